@@ -10,6 +10,7 @@
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database_rows.h"
+#include "platform/files.h"
 
 namespace mail {
 
@@ -161,6 +162,9 @@ FileVerdict CheckAttachmentToSend(const QString& path) {
     const QFileInfo info(path);  // a link answers for its target
     if (!info.exists()) return FileVerdict::Missing;
     if (!info.isFile()) return FileVerdict::NotRegular;
+    // The program's own database is not sent, nor opened to be tried: closing that
+    // descriptor would drop the program's locks on it.
+    if (platform::isOpenDatabaseFile(info.absoluteFilePath())) return FileVerdict::Unreadable;
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly)) return FileVerdict::Unreadable;
     return FileVerdict::Fit;

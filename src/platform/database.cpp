@@ -20,6 +20,7 @@
 #include "platform/connection_marks.h"
 #include "platform/database_errors_p.h"
 #include "platform/database_watchdog_p.h"
+#include "platform/files.h"
 #include "platform/native_postgres.h"
 #include "platform/prepared_reads_p.h"
 #include "platform/sqlite_steps_p.h"
@@ -77,6 +78,7 @@ Database::~Database() {
         }
     }
     QSqlDatabase::removeDatabase(connectionName_);
+    forgetOpenDatabaseFile(connectionName_);
 }
 
 bool Database::isSqlite() const { return kind_ == QLatin1String("ACCESS"); }
@@ -153,6 +155,8 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
                                 .arg(durationText(limit), driverText.trimmed());
         throw DbException(e);
     }
+    // From here the file is SQLite's: nothing else of the program opens it.
+    if (sqlite) noteOpenDatabaseFile(self->connectionName_, sqlitePath);
     if (sqlite && !readOnlyFolder) {
         // SQLite opens any file and learns what it holds at the first read: a file that
         // is no database, or one another process keeps locked, is told here, once,

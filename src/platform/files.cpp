@@ -1,15 +1,20 @@
 #include "platform/files.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include "platform/database.h"
 #include "platform/test_hooks.h"
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
+
 #endif
 
 namespace platform {
@@ -37,6 +42,80 @@ bool injectedFailure() {
 }
 
 }  // namespace
+
+namespace {
+
+// A database file as the system knows it, whatever name it is reached by.
+struct FileId {
+    bool found = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileId& o) const {
+        return found && o.found && device == o.device && inode == o.inode;
+    }
+};
+
+FileId fileId(const QString& path) {
+    FileId id;
+#ifdef Q_OS_UNIX
+    // Only stat: nothing here opens the file.
+    struct stat st {};
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+        id.found = true;
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+    }
+#else
+    (void)path;
+#endif
+    return id;
+}
+
+struct OpenDatabase {
+    QString path;
+    FileId id;
+};
+
+QMutex openDatabasesMutex;
+std::map<QString, OpenDatabase>& openDatabases() {
+    static std::map<QString, OpenDatabase> open;
+    return open;
+}
+
+// The files SQLite keeps beside a database, whether they exist yet or not.
+constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
+
+}  // namespace
+
+void noteOpenDatabaseFile(const QString& connection, const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const FileId id = fileId(absolute);
+    const QMutexLocker lock(&openDatabasesMutex);
+    openDatabases()[connection] = {absolute, id};
+}
+
+void forgetOpenDatabaseFile(const QString& connection) {
+    const QMutexLocker lock(&openDatabasesMutex);
+    openDatabases().erase(connection);
+}
+
+bool isOpenDatabaseFile(const QString& path) {
+    if (path.trimmed().isEmpty()) return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const FileId named = fileId(absolute);
+    const QMutexLocker lock(&openDatabasesMutex);
+    for (const auto& [connection, open] : openDatabases()) {
+        if (named == open.id || absolute == open.path) return true;
+        for (const char* beside : kBeside) {
+            const QLatin1String suffix(beside);
+            if (named == fileId(open.path + suffix) || absolute == open.path + suffix) return true;
+            if (absolute.endsWith(suffix) && fileId(absolute.chopped(suffix.size())) == open.id)
+                return true;
+        }
+    }
+    return false;
+}
 
 void testHooks::failNthFileWrite(int n) { failingWrite = std::max(n, 0); }
 
@@ -66,6 +145,10 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions) {
     if (path.trimmed().isEmpty()) fail(path, QStringLiteral("nome do arquivo não informado"));
     if (QFileInfo(path).isDir()) fail(path, QStringLiteral("o nome é de uma pasta"));
+    // Replacing the database under its open connection would throw away what is written
+    // from then on.
+    if (isOpenDatabaseFile(path))
+        fail(path, QStringLiteral("o arquivo é o banco de dados em uso pelo programa"));
 
     // No direct-write fallback: writing in place would leave a cut file behind.
     QSaveFile file(path);

@@ -13,10 +13,23 @@ namespace platform {
 // and only then is the temporary file renamed over `path`. On any failure the old
 // file stays exactly as it was and Failure FileWriteFailed is thrown, its description
 // naming the file and the reason ("Não foi possível gravar o arquivo X: disco cheio").
+// An open database (isOpenDatabaseFile) is refused the same way, untouched.
 // `permissions`, when given, are those of the new file; otherwise an existing file's
 // are kept.
 void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions = {});
+
+// Whether `path` names an SQLite database the program has open, by whatever name (a
+// link, another spelling), or the log, index or journal beside one. SQLite's locks
+// belong to the process and go as soon as any descriptor of the file is closed, and a
+// file put in the database's place would take what is written from then on: such a
+// file is never opened, read, written or replaced by the program itself.
+bool isOpenDatabaseFile(const QString& path);
+
+// platform::Database notes here the SQLite file of each connection while it is open,
+// under the connection's name.
+void noteOpenDatabaseFile(const QString& connection, const QString& path);
+void forgetOpenDatabaseFile(const QString& connection);
 
 // The reason of a failed file operation in the program's words, from the system's
 // error number (ENOSPC: "não há espaço livre no disco"); `fallback` for others.

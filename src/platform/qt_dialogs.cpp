@@ -4,15 +4,19 @@
 // seam alone.
 #include "platform/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -115,6 +119,27 @@ void keepTitleWhole(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The kind of a dialog's entry as the list shows it, from its name alone.
+QString kindOf(const QFileInfo& info) {
+    if (info.isDir()) return QStringLiteral("Pasta");
+    if (info.suffix().isEmpty()) return QStringLiteral("Arquivo");
+    return QStringLiteral("Arquivo ") + info.suffix();
+}
+
+// The icons and kinds of the dialogs' entries, decided without opening any file. Qt's
+// own provider reads a file whose name does not settle its type, to guess it from its
+// first bytes; closing that read would drop every lock the program holds on the file,
+// and the SQLite database is in one of the folders the dialogs show.
+class IconsByName : public QFileIconProvider {
+  public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override { return kindOf(info); }
+};
+
 // The file dialogs' list in Portuguese whatever the workstation's language: the
 // captions, the kind of each entry and the dates as the program writes them.
 class PortugueseFileList : public QIdentityProxyModel {
@@ -127,12 +152,8 @@ class PortugueseFileList : public QIdentityProxyModel {
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         switch (index.column()) {
-            case 2: {
-                const QFileInfo info = files->fileInfo(source);
-                if (info.isDir()) return QStringLiteral("Pasta");
-                if (info.suffix().isEmpty()) return QStringLiteral("Arquivo");
-                return QStringLiteral("Arquivo ") + info.suffix();
-            }
+            case 2:
+                return kindOf(files->fileInfo(source));
             case 3:
                 return regionalLocale().toString(files->lastModified(source),
                                                  QStringLiteral("dd/MM/yyyy HH:mm"));
@@ -154,9 +175,12 @@ std::optional<QString> chooseFile(const FileRequest& r, QFileDialog::AcceptMode 
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
     const QPointer<QWidget> from = QApplication::activeWindow();
     // Qt's own dialog, which takes the list above; in Portuguese with the program's
-    // regional settings.
+    // regional settings. Its icons are set before the events that fill its list run,
+    // which is when the list asks for them; they outlive the dialog.
+    IconsByName icons;
     QFileDialog dialog(from, r.title, QString(), r.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
     if (const QFileInfo at(start); !start.isEmpty() && !at.isDir()) {
         dialog.setDirectory(at.path());
         dialog.selectFile(at.fileName());
@@ -174,6 +198,35 @@ std::optional<QString> chooseFile(const FileRequest& r, QFileDialog::AcceptMode 
     awaitActivation(from);
     if (f.isEmpty()) return std::nullopt;
     return f;
+}
+
+// Qt's print dialog lists the folders of its file name's box, which suggests names as
+// they are typed, and has a button that opens Qt's own file dialog: both are set to
+// read no file (the same icons, and the program's dialog for the button).
+void keepFilesUnread(QPrintDialog& dialog, IconsByName& icons) {
+    for (auto* files : dialog.findChildren<QFileSystemModel*>()) files->setIconProvider(&icons);
+    auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (!browse) return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    if (!name || !printers) {
+        browse->setEnabled(false);
+        return;
+    }
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [name, printers] {
+        FileRequest request;
+        request.title = QStringLiteral("Imprimir em Arquivo");
+        request.fileName = name->text();
+        request.filter = QStringLiteral("Arquivos PDF (*.pdf);;Todos os Arquivos (*.*)");
+        const std::optional<QString> chosen = chooseFile(request, QFileDialog::AcceptSave);
+        if (!chosen) return;
+        name->setText(*chosen);
+        // The file "printer", named as the dialog names it.
+        const int toFile =
+            printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+        if (toFile >= 0) printers->setCurrentIndex(toFile);
+    });
 }
 
 }  // namespace
@@ -245,7 +298,9 @@ bool QtDialogs::printSetup(PrintSetup& setup) {
     if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
     if (setup.paper.isValid()) printer.setPageSize(setup.paper);
     const QPointer<QWidget> from = QApplication::activeWindow();
+    IconsByName icons;  // set before its lists fill in, and outliving it
     QPrintDialog dlg(&printer, from);
+    keepFilesUnread(dlg, icons);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     dlg.hide();
     awaitActivation(from);

@@ -130,6 +130,12 @@ FileContent readFile(const QString& path) {
     if (!info.isFile())
         refuse(kPathFileAccessError,
                QStringLiteral("Arquivo de conexão inválido (não é um arquivo comum): ") + path);
+    // The database is not read as one (closing it would drop the program's locks on it).
+    if (platform::isOpenDatabaseFile(path))
+        refuse(kPathFileAccessError,
+               QStringLiteral(
+                   "Arquivo de conexão inválido (é o banco de dados em uso pelo programa): ") +
+                   path);
     if (info.size() > kMaxFileSize)
         refuse(kPathFileAccessError,
                QStringLiteral("Arquivo de conexão inválido (maior que %1 KB): ")

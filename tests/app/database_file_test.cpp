@@ -1,0 +1,490 @@
+// The SQLite database stays the program's while its file choosers are open and closed:
+// the program's locks on the file are held, so no other client takes itself for the
+// file's only user, folds the log into the file and removes it under the program.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
+#include "common/kit/export_window.h"
+#include "common/kit/limited_text.h"
+#include "common/services/connection_file.h"
+#include "common/services/text.h"
+#include "mail/compose_window.h"
+#include "mail/mail_store.h"
+#include "mail_fixture.h"
+#include "platform/database_rows.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "support/scoped_env.h"
+#include "support/window_driver.h"
+#include "test_inquiry_window.h"
+
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+// What another SQLite client on the same file finds, from a process of its own.
+struct OtherClient {
+    bool inUse = false;  // some process holds a lock on the file
+    int outbox = -1;     // the rows of the outbox it reads
+    QString said;
+};
+
+// Another SQLite client, in a process of its own (this program, its test below): it
+// looks whether the file is in use, then opens it, reads and closes it, which, when it
+// takes itself for the last user, folds the log into the file and removes it.
+OtherClient askAnotherClient(const QString& database) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUSTO_OTHER_SQLITE_CLIENT"), database);
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AnotherSqliteClient.*")});
+    OtherClient found;
+    if (!other.waitForFinished(60000)) {
+        other.kill();
+        other.waitForFinished();
+    }
+    found.said = QString::fromLocal8Bit(other.readAllStandardOutput());
+    static const QRegularExpression answer(QStringLiteral("em uso=([SN]) linhas=(-?\\d+)"));
+    const QRegularExpressionMatch m = answer.match(found.said);
+    if (m.hasMatch()) {
+        found.inUse = m.captured(1) == u'S';
+        found.outbox = m.captured(2).toInt();
+    }
+    return found;
+}
+
+// Closes each modal dialog the program opens, as a user who looks and cancels: a file
+// dialog once it shows the database's folder with the database listed, its kind and
+// icon known (when Qt's own list would have read the file); the print dialog after its
+// "..." button has opened the file dialog and that one was closed. A message box is
+// noted and answered.
+class CancellingUser : public QObject {
+  public:
+    explicit CancellingUser(QString database) : database_(std::move(database)) {
+        connect(&timer_, &QTimer::timeout, this, &CancellingUser::look);
+        timer_.start(20);
+    }
+
+    QStringList fileDialogs;  // the titles of the file dialogs closed
+    QStringList messages;
+    int printDialogs = 0;
+
+  private:
+    void look() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            closeWhenListed(files);
+        } else if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+            if (browsed_ != print) {
+                browsed_ = print;
+                auto* browse = print->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+                ASSERT_NE(browse, nullptr);
+                ASSERT_TRUE(browse->isEnabled());
+                QTimer::singleShot(0, browse, &QAbstractButton::click);
+            } else if (fileDialogs.size() > printDialogs) {
+                ++printDialogs;
+                print->reject();
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages << box->text();
+            box->accept();
+        }
+    }
+
+    void closeWhenListed(QFileDialog* files) {
+        if (files != listing_) {
+            listing_ = files;
+            waited_.start();
+        }
+        const QString folder = QFileInfo(database_).absolutePath();
+        if (QDir(files->directory()).absolutePath() != folder) {
+            // Typed into the name box and confirmed, as a user goes to a folder.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name && name->text() != folder) {
+                name->setText(folder);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            return;
+        }
+        // Every file shown, as the user asks for with the kind "Todos os Arquivos".
+        const QString everyFile = files->nameFilters().filter(QStringLiteral("(*.*)")).value(0);
+        if (!everyFile.isEmpty() && files->selectedNameFilter() != everyFile)
+            files->selectNameFilter(everyFile);
+        auto* list = files->findChild<QFileSystemModel*>();
+        const QModelIndex entry = list ? list->index(database_) : QModelIndex();
+        const bool listed = entry.isValid() && !list->type(entry).isEmpty() &&
+                            !list->data(entry, Qt::DecorationRole).isNull();
+        if (!listed && waited_.elapsed() < 10000) return;
+        EXPECT_TRUE(listed) << "the database is not in the list of " << folder.toStdString();
+        fileDialogs << files->windowTitle();
+        files->reject();
+    }
+
+    QString database_;
+    QTimer timer_;
+    QPointer<QFileDialog> listing_;
+    QPointer<QPrintDialog> browsed_;
+    QElapsedTimer waited_;
+};
+
+class DatabaseFile : public mailtest::MailFixture {
+  protected:
+    void SetUp() override {
+        MailFixture::SetUp();
+        if (!db().isSqlite()) GTEST_SKIP() << "an SQLite file";
+        database = QFileInfo(fresh->connectString()).absoluteFilePath();
+        // The program started in the database's folder, which is also the home folder
+        // the print dialog suggests file names from.
+        startedIn = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(QFileInfo(database).absolutePath()));
+        home = std::make_unique<testsupport::ScopedEnv>("HOME", QFileInfo(database).absolutePath());
+        // The attachments' folder too.
+        mail::StoreAttachFolders(
+            db(), {QFileInfo(database).absolutePath(), QFileInfo(database).absolutePath()});
+    }
+    void TearDown() override {
+        if (common::frmTabExpGrid* w = common::frmTabExpGrid::instance()) delete w;
+        platform::setDialogSeam(dialogs.get());
+        home.reset();
+        if (!startedIn.isEmpty()) QDir::setCurrent(startedIn);
+        MailFixture::TearDown();
+    }
+
+    QString database;
+    QString startedIn;
+    std::unique_ptr<testsupport::ScopedEnv> home;
+};
+
+// Where the program asks for a file, and where it uses Qt's own file and print dialogs:
+// the windows driven below are all of the first, the real dialogs all of the second.
+void expectEveryChooserDrivenHere() {
+    QStringList callers;
+    QStringList qtDialogs;
+    static const QRegularExpression asks(
+        QStringLiteral("dialogs\\(\\)\\s*\\.\\s*(openFile|saveFile|printSetup)\\("));
+    static const QRegularExpression qtOwn(
+        QStringLiteral("\\b(QFileDialog|QFileSystemModel|QPrintDialog|QFileIconProvider|"
+                       "QMimeDatabase|QPageSetupDialog|QCompleter)\\b"));
+    const QDir source(QStringLiteral(CUSTO_SOURCE_DIR "/src"));
+    QDirIterator files(source.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        if (asks.match(text).hasMatch()) callers << source.relativeFilePath(path);
+        if (qtOwn.match(text).hasMatch()) qtDialogs << source.relativeFilePath(path);
+    }
+    callers.sort();
+    qtDialogs.sort();
+    EXPECT_EQ(callers, QStringList({"common/kit/export_window.cpp", "common/kit/print_layout.cpp",
+                                    "mail/compose_window.cpp"}));
+    EXPECT_EQ(qtDialogs, QStringList({"platform/qt_dialogs.cpp"}));
+}
+
+// Every chooser opened on the database's folder and closed, as the user does it: the
+// attachment of an e-mail, the export's "Nome do Arquivo", the print dialog and its
+// "..." button. Another client still finds the file in use, and the e-mail sent next is
+// read by it at once.
+TEST_F(DatabaseFile, TheChoosersLeaveItInUseAndWritesSeenAtOnce) {
+    expectEveryChooserDrivenHere();
+    // The fixture's users are written: the log is there, and the other client, which
+    // finds the file in use, leaves it in place.
+    mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
+    ASSERT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
+    OtherClient before = askAnotherClient(database);
+    ASSERT_TRUE(before.inUse) << before.said.toStdString();
+    ASSERT_EQ(before.outbox, 0) << before.said.toStdString();
+
+    auto inquiry = std::make_unique<TestInquiryWindow>(
+        "frmConQvTeste",
+        std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter},
+                                               {2000, platform::align::RightCenter}},
+        std::vector<QStringList>{{"Código", "Valor"}, {"PEÇA-01", "1/3"}});
+    inquiry->show();
+    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+
+    platform::setDialogSeam(nullptr);  // the real dialogs
+    CancellingUser user(database);
+    const struct {
+        const char* chooser;
+        std::function<void()> open;
+    } choosers[] = {
+        {"the e-mail's attachment",
+         [&] {
+             compose->activateWindow();
+             QTest::mouseClick(compose->txtAnexo, Qt::LeftButton);
+         }},
+        {"the export's file",
+         [&] {
+             QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
+             common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+             ASSERT_NE(exporting, nullptr);
+             QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
+         }},
+        {"the printout's file",
+         [&] {
+             inquiry->activateWindow();
+             QTest::mouseClick(inquiry->button("cmdImprimir"), Qt::LeftButton);
+         }},
+    };
+    for (const auto& c : choosers) {
+        SCOPED_TRACE(c.chooser);
+        const qsizetype closed = user.fileDialogs.size();
+        c.open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return user.fileDialogs.size() > closed; }, 20000));
+        QTest::qWait(50);
+        const OtherClient other = askAnotherClient(database);
+        EXPECT_TRUE(other.inUse) << other.said.toStdString();
+        EXPECT_EQ(other.outbox, 0) << other.said.toStdString();
+    }
+    EXPECT_EQ(user.printDialogs, 1);
+    EXPECT_EQ(user.messages.join(u'|').toStdString(), "");
+    platform::setDialogSeam(dialogs.get());
+
+    // An e-mail sent: the window empties, and the other client reads it.
+    compose->activateWindow();
+    typeInto(compose->txtPara, QStringLiteral("joao@metalex.com"));
+    typeInto(compose->txtAssunto, QStringLiteral("Custo 1/3"));
+    compose->txtMensagem->setFocus();
+    QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue o custo."));
+    click(compose->cmdAlterar);
+    EXPECT_TRUE(compose->txtPara->text().isEmpty());
+    EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML")).value(0, 0).toInt(), 1);
+    const OtherClient after = askAnotherClient(database);
+    EXPECT_TRUE(after.inUse) << after.said.toStdString();
+    EXPECT_EQ(after.outbox, 1) << after.said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
+}
+
+// A file the user names that is the database itself (by its own name, through a link,
+// or its log): the export refuses to write it, the e-mail refuses to take it as an
+// attachment, the connection files are not read from it; nothing of the program opens
+// it, so the file stays the program's, whole.
+TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString link = QDir(folder).filePath(QStringLiteral("atalho.txt"));
+    ASSERT_TRUE(QFile::link(database, link));
+    const QByteArray head = [&] {
+        // Read by another process: this one must not open the file.
+        QProcess reader;
+        reader.start(QStringLiteral("head"),
+                     {QStringLiteral("-c"), QStringLiteral("16"), database});
+        reader.waitForFinished();
+        return reader.readAllStandardOutput();
+    }();
+    ASSERT_EQ(head, QByteArray("SQLite format 3", 16));
+
+    mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
+    auto inquiry = std::make_unique<TestInquiryWindow>(
+        "frmConQvTeste",
+        std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter}},
+        std::vector<QStringList>{{"Código"}, {"PEÇA-01"}});
+    inquiry->show();
+    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+
+    const auto exportTo = [&](const QString& path) {
+        QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
+        common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+        ASSERT_NE(exporting, nullptr);
+        dialogs->answerSaveFile(path);
+        QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
+        dialogs->expectMessage(platform::MsgAnswer::Ok,
+                               QStringLiteral("o arquivo é o banco de dados em uso pelo programa"));
+        QTest::mouseClick(exporting->findChild<QPushButton*>("cmdIncluir"), Qt::LeftButton);
+    };
+    const auto attach = [&](const QString& path) {
+        compose->activateWindow();
+        dialogs->answerOpenFile(path);
+        QTest::mouseClick(compose->txtAnexo, Qt::LeftButton);
+        QTest::qWait(20);
+        typeInto(compose->txtPara, QStringLiteral("joao@metalex.com"));
+        typeInto(compose->txtAssunto, QStringLiteral("Banco"));
+        compose->txtMensagem->setFocus();
+        QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue."));
+        dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido"));
+        click(compose->cmdAlterar);
+        EXPECT_EQ(compose->txtPara->text(), "joao@metalex.com");  // kept for the user
+        compose->txtAnexo->clear();
+    };
+    const auto readConnection = [&](const QString& path) {
+        try {
+            common::ReadConnectionValues(path);
+            ADD_FAILURE() << "read as a connection file";
+        } catch (const platform::Failure& f) {
+            EXPECT_TRUE(f.error().description.contains(QStringLiteral("em uso pelo programa")))
+                << f.error().description.toStdString();
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> use;
+        QString path;
+    } cases[] = {
+        {"the export over the database", exportTo, database},
+        {"the export over a link to it", exportTo, link},
+        {"the export over its log", exportTo, database + QStringLiteral("-wal")},
+        {"the database as an attachment", attach, database},
+        {"a link to it as an attachment", attach, link},
+        {"the database as a connection file", readConnection, database},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.use(c.path);
+        EXPECT_TRUE(dialogs->allAnswered());
+        const OtherClient other = askAnotherClient(database);
+        EXPECT_TRUE(other.inUse) << other.said.toStdString();
+        EXPECT_EQ(other.outbox, 0) << other.said.toStdString();
+    }
+    EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")).value(0, 0).toInt(), 4);
+}
+
+// The program killed after its choosers were opened and closed: what it wrote before
+// stays in the file. The program is a process of its own (this program, its test below).
+TEST(DatabaseFileAfterAKill, AWriteAcknowledgedAfterTheChoosersSurvivesIt) {
+    if (testsupport::onPostgres()) GTEST_SKIP() << "an SQLite file";
+    testsupport::FreshDatabase fresh;
+    const QString database = QFileInfo(fresh.connectString()).absoluteFilePath();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUSTO_KILLED_PROGRAM_DB"), database);
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=KilledProgram.*")});
+    QByteArray said;
+    const auto waitFor = [&](const char* word) {
+        for (int i = 0; i < 1200 && !said.contains(word) && program.state() != QProcess::NotRunning;
+             ++i) {
+            program.waitForReadyRead(100);
+            said += program.readAllStandardOutput();
+        }
+        return said.contains(word);
+    };
+    const auto users = [&database] {
+        int rows = -1;
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("depois"));
+            other.setDatabaseName(database);
+            if (other.open()) {
+                QSqlQuery q(other);
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")) && q.next())
+                    rows = q.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("depois"));
+        return rows;
+    };
+    // Its choosers closed, another client opens the file, reads and closes it: were
+    // the program's locks gone, that client would fold the log into the file and remove
+    // it, and the program would go on writing into a removed log.
+    ASSERT_TRUE(waitFor("escolhidos")) << said.toStdString();
+    EXPECT_EQ(users(), 0);
+    program.write("grava\n");
+    ASSERT_TRUE(waitFor("gravado")) << said.toStdString();
+    EXPECT_EQ(users(), 1);  // seen at once, and this client's close leaves the log in place
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(users(), 1);
+}
+
+// The program of the test above: its connection open, every chooser opened on the
+// database's folder and closed, a user written; it says so and waits to be killed.
+TEST(KilledProgram, OpensItsChoosersWritesAndWaits) {
+    const QString database = qEnvironmentVariable("CUSTO_KILLED_PROGRAM_DB");
+    if (database.isEmpty()) GTEST_SKIP() << "started by AWriteAcknowledgedAfterTheChoosers";
+    const QString folder = QFileInfo(database).absolutePath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    testsupport::ScopedEnv home("HOME", folder);
+    std::unique_ptr<platform::Database> db = platform::Database::open("ACCESS", database);
+    // Read as the program reads while it starts (the user's login): from then on it holds
+    // the file.
+    ASSERT_EQ(db->read(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")).value(0, 0).toInt(), 0);
+    platform::setDialogSeam(nullptr);
+    {
+        CancellingUser user(database);
+        platform::FileRequest request;
+        request.filter = QStringLiteral("Arquivos Texto (*.txt);;Todos os Arquivos (*.*)");
+        platform::dialogs().openFile(request);
+        request.fileName = QStringLiteral("saida.txt");
+        platform::dialogs().saveFile(request);
+        platform::PrintSetup setup;
+        platform::dialogs().printSetup(setup);
+        ASSERT_EQ(user.fileDialogs.size(), 3);
+        ASSERT_EQ(user.printDialogs, 1);
+    }
+    std::puts("escolhidos");
+    std::fflush(stdout);
+    char go[16] = {};
+    ASSERT_NE(std::fgets(go, sizeof go, stdin), nullptr);
+    db->begin();
+    db->execute(
+        QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, "
+                       "AMATR_STS_ATIVA) VALUES (?, ?, ?)"),
+        {common::padTo(QStringLiteral("JOSE"), 15), QStringLiteral("José"), QStringLiteral("S")});
+    db->commit();
+    std::puts("gravado");
+    std::fflush(stdout);
+    for (;;) QThread::sleep(1);
+}
+
+// The other client of the tests above, in a process of its own.
+TEST(AnotherSqliteClient, SaysWhetherTheFileIsInUseAndReadsTheOutbox) {
+    const QString database = qEnvironmentVariable("CUSTO_OTHER_SQLITE_CLIENT");
+    if (database.isEmpty()) GTEST_SKIP() << "started by the tests above";
+    // A lock of another process shows here, whatever its kind (a read lock is enough).
+    const int fd = ::open(QFile::encodeName(database).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_GETLK, &lock), 0);
+    ::close(fd);
+    int rows = -1;
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+        other.setDatabaseName(database);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML")) && q.next())
+            rows = q.value(0).toInt();
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+    std::printf("em uso=%c linhas=%d\n", lock.l_type != F_UNLCK ? 'S' : 'N', rows);
+    std::fflush(stdout);
+}
+
+}  // namespace
