@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <functional>
 #include <memory>
 
 #include "all_windows.h"
@@ -59,11 +58,13 @@ QString digitsOf(const QString& text) {
     return QString(text).remove(QRegularExpression(QStringLiteral("[^0-9]")));
 }
 
-// How the user selects cells around the one he clicked, (row, col), before typing.
+// How the user selects cells around the one he clicked before typing.
 struct Selection {
     const char* name;
-    std::function<void(platform::Grid*, int row, int col)> make;
-    // More than the clicked cell is selected.
+    // The cell clicked is the last value of its row, else the first.
+    bool lastOfRow;
+    void (*make)(platform::Grid*);
+    // What it selected besides the cell clicked.
     bool (*wide)(const platform::Grid*);
 };
 
@@ -78,28 +79,26 @@ TEST_F(EditableGrids, DigitsTypedOverASelectionAllGoIntoTheCellTheUserIsOn) {
         return static_cast<int>(g->selectionModel()->selectedIndexes().size());
     };
     const Selection selections[] = {
-        {"Ctrl+A",
-         [](platform::Grid* g, int, int) {
-             QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
-         },
+        {"Ctrl+A", false,
+         [](platform::Grid* g) { QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier); },
          [](const platform::Grid* g) {
              return g->selectionModel()->isSelected(g->model()->index(0, 0)) &&
                     g->selectionModel()->isSelected(
                         g->model()->index(g->rows() - 1, g->cols() - 1));
          }},
-        {"a range by a shift-click",
-         [](platform::Grid* g, int row, int col) {
-             clickCell(g, g->rows() - 1, g->cols() - 1, Qt::ShiftModifier);
-             (void)row, (void)col;
-         },
+        {"a range by a shift-click", false,
+         [](platform::Grid* g) { clickCell(g, g->rows() - 1, g->cols() - 1, Qt::ShiftModifier); },
          [](const platform::Grid* g) {
              return g->selectionModel()->isSelected(
                  g->model()->index(g->rows() - 1, g->cols() - 1));
          }},
-        {"the row by Shift+Home",
-         [](platform::Grid* g, int, int) { QTest::keyClick(g, Qt::Key_Home, Qt::ShiftModifier); },
+        {"the row by Shift+Home", true,
+         [](platform::Grid* g) { QTest::keyClick(g, Qt::Key_Home, Qt::ShiftModifier); },
          [](const platform::Grid* g) {
-             return g->selectionModel()->isSelected(g->model()->index(g->rowSel(), 1));
+             for (int c = 1; c < g->cols(); ++c)
+                 if (!g->selectionModel()->isSelected(g->model()->index(g->rowSel(), c)))
+                     return false;
+             return true;
          }},
     };
     // Of every length the cells take, the first digit the only one too.
@@ -128,16 +127,16 @@ TEST_F(EditableGrids, DigitsTypedOverASelectionAllGoIntoTheCellTheUserIsOn) {
             for (const Selection& selection : selections) {
                 SCOPED_TRACE(selection.name);
                 const QString& digits = typed[n % std::size(typed)];
-                // A value cell of its own row (a row takes one value of a kind), above
-                // the last one.
-                const int row = std::min(1 + n, lastRow - 1);
-                const int col = firstValue;
+                // The first value of a row above the last one, or the last value of the
+                // last row (a row takes a percentage or an added value, not both).
+                const int row = selection.lastOfRow ? lastRow : std::min(1 + n, lastRow - 1);
+                const int col = selection.lastOfRow ? grid->cols() - 1 : firstValue;
                 ++n;
                 clickCell(grid, row, col);
                 ASSERT_EQ(QApplication::focusWidget(), grid);
                 ASSERT_EQ(grid->row(), row);
                 ASSERT_EQ(grid->col(), col);
-                selection.make(grid, row, col);
+                selection.make(grid);
                 ASSERT_GT(selected(grid), 1);
                 ASSERT_TRUE(selection.wide(grid));
                 testsupport::typeKeys(digits);
