@@ -83,6 +83,7 @@ MDIMainLog::MDIMainLog(Hooks hooks, QWidget* parent)
     mnuConfig_->setEnabled(false);
     mnuSai_ = menuBar()->addAction(QStringLiteral("&Sair"));
     mnuSai_->setObjectName(QStringLiteral("mnuSai"));
+    common::AltAloneLeavesTheKeysWhereTheyAre(menuBar());
 
     auto* central = new QWidget(this);
     setCentralWidget(central);

@@ -158,6 +158,7 @@ void mdiMain::buildMenu() {
         connect(windowMenu_, &QMenu::aboutToShow, this, &mdiMain::onJanelaAboutToShow);
     }
     common::EscapeLeavesTheMenuBar(menuBar());
+    common::AltAloneLeavesTheKeysWhereTheyAre(menuBar());
 }
 
 void mdiMain::onMenuTriggered(const MenuEntry& entry) {

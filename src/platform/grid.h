@@ -66,10 +66,11 @@ constexpr int RestrictAll = 4;
 // The result grid of the windows. Fixed rows and columns are ordinary rows and columns
 // drawn as headings (grey) and left in place by sorting. The current cell (row, col)
 // and the selection end (rowSel, colSel) are the grid's own; a user's mouse or
-// keyboard selection updates them. A column of width 0 is hidden, and so is a row of
-// height 0. The grid is read-only for the user. A new grid has 2 rows and 2 columns,
-// the first row fixed and no fixed column. The cells are held by the grid's own model,
-// a text and a shared format each.
+// keyboard selection updates them (Ctrl+A highlights every cell and leaves them where
+// they were, so that what is typed next goes into the cell the user is on). A column
+// of width 0 is hidden, and so is a row of height 0. The grid is read-only for the
+// user. A new grid has 2 rows and 2 columns, the first row fixed and no fixed column.
+// The cells are held by the grid's own model, a text and a shared format each.
 class Grid : public QTableView {
     Q_OBJECT
   public:

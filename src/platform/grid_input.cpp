@@ -104,6 +104,15 @@ void Grid::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     emit keyPressed(event);
     if (event->isAccepted()) return;
+    if (event->matches(QKeySequence::SelectAll)) {
+        // Every cell is highlighted around the cell the user is on, which stays the
+        // current cell: read back as a block, the current cell would be the block's
+        // corner opposite the cell the keyboard is on, a heading, and the keys typed
+        // next would go nowhere (or, found as a cell's text, move the current cell).
+        SyncGuard guard(this);
+        QTableView::keyPressEvent(event);
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -38,6 +38,7 @@
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
+#include "support/typing.h"
 
 using common::padTo;
 using platform::MsgAnswer;
@@ -262,6 +263,32 @@ TEST_F(LoginRoad, SairAsTheFirstClickOfAWindowNeverActiveEndsTheProgram) {
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_FALSE(common::session().hasDatabase());
     EXPECT_EQ(mainShown, 0);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+}
+
+// Alt pressed and released alone in the user's name leaves the keys with it: the
+// letters of the menu bar ("&Configurar", "&Sair") typed next go into the name, and
+// the program goes on.
+TEST_F(LoginRoad, AltAloneLeavesTheTypingInTheField) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    ASSERT_TRUE(nome->hasFocus());
+    QString letters;
+    for (QAction* action : window->menuBar()->actions())
+        letters += QKeySequence::mnemonic(action->text()).toString().remove("Alt+").toLower();
+    ASSERT_EQ(letters, "cs");
+    QTest::keyClicks(nome, QStringLiteral("jo"));
+    QTest::keyPress(nome, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(nome, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(nome->hasFocus());
+    EXPECT_EQ(window->menuBar()->activeAction(), nullptr);
+    testsupport::typeKeys(QStringLiteral("sc"));
+    EXPECT_EQ(nome->text().toLower(), "josc");
+    EXPECT_TRUE(endCodes.empty());
+    EXPECT_TRUE(window->isVisible());
+    // Alt with a letter still runs the menu's item.
+    QTest::keyClick(nome, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
 }
 

@@ -279,9 +279,10 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
 }
 
 // A menu of the main window opened from a field of any window, with its Alt letter or
-// a click on its title, and closed with one Escape: the next keys go on into the field,
-// a word holding every Alt letter of the menu bar included ("?" opening "&?", whose
-// "&Sair" an "s" would run, "a" running "C&alculadora"), and every window stays open.
+// a click on its title, and closed with one Escape, or Alt pressed and released alone:
+// the next keys go on into the field, a word holding every Alt letter of the menu bar
+// included ("?" opening "&?", whose "&Sair" an "s" would run, "a" running
+// "C&alculadora"), and every window stays open.
 TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
     testsupport::ScopedEnv calculator("CUSTO_ORCADO_CALCULATOR_COMMAND",
                                       QStringLiteral("/nonexistent/calculadora"));
@@ -328,6 +329,23 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
         }
         SCOPED_TRACE(box->objectName().toStdString());
         const int windows = static_cast<int>(main->mdiArea()->subWindowList().size());
+        {
+            SCOPED_TRACE("Alt alone");
+            box->clear();
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            testsupport::typeKeys(QStringLiteral("x"));
+            QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(box, Qt::Key_Alt, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(bar->activeAction(), nullptr);
+            testsupport::typeKeys(word);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            EXPECT_EQ(box->text().toLower(), "x" + word);
+            ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows);
+            ASSERT_EQ(main->openWindow(form), window);
+        }
         for (QMenu* menu : menus) {
             SCOPED_TRACE(menu->title().toStdString());
             const QKeySequence letter = QKeySequence::mnemonic(menu->title());

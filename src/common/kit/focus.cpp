@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTextEdit>
 #include <initializer_list>
 
@@ -121,6 +123,17 @@ class MenuEscape : public QObject {
     QMenuBar* bar_;
 };
 
+// The program's style, but Alt alone does not put a menu bar in charge of the keys.
+class NoAltAloneStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 QWidget* activeForm() {
@@ -201,6 +214,17 @@ void EscapeLeavesTheMenuBar(QMenuBar* bar) {
     auto* watcher = new MenuEscape(bar);
     for (QAction* action : bar->actions())
         if (QMenu* menu = action->menu()) menu->installEventFilter(watcher);
+}
+
+void AltAloneLeavesTheKeysWhereTheyAre(QMenuBar* bar) {
+    // One for every bar, living as long as the program: a widget does not own its style,
+    // and it still refers to it while it is destroyed.
+    static QStyle* const style = [] {
+        auto* made = new NoAltAloneStyle(QStyleFactory::create(QApplication::style()->name()));
+        made->setParent(QCoreApplication::instance());
+        return made;
+    }();
+    bar->setStyle(style);
 }
 
 void ColourLabel(QLabel* label, const QColor& colour, bool bold) {

@@ -48,6 +48,11 @@ void UnmarkFocus(QWidget* control);
 // cursor as they were: Qt would leave the bar holding the keyboard, where the next
 // letters open its menus and run their items.
 void EscapeLeavesTheMenuBar(QMenuBar* bar);
+// Alt pressed and released alone leaves the keyboard with the control that has it:
+// Qt's styles would hand it to the bar with no title highlighted, where the next
+// letters open its menus and run their items unseen. Alt with a letter still opens
+// the menu of that letter.
+void AltAloneLeavesTheKeysWhereTheyAre(QMenuBar* bar);
 
 // A label's text in a colour of its own, bold when asked, in the window's font: no
 // style sheet, which would hold the label at the font it had when set, apart from the

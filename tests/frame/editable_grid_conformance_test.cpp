@@ -1,0 +1,163 @@
+// Every grid of the windows that takes typed values, on the demo company's data: digits
+// typed on the cell the user is on open its editor holding every one of them, whatever
+// the user selected around the cell first.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+#include "all_windows.h"
+#include "budget_tables/value_grid_view.h"
+#include "common/kit/child_window.h"
+#include "common/kit/window_registry.h"
+#include "common/services/session.h"
+#include "dbscripts.h"
+#include "frame/main_window.h"
+#include "frame/menu_table.h"
+#include "support/test_database.h"
+#include "support/typing.h"
+#include "support/window_driver.h"
+
+namespace {
+
+class EditableGrids : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::ctx().adjustResolution = QStringLiteral("N");
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        app::RegisterAllWindows();
+        db().runScript(dbscripts::demoSql());
+        userOnRecord();
+        main = std::make_unique<frame::mdiMain>();
+    }
+    void TearDown() override {
+        main.reset();
+        DatabaseTest::TearDown();
+    }
+    std::unique_ptr<frame::mdiMain> main;
+};
+
+QPoint centreOf(const platform::Grid* grid, int row, int col) {
+    return grid->visualRect(grid->model()->index(row, col)).center();
+}
+
+void clickCell(platform::Grid* grid, int row, int col, Qt::KeyboardModifiers modifiers = {}) {
+    grid->scrollTo(grid->model()->index(row, col));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, centreOf(grid, row, col));
+}
+
+// The digits of a cell's text, in order.
+QString digitsOf(const QString& text) {
+    return QString(text).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+}
+
+// How the user selects cells around the one he clicked before typing.
+struct Selection {
+    const char* name;
+    // The cell clicked is the last value of its row, else the first.
+    bool lastOfRow;
+    void (*make)(platform::Grid*);
+    // What it selected besides the cell clicked.
+    bool (*wide)(const platform::Grid*);
+};
+
+}  // namespace
+
+TEST_F(EditableGrids, DigitsTypedOverASelectionAllGoIntoTheCellTheUserIsOn) {
+    dialogs->acceptAllMessages();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const auto selected = [](const platform::Grid* g) {
+        return static_cast<int>(g->selectionModel()->selectedIndexes().size());
+    };
+    const Selection selections[] = {
+        {"Ctrl+A", false,
+         [](platform::Grid* g) { QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier); },
+         [](const platform::Grid* g) {
+             return g->selectionModel()->isSelected(g->model()->index(0, 0)) &&
+                    g->selectionModel()->isSelected(
+                        g->model()->index(g->rows() - 1, g->cols() - 1));
+         }},
+        {"a range by a shift-click", false,
+         [](platform::Grid* g) { clickCell(g, g->rows() - 1, g->cols() - 1, Qt::ShiftModifier); },
+         [](const platform::Grid* g) {
+             return g->selectionModel()->isSelected(
+                 g->model()->index(g->rows() - 1, g->cols() - 1));
+         }},
+        {"the row by Shift+Home", true,
+         [](platform::Grid* g) { QTest::keyClick(g, Qt::Key_Home, Qt::ShiftModifier); },
+         [](const platform::Grid* g) {
+             for (int c = 1; c < g->cols(); ++c)
+                 if (!g->selectionModel()->isSelected(g->model()->index(g->rowSel(), c)))
+                     return false;
+             return true;
+         }},
+    };
+    // Of every length the cells take, the first digit the only one too.
+    const QString typed[] = {QStringLiteral("345"), QStringLiteral("98"), QStringLiteral("7")};
+
+    int grids = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        if (!window) continue;
+        for (auto* grid : window->findChildren<budget_tables::ValueGridView*>()) {
+            SCOPED_TRACE(grid->objectName().toStdString());
+            // As the window opens: every value "0", to be typed over.
+            ASSERT_TRUE(grid->isVisible() && grid->isEnabled());
+            // Rows below the heading, each with its value columns.
+            ASSERT_GE(grid->rows(), 3);
+            const int lastRow = grid->rows() - 1;
+            const int firstValue = grid->fixedCols();
+            ASSERT_GT(grid->cols(), firstValue);
+            int n = 0;
+            for (const Selection& selection : selections) {
+                SCOPED_TRACE(selection.name);
+                const QString& digits = typed[n % std::size(typed)];
+                // The first value of a row above the last one, or the last value of the
+                // last row (a row takes a percentage or an added value, not both).
+                const int row = selection.lastOfRow ? lastRow : std::min(1 + n, lastRow - 1);
+                const int col = selection.lastOfRow ? grid->cols() - 1 : firstValue;
+                ++n;
+                clickCell(grid, row, col);
+                ASSERT_EQ(QApplication::focusWidget(), grid);
+                ASSERT_EQ(grid->row(), row);
+                ASSERT_EQ(grid->col(), col);
+                selection.make(grid);
+                ASSERT_GT(selected(grid), 1);
+                ASSERT_TRUE(selection.wide(grid));
+                testsupport::typeKeys(digits);
+                QLineEdit* editor = grid->editor();
+                EXPECT_TRUE(editor->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), editor);
+                EXPECT_EQ(editor->text(), digits);
+                EXPECT_EQ(grid->row(), row);
+                EXPECT_EQ(grid->col(), col);
+                if (!editor->isVisible()) continue;
+                QTest::keyClick(editor, Qt::Key_Return);
+                EXPECT_TRUE(digitsOf(grid->textMatrix(row, col)).startsWith(digits))
+                    << grid->textMatrix(row, col).toStdString();
+            }
+            ++grids;
+        }
+        window->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(grids, 3);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
