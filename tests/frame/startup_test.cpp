@@ -551,6 +551,42 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
     EXPECT_EQ(mainShown, shownBefore);
 }
 
+// In the user's own file a key given twice keeps its later line: the start says so
+// first, naming his file and both lines, and then goes on as that line says.
+TEST_F(DirectStart, TheUsersFileGivingAKeyTwiceIsToldAndItsLaterLineKept) {
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar("CUSTO_ORCADO_HOME", home.path());
+    const QString userFile = home.filePath(QStringLiteral("custo-orcado.conf"));
+    const struct {
+        const char* content;
+        bool on;
+    } cases[] = {{"[settings]\ndirect_start = 0\ndirect_start = 1\n", true},
+                 {"[settings] ; meu\ndirect_start = 1\n\nDirect_Start = 0\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        QFile::remove(userFile);
+        {
+            QFile file(userFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, userFile);
+        if (!c.on) dialogs->expectMessage(MsgAnswer::Ok, frame::DirectStartOffMessage());
+        const int shownBefore = mainShown;
+        const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "JOAO"));
+        EXPECT_EQ(outcome.ended, !c.on);
+        EXPECT_EQ(mainShown, shownBefore + (c.on ? 1 : 0));
+        ASSERT_EQ(dialogs->messages().size(), c.on ? 1u : 2u);
+        const QString told = dialogs->messageTexts().front();
+        EXPECT_TRUE(told.contains(c.on ? QStringLiteral("linhas 2 e 3: a chave \"direct_start\" "
+                                                        "é dada duas vezes (vale a linha 3)")
+                                       : QStringLiteral("linhas 2 e 4: a chave \"Direct_Start\" "
+                                                        "é dada duas vezes (vale a linha 4)")))
+            << told.toStdString();
+    }
+}
+
 // A refusal by the setting names its value as written and where it came from.
 TEST_F(DirectStart, TheRefusalNamesTheValueAsWritten) {
     QTemporaryDir home;
