@@ -125,8 +125,8 @@ ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
                                     "[settings])")
                          .arg(shownName(group))});
             } else if (!after.isEmpty()) {
-                // As a comment after a value is read as part of the value, one after a
-                // group line is no part of a group line: said so, the group still read.
+                // A comment stands on a line of its own: after a value it is read as
+                // part of the value; after a group line it is told, the group still read.
                 if (const std::optional<QString> unreadable = unreadableLine(raw))
                     parsed.strays.append({number, 0, *unreadable});
                 else if (after.startsWith(u';') || after.startsWith(u'#'))
