@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/characters.h"
 #include "platform/database.h"
 #include "platform/error_numbers.h"
 #include "platform/test_hooks.h"
@@ -47,18 +48,15 @@ const QList<SettingDefinition> definitions = {
 // alphabets hold "," ";" "\\" and quotes).
 struct ParsedSettings {
     QHash<QString, QString> values;
-    // One line the program does not understand: its number and what is wrong with it.
+    // One line the program does not understand: its number, the number of an earlier
+    // line it goes with (a key given twice) or 0, and what is wrong with it.
     struct Stray {
         int line = 0;
+        int earlier = 0;
         QString what;
     };
     QList<Stray> strays;
 };
-
-// A character as a message names it: U+XXXX.
-QString characterCode(char32_t c) {
-    return QStringLiteral("U+%1").arg(QString::number(uint(c), 16).toUpper(), 4, u'0');
-}
 
 // A name read from a file as a message shows it: its printable ASCII characters as
 // they are, any other by its code between angle brackets.
@@ -90,9 +88,25 @@ std::optional<QString> unreadableLine(const QByteArray& bytes) {
     return std::nullopt;
 }
 
-ParsedSettings parseSettings(const QByteArray& bytes) {
+// The lines of a file as a message names them: "linha 7", or "linhas 3 e 7" for a
+// line that goes with an earlier one.
+QString strayText(const ParsedSettings::Stray& stray) {
+    const QString where =
+        stray.earlier > 0 ? QStringLiteral("linhas %1 e %2")
+                                .arg(QString::number(stray.earlier), QString::number(stray.line))
+                          : QStringLiteral("linha %1").arg(stray.line);
+    return where + QStringLiteral(": ") + stray.what;
+}
+
+// The workstation's file says what its administrator means once and in full: a key
+// given twice, or given with no value, is a line the program does not understand
+// (which of two lines was meant, and whether a blank was meant to let the user's own
+// settings decide, nobody can tell). In the user's own file the later line wins, and
+// he is told which line was passed over; a blank value there gives nothing.
+ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
     ParsedSettings parsed;
-    bool inSettings = true;  // a key before any group is taken as one of [settings]
+    QHash<QString, int> givenAt;  // the line that last gave each known key
+    bool inSettings = true;       // a key before any group is taken as one of [settings]
     int number = 0;
     for (QByteArray raw : bytes.split('\n')) {
         ++number;
@@ -100,37 +114,71 @@ ParsedSettings parseSettings(const QByteArray& bytes) {
         const QString line = QString::fromUtf8(raw);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            const QString group = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        if (const qsizetype close = trimmed.indexOf(u']'); trimmed.startsWith(u'[') && close > 0) {
+            const QString group = trimmed.mid(1, close - 1).trimmed();
+            const QString after = trimmed.mid(close + 1).trimmed();
             inSettings = group.compare(QLatin1String("settings"), Qt::CaseInsensitive) == 0;
-            if (!inSettings)
+            if (!inSettings) {
                 parsed.strays.append(
-                    {number, QStringLiteral("o grupo [%1] não é conhecido (o único grupo é "
-                                            "[settings])")
-                                 .arg(shownName(group))});
+                    {number, 0,
+                     QStringLiteral("o grupo [%1] não é conhecido (o único grupo é "
+                                    "[settings])")
+                         .arg(shownName(group))});
+            } else if (!after.isEmpty()) {
+                // A comment stands on a line of its own: after a value it is read as
+                // part of the value; after a group line it is told, the group still read.
+                if (const std::optional<QString> unreadable = unreadableLine(raw))
+                    parsed.strays.append({number, 0, *unreadable});
+                else if (after.startsWith(u';') || after.startsWith(u'#'))
+                    parsed.strays.append(
+                        {number, 0,
+                         QStringLiteral("o comentário \"%1\" depois do grupo [%2] deve ficar "
+                                        "numa linha própria")
+                             .arg(after, group)});
+                else
+                    parsed.strays.append(
+                        {number, 0,
+                         QStringLiteral("o texto \"%1\" depois do grupo [%2] não é entendido")
+                             .arg(after, group)});
+            }
             continue;
         }
         if (!inSettings) continue;  // told with its group
         if (const std::optional<QString> unreadable = unreadableLine(raw)) {
-            parsed.strays.append({number, *unreadable});
+            parsed.strays.append({number, 0, *unreadable});
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || line.left(eq).trimmed().isEmpty()) {
-            parsed.strays.append({number, QStringLiteral("não é da forma chave = valor")});
+            parsed.strays.append({number, 0, QStringLiteral("não é da forma chave = valor")});
             continue;
         }
         const QString key = line.left(eq).trimmed();
-        if (!settingDefinition(key)) {
-            const QString shown = u'"' + shownName(key) + u'"';
-            parsed.strays.append(
-                {number, readableKey(key)
-                             ? QStringLiteral("a chave %1 não é conhecida").arg(shown)
-                             : QStringLiteral("a chave %1 não pode ser lida").arg(shown)});
-        }
+        const QString shown = u'"' + shownName(key) + u'"';
+        const bool known = settingDefinition(key) != nullptr;
+        if (!known)
+            parsed.strays.append({number, 0,
+                                  readableKey(key)
+                                      ? QStringLiteral("a chave %1 não é conhecida").arg(shown)
+                                      : QStringLiteral("a chave %1 não pode ser lida").arg(shown)});
         QString value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
             value = value.mid(1, value.size() - 2);
+        if (known && workstation && value.trimmed().isEmpty()) {
+            parsed.strays.append(
+                {number, 0, QStringLiteral("a chave %1 não tem valor").arg(shown)});
+            continue;
+        }
+        if (known) {
+            const QString name = key.toLower();
+            if (const int earlier = givenAt.value(name); earlier > 0)
+                parsed.strays.append(
+                    {number, earlier,
+                     workstation ? QStringLiteral("a chave %1 é dada duas vezes").arg(shown)
+                                 : QStringLiteral("a chave %1 é dada duas vezes (vale a linha %2)")
+                                       .arg(shown, QString::number(number))});
+            givenAt.insert(name, number);
+        }
         parsed.values.insert(key.toLower(),
                              value.isNull() ? QStringLiteral("") : value);  // a later line wins
     }
@@ -189,6 +237,35 @@ QString reasonOf(int error) {
     }
 }
 
+// Where a symbolic link whose target is not there leads: the path that is missing at
+// the end of its chain, and the links on the way (a link to a link to nothing names
+// the nothing, not the link between).
+struct LinkEnd {
+    QString missing;
+    QStringList through;
+};
+
+LinkEnd endOfLink(QByteArray link) {
+    LinkEnd end;
+    // As many links as the system itself follows before it gives up.
+    for (int hop = 0; hop < 40; ++hop) {
+        char buffer[4096];
+        const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+        if (length <= 0) break;
+        QByteArray to(buffer, length);
+        if (!to.startsWith('/')) to.prepend(link.left(link.lastIndexOf('/') + 1));
+        struct stat own {};
+        if (::lstat(to.constData(), &own) != 0 || !S_ISLNK(own.st_mode)) {
+            end.missing = QDir::cleanPath(QFile::decodeName(to));
+            return end;
+        }
+        end.through << QDir::cleanPath(QFile::decodeName(to));
+        link = to;
+    }
+    end.missing = QStringLiteral("?");
+    return end;
+}
+
 // Why a path that names no file still names one that cannot be read: a symbolic link
 // on it (the file's own, or a folder's above it) whose target is not there, as a link
 // to a share that is not mounted. Nothing when the path is simply absent. Only the
@@ -202,12 +279,13 @@ std::optional<QString> danglingLinkOn(const QByteArray& native) {
             if (!S_ISLNK(own.st_mode)) return std::nullopt;
             struct stat target {};
             if (::stat(part.constData(), &target) == 0) return std::nullopt;
-            char buffer[4096];
-            const ssize_t length = ::readlink(part.constData(), buffer, sizeof buffer);
-            const QString to =
-                length > 0 ? QFile::decodeName(QByteArray(buffer, length)) : QStringLiteral("?");
-            return QStringLiteral("a ligação simbólica %1 leva a %2, que não existe")
-                .arg(QFile::decodeName(part), to);
+            const LinkEnd end = endOfLink(part);
+            const QString told = QStringLiteral("a ligação simbólica %1 leva a %2, que não existe")
+                                     .arg(QFile::decodeName(part), end.missing);
+            if (end.through.isEmpty()) return told;
+            return told + (end.through.size() == 1 ? QStringLiteral(" (pela ligação %1)")
+                                                   : QStringLiteral(" (pelas ligações %1)"))
+                              .arg(end.through.join(QStringLiteral(", ")));
         }
         const qsizetype slash = part.lastIndexOf('/');
         if (slash <= 0) return std::nullopt;
@@ -287,7 +365,7 @@ const CachedFile& readFile(CachedFile& cache, const QString& path, bool system) 
     }
     ::close(fd);
     if (cache.failure.isEmpty()) {
-        cache.parsed = parseSettings(bytes);
+        cache.parsed = parseSettings(bytes, system);
         ++fileReads;
     }
     return cache;
@@ -309,10 +387,8 @@ std::optional<QString> problemOf(const CachedFile& file) {
         return QStringLiteral("O arquivo de configuração da estação %1 não pode ser lido (%2).")
             .arg(file.path, file.failure);
     if (!file.parsed.strays.isEmpty())
-        return QStringLiteral(
-                   "O arquivo de configuração da estação %1 não pode ser usado: linha %2: %3.")
-            .arg(file.path, QString::number(file.parsed.strays.constFirst().line),
-                 file.parsed.strays.constFirst().what);
+        return QStringLiteral("O arquivo de configuração da estação %1 não pode ser usado: %2.")
+            .arg(file.path, strayText(file.parsed.strays.constFirst()));
     return std::nullopt;
 }
 
@@ -414,8 +490,7 @@ QStringList userSettingsFileStrays() {
     const CachedFile& user = userFile();
     QStringList lines;
     for (const ParsedSettings::Stray& stray : user.parsed.strays) {
-        const QString line =
-            QStringLiteral("linha %1: %2").arg(QString::number(stray.line), stray.what);
+        const QString line = strayText(stray);
         if (toldStrays.contains(user.path + line)) continue;
         toldStrays.insert(user.path + line);
         lines << line;

@@ -40,8 +40,9 @@ const SettingDefinition* settingDefinition(const QString& key);
 // A key the table does not hold is read as a user preference.
 //
 // Both files are read as plain "key = value" lines (UTF-8; ";" or "#" at the start
-// of a line is a comment; group and key names match without regard to case; a
-// later line wins; a key before any group counts as one of [settings]). Blanks
+// of a line is a comment, and one only there; group and key names match without
+// regard to case; in the user's file a later line wins; a key before any group counts
+// as one of [settings]). Blanks
 // around a value are dropped; a value between double quotes is taken verbatim
 // without them, so it may start or end with a blank and hold any character.
 // A file is read once and kept until it changes on disk or another path is named.
@@ -57,10 +58,11 @@ QString systemSettingsFile();
 // searched, opened or read (any failure but "no such file"; a symbolic link on its
 // path whose target is not there counts as a file that cannot be read, not as none),
 // is no regular file, or holds a line the program does not understand: a group other
-// than [settings], a line of [settings] that is no "key = value", a key the program
-// does not know, or one it cannot read (a control character or bytes that are no
-// UTF-8 on its line). Names the file and the reason (and the line); nothing when it
-// is absent or usable.
+// than [settings], text after a group line, a line of [settings] that is no
+// "key = value", a key the program does not know, or one it cannot read (a control
+// character or bytes that are no UTF-8 on its line), a key given twice or with no
+// value. Names the file and the reason (and the line, or both lines of a key given
+// twice); nothing when it is absent or usable.
 std::optional<QString> systemSettingsFileProblem();
 
 // One value given to a setting, and where: the environment variable's name or the
@@ -88,8 +90,10 @@ QList<SettingGiven> settingGiven(const QString& key);
 QStringList ignoredUserSettingValues();
 
 // The lines of the user's own custo-orcado.conf the program does not understand (a
-// group other than [settings], a line of it that is no "key = value", a key it does
-// not know or cannot read), which it passes over: "linha N: what is wrong", in order.
+// group other than [settings], text after a group line, a line of it that is no
+// "key = value", a key it does not know or cannot read) or does not use (the earlier
+// of two that give a key), which it passes over: "linha N: what is wrong" ("linhas M
+// e N: ..." for a key given twice), in order.
 // Each is told once per run. The workstation's file is not read past such a line:
 // it cannot be used at all (systemSettingsFileProblem).
 QStringList userSettingsFileStrays();

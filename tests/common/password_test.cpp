@@ -139,12 +139,26 @@ TEST_F(InstallationKey, AKeyThatCannotBeTrustedStopsEveryCipher) {
             }
         }
     }
-    // A blank key names none: the built-in one.
-    installationKey("   ");
+    // Nor is a blank key, which the workstation's file names without a value: the
+    // built-in one is used only where the file does not name the key.
+    for (const char* blank : {"   ", "", "\"  \""}) {
+        SCOPED_TRACE(blank);
+        installationKey(blank);
+        const std::optional<QString> problem = common::PasswordCipherKeyProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_TRUE(problem->contains(file)) << problem->toStdString();
+        EXPECT_TRUE(problem->contains(
+            QStringLiteral("linha 2: a chave \"password_cipher_key\" não tem valor")))
+            << problem->toStdString();
+        EXPECT_THROW(CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1")),
+                     platform::Failure);
+    }
+    installationKey(QByteArray());
     EXPECT_FALSE(common::PasswordCipherKeyProblem());
     EXPECT_EQ(CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1")),
               QStringLiteral("VH3Q8L  "));
     // A workstation's file that cannot be read.
+    installationKey("BBBBBBBB");
     platform::testHooks::failSystemSettingsFile(platform::testHooks::SettingsFileStep::Open,
                                                 EACCES);
     const std::optional<QString> problem = common::PasswordCipherKeyProblem();

@@ -556,9 +556,36 @@ TEST(RefusedCharacter, TheControlFormatAndDefaultIgnorableCharactersAndTheBraill
     for (const std::u32string_view taken :
          {U"Ação", U"Größe €", U"가격표", U"\U0001F600", U"\uE000", U"TB001", U"a b"})
         EXPECT_FALSE(entry(taken));
-    for (const std::u32string_view refusedText :
-         {U"TB00\u3164", U"\u2764\uFE0F", U"a\u2800b", U"x\u034F", U"\U000E0100", U"\u115Fa"})
-        EXPECT_EQ(entry(refusedText), common::ControlCharacterMessage);
+    // A character nobody sees is named by its code, the first of them, so that the user
+    // knows which to take out (an emoji's variation selector, the joiner between two).
+    const struct {
+        std::u32string_view text;
+        const char* code;
+    } invisible[] = {
+        {U"TB00\u3164", "U+3164"},
+        {U"\u2764\uFE0F", "U+FE0F"},
+        {U"a\u2800b", "U+2800"},
+        {U"x\u034F", "U+034F"},
+        {U"\U000E0100", "U+E0100"},
+        {U"\u115Fa", "U+115F"},
+        {U"\U0001F468\u200D\U0001F469", "U+200D"},
+        {U"ab\u202Egpj.exe", "U+202E"},
+        {U"\u2028\u00AD", "U+2028"},
+        {U"a\u00ADb\u200B", "U+00AD"},
+    };
+    for (const auto& c : invisible) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(entry(c.text),
+                  QStringLiteral("Texto inválido: contém caracteres invisíveis ou de controle "
+                                 "(%1). Digite o texto novamente.")
+                      .arg(QLatin1String(c.code)));
+    }
+    // A control character keeps its own message, the first refused one deciding.
+    const std::u32string_view controls[] = {U"a\tb",          std::u32string_view(U"x\0y", 3),
+                                            U"a\u007Fb",      U"\u0085",
+                                            U"a\u001B\uFE0F", U"a\nb"};
+    for (const std::u32string_view control : controls)
+        EXPECT_EQ(entry(control), common::ControlCharacterMessage);
     // Half of a character beyond the 16-bit range, as a box one character long cuts it.
     EXPECT_EQ(common::RefusedEntry(QString(QChar(0xD83D)), 0), common::ControlCharacterMessage);
     EXPECT_EQ(common::RefusedEntry(QStringLiteral("a") + QChar(0xDE00), 0),

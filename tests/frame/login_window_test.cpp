@@ -547,7 +547,8 @@ TEST_F(CipherKeyRoad, NoUserTakesOverAnAccountThroughTheCipherKey) {
 
 // A workstation whose cipher key cannot be trusted (a character the cipher passes
 // over, not 8 characters) or whose settings file cannot be read or is not understood
-// (another group, a misspelt key, a NUL in a key, a link to a file that is not there)
+// (another group, a misspelt key, a NUL in a key, a link to a file that is not there, a
+// key given twice or with no value, a comment after the group line)
 // lets nobody in nor change a password, and says why, naming the file and sending the
 // user to the administrator; the rows stay as they were and nothing counts against
 // the user.
@@ -579,6 +580,19 @@ TEST_F(CipherKeyRoad, AWorkstationKeyThatCannotBeTrustedRefusesEveryLogin) {
          QByteArray("[settings]\npassword_cipher") + QByteArray(1, '\0') + "_key = VERIVUZA\n",
          false, QStringLiteral("U+0000")},
         {"a link to nothing", "[settings]\n", false, QStringLiteral("ligação simbólica"), true},
+        // Nor a setting given twice, or with no value (a blank key would fall back to
+        // the built-in one), nor a comment after the group line.
+        {"a key given twice",
+         "[settings]\npassword_cipher_key = VERIVUZA\npassword_cipher_key = VERIVUZA\n", false,
+         QStringLiteral("linhas 2 e 3: a chave \"password_cipher_key\" é dada duas vezes")},
+        {"a key with no value", "[settings]\npassword_cipher_key =\n", false,
+         QStringLiteral("linha 2: a chave \"password_cipher_key\" não tem valor")},
+        {"the start given twice", "[settings]\ndirect_start = 0\ndirect_start = 1\n", false,
+         QStringLiteral("linhas 2 e 3: a chave \"direct_start\" é dada duas vezes")},
+        {"the start with no value", "[settings]\ndirect_start =\n", false,
+         QStringLiteral("linha 2: a chave \"direct_start\" não tem valor")},
+        {"a comment after the group", "[settings] # chave da estação\n", false,
+         QStringLiteral("linha 1: o comentário \"# chave da estação\" depois do grupo")},
     };
     const QString before = storedPassword(db(), "ADMIN");
     for (const auto& c : cases) {

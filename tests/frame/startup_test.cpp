@@ -370,7 +370,8 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         file.setFileTime(changed, QFileDevice::FileModificationTime);
     };
     const char* const none = nullptr;
-    enum Verdict { On, Off, Invalid };
+    // Unusable: the workstation's file gives the setting no value, which refuses it.
+    enum Verdict { On, Off, Invalid, Unusable };
     const struct {
         const char* system;
         const char* environment;
@@ -400,8 +401,11 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         {"0", "talvez", "quem sabe", Off, ' '},
         {"1", "0", "0", On, ' '},
         {"talvez", "1", "1", Invalid, 's'},
-        {"", "1", "no", On, ' '},  // a blank value gives nothing
-        {"", none, "no", Off, ' '},
+        // A blank value of the workstation's file lets neither the user nor the
+        // built-in value decide.
+        {"", "1", "no", Unusable, 's'},
+        {"", "1", none, Unusable, 's'},
+        {"", none, "no", Unusable, 's'},
     };
     for (const auto& c : cases) {
         const std::string label = std::string("system ") + (c.system ? c.system : "-") +
@@ -417,6 +421,7 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         if (c.verdict == Off) dialogs->expectMessage(MsgAnswer::Ok, frame::DirectStartOffMessage());
         if (c.verdict == Invalid)
             dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("direct_start"));
+        if (c.verdict == Unusable) dialogs->expectMessage(MsgAnswer::Ok, systemFile);
         const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "JOAO"));
         if (c.verdict == On) {
             EXPECT_FALSE(outcome.ended);
@@ -430,6 +435,13 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         EXPECT_EQ(mainShown, shownBefore);
         EXPECT_FALSE(common::session().hasDatabase());
         ASSERT_EQ(dialogs->messages().size(), 1u);
+        if (c.verdict == Unusable) {
+            const QString text = dialogs->messageTexts().front();
+            EXPECT_TRUE(
+                text.contains(QStringLiteral("linha 2: a chave \"direct_start\" não tem valor")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("administrador"))) << text.toStdString();
+        }
         if (c.verdict != Invalid) continue;
         // The value, the setting and where it came from.
         const QString text = dialogs->messageTexts().front();
@@ -485,6 +497,18 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
          QByteArray("[settings]\ndirect") + QByteArray(1, '\0') + "_start = 0\n", false, Step::None,
          0, "linha 2: contém o caractere de controle U+0000"},
         {"a link to nothing", {}, false, Step::None, 0, "ligação simbólica", true},
+        // Nor one that gives the setting twice, or with no value (which would let the
+        // user's "1" decide), whichever line comes first.
+        {"off then on", "[settings]\ndirect_start = 0\ndirect_start = 1\n", false, Step::None, 0,
+         "linhas 2 e 3: a chave \"direct_start\" é dada duas vezes"},
+        {"on then off", "[settings]\ndirect_start = 1\n\nDirect_Start = 0\n", false, Step::None, 0,
+         "linhas 2 e 4: a chave \"Direct_Start\" é dada duas vezes"},
+        {"off then no value", "[settings]\ndirect_start = 0\ndirect_start =\n", false, Step::None,
+         0, "linha 3: a chave \"direct_start\" não tem valor"},
+        {"no value", "[settings]\ndirect_start =\n", false, Step::None, 0,
+         "linha 2: a chave \"direct_start\" não tem valor"},
+        {"a comment after the group", "[settings] ; comentário\ndirect_start = 0\n", false,
+         Step::None, 0, "linha 1: o comentário \"; comentário\" depois do grupo [settings]"},
         {"no group", "direct_start = 0\n", false, Step::None, 0, nullptr},
     };
     write(userFile, "1");
@@ -525,6 +549,42 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
     }
     platform::testHooks::setSystemSettingsFile(systemFile);
     EXPECT_EQ(mainShown, shownBefore);
+}
+
+// In the user's own file a key given twice keeps its later line: the start says so
+// first, naming his file and both lines, and then goes on as that line says.
+TEST_F(DirectStart, TheUsersFileGivingAKeyTwiceIsToldAndItsLaterLineKept) {
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar("CUSTO_ORCADO_HOME", home.path());
+    const QString userFile = home.filePath(QStringLiteral("custo-orcado.conf"));
+    const struct {
+        const char* content;
+        bool on;
+    } cases[] = {{"[settings]\ndirect_start = 0\ndirect_start = 1\n", true},
+                 {"[settings] ; meu\ndirect_start = 1\n\nDirect_Start = 0\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        QFile::remove(userFile);
+        {
+            QFile file(userFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, userFile);
+        if (!c.on) dialogs->expectMessage(MsgAnswer::Ok, frame::DirectStartOffMessage());
+        const int shownBefore = mainShown;
+        const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "JOAO"));
+        EXPECT_EQ(outcome.ended, !c.on);
+        EXPECT_EQ(mainShown, shownBefore + (c.on ? 1 : 0));
+        ASSERT_EQ(dialogs->messages().size(), c.on ? 1u : 2u);
+        const QString told = dialogs->messageTexts().front();
+        EXPECT_TRUE(told.contains(c.on ? QStringLiteral("linhas 2 e 3: a chave \"direct_start\" "
+                                                        "é dada duas vezes (vale a linha 3)")
+                                       : QStringLiteral("linhas 2 e 4: a chave \"Direct_Start\" "
+                                                        "é dada duas vezes (vale a linha 4)")))
+            << told.toStdString();
+    }
 }
 
 // A refusal by the setting names its value as written and where it came from.

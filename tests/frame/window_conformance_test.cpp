@@ -785,7 +785,8 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
 // an invisible character whichever way it comes: typed, committed by an input
 // method, pasted by key or from the box's menu, dropped, pasted with the middle
 // button, or set by the program itself (a file chosen, a pick, a copy, a record read). Nothing
-// enters the box and the user is told why, in the same words each time; a date box's mask lets no
+// enters the box and the user is told why, in the same words for each character,
+// naming its code; a date box's mask lets no
 // character but its digits in at all.
 TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
     main->show();
@@ -832,12 +833,19 @@ TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
                                      QString::number(uint(c), 16).toUpper();
                 auto* edit = qobject_cast<QLineEdit*>(box.data());
                 const bool masked = edit && !edit->inputMask().isEmpty();
+                // A box one character long cuts a character beyond the 16-bit range in
+                // half when it is typed or set (a paste or a drop is seen whole), which is
+                // no character at all: told as a control character.
+                const QString refusal = common::InvisibleCharacterMessage(c);
+                const bool halved = edit && edit->maxLength() < 2 && c > 0xFFFF;
                 if (testsupport::boxText(box) != before) wrong << name + QStringLiteral(": taken");
                 // Told once, first (a window may say more of its own once it is in
                 // front again).
                 else if (const QStringList told = dialogs->messageTexts();
-                         !masked && (told.value(0) != common::ControlCharacterMessage ||
-                                     told.count(common::ControlCharacterMessage) != 1))
+                         !masked &&
+                         (told.count(told.value(0)) != 1 ||
+                          (told.value(0) != refusal &&
+                           !(halved && told.value(0) == common::ControlCharacterMessage))))
                     wrong << name + QStringLiteral(": told ") + told.join(u'/');
             }
         }

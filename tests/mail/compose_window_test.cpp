@@ -33,6 +33,7 @@
 #include "support/window_driver.h"
 
 using common::ControlCharacterMessage;
+using common::InvisibleCharacterMessage;
 using common::padTo;
 using common::TooLongMessage;
 using testsupport::click;
@@ -338,7 +339,8 @@ TEST_F(ComposeTest, APasteTheFieldCannotHoldWholeIsRefusedWithItsMessage) {
 // A subject or body that would read "Assunto okexe.jpg" while it holds "gpj.exe" behind
 // a direction override: each of the invisible format characters is refused however it
 // comes (typed, an input method's commit, Ctrl+V, the box's menu, a drop, the middle
-// button), with the control characters' message, and what "Enviar" stores has none.
+// button), with a message that names the character's code, and what "Enviar" stores
+// has none.
 TEST_F(ComposeTest, AFormatCharacterIsRefusedEveryWayItComesAndNeverStored) {
     mail::frmMovEMLEn* w = compose();
     int sent = 0;
@@ -360,7 +362,7 @@ TEST_F(ComposeTest, AFormatCharacterIsRefusedEveryWayItComesAndNeverStored) {
                 SCOPED_TRACE(box.widget->objectName().toStdString() + " U+" +
                              QString::number(uint(c), 16).toStdString());
                 dialogs->clear();
-                dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
+                dialogs->expectMessage(platform::MsgAnswer::Ok, InvisibleCharacterMessage(c));
                 way.enter(box.widget, testsupport::characterText(c));
                 EXPECT_TRUE(dialogs->allAnswered());
                 EXPECT_EQ(dialogs->messages().size(), 1u);
@@ -383,11 +385,11 @@ TEST_F(ComposeTest, AFormatCharacterIsRefusedEveryWayItComesAndNeverStored) {
 // A paste the message body cannot take whole says why, with the one-line boxes'
 // messages, and leaves the body as it was. In every box, the invisible characters
 // that change how a text shows (direction overrides and isolates, zero-width marks,
-// line and paragraph separators) are refused as control characters are; accented
+// line and paragraph separators) are refused, each named by its code, and the control
+// characters with their own message; accented
 // letters and the other printable characters pass.
 TEST_F(ComposeTest, EveryBoxSaysWhyAPasteIsRefusedAndRefusesInvisibleFormatCharacters) {
     mail::frmMovEMLEn* w = compose();
-    const QString control = ControlCharacterMessage;
     const auto with = [](char32_t c) {
         return QStringLiteral("abc").append(QChar::fromUcs4(c)).append(QStringLiteral("def"));
     };
@@ -400,7 +402,9 @@ TEST_F(ComposeTest, EveryBoxSaysWhyAPasteIsRefusedAndRefusesInvisibleFormatChara
                              U'\x2067', U'\x2068',     U'\x2069', U'\x2028', U'\x2029', U'\x200B',
                              U'\x200C', U'\x200D',     U'\x200E', U'\x200F', U'\x2060', U'\xFEFF',
                              U'\x00AD', U'\U000E0001', U'\t',     U'\x7F',   U'\x85'})
-        cases.push_back({with(c), control});
+        cases.push_back({with(c), QChar::category(c) == QChar::Other_Control
+                                      ? ControlCharacterMessage
+                                      : InvisibleCharacterMessage(c)});
     for (const QString& taken :
          {QStringLiteral("Orçamento de ação: São João, Conceição, 1º/2ª, € 10,50"),
           QStringLiteral("ÁÉÍÓÚ áéíóú ÂÊÔ âêô ÃÕ ãõ À à Ü ü Ç ç"),
@@ -481,7 +485,7 @@ TEST_F(ComposeTest, ARefusedTextTheProgramPutsInPlaceOfAnotherLeavesTheBoxEmpty)
         SCOPED_TRACE(c.what);
         w->txtAssunto->setText(c.held);
         dialogs->clear();
-        dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
+        dialogs->expectMessage(platform::MsgAnswer::Ok, InvisibleCharacterMessage(0x202E));
         w->txtAssunto->setText(c.set);
         QTest::qWait(20);
         EXPECT_TRUE(dialogs->allAnswered());
@@ -500,7 +504,8 @@ TEST_F(ComposeTest, AChosenFileWhoseNameHoldsAnInvisibleCharacterIsRefused) {
            {padTo(folder.path(), 80), padTo(folder.path(), 80)});
     const QString plain = folder.filePath(QStringLiteral("relatorio.txt"));
     std::vector<QString> spoofs;
-    for (const char32_t c : {U'\x202E', U'\x200B', U'\x3164', U'\xFE0F', U'\xE0100'})
+    const std::vector<char32_t> spoofing = {U'\x202E', U'\x200B', U'\x3164', U'\xFE0F', U'\xE0100'};
+    for (const char32_t c : spoofing)
         spoofs.push_back(folder.filePath(QStringLiteral("relatorio") +
                                          testsupport::characterText(c) +
                                          QStringLiteral("fdp.txt")));
@@ -516,11 +521,12 @@ TEST_F(ComposeTest, AChosenFileWhoseNameHoldsAnInvisibleCharacterIsRefused) {
     w->txtAssunto->setText(QStringLiteral("Relatorio"));
     w->txtMensagem->setPlainText(QStringLiteral("Segue."));
     for (QLineEdit* box : {w->txtAnexo, w->txtAnexo1}) {
-        for (const QString& path : spoofs) {
+        for (std::size_t i = 0; i < spoofs.size(); ++i) {
+            const QString& path = spoofs[i];
             SCOPED_TRACE(box->objectName().toStdString() + " " + path.toStdString());
             const QString held = box->text();
             dialogs->clear();
-            dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
+            dialogs->expectMessage(platform::MsgAnswer::Ok, InvisibleCharacterMessage(spoofing[i]));
             dialogs->answerOpenFile(path);
             QTest::mouseClick(box, Qt::LeftButton);
             QTest::qWait(20);
@@ -535,7 +541,7 @@ TEST_F(ComposeTest, AChosenFileWhoseNameHoldsAnInvisibleCharacterIsRefused) {
         EXPECT_EQ(box->text(), u'"' + plain + u'"');
     }
     // Chosen once more over a good name, the refused one leaves that name in place.
-    dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
+    dialogs->expectMessage(platform::MsgAnswer::Ok, InvisibleCharacterMessage(spoofing.front()));
     dialogs->answerOpenFile(spoofs.front());
     QTest::mouseClick(w->txtAnexo, Qt::LeftButton);
     QTest::qWait(20);
@@ -575,7 +581,7 @@ TEST_F(ComposeTest, EveryInvisibleCharacterIsRefusedEveryWayItComes) {
                                      QString::number(uint(c), 16).toUpper();
                 if (testsupport::boxText(box) != QStringLiteral("Assunto"))
                     wrong << name + QStringLiteral(": taken");
-                else if (dialogs->messageTexts() != QStringList{ControlCharacterMessage})
+                else if (dialogs->messageTexts() != QStringList{InvisibleCharacterMessage(c)})
                     wrong << name + QStringLiteral(": told ") + dialogs->messageTexts().join(u'/');
                 if (testsupport::boxText(box) != QStringLiteral("Assunto"))
                     testsupport::setBoxText(box, QStringLiteral("Assunto"));

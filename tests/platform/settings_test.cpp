@@ -274,11 +274,22 @@ TEST_F(WorkstationSettings, EveryOnOffSettingTakesTheSameSpellings) {
                 }
             }
         }
-        // Nothing given, or blanks only: the built-in value.
+        // Nothing given, or blanks only in the user's own sources: the built-in value.
+        // The workstation's file gives every key it names a value.
+        write(systemPath(), "[settings]\n");
+        write(userPath(), "[settings]\n" + key.toUtf8() + " =  \n");
+        {
+            EnvVar env(envName.constData(), QStringLiteral(" "));
+            EXPECT_TRUE(platform::readSwitch(key, true).on);
+            EXPECT_FALSE(platform::readSwitch(key, false).on);
+        }
+        if (d.scope == platform::SettingScope::UserPreference) continue;
         write(systemPath(), "[settings]\n" + key.toUtf8() + " =  \n");
-        write(userPath(), QByteArray());
-        EXPECT_TRUE(platform::readSwitch(key, true).on);
-        EXPECT_FALSE(platform::readSwitch(key, false).on);
+        const platform::SwitchReading blank = platform::readSwitch(key, true);
+        EXPECT_FALSE(blank.on);
+        EXPECT_TRUE(blank.refusal.contains(
+            QStringLiteral("linha 2: a chave \"%1\" não tem valor").arg(key)))
+            << blank.refusal.toStdString();
     }
     EXPECT_GE(tried, 2);
 }
@@ -305,6 +316,8 @@ TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
     const QString linkedFolder = system.filePath(QStringLiteral("compartilhada"));
     ASSERT_TRUE(QFile::link(missingShare, linkedFolder));
     const QString throughLink = linkedFolder + QStringLiteral("/custo-orcado.conf");
+    const QString linkToLink = system.filePath(QStringLiteral("ligacao-da-ligacao.conf"));
+    ASSERT_TRUE(QFile::link(linkToNothing, linkToLink));
     using Step = platform::testHooks::SettingsFileStep;
     const struct {
         const char* label;
@@ -351,6 +364,52 @@ TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
          QStringLiteral("ligação simbólica")},
         {"through a link to nothing", throughLink, Step::None, 0, "[settings]\ndirect_start = 0\n",
          QStringLiteral("ligação simbólica")},
+        // The link between exists: what is missing is the end of the chain.
+        {"a link to a link to nothing", linkToLink, Step::None, 0, "[settings]\ndirect_start = 0\n",
+         QStringLiteral("a ligação simbólica %1 leva a %2/custo-orcado.conf, que não existe "
+                        "(pela ligação %3)")
+             .arg(linkToLink, missingShare, linkToNothing)},
+        // Which of two lines the administrator meant nobody can tell, nor whether a
+        // blank was meant to let the user decide.
+        {"a key given twice, off then on", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start = 0\n; ligado\ndirect_start = 1\n",
+         QStringLiteral("linhas 2 e 4: a chave \"direct_start\" é dada duas vezes")},
+        {"a key given twice, on then off", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start = 1\ndirect_start = 0\n",
+         QStringLiteral("linhas 2 e 3: a chave \"direct_start\" é dada duas vezes")},
+        {"a key given twice alike, in two groups and spellings", systemPath(), Step::None, 0,
+         "direct_start = 0\n[Settings]\nDIRECT_START = 0\n",
+         QStringLiteral("linhas 1 e 3: a chave \"DIRECT_START\" é dada duas vezes")},
+        {"another key given twice", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start = 0\nscramble_alphabet_1 = \"abc\"\n"
+         "scramble_alphabet_1 = \"abc\"\n",
+         QStringLiteral("linhas 3 e 4: a chave \"scramble_alphabet_1\" é dada duas vezes")},
+        {"a key with no value", systemPath(), Step::None, 0, "[settings]\ndirect_start =\n",
+         QStringLiteral("linha 2: a chave \"direct_start\" não tem valor")},
+        {"a key with blanks for a value", systemPath(), Step::None, 0,
+         "[settings]\r\ndirect_start = \t \r\n",
+         QStringLiteral("linha 2: a chave \"direct_start\" não tem valor")},
+        {"a key with an empty quoted value", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start = \"\"\n",
+         QStringLiteral("linha 2: a chave \"direct_start\" não tem valor")},
+        {"a blank key of another setting", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start = 0\npassword_cipher_key =\n",
+         QStringLiteral("linha 3: a chave \"password_cipher_key\" não tem valor")},
+        {"a key with no value given again", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start =\ndirect_start = 0\n",
+         QStringLiteral("linha 2: a chave \"direct_start\" não tem valor")},
+        // A comment after a group line is no part of it, as one after a value is part
+        // of the value.
+        {"a comment after the group", systemPath(), Step::None, 0,
+         "[settings] ; comentário\ndirect_start = 0\n",
+         QStringLiteral("linha 1: o comentário \"; comentário\" depois do grupo [settings] deve "
+                        "ficar numa linha própria")},
+        {"a comment after a later group", systemPath(), Step::None, 0,
+         "direct_start = 0\n[settings]# estação\n",
+         QStringLiteral("linha 2: o comentário \"# estação\" depois do grupo [settings]")},
+        {"text after the group", systemPath(), Step::None, 0, "[settings] direct_start = 0\n",
+         QStringLiteral("linha 1: o texto \"direct_start = 0\" depois do grupo [settings] não é "
+                        "entendido")},
         {"a CR LF file", systemPath(), Step::None, 0, "[Settings]\r\nDirect_Start = 0\r\n",
          QString()},
         {"no group", systemPath(), Step::None, 0, "direct_start = 0\n", QString()},
@@ -400,6 +459,25 @@ TEST_F(WorkstationSettings, TheUsersFilePassesOverWhatItDoesNotUnderstandAndSays
                            QStringLiteral("linha 7: não é da forma chave = valor")}));
     EXPECT_TRUE(platform::userSettingsFileStrays().isEmpty());
     // Nor does the workstation's file take anything from it.
+    EXPECT_FALSE(platform::systemSettingsFileProblem());
+}
+
+// In the user's own file a key given twice keeps its later line, a blank value gives
+// nothing, and a comment after the group leaves the group read: the user is told once
+// which lines were passed over.
+TEST_F(WorkstationSettings, TheUsersFileKeepsTheLaterLineOfAKeyGivenTwiceAndSaysSo) {
+    write(userPath(),
+          "[settings] ; minhas preferências\nsuite_menu_command = antigo\n"
+          "postgres_native =\nSuite_Menu_Command = menu\ndirect_start = 0\n");
+    EXPECT_EQ(settingValue(QStringLiteral("suite_menu_command")), QStringLiteral("menu"));
+    EXPECT_TRUE(platform::readSwitch(QStringLiteral("postgres_native"), true).on);
+    EXPECT_FALSE(platform::readSwitch(QStringLiteral("direct_start"), true).on);
+    EXPECT_EQ(platform::userSettingsFileStrays(),
+              QStringList({QStringLiteral("linha 1: o comentário \"; minhas preferências\" depois "
+                                          "do grupo [settings] deve ficar numa linha própria"),
+                           QStringLiteral("linhas 2 e 4: a chave \"Suite_Menu_Command\" é dada "
+                                          "duas vezes (vale a linha 4)")}));
+    EXPECT_TRUE(platform::userSettingsFileStrays().isEmpty());
     EXPECT_FALSE(platform::systemSettingsFileProblem());
 }
 

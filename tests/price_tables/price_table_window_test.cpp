@@ -102,7 +102,7 @@ TEST_F(PriceTableWindowTest, IncluirStoresANewCodePaddedWithItsTexts) {
 }
 
 // A code that would show in the F2 list as another one ("TB00" and a Hangul filler
-// beside "TB00") is refused as it is typed, with the control characters' message, the
+// beside "TB00") is refused as it is typed, with a message naming the filler's code, the
 // box as it was; so are the other characters that show as nothing or as a blank, and
 // a description holding one. What "&Incluir" stores has none of them.
 TEST_F(PriceTableWindowTest, ACodeOrTextWithAnInvisibleCharacterIsRefusedAsItIsTyped) {
@@ -113,7 +113,7 @@ TEST_F(PriceTableWindowTest, ACodeOrTextWithAnInvisibleCharacterIsRefusedAsItIsT
         w->txtCodigo->setText(QStringLiteral("TB0"));
         w->txtCodigo->end(false);
         dialogs->clear();
-        dialogs->expectMessage(MsgAnswer::Ok, common::ControlCharacterMessage);
+        dialogs->expectMessage(MsgAnswer::Ok, common::InvisibleCharacterMessage(c));
         QTest::sendKeyEvent(QTest::Click, w->txtCodigo, Qt::Key_unknown,
                             testsupport::characterText(c), Qt::NoModifier);
         EXPECT_TRUE(dialogs->allAnswered());
@@ -125,7 +125,7 @@ TEST_F(PriceTableWindowTest, ACodeOrTextWithAnInvisibleCharacterIsRefusedAsItIsT
     ASSERT_TRUE(w->cmdIncluir->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), w->txtDescricao);
     QTest::keyClicks(w->txtDescricao, "Tabela");
-    dialogs->expectMessage(MsgAnswer::Ok, common::ControlCharacterMessage);
+    dialogs->expectMessage(MsgAnswer::Ok, common::InvisibleCharacterMessage(0x3164));
     QTest::sendKeyEvent(QTest::Click, w->txtDescricao, Qt::Key_unknown, QString(QChar(0x3164)),
                         Qt::NoModifier);
     EXPECT_TRUE(dialogs->allAnswered());

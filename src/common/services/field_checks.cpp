@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "common/services/text.h"
+#include "platform/characters.h"
 
 namespace common {
 
@@ -90,6 +91,13 @@ QString RangeBudgetTypeCode(int index) {
 
 QString RangeEndText(int width) { return QString(width, u'Z'); }
 
+QString InvisibleCharacterMessage(char32_t c) {
+    return QStringLiteral(
+               "Texto inválido: contém caracteres invisíveis ou de controle (%1). Digite o "
+               "texto novamente.")
+        .arg(platform::characterCode(c));
+}
+
 QString TooLongMessage(int maxLength) {
     return QStringLiteral(
                "Texto excede o tamanho do campo (%1 caracteres). O texto não foi "
@@ -151,7 +159,9 @@ std::optional<QString> RefusedEntry(const QString& resulting, int maxLength, boo
             return ControlCharacterMessage;
         }
         if (lineBreaks && c == U'\n') continue;
-        if (RefusedCharacter(c)) return ControlCharacterMessage;
+        if (RefusedCharacter(c))
+            return QChar::category(c) == QChar::Other_Control ? ControlCharacterMessage
+                                                              : InvisibleCharacterMessage(c);
     }
     if (maxLength > 0 && resulting.size() > maxLength) return TooLongMessage(maxLength);
     return std::nullopt;

@@ -61,12 +61,15 @@ QString CodeOrderBudgetTypeCode(int index);
 // ----- Text typed or pasted into a field
 
 // A text entry refused because it holds a control character (NUL, a line break, a
-// tab, ...) or an invisible one (a direction override, a zero-width mark, a line or
-// paragraph separator, a Hangul filler, a variation selector: see RefusedCharacter):
-// the database would cut or keep what nobody can see, or the text would show other
-// than it is.
+// tab, ...): the database would cut or keep what nobody can see.
 inline const QString ControlCharacterMessage =
     QStringLiteral("Texto inválido: contém caracteres de controle. Digite o texto novamente.");
+// A text entry refused because it holds a character that shows as nothing or changes
+// how the text shows (a direction override, a zero-width joiner, a line or paragraph
+// separator, a Hangul filler, the variation selector of an emoji: see
+// RefusedCharacter), `c` the first of them. Its code is named: nobody can see which
+// character to take out.
+QString InvisibleCharacterMessage(char32_t c);
 // A text entry refused because the field would hold more than it can.
 QString TooLongMessage(int maxLength);
 
@@ -78,7 +81,8 @@ bool RefusedCharacter(char32_t c);
 
 // Why the text a field would hold once an entry is typed or pasted into it is refused,
 // or nothing: any character RefusedCharacter refuses (a line break too, unless
-// `lineBreaks`) or half of a surrogate pair, or more
+// `lineBreaks`; a control character or half of a surrogate pair with
+// ControlCharacterMessage, any other with InvisibleCharacterMessage), or more
 // than `maxLength` characters (0 or less: no limit). The one rule of every text field
 // and text box; the entry is refused whole, never cut.
 std::optional<QString> RefusedEntry(const QString& resulting, int maxLength,
