@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
 #include <functional>
@@ -130,8 +131,9 @@ void tabTo(QWidget* window, QWidget* field) {
     tabOn();
     if (!w || !f || focused() == f) return;
     QWidget* box = f;
-    while (box && box != w && !(qobject_cast<QLineEdit*>(box) && box->isVisible() &&
-                                box->isEnabled() && !qobject_cast<QComboBox*>(box->parentWidget())))
+    while (box && box != w &&
+           !(qobject_cast<QLineEdit*>(box) && box->isVisible() && box->isEnabled() &&
+             !qobject_cast<QComboBox*>(box->parentWidget())))
         box = box->previousInFocusChain();
     if (box && box != w) {
         QTest::mouseClick(box, Qt::LeftButton);
@@ -140,8 +142,9 @@ void tabTo(QWidget* window, QWidget* field) {
     }
     // The first field of its window: Shift+Tab from the box after it.
     box = f->nextInFocusChain();
-    while (box && box != w && !(qobject_cast<QLineEdit*>(box) && box->isVisible() &&
-                                box->isEnabled() && !qobject_cast<QComboBox*>(box->parentWidget())))
+    while (box && box != w &&
+           !(qobject_cast<QLineEdit*>(box) && box->isVisible() && box->isEnabled() &&
+             !qobject_cast<QComboBox*>(box->parentWidget())))
         box = box->nextInFocusChain();
     if (!box || box == w) return;
     QTest::mouseClick(box, Qt::LeftButton);
@@ -181,8 +184,7 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
     const QString elsewhereToo = QStringLiteral("frmConQvOrcCM");
     struct Away {
         const char* name;
-        std::function<void(common::ChildWindow* window, const QString& other)> leave,
-            comeBack;
+        std::function<void(common::ChildWindow*window, const QString&other)> leave, comeBack;
     };
     QPointer<common::ChildWindow> other;
     const Away aways[] = {
@@ -239,8 +241,13 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
     platform::testHooks::traceStatements(db(), true);
     aways[2].leave(nullptr, {});
     aways[2].comeBack(nullptr, {});
+    // Without the literals (a time) the statement was given.
+    const auto shape = [](QString statement) {
+        return statement.replace(QRegularExpression(QStringLiteral("'[^']*'")),
+                                 QStringLiteral("?"));
+    };
     for (const QString& statement : platform::testHooks::statementTrace(db()))
-        mainReads.insert(statement);
+        mainReads.insert(shape(statement));
     platform::testHooks::traceStatements(db(), false);
     QStringList wrong;
     int givenBack = 0;
@@ -267,7 +274,7 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
                 away.comeBack(window, otherForm);
                 QStringList read;
                 for (const QString& statement : platform::testHooks::statementTrace(db()))
-                    if (!mainReads.count(statement)) read << statement;
+                    if (!mainReads.count(shape(statement))) read << statement;
                 platform::testHooks::traceStatements(db(), false);
                 ++givenBack;
                 if (!window) {
@@ -280,8 +287,9 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
                     after[b->objectName()] = b->isEnabled();
                 if (focused() != stop || !read.isEmpty() || after != buttons ||
                     !dialogs->messages().empty())
-                    wrong << QStringLiteral("%1 %2, %3: focus on %4, %5 statements (%6), "
-                                            "buttons %7, told %8")
+                    wrong << QStringLiteral(
+                                 "%1 %2, %3: focus on %4, %5 statements (%6), "
+                                 "buttons %7, told %8")
                                  .arg(form, stop->objectName(), QString::fromUtf8(away.name),
                                       focused() ? focused()->objectName() : QStringLiteral("-"))
                                  .arg(read.size())
@@ -380,8 +388,8 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
     const Opener openers[] = {
         {"frmMovQvTOrcItem", itemKeys, clickOn("cmdCopia"), "cmdCopia"},
         {"frmMovQvTOrcApl",
-         firstRecord({"txtAplicação", "txtTipoEmpresa", "txtCódigoEmpresa", "txtCódigoItem",
-                      "txtRevisão"}),
+         firstRecord(
+             {"txtAplicação", "txtTipoEmpresa", "txtCódigoEmpresa", "txtCódigoItem", "txtRevisão"}),
          clickOn("cmdCopia"), "cmdCopia"},
         {"frmMovQvTOrcTaxa", firstRecord({"txtSubcentro", "txtDataIni", "txtDataFin"}),
          clickOn("cmdCopia"), "cmdCopia"},
@@ -444,8 +452,9 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
             testsupport::typeKeys(QStringLiteral(" "));
             EXPECT_EQ(box->text(), was + u' ');
             EXPECT_EQ(main->mdiArea()->subWindowList().size(), windows);
-            EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML")).value(0, 0).toInt(),
-                      outbox);
+            EXPECT_EQ(
+                db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML")).value(0, 0).toInt(),
+                outbox);
         }
         EXPECT_TRUE(dialogs->messages().empty())
             << dialogs->messageTexts().join(u'\n').toStdString();
