@@ -170,7 +170,8 @@ QLineEdit* firstBox(QWidget* window) {
 
 }  // namespace
 
-// Every field of every window the menu opens, reached with Tab, then left: another window
+// Every field of every window the menu opens (a record window showing a record), reached
+// with Tab, then left: another window
 // clicked into and the window's title bar clicked, another window opened from the menu,
 // clicked into and closed with "Fim", another program's window, the box of a menu item.
 // Given back, the field reads nothing, tells nothing and changes none of the window's
@@ -258,6 +259,10 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
         const QString otherForm = form == elsewhere ? elsewhereToo : elsewhere;
         QPointer<common::ChildWindow> window = open(form);
         if (!window) continue;
+        // A record window showing a record, as the user leaves it.
+        if (window->cmdProximo && window->cmdProximo->isVisible() &&
+            window->cmdProximo->isEnabled())
+            testsupport::click(window->cmdProximo);
         const std::vector<QPointer<QWidget>> stops = fieldsByTab(window);
         for (const QPointer<QWidget>& stop : stops) {
             tabTo(window, stop);
