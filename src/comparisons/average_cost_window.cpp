@@ -161,10 +161,9 @@ void frmConQvOrcCM::openDetail() {
     auto* window = new frmConQvOrcCMD(TChaveRel->text(), t.text(r, CmpDescription), inactive);
     detail_ = window;
     QPointer<frmConQvOrcCM> self(this);
+    // Back from it, the focus is on the grid the double-click opened it from.
     connect(window, &common::ChildWindow::closed, this, [self] {
-        if (!self) return;
-        common::BackFromDetail(self);
-        self->cmdLimpar->setFocus();
+        if (self) common::BackFromDetail(self);
     });
     common::windowService().openDetail(this, window, QPoint(0, 0));
 }

@@ -320,9 +320,17 @@ void frmMovEMLEn::pickAttachment(QLineEdit* box, const QString& kind) {
 }
 
 void frmMovEMLEn::openAddressBook() {
+    // Back from the book, the focus goes to the list of the button pressed (each of
+    // the three takes the focus as it is pressed).
+    QLineEdit* list = txtPara;
+    if (focusWidget() == cmdCC)
+        list = txtCC;
+    else if (focusWidget() == cmdCCo)
+        list = txtCCo;
     auto* book = new frmMovEMLCx(sender_.address, txtPara->text(), txtCC->text(), txtCCo->text());
     setEnabled(false);
     QPointer<frmMovEMLEn> self(this);
+    QPointer<QLineEdit> backTo(list);
     connect(book, &frmMovEMLCx::recipientsChosen, this,
             [self](const QString& to, const QString& cc, const QString& bcc) {
                 if (!self) return;
@@ -330,10 +338,8 @@ void frmMovEMLEn::openAddressBook() {
                 self->txtCC->setText(cc);
                 self->txtCCo->setText(bcc);
             });
-    connect(book, &common::ChildWindow::closed, this, [self] {
-        if (!self) return;
-        common::BackFromDetail(self);
-        if (self->cmdAlterar->isEnabled()) self->cmdAlterar->setFocus();
+    connect(book, &common::ChildWindow::closed, this, [self, backTo] {
+        if (self) common::BackFromDetail(self, backTo);
     });
     common::windowService().openDetail(
         this, book, QPoint(1000 / platform::TwipsPerPixel, 600 / platform::TwipsPerPixel));

@@ -333,12 +333,14 @@ void frmConEMLGer::showBody(int row) {
     auto* viewer = new common::frmConsTextoVarEm(QStringLiteral("Consulte o corpo da mensagem"),
                                                  common::RightTrimmed(body));
     viewer->setModal(false);
-    // "&Voltar" or Esc closes the viewer and its frame.
-    connect(viewer, &QDialog::finished, viewer, [viewer] {
+    // "&Voltar" or Esc closes the viewer and its frame, and gives this window back.
+    QPointer<frmConEMLGer> self(this);
+    connect(viewer, &QDialog::finished, viewer, [viewer, self] {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(viewer->parentWidget()))
             frame->close();
         else
             viewer->close();
+        if (self) common::BackFromDetail(self);
     });
     common::windowService().openDetail(
         this, viewer, QPoint(600 / platform::TwipsPerPixel, 900 / platform::TwipsPerPixel));

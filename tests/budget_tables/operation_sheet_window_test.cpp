@@ -472,7 +472,8 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w->isEnabled());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
+    // On the button that opened the copy, the browse showing what it stored.
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdCopia);
     EXPECT_EQ(browse().size(), 2);
 }
 

@@ -731,12 +731,13 @@ TEST_F(StructureWindowTest,
     EXPECT_EQ(structureRows(), QStringList({"A 01||CHAPA 01|KG|0.5000", "A 01|010|B 01|PC|3.0000",
                                             "P 01|010|A 01|PC|2.0000"}));
 
-    // Back in the window, which shows the product's lines.
+    // Back in the window, which shows the product's lines, on the button that opened the
+    // copy.
     click(dialog->cmdFim);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w->isEnabled());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdCopia);
     EXPECT_EQ(browse(), QStringList({"010|A|01|PC|2,0000000000|PC|Item A|ADMIN"}));
 }
 

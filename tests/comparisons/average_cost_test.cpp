@@ -436,7 +436,8 @@ TEST_F(AverageCostTest, ADoubleClickOnAnItemOpensItsCostByComponent) {
     click(d->cmdFim);
     QTRY_VERIFY(w->detail() == nullptr);
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), w->cmdLimpar);
+    // Back on the grid the double-click opened it from.
+    EXPECT_EQ(QApplication::focusWidget(), w->grdconsulta);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

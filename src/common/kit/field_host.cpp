@@ -588,6 +588,10 @@ QAbstractButton* FieldHost::mnemonicOwner(const QKeyEvent* event) const {
 void FieldHost::focusIn(Field& f, FocusArrival arrival) {
     lastMarked_ = f.widget_;
     MarkFocus(host_, f.widget_, f.hint_, arrival);
+    // Given back (a window closed, a box or another program left), the field is where
+    // the user left it: nothing is read again, and nothing told, for a window he did not
+    // act on.
+    if (arrival == FocusArrival::Returned) return;
     if (f.onFocusIn_) f.onFocusIn_();
 }
 
@@ -707,6 +711,13 @@ void FieldHost::advance(const std::vector<QWidget*>& candidates) {
             return;
         }
     }
+}
+
+void FieldHost::giveFocusBack(QWidget* control) {
+    if (control) windowFocus_ = control;
+    control = windowFocus_;
+    if (!control || !control->isEnabled() || !control->isVisibleTo(host_)) return;
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void FieldHost::activateForm() { host_->activateWindow(); }

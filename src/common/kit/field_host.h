@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QWidget>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -93,6 +95,8 @@ class FieldHost {
         Field& message(const QString& text);
         Field& blankRefused(const QString& text = {});
         Field& rangeFrom(QWidget* initial, const QString& messageText = {});
+        // Runs when the field is entered: moved to from another control, not given
+        // back to it (see FocusArrival), where the user left it and nothing changed.
         Field& onFocusIn(std::function<void()> action);
         // Runs after the field is unmarked on leaving it (not when another window only
         // comes in front).
@@ -213,6 +217,11 @@ class FieldHost {
     // focus back on the field. Returns false, for `return refuse(...)` in a check.
     bool refuse(QWidget* field, const QString& message,
                 platform::MsgIcon icon = platform::MsgIcon::Warning);
+    // Back from a window this one opened (a detail, a dialog on its record): the focus
+    // given back to `control`, or when none is named to the control that had it when the
+    // user left, which is as it was (FocusArrival::Returned: its entry action does not
+    // run again). Nothing when that control can no longer take the focus.
+    void giveFocusBack(QWidget* control = nullptr);
     // Outside verification mode, the focus to the first enabled candidate.
     void advance(std::initializer_list<QWidget*> candidates);
     void advance(const std::vector<QWidget*>& candidates);
@@ -370,9 +379,9 @@ class FieldHost {
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
-    // The control of the window that took the focus last (only compared): the focus
-    // that comes back to it from a menu, a box or another window finds it unchanged.
-    const QObject* windowFocus_ = nullptr;
+    // The control of the window that took the focus last: the focus that comes back
+    // to it from a menu, a box or another window finds it unchanged.
+    QPointer<QWidget> windowFocus_;
     // The box a click moved the focus to, selected whole once the button is released
     // (the press placed the caret); only compared.
     const QObject* clickedInto_ = nullptr;

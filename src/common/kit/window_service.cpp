@@ -166,16 +166,18 @@ void WindowService::announceChange(const QString& what, QWidget* source) {
     emit dataChanged(what, source);
 }
 
-void BackFromDetail(QWidget* master) {
+void BackFromDetail(QWidget* master, QWidget* control) {
     master->setEnabled(true);
     auto* frame = qobject_cast<QMdiSubWindow*>(master->parentWidget());
-    if (!frame) {
-        master->activateWindow();
-        return;
-    }
-    QMdiArea* area = frame->mdiArea();
-    if (area && area->subWindowList().contains(frame) && frame->isVisible())
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (frame && !(area && area->subWindowList().contains(frame) && frame->isVisible())) return;
+    // The focus first: activated without it, the window would hand it to a control of
+    // its own choosing, which would take it as a new entry.
+    if (auto* host = dynamic_cast<FieldHost*>(master)) host->giveFocusBack(control);
+    if (frame)
         area->setActiveSubWindow(frame);
+    else
+        master->activateWindow();
 }
 
 WindowService& windowService() {

@@ -99,7 +99,10 @@ WindowService& windowService();
 
 // Back from a detail window: the window that opened it enabled and the active one
 // again, unless its frame has already left the area (the program closing every
-// window on its way out).
-void BackFromDetail(QWidget* master);
+// window on its way out). The focus goes back where the user left it, to the control
+// that opened the detail (`control`, when the window names another, such as the
+// field of the button pressed), and runs no entry action of its own: no button takes
+// it that the user did not give it.
+void BackFromDetail(QWidget* master, QWidget* control = nullptr);
 
 }  // namespace common

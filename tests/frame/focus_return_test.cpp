@@ -1,0 +1,525 @@
+// Where the focus goes when it comes back to a window: given back to a field (another
+// window closed or left, a box, another program), it finds the field as the user left
+// it and starts nothing; back from a window or list the window opened, it is on the
+// control that opened it.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "all_windows.h"
+#include "common/kit/child_window.h"
+#include "common/kit/field_options.h"
+#include "common/kit/window_registry.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
+#include "dbscripts.h"
+#include "frame/main_window.h"
+#include "frame/menu_table.h"
+#include "platform/database.h"
+#include "platform/grid.h"
+#include "platform/test_hooks.h"
+#include "support/scoped_env.h"
+#include "support/test_database.h"
+#include "support/typing.h"
+#include "support/window_driver.h"
+
+namespace {
+
+// The demo company's data, as the user finds it after the first start: every window has
+// records to show.
+class FocusComesBack : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::ctx().adjustResolution = QStringLiteral("N");
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        app::RegisterAllWindows();
+        db().runScript(dbscripts::demoSql());
+        userOnRecord();
+        main = std::make_unique<frame::mdiMain>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override {
+        common::resetPickers();
+        main.reset();
+        DatabaseTest::TearDown();
+    }
+
+    // The window of a form opened from its menu item, or nullptr when it closed itself.
+    common::ChildWindow* open(const QString& form) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        EXPECT_NE(item, nullptr) << form.toStdString();
+        if (!item) return nullptr;
+        main->menuItem(item->name)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
+    }
+    void closeWithFim(common::ChildWindow* window) {
+        QTest::mouseClick(window->cmdFim, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<frame::mdiMain> main;
+};
+
+// The control with the focus: an editable list for its own box.
+QWidget* focused() {
+    QWidget* w = QApplication::focusWidget();
+    if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
+    return w;
+}
+
+bool isField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// Enough Tabs to go round a window.
+constexpr int TabsAtMost = 200;
+
+// The fields of a window in the order Tab goes through them.
+std::vector<QPointer<QWidget>> fieldsByTab(QWidget* window) {
+    std::vector<QPointer<QWidget>> stops;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        QWidget* field = qobject_cast<QComboBox*>(w->parentWidget()) ? w->parentWidget() : w;
+        if (!window->isAncestorOf(field) || !isField(field) || !field->isVisible() ||
+            !field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus))
+            continue;
+        bool seen = false;
+        for (const auto& s : stops) seen = seen || s == field;
+        if (!seen) stops.emplace_back(field);
+    }
+    return stops;
+}
+
+// Tab pressed until the field has the focus. Where a grid keeps Tab for its cells, a
+// click into the field, or for a list (which a click opens) into the box before it, and
+// Tab from there.
+void tabTo(QWidget* window, QWidget* field) {
+    QPointer<QWidget> w(window), f(field);
+    const auto tabOn = [&] {
+        for (int tab = 0; tab < TabsAtMost && w && f && focused() != f; ++tab) {
+            QWidget* at = QApplication::focusWidget();
+            if (qobject_cast<QAbstractItemView*>(at)) return;
+            // A window with the focus on none of its controls gives it to the first.
+            QTest::keyClick(at && w->isAncestorOf(at) ? at : w.data(), Qt::Key_Tab);
+        }
+    };
+    tabOn();
+    if (!w || !f || focused() == f) return;
+    QWidget* box = f;
+    while (box && box != w &&
+           !(qobject_cast<QLineEdit*>(box) && box->isVisible() && box->isEnabled() &&
+             !qobject_cast<QComboBox*>(box->parentWidget())))
+        box = box->previousInFocusChain();
+    if (box && box != w) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        tabOn();
+        return;
+    }
+    // The first field of its window: Shift+Tab from the box after it.
+    box = f->nextInFocusChain();
+    while (box && box != w &&
+           !(qobject_cast<QLineEdit*>(box) && box->isVisible() && box->isEnabled() &&
+             !qobject_cast<QComboBox*>(box->parentWidget())))
+        box = box->nextInFocusChain();
+    if (!box || box == w) return;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+}
+
+// A click on the title bar of a window's frame, as the user brings it to the front.
+void clickTitleBar(QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const int bar = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 3, bar / 2));
+    QCoreApplication::processEvents();
+}
+
+// The first box of a window the user can click into.
+QLineEdit* firstBox(QWidget* window) {
+    for (QLineEdit* b : window->findChildren<QLineEdit*>())
+        if (b->isVisible() && b->isEnabled() && !qobject_cast<QComboBox*>(b->parentWidget()))
+            return b;
+    return nullptr;
+}
+
+}  // namespace
+
+// Every field of every window the menu opens (a record window showing a record), reached
+// with Tab, then left: another window
+// clicked into and the window's title bar clicked, another window opened from the menu,
+// clicked into and closed with "Fim", another program's window, the box of a menu item.
+// Given back, the field reads nothing, tells nothing and changes none of the window's
+// buttons.
+TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
+    testsupport::ScopedEnv calculator("CUSTO_ORCADO_CALCULATOR_COMMAND",
+                                      QStringLiteral("/nonexistent/calculadora"));
+    // The list the user goes to meanwhile: the price indexes inquiry, or the average cost
+    // comparison while that inquiry is the window given back.
+    const QString elsewhere = QStringLiteral("frmConQvOrcFV");
+    const QString elsewhereToo = QStringLiteral("frmConQvOrcCM");
+    struct Away {
+        const char* name;
+        std::function<void(common::ChildWindow*window, const QString&other)> leave, comeBack;
+    };
+    QPointer<common::ChildWindow> other;
+    const Away aways[] = {
+        {"another window clicked into, the title bar clicked",
+         [&](common::ChildWindow*, const QString& form) {
+             other = open(form);
+             ASSERT_TRUE(other);
+             if (QLineEdit* box = firstBox(other)) QTest::mouseClick(box, Qt::LeftButton);
+         },
+         [&](common::ChildWindow* window, const QString&) {
+             clickTitleBar(window);
+             if (other) other->parentWidget()->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+        {"another window opened, clicked into and closed with Fim",
+         [&](common::ChildWindow*, const QString& form) {
+             other = open(form);
+             ASSERT_TRUE(other);
+             if (QLineEdit* box = firstBox(other)) QTest::mouseClick(box, Qt::LeftButton);
+         },
+         [&](common::ChildWindow*, const QString&) {
+             ASSERT_TRUE(other);
+             closeWithFim(other);
+         }},
+        {"another program's window",
+         [&](common::ChildWindow*, const QString&) {
+             QWidget program;
+             program.resize(200, 100);
+             program.show();
+             program.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&program));
+         },
+         [&](common::ChildWindow*, const QString&) {
+             main->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+             QCoreApplication::processEvents();
+         }},
+        {"a box of the main window's menu",
+         [&](common::ChildWindow*, const QString&) {
+             testsupport::BoxesTakeTheActivation boxes(*dialogs);
+             main->menuItem(QStringLiteral("mnuCalculadora"))->trigger();
+         },
+         [&](common::ChildWindow*, const QString&) {
+             main->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+             QCoreApplication::processEvents();
+         }},
+    };
+
+    dialogs->acceptAllMessages();
+    // What the main window reads of itself as it is activated (the user's standing),
+    // with no window open: no field's.
+    std::set<QString> mainReads;
+    platform::testHooks::traceStatements(db(), true);
+    aways[2].leave(nullptr, {});
+    aways[2].comeBack(nullptr, {});
+    // Without the literals (a time) the statement was given.
+    const auto shape = [](QString statement) {
+        return statement.replace(QRegularExpression(QStringLiteral("'[^']*'")),
+                                 QStringLiteral("?"));
+    };
+    for (const QString& statement : platform::testHooks::statementTrace(db()))
+        mainReads.insert(shape(statement));
+    platform::testHooks::traceStatements(db(), false);
+    QStringList wrong;
+    int givenBack = 0;
+    std::set<QString> windowsWithFields;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        const QString otherForm = form == elsewhere ? elsewhereToo : elsewhere;
+        QPointer<common::ChildWindow> window = open(form);
+        if (!window) continue;
+        // A record window showing a record, as the user leaves it.
+        if (window->cmdProximo && window->cmdProximo->isVisible() &&
+            window->cmdProximo->isEnabled())
+            testsupport::click(window->cmdProximo);
+        const std::vector<QPointer<QWidget>> stops = fieldsByTab(window);
+        for (const QPointer<QWidget>& stop : stops) {
+            tabTo(window, stop);
+            for (const Away& away : aways) {
+                if (!window || !stop || focused() != stop) break;
+                SCOPED_TRACE(stop->objectName().toStdString() + ", " + away.name);
+                windowsWithFields.insert(form);
+                std::map<QString, bool> buttons;
+                for (QPushButton* b : window->findChildren<QPushButton*>())
+                    buttons[b->objectName()] = b->isEnabled();
+                away.leave(window, otherForm);
+                dialogs->clear();
+                platform::testHooks::traceStatements(db(), true);
+                away.comeBack(window, otherForm);
+                QStringList read;
+                for (const QString& statement : platform::testHooks::statementTrace(db()))
+                    if (!mainReads.count(shape(statement))) read << statement;
+                platform::testHooks::traceStatements(db(), false);
+                ++givenBack;
+                if (!window) {
+                    wrong << QStringLiteral("%1 %2, %3: the window closed")
+                                 .arg(form, stop->objectName(), QString::fromUtf8(away.name));
+                    break;
+                }
+                std::map<QString, bool> after;
+                for (QPushButton* b : window->findChildren<QPushButton*>())
+                    after[b->objectName()] = b->isEnabled();
+                if (focused() != stop || !read.isEmpty() || after != buttons ||
+                    !dialogs->messages().empty())
+                    wrong << QStringLiteral(
+                                 "%1 %2, %3: focus on %4, %5 statements (%6), "
+                                 "buttons %7, told %8")
+                                 .arg(form, stop->objectName(), QString::fromUtf8(away.name),
+                                      focused() ? focused()->objectName() : QStringLiteral("-"))
+                                 .arg(read.size())
+                                 .arg(read.isEmpty() ? QString() : read.front().simplified(),
+                                      after == buttons ? QStringLiteral("kept")
+                                                       : QStringLiteral("changed"),
+                                      dialogs->messageTexts().join(u'/'));
+            }
+        }
+        dialogs->clear();
+        if (window) closeWithFim(window);
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(windowsWithFields.size(), 40u);
+    EXPECT_GE(givenBack, 400);
+}
+
+namespace {
+
+void typeIn(QWidget* window, const char* name, const QString& text) {
+    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
+    ASSERT_NE(box, nullptr) << name;
+    testsupport::typeInto(box, text);
+}
+void press(QWidget* window, const char* name) {
+    auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
+    ASSERT_NE(button, nullptr) << name;
+    testsupport::click(button);
+}
+// The first stored record, shown by "&Próximo" and its keys confirmed with Enter.
+std::function<void(QWidget*)> firstRecord(std::vector<const char*> keys) {
+    return [keys](QWidget* w) {
+        press(w, "cmdPróximo");
+        for (const char* key : keys)
+            if (auto* box = w->findChild<QLineEdit*>(QString::fromUtf8(key)))
+                testsupport::enterOn(box);
+    };
+}
+std::function<void(QWidget*)> clickOn(const char* button) {
+    return [button](QWidget* w) { press(w, button); };
+}
+// A double-click on the first row of the result grid with an item code.
+void doubleClickAnItem(QWidget* w) {
+    auto* grid = w->findChild<platform::Grid*>(QStringLiteral("grdconsulta"));
+    ASSERT_NE(grid, nullptr);
+    for (int r = 1; r < grid->rows(); ++r) {
+        if (grid->textMatrix(r, 1).trimmed().isEmpty()) continue;
+        const QRect cell = grid->visualRect(grid->model()->index(r, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        return;
+    }
+    ADD_FAILURE() << "no item row";
+}
+
+}  // namespace
+
+// Every window the menu opens that opens another one on it (a copy dialog, a detail of a
+// row, the creation of a price table, the address book), and every field whose F2, F3 or
+// F4 opens a list, the item search or the calendar: back from it, the focus is on the
+// control that opened it (for the address book, the list of the button pressed), never
+// on a button the user did not give it. A blank typed next in a field goes into the
+// field and sends nothing.
+TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
+    dialogs->acceptAllMessages();
+    const auto itemKeys = [](QWidget* w) {
+        testsupport::chooseEntry(w->findChild<QComboBox*>("txtTipoOrc"), 1);
+        typeIn(w, "txtCódigoItem", "VENT-100");
+        typeIn(w, "txtRevisão", "02");
+        typeIn(w, "txtDataOrc", "03062024");
+    };
+    const auto nothing = [](QWidget*) {};
+    // A generation shown: the first budget type that values the demo's items.
+    const auto generation = [](QWidget* w) {
+        typeIn(w, "txtTabPreco", "TB001");
+        auto* types = w->findChild<QComboBox*>("txtTipoOrcInicial");
+        auto* create = w->findChild<QPushButton*>("cmdCalcular");
+        for (int type = 0; type < types->count() && !create->isEnabled(); ++type) {
+            testsupport::chooseEntry(types, type);
+            press(w, "cmdConsultar");
+        }
+    };
+    // A message that could be sent, still being written.
+    const auto message = [](QWidget* w) {
+        typeIn(w, "txtPara", "cliente@fora.com");
+        typeIn(w, "txtAssunto", "Custo orcado");
+        testsupport::typeKeys(QStringLiteral("Segue o custo"));
+    };
+    struct Opener {
+        const char* form;
+        std::function<void(QWidget*)> prepare, open;
+        const char* back;  // the control the focus must be on afterwards
+    };
+    const Opener openers[] = {
+        {"frmMovQvTOrcItem", itemKeys, clickOn("cmdCopia"), "cmdCopia"},
+        {"frmMovQvTOrcApl",
+         firstRecord(
+             {"txtAplicação", "txtTipoEmpresa", "txtCódigoEmpresa", "txtCódigoItem", "txtRevisão"}),
+         clickOn("cmdCopia"), "cmdCopia"},
+        {"frmMovQvTOrcTaxa", firstRecord({"txtSubcentro", "txtDataIni", "txtDataFin"}),
+         clickOn("cmdCopia"), "cmdCopia"},
+        {"frmMovQvTOrcTaxa", nothing, clickOn("cmdCopiarCC"), "cmdCopiarCC"},
+        {"frmMovQvTOrcPFam", firstRecord({"txtFamilia", "txtTabPreco", "txtMoeda"}),
+         clickOn("cmdCopia"), "cmdCopia"},
+        {"frmMovQvTabEst",
+         firstRecord({"txtProduto", "txtRevProd", "txtComponente", "txtRevComp", "txtSequência"}),
+         clickOn("cmdCopia"), "cmdCopia"},
+        {"frmMovQvTabFop", firstRecord({"txtCódigoItem", "txtRevItem", "txtOperacao"}),
+         clickOn("cmdCopia"), "cmdCopia"},
+        {"frmTabQVPer",
+         [](QWidget* w) {
+             typeIn(w, "txtMatricula", "MARIA");
+             typeIn(w, "txtFunção", "3");
+         },
+         clickOn("cmdCopia"), "cmdCopia"},
+        {"frmTabQVPer", [](QWidget* w) { typeIn(w, "txtMatricula", "MARIA"); },
+         clickOn("cmdAutoMod"), "cmdAutoMod"},
+        {"frmConQvOrcCM", clickOn("cmdConsultar"), doubleClickAnItem, "grdconsulta"},
+        {"frmMovQvTabPM", generation, clickOn("cmdCalcular"), "cmdCalcular"},
+        {"frmMovEMLEn", message, clickOn("cmdPara"), "txtPara"},
+        {"frmMovEMLEn", message, clickOn("cmdCC"), "txtCC"},
+        {"frmMovEMLEn", message, clickOn("cmdCCo"), "txtCCo"},
+    };
+    QStringList wrong;
+    for (const Opener& o : openers) {
+        const QString form = QString::fromUtf8(o.form);
+        SCOPED_TRACE(form.toStdString() + " to " + o.back);
+        QPointer<common::ChildWindow> window = open(form);
+        ASSERT_TRUE(window);
+        o.prepare(window);
+        const qsizetype windows = main->mdiArea()->subWindowList().size();
+        o.open(window);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* detail = main->mdiArea()->activeSubWindow();
+        ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows + 1);
+        ASSERT_NE(detail, nullptr);
+        ASSERT_NE(detail->widget(), window.data());
+        EXPECT_FALSE(window->isEnabled());
+        // Closed with its own "Fim" or "Voltar".
+        auto* fim = detail->widget()->findChild<QPushButton*>(QStringLiteral("cmdFim"));
+        ASSERT_NE(fim, nullptr);
+        dialogs->clear();
+        testsupport::click(fim);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(main->mdiArea()->activeSubWindow(), window->parentWidget());
+        QWidget* at = focused();
+        if (!at || at->objectName() != QString::fromUtf8(o.back))
+            wrong << QStringLiteral("%1: back, the focus is on %2 instead of %3")
+                         .arg(form, at ? at->objectName() : QStringLiteral("nothing"),
+                              QString::fromUtf8(o.back));
+        if (auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(o.back))) {
+            // A blank goes into the field: no button is pressed, nothing is sent.
+            const QString was = box->text();
+            const int outbox =
+                db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML")).value(0, 0).toInt();
+            testsupport::typeKeys(QStringLiteral(" "));
+            EXPECT_EQ(box->text(), was + u' ');
+            EXPECT_EQ(main->mdiArea()->subWindowList().size(), windows);
+            EXPECT_EQ(
+                db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML")).value(0, 0).toInt(),
+                outbox);
+        }
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        dialogs->clear();
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The look-ups, each answered as if cancelled once it took the activation as a
+    // dialog does.
+    int opened = 0;
+    const auto cancelled = [&opened] {
+        ++opened;
+        testsupport::standInForADialog();
+    };
+    common::pickers().pickList = [&](QWidget*) {
+        cancelled();
+        return std::optional<QString>();
+    };
+    common::pickers().applicationList = [&](QWidget*) {
+        cancelled();
+        return std::optional<QString>();
+    };
+    common::pickers().itemSearch = [&](QWidget*, const std::vector<common::ItemSearchTick>&) {
+        cancelled();
+        return std::optional<QString>();
+    };
+    common::pickers().calendar = [&](QWidget*, const QDate&) {
+        cancelled();
+        return std::optional<QDate>();
+    };
+    int lookUps = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        QPointer<common::ChildWindow> window = open(form);
+        if (!window) continue;
+        const std::vector<QPointer<QWidget>> fields = fieldsByTab(window);
+        for (const QPointer<QWidget>& field : fields) {
+            for (const int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) {
+                if (!window || !field || !field->isEnabled()) break;
+                tabTo(window, field);
+                if (focused() != field) break;
+                const int before = opened;
+                dialogs->clear();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+                if (opened == before) continue;
+                ++lookUps;
+                if (focused() != field.data())
+                    wrong << QStringLiteral("%1 %2 %3: back from the list, the focus is on %4")
+                                 .arg(form, field->objectName(), QKeySequence(key).toString(),
+                                      focused() ? focused()->objectName()
+                                                : QStringLiteral("nothing"));
+            }
+        }
+        dialogs->clear();
+        if (window) closeWithFim(window);
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(lookUps, 60);
+}
