@@ -160,8 +160,7 @@ frmMovEMLEn::frmMovEMLEn(QWidget* parent) : ChildWindow(QStringLiteral("frmMovEM
     controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
     setActionButton(cmdAlterar);
     connect(cmdAlterar, &QPushButton::clicked, this, &frmMovEMLEn::Enviar);
-    for (QPushButton* b : {cmdPara, cmdCC, cmdCCo})
-        connect(b, &QPushButton::clicked, this, &frmMovEMLEn::openAddressBook);
+    for (QPushButton* b : {cmdPara, cmdCC, cmdCCo}) action(b, &frmMovEMLEn::openAddressBook);
     txtAnexo->installEventFilter(this);
     txtAnexo1->installEventFilter(this);
     DisableSendButtons();

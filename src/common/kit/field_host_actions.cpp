@@ -98,6 +98,10 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
                 withdrawal = std::current_exception();
             else
                 showFailure(failure, policy);
+        } catch (...) {
+            if (session().hasDatabase() && session().db().inTransaction())
+                session().db().rollback();
+            showFailure(UnknownFailure(), policy);
         }
         if (switchButtons) enableButtons(true);
     }
@@ -123,9 +127,16 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
             finish();
         } catch (const std::exception& failure) {
             showFailure(failure, policy);
+        } catch (...) {
+            showFailure(UnknownFailure(), policy);
         }
     }
     return done;
+}
+
+void FieldHost::failureEscaped(const std::exception& failure) {
+    if (session().hasDatabase() && session().db().inTransaction()) session().db().rollback();
+    showFailure(failure, {});
 }
 
 bool FieldHost::mayAct() {
@@ -149,6 +160,7 @@ bool FieldHost::mayAct() {
 }
 
 void FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
+    actionFailed_ = true;
     // The user knows already: nothing is shown and nothing closes for it.
     const platform::ErrorInfo info = ErrorInfoOf(failure);
     if (LossAlreadyTold(info)) return;

@@ -50,6 +50,8 @@ QString ShowError(const platform::ErrorInfo& failure, const QString& context,
     return text;
 }
 
+std::runtime_error UnknownFailure() { return std::runtime_error("Falha inesperada."); }
+
 platform::ErrorInfo ErrorInfoOf(const std::exception& failure) {
     if (const auto* f = dynamic_cast<const platform::Failure*>(&failure)) return f->error();
     return {platform::dberr::Unclassified,

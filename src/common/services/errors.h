@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/database_errors.h"
 
@@ -56,6 +57,9 @@ QString ShowError(const platform::ErrorInfo& failure, const QString& context,
 // Any exception: a platform::Failure shows its own number and source; anything
 // else shows its what() as the description.
 QString ShowError(const std::exception& failure, const QString& context = {});
+
+// What stands for a thrown object that is no std::exception.
+std::runtime_error UnknownFailure();
 
 // The failure an exception stands for (see ShowError).
 platform::ErrorInfo ErrorInfoOf(const std::exception& failure);
