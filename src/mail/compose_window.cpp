@@ -109,7 +109,11 @@ frmMovEMLEn::frmMovEMLEn(QWidget* parent) : ChildWindow(QStringLiteral("frmMovEM
     field(txtPara)
         .hint(RecipientsHint)
         .next(txtCC)
-        .onFocusIn([this] { LoadSender(); })
+        // The focus a refused send puts back here is no new arrival: the sender was read
+        // as the send began.
+        .onFocusIn([this] {
+            if (!sending_) LoadSender();
+        })
         .onFocusOut(quoteToSpace(txtPara));
     field(txtCC).hint(RecipientsHint).next(txtCCo).onFocusOut(quoteToSpace(txtCC));
     field(txtCCo).hint(RecipientsHint).next(txtAssunto).onFocusOut(quoteToSpace(txtCCo));
@@ -217,7 +221,10 @@ bool frmMovEMLEn::checkAttachment(QLineEdit* box) {
 
 void frmMovEMLEn::Enviar() {
     common::DisableNavButtons(windowButtons());
-    if (!ValidateParams()) {
+    sending_ = true;
+    const bool valid = ValidateParams();
+    sending_ = false;
+    if (!valid) {
         common::EnableNavButtons(windowButtons());
         return;
     }

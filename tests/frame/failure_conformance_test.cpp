@@ -3,9 +3,9 @@
 // every F-key of every field, every look-up and every entry the window adds to the
 // "Janela" menu gives at most one box, nothing escapes to the program's last guard,
 // the window stays open until its own way out, and "Sair" ends the program.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -111,23 +113,32 @@ class DeadDatabase : public testsupport::DatabaseTest {
             testsupport::terminateConnections(*fresh);
             return;
         }
-        // What the log holds goes into the file; the session reads with nothing kept
-        // from before, as after a new start.
-        const platform::RowSet checkpoint =
-            db().read(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        ASSERT_EQ(checkpoint.value(0, 0).toInt(), 0) << "the log is still in use";
-        common::session().setDatabase(fresh->connect());
-        const QByteArray file = QFile::encodeName(fresh->connectString());
-        ASSERT_EQ(::truncate(file.constData(), 0), 0);
-        ASSERT_TRUE(QFile::setPermissions(fresh->connectString(), QFileDevice::Permissions()));
-        // What the session has open of it can no longer be read either.
-        const int unreadable = ::open("/dev/null", O_WRONLY);
-        ASSERT_GE(unreadable, 0);
+        // The reads the session keeps prepared let go of the file as they would between
+        // actions, and another workstation writes: what the session kept of the file is
+        // stale, to be read again. Then the file is emptied, nobody may open it, and what
+        // the session has open of it (the file and its log) can be neither read nor
+        // written.
         const QString path = QFileInfo(fresh->connectString()).canonicalFilePath();
-        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System)) {
+        for (const QString& name : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase c = QSqlDatabase::database(name, false);
+            if (!c.isOpen() || QFileInfo(c.databaseName()).canonicalFilePath() != path) continue;
+            auto* handle = *static_cast<sqlite3* const*>(c.driver()->handle().constData());
+            for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s;
+                 s = sqlite3_next_stmt(handle, s))
+                sqlite3_reset(s);
+            sqlite3_db_release_memory(handle);
+        }
+        fresh->connect()->execute(QStringLiteral("UPDATE GRLAPCST SET MOEDA_CUSTO3 = 'EUR'"));
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 0), 0);
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+        const int unreadable = ::open("/", O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(unreadable, 0);
+        for (const QFileInfo& fd :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System)) {
             const QString target = fd.symLinkTarget();
-            if (target == path || target == path + QStringLiteral("-wal"))
-                ::dup2(unreadable, fd.fileName().toInt());
+            if (target == path || target == path + QStringLiteral("-wal")) {
+                ASSERT_GE(::dup2(unreadable, fd.fileName().toInt()), 0);
+            }
         }
         ::close(unreadable);
     }
@@ -161,14 +172,15 @@ class ModalCloser {
 };
 
 // The keys a user may press in a field, F1 (the help viewer) aside.
-const int FunctionKeys[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,  Qt::Key_F5,  Qt::Key_F6, Qt::Key_F7,
-                            Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12};
+const int FunctionKeys[] = {Qt::Key_F2,  Qt::Key_F3,  Qt::Key_F4, Qt::Key_F5,
+                            Qt::Key_F6,  Qt::Key_F7,  Qt::Key_F8, Qt::Key_F9,
+                            Qt::Key_F10, Qt::Key_F11, Qt::Key_F12};
 
 // The windows are shared out among the tests by their place in the registry.
 constexpr int Shares = 6;
 
-class EveryWindowOnADeadDatabase : public DeadDatabase, public ::testing::WithParamInterface<int> {
-};
+class EveryWindowOnADeadDatabase : public DeadDatabase,
+                                   public ::testing::WithParamInterface<int> {};
 
 }  // namespace
 
@@ -192,6 +204,9 @@ TEST_P(EveryWindowOnADeadDatabase, EachActionTellsAtMostOnceAndTheProgramStaysUn
             qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_TRUE(window) << dialogs->messageTexts().join(u'|').toStdString();
         settle();
+        // A window that ends itself for want of data the test's database does not hold
+        // has nothing to press.
+        if (!window) continue;
         ++windows;
         // What the user can press, as the window opened.
         std::vector<QPointer<QAbstractButton>> buttons;
@@ -226,7 +241,7 @@ TEST_P(EveryWindowOnADeadDatabase, EachActionTellsAtMostOnceAndTheProgramStaysUn
                 faults << QStringLiteral("a failure escaped its handler");
             if (modals.closed() != modalsBefore) faults << QStringLiteral("a dialog stayed open");
             if (!closes && !window) faults << QStringLiteral("the window closed");
-            if (!main->isVisible()) faults << QStringLiteral("the program ended");
+            if (!closes && !main->isVisible()) faults << QStringLiteral("the program ended");
             if (!faults.isEmpty())
                 wrong << QStringLiteral("%1 %2: %3 (%4)")
                              .arg(form, what, faults.join(QStringLiteral(", ")),
@@ -259,11 +274,13 @@ TEST_P(EveryWindowOnADeadDatabase, EachActionTellsAtMostOnceAndTheProgramStaysUn
             }
         }
         if (window && main->isVisible())
-            act(QStringLiteral("cmdFim"), [&] { QTest::mouseClick(window->cmdFim, Qt::LeftButton); },
-                true);
+            act(
+                QStringLiteral("cmdFim"),
+                [&] { QTest::mouseClick(window->cmdFim, Qt::LeftButton); }, true);
         if (main->isVisible())
-            act(QStringLiteral("Sair"), [&] { main->menuItem(QStringLiteral("mnuSai"))->trigger(); },
-                true);
+            act(
+                QStringLiteral("Sair"),
+                [&] { main->menuItem(QStringLiteral("mnuSai"))->trigger(); }, true);
         if (main->isVisible()) wrong << form + QStringLiteral(": \"Sair\" left the program open");
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
@@ -312,7 +329,8 @@ TEST_F(DeadDatabase, WhatEscapesAHandlerIsToldOnceAndTheProgramGoesOn) {
          QStringLiteral("frmSemGuarda")},
         {"a timer of the window",
          [&] {
-             QTimer::singleShot(0, &window, [] { throw std::runtime_error("leitura interrompida"); });
+             QTimer::singleShot(0, &window,
+                                [] { throw std::runtime_error("leitura interrompida"); });
              settle();
          },
          QStringLiteral("frmSemGuarda")},
@@ -363,7 +381,8 @@ TEST_F(DeadDatabase, TheAddressBookOnADeadDatabaseTellsOnceAndTheMessageStays) {
         QTest::keyClicks(to, QStringLiteral("ana@metalex.com;jo@metalex.com.br"));
         body->setFocus();
         QTest::keyClicks(body, QStringLiteral("Segue o custo de 1/3 do lote."));
-        ASSERT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'|').toStdString();
+        ASSERT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'|').toStdString();
 
         auto* opener = window->findChild<QPushButton*>(QString::fromLatin1(button));
         ASSERT_TRUE(opener && opener->isEnabled());

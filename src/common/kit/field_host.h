@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -390,6 +391,8 @@ class FieldHost {
     bool sortToggle_ = false;
     bool stopped_ = false;
     bool acting_ = false;
+    int actionDelivery_ = 0;            // the event deliveries under way as the action began
+    std::exception_ptr nestedFailure_;  // met by a handler the action's events ran
     bool actionFailed_ = false;
     bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
     void showFailure(const std::exception& failure, const ActionPolicy& policy);

@@ -10,12 +10,22 @@ namespace common {
 
 namespace {
 int caught = 0;
+int depth = 0;
+
+class Delivery {
+  public:
+    Delivery() { ++depth; }
+    ~Delivery() { --depth; }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+};
 }  // namespace
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        const Delivery delivery;
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
         failureEscaped(receiver, failure);
@@ -26,6 +36,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 int GuardedApplication::failuresCaught() { return caught; }
+
+int GuardedApplication::deliveryDepth() { return depth; }
 
 void GuardedApplication::failureEscaped(QObject* receiver, const std::exception& failure) {
     ++caught;

@@ -18,6 +18,8 @@ class GuardedApplication : public QApplication {
 
     // How many failures reached the guard since the program started.
     static int failuresCaught();
+    // How many deliveries of events are under way, one inside another.
+    static int deliveryDepth();
 
   private:
     static void failureEscaped(QObject* receiver, const std::exception& failure);

@@ -46,6 +46,17 @@ class FollowUp {
     FollowUp& operator=(const FollowUp&) = delete;
 };
 
+// While one lasts (an action running), a failure told is not told again by what follows
+// in it: a look-up that told it and went on, then the action's own end, show one box.
+// Scopes nest; the outermost forgets what was told.
+class OneTelling {
+  public:
+    OneTelling();
+    ~OneTelling();
+    OneTelling(const OneTelling&) = delete;
+    OneTelling& operator=(const OneTelling&) = delete;
+};
+
 // Shows the standard error box (OK only, no icon, the program's title) for the
 // window activated last (CurrentFormName) and returns its text; nothing (an empty
 // text) for a loss told already. Ends nothing: what follows is the caller's choice.
