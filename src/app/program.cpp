@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "all_windows.h"
+#include "common/kit/guarded_application.h"
 #include "common/services/connection_file.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
@@ -153,7 +154,7 @@ int RunProgram(int argc, char** argv) {
         return createDemo(args.at(2));
     }
 
-    QApplication app(argc, argv);
+    common::GuardedApplication app(argc, argv);
     if (platform::exposedReportAsked()) platform::reportWindowsExposed();
     // The windows end the program themselves, once they have closed what they hold;
     // the last window closing must not end it before them.

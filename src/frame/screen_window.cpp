@@ -72,26 +72,10 @@ void frmTabAmb::loadScreenParams() {
 }
 
 void frmTabAmb::onAlterar() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        SaveScreenParams({letter(chkAmbTelas_), letter(chkResAju_)});
-    } catch (const platform::Failure& f) {
-        QGuiApplication::restoreOverrideCursor();
-        // The context keeps the new values even when the row was not written.
-        if (f.number() == platform::dberr::RecordLocked)
-            common::ShowRecordLocked();
-        else
-            common::ShowErrorAndCloseMain(f.error());
+    // A write refused or failed is told once; the window stays as the user left it, to
+    // write again. The context keeps the new values even when the row was not written.
+    if (runAction([this] { SaveScreenParams({letter(chkAmbTelas_), letter(chkResAju_)}); }))
         CloseForm();
-        return;
-    } catch (const std::exception& e) {
-        QGuiApplication::restoreOverrideCursor();
-        common::ShowErrorAndCloseMain(common::ErrorInfoOf(e));
-        CloseForm();
-        return;
-    }
-    CloseForm();
-    QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace frame

@@ -109,7 +109,11 @@ frmMovEMLEn::frmMovEMLEn(QWidget* parent) : ChildWindow(QStringLiteral("frmMovEM
     field(txtPara)
         .hint(RecipientsHint)
         .next(txtCC)
-        .onFocusIn([this] { LoadSender(); })
+        // The focus a refused send puts back here is no new arrival: the sender was read
+        // as the send began.
+        .onFocusIn([this] {
+            if (!sending_) LoadSender();
+        })
         .onFocusOut(quoteToSpace(txtPara));
     field(txtCC).hint(RecipientsHint).next(txtCCo).onFocusOut(quoteToSpace(txtCC));
     field(txtCCo).hint(RecipientsHint).next(txtAssunto).onFocusOut(quoteToSpace(txtCCo));
@@ -160,8 +164,7 @@ frmMovEMLEn::frmMovEMLEn(QWidget* parent) : ChildWindow(QStringLiteral("frmMovEM
     controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
     setActionButton(cmdAlterar);
     connect(cmdAlterar, &QPushButton::clicked, this, &frmMovEMLEn::Enviar);
-    for (QPushButton* b : {cmdPara, cmdCC, cmdCCo})
-        connect(b, &QPushButton::clicked, this, &frmMovEMLEn::openAddressBook);
+    for (QPushButton* b : {cmdPara, cmdCC, cmdCCo}) action(b, &frmMovEMLEn::openAddressBook);
     txtAnexo->installEventFilter(this);
     txtAnexo1->installEventFilter(this);
     DisableSendButtons();
@@ -218,7 +221,10 @@ bool frmMovEMLEn::checkAttachment(QLineEdit* box) {
 
 void frmMovEMLEn::Enviar() {
     common::DisableNavButtons(windowButtons());
-    if (!ValidateParams()) {
+    sending_ = true;
+    const bool valid = ValidateParams();
+    sending_ = false;
+    if (!valid) {
         common::EnableNavButtons(windowButtons());
         return;
     }

@@ -157,7 +157,10 @@ void ChildWindow::wireStandardButtons() {
     if (cmdConsultar) connect(cmdConsultar, &QPushButton::clicked, this, &ChildWindow::Consultar);
     if (cmdImprimir) connect(cmdImprimir, &QPushButton::clicked, this, &ChildWindow::Imprimir);
     if (cmdGeraArq) connect(cmdGeraArq, &QPushButton::clicked, this, &ChildWindow::GeraArq);
-    if (cmdLimpar) connect(cmdLimpar, &QPushButton::clicked, this, &ChildWindow::ResetForm);
+    // What "&Limpar" reads again (a default, a list) fails as any action does.
+    if (cmdLimpar)
+        connect(cmdLimpar, &QPushButton::clicked, this,
+                [this] { runAction([this] { ResetForm(); }); });
     if (cmdFim) connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::CloseForm);
 }
 
@@ -344,7 +347,7 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
     // The window's clean-up follows the user's action by itself: a loss of the
     // connection he was told of is not told again.
     const FollowUp followUp;
-    formClosing();
+    run([this] { formClosing(); }, {}, false);
     emit closed();
 }
 

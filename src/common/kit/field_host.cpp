@@ -34,6 +34,7 @@
 #include "common/kit/item_search.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/room_for_text.h"
+#include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -464,7 +465,14 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         if (variant_ == Variant::Dialog && key != Qt::Key_F2) return false;
         if (f && f->keys_.count(key)) {
             const auto action = f->keys_.at(key);
-            action();
+            // One action of the user's: a failure a look-up told and went on from is not
+            // told again, and none crosses Qt's delivery of the key.
+            const OneTelling telling;
+            try {
+                action();
+            } catch (const std::exception& failure) {
+                failureEscaped(failure);
+            }
         } else if (key == Qt::Key_F2) {
             for (QObject* o = target; o && o != host_; o = o->parent()) {
                 auto* grid = qobject_cast<platform::Grid*>(o);

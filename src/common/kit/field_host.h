@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -269,6 +270,12 @@ class FieldHost {
     // actions are no session user's, and inside an action already running (it asked).
     // A failed read is the action's failure (the error box) and gives false.
     bool mayAct();
+    // A failure no handler ran through the policy, caught where Qt delivers events:
+    // what it left open is rolled back and it is shown as an action's failure is.
+    void failureEscaped(const std::exception& failure);
+    // Whether an action of the host has failed since it was made (its loading, for a
+    // window just made).
+    bool hasFailed() const { return actionFailed_; }
     // A check whose reads run by the handler policy: false when it refused, or when its
     // reads failed there.
     template <class F>
@@ -393,6 +400,9 @@ class FieldHost {
     bool sortToggle_ = false;
     bool stopped_ = false;
     bool acting_ = false;
+    int actionDelivery_ = 0;            // the event deliveries under way as the action began
+    std::exception_ptr nestedFailure_;  // met by a handler the action's events ran
+    bool actionFailed_ = false;
     bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
     void showFailure(const std::exception& failure, const ActionPolicy& policy);
     // False when the failure ends the work quietly (3021, a cancelled print).

@@ -5,8 +5,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "common/kit/field_host.h"
+#include "common/kit/guarded_application.h"
 #include "common/services/errors.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
@@ -69,11 +71,27 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     // An action started by another (a refresh after a write) is part of it: its
     // failure ends the outer action, which alone maps it.
     if (acting_) {
-        work();
-        if (finish) finish();
-        return true;
+        if (GuardedApplication::deliveryDepth() <= actionDelivery_) {
+            work();
+            if (finish) finish();
+            return true;
+        }
+        // Run by an event the action caused (the focus it moved, a window it closed): the
+        // failure may not cross Qt's delivery of that event. The action shows it as its
+        // own once its work is back.
+        try {
+            work();
+            if (finish) finish();
+            return true;
+        } catch (...) {
+            if (!nestedFailure_) nestedFailure_ = std::current_exception();
+            return false;
+        }
     }
     acting_ = true;
+    const OneTelling telling;
+    actionDelivery_ = GuardedApplication::deliveryDepth();
+    nestedFailure_ = nullptr;
     // The window the user acts in is the one every box of the action names, a window
     // just opened too, before any activation reached it.
     if (actionsRunning++ == 0 && variant_ == Variant::Window && !host_->objectName().isEmpty()) {
@@ -88,6 +106,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         try {
             const WriteRight right(writeRight());
             work();
+            if (nestedFailure_) std::rethrow_exception(std::exchange(nestedFailure_, nullptr));
             done = true;
         } catch (const std::exception& failure) {
             // What the action wrote in a transaction it did not finish is undone.
@@ -98,9 +117,14 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
                 withdrawal = std::current_exception();
             else
                 showFailure(failure, policy);
+        } catch (...) {
+            if (session().hasDatabase() && session().db().inTransaction())
+                session().db().rollback();
+            showFailure(UnknownFailure(), policy);
         }
         if (switchButtons) enableButtons(true);
     }
+    nestedFailure_ = nullptr;
     --actionsRunning;
     acting_ = false;
     if (withdrawal) {
@@ -123,9 +147,16 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
             finish();
         } catch (const std::exception& failure) {
             showFailure(failure, policy);
+        } catch (...) {
+            showFailure(UnknownFailure(), policy);
         }
     }
     return done;
+}
+
+void FieldHost::failureEscaped(const std::exception& failure) {
+    if (session().hasDatabase() && session().db().inTransaction()) session().db().rollback();
+    showFailure(failure, {});
 }
 
 bool FieldHost::mayAct() {
@@ -149,6 +180,7 @@ bool FieldHost::mayAct() {
 }
 
 void FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
+    actionFailed_ = true;
     // The user knows already: nothing is shown and nothing closes for it.
     const platform::ErrorInfo info = ErrorInfoOf(failure);
     if (LossAlreadyTold(info)) return;

@@ -129,12 +129,32 @@ bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
     // The detail's right is its own function's or, without one, its master's.
     const auto* host = dynamic_cast<const FieldHost*>(detail);
     if (!host) host = dynamic_cast<const FieldHost*>(master);
+    // A detail whose own loading failed has told the user so: there is nothing to show.
+    if (const auto* own = dynamic_cast<const FieldHost*>(detail); own && own->hasFailed()) {
+        detail->close();
+        return false;
+    }
     Standing standing = Standing::Held;
-    try {
+    bool read = false;
+    const auto readStanding = [&] {
         standing = OpeningStandingNow(host ? host->writeRight().value_or(0) : 0);
+        read = true;
+    };
+    // The read is the master's action: a failure is shown as its failures are, or,
+    // inside an action of the master's already, ends that action, which shows it.
+    auto* masterHost = dynamic_cast<FieldHost*>(master);
+    try {
+        if (masterHost)
+            masterHost->runAction(readStanding);
+        else
+            readStanding();
     } catch (...) {
         detail->close();
         throw;
+    }
+    if (!read) {
+        detail->close();
+        return false;
     }
     if (standing != Standing::Held) {
         // Told here, it is not told again by the activation that follows.

@@ -62,7 +62,8 @@ class WindowService : public QObject {
     // below the master's frame and made the active one. Like a function's window it
     // opens only while the user keeps his standing and that right: otherwise he is told
     // why and the detail is closed unshown (its opener hears `closed` as after any
-    // closing). False when it did not open.
+    // closing). A failed read of that standing is the master's action's failure (one
+    // box) and closes the detail unshown too. False when it did not open.
     bool openDetail(QWidget* master, QWidget* detail, QPoint offset);
     // The window that opened a detail (while it is open), or nullptr.
     QWidget* masterOf(const QWidget* detail) const;

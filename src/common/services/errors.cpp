@@ -1,6 +1,7 @@
 #include "common/services/errors.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/services/session.h"
 #include "platform/database_errors.h"
@@ -38,9 +39,29 @@ FollowUp::FollowUp() { ++session().followUps; }
 
 FollowUp::~FollowUp() { --session().followUps; }
 
+namespace {
+int tellingScopes = 0;
+std::vector<platform::ErrorInfo> toldInScope;
+}  // namespace
+
+OneTelling::OneTelling() {
+    if (tellingScopes++ == 0) toldInScope.clear();
+}
+
+OneTelling::~OneTelling() {
+    if (--tellingScopes == 0) toldInScope.clear();
+}
+
 QString ShowError(const platform::ErrorInfo& failure, const QString& context,
                   const QString& formName) {
     if (LossAlreadyTold(failure)) return {};
+    if (tellingScopes > 0) {
+        for (const platform::ErrorInfo& told : toldInScope)
+            if (told.number == failure.number && told.description == failure.description &&
+                told.source == failure.source)
+                return {};
+        toldInScope.push_back(failure);
+    }
     if (failure.connectionLost) {
         session().connectionLossTold = true;
         session().lossToldIn = session().userAction;
@@ -49,6 +70,8 @@ QString ShowError(const platform::ErrorInfo& failure, const QString& context,
     platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
     return text;
 }
+
+std::runtime_error UnknownFailure() { return std::runtime_error("Falha inesperada."); }
 
 platform::ErrorInfo ErrorInfoOf(const std::exception& failure) {
     if (const auto* f = dynamic_cast<const platform::Failure*>(&failure)) return f->error();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/database_errors.h"
 
@@ -45,6 +46,17 @@ class FollowUp {
     FollowUp& operator=(const FollowUp&) = delete;
 };
 
+// While one lasts (an action running), a failure told is not told again by what follows
+// in it: a look-up that told it and went on, then the action's own end, show one box.
+// Scopes nest; the outermost forgets what was told.
+class OneTelling {
+  public:
+    OneTelling();
+    ~OneTelling();
+    OneTelling(const OneTelling&) = delete;
+    OneTelling& operator=(const OneTelling&) = delete;
+};
+
 // Shows the standard error box (OK only, no icon, the program's title) for the
 // window activated last (CurrentFormName) and returns its text; nothing (an empty
 // text) for a loss told already. Ends nothing: what follows is the caller's choice.
@@ -56,6 +68,9 @@ QString ShowError(const platform::ErrorInfo& failure, const QString& context,
 // Any exception: a platform::Failure shows its own number and source; anything
 // else shows its what() as the description.
 QString ShowError(const std::exception& failure, const QString& context = {});
+
+// What stands for a thrown object that is no std::exception.
+std::runtime_error UnknownFailure();
 
 // The failure an exception stands for (see ShowError).
 platform::ErrorInfo ErrorInfoOf(const std::exception& failure);
