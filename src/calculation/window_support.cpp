@@ -178,11 +178,9 @@ void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
     try {
         showStored();
     } catch (const platform::Failure& failure) {
-        // A connection lost is told as such by the handler, the run's list first.
-        if (failure.error().connectionLost) {
-            ReportRunIssues(this, issues);
-            throw;
-        }
+        // A connection lost is told as such by the handler: the program can do
+        // nothing more on it.
+        if (failure.error().connectionLost) throw;
         mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
         grdconsulta->hide();
         issues.push_back({IssueKind::NotShown, QString(),
