@@ -13,6 +13,10 @@ namespace {
 
 const QString LockedMessage =
     QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+// What became of a run that a failure stopped after it had stored products.
+const QString StoppedHere = QStringLiteral(
+    "; o cálculo parou neste produto: os orçamentos dos produtos anteriores a ele "
+    "ficaram gravados, os dele e dos seguintes não.");
 
 }  // namespace
 
@@ -69,9 +73,15 @@ RunResult CostEngine::calculateRange(const CalculationRequest& request,
     return run(request, inputs_.selectProducts(ranges, request.sources));
 }
 
-void CostEngine::noteFailure(const platform::Failure& failure) {
-    note(IssueKind::Failure, failure.number() == platform::dberr::RecordLocked
-                                 ? LockedMessage
+void CostEngine::noteFailure(const platform::Failure& failure, const RunResult& result) {
+    if (failure.number() == platform::dberr::RecordLocked) {
+        note(IssueKind::Failure, LockedMessage);
+        return;
+    }
+    // The products stored before this one stay stored: then the run says so, and
+    // that it stopped here, where the failure alone would say that nothing was kept.
+    note(IssueKind::Failure, result.productsStored > 0
+                                 ? platform::toldWithOutcome(failure.error(), StoppedHere)
                                  : failure.error().description);
 }
 

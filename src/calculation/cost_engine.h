@@ -87,7 +87,7 @@ class CostEngine {
     // What notes a doubtful number (a negative or NULL one, costed as it stands).
     std::function<void(const QString&)> doubtful();
     LineSeen lineSeen();
-    void noteFailure(const platform::Failure& failure);
+    void noteFailure(const platform::Failure& failure, const RunResult& result);
     RunResult run(const CalculationRequest& request, const std::vector<Product>& products);
 
     // ----- Storing, and what is done when the writer refuses.

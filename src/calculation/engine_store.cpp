@@ -15,7 +15,7 @@ CostEngine::Outcome CostEngine::workOut(const Product& product, RunResult& resul
         note(stop.kind(), stop.text());
         return Outcome::StoresNothing;
     } catch (const platform::Failure& failure) {
-        noteFailure(failure);
+        noteFailure(failure, result);
         result.stopped = true;
         return Outcome::Failed;
     }
@@ -52,7 +52,7 @@ bool CostEngine::store(const std::vector<Product>& products, std::vector<size_t>
         writer_.discard();
         if (onRefusal == OnRefusal::Stop || writer_.holdRows() == 0 || held.empty()) {
             // Each product is stored by its own call: the refused one is this one.
-            noteFailure(failure);
+            noteFailure(failure, result);
             result.stopped = true;
             held.clear();
             return false;
@@ -140,7 +140,7 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
                 writer_.discard();
                 if (!storeEachAgain(products, stored, result)) return false;
                 begin(request_, products[k].item, products[k].revision);
-                noteFailure(stopped);
+                noteFailure(stopped, result);
                 result.stopped = true;
                 return false;
             }

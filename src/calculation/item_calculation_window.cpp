@@ -97,8 +97,7 @@ void frmMovQvCoU::Calcular() {
         showNothingCalculated(QStringLiteral("não há produto com estrutura na revisão informada"));
         return;
     }
-    ShowItemBudget();
-    ReportRunIssues(this, run.issues);
+    showRunEnd([this] { ShowItemBudget(); }, run.issues);
 }
 
 void frmMovQvCoU::ShowItemBudget() {

@@ -111,8 +111,7 @@ void frmMovQvCor::Calcular() {
         return;
     }
     lastRun_ = run;
-    ShowRangeBudget();
-    ReportRunIssues(this, result.issues);
+    showRunEnd([this] { ShowRangeBudget(); }, result.issues);
 }
 
 void frmMovQvCor::ShowRangeBudget() {

@@ -48,6 +48,9 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
             case IssueKind::Failure:
                 kind = QStringLiteral("Cálculo interrompido");
                 break;
+            case IssueKind::NotShown:
+                kind = QStringLiteral("Orçamentos gravados não mostrados");
+                break;
         }
         lines << (i.product.isEmpty() ? QString() : i.product + QStringLiteral(" - ")) + kind +
                      QStringLiteral(": ") + i.text;
@@ -168,6 +171,22 @@ void CalculationWindow::showBudget(const std::function<void(common::ResultTable&
     mutableResult() = std::move(table);
     refreshResult();
     GrowToFit(this);
+}
+
+void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
+                                   std::vector<RunIssue> issues) {
+    try {
+        showStored();
+    } catch (const platform::Failure& failure) {
+        // A connection lost is told as such by the handler: the program can do
+        // nothing more on it.
+        if (failure.error().connectionLost) throw;
+        mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
+        grdconsulta->hide();
+        issues.push_back({IssueKind::NotShown, QString(),
+                          platform::toldWithOutcome(failure.error(), QStringLiteral("."))});
+    }
+    ReportRunIssues(this, issues);
 }
 
 namespace testHooks {

@@ -99,6 +99,10 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     void showNothingCalculated(const QString& why);
     // The stored budget the fill routine puts in the grid's table, shown.
     void showBudget(const std::function<void(common::ResultTable&)>& fill);
+    // The end of a run: what is stored, shown, then the run's issues. When what is
+    // stored cannot be read back, that is one more line of the list, never told in
+    // place of it (nor as a failure that undid the run's work).
+    void showRunEnd(const std::function<void()>& showStored, std::vector<RunIssue> issues);
 
     CostSettings settings_;
     bool settingsLoaded_ = false;

@@ -12,6 +12,18 @@ namespace platform {
 Failure::Failure(ErrorInfo e)
     : std::runtime_error(e.description.toStdString()), error_(std::move(e)) {}
 
+namespace {
+
+const QString DriverTextLabel = QStringLiteral("\nMensagem do driver: ");
+
+}  // namespace
+
+QString toldWithOutcome(const ErrorInfo& e, const QString& outcome) {
+    if (e.cause.isEmpty()) return e.description;
+    return e.cause + outcome + u' ' + e.advice +
+           (e.detail.isEmpty() ? QString() : DriverTextLabel + e.detail);
+}
+
 bool containsAny(const QString& text, std::initializer_list<const char*> needles) {
     for (const char* n : needles)
         if (text.contains(QLatin1String(n), Qt::CaseInsensitive)) return true;
@@ -34,13 +46,18 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
     const int native = e.nativeErrorCode().toInt(&ok);
     // SQLite's primary result code, also when the extended one is given.
     const int sqliteCode = isSqlite() && ok ? (native & 0xff) : -1;
+    // The server's SQLSTATE, where its own client gave it (five characters); through
+    // ODBC the driver's own number comes instead.
+    const QString sqlState =
+        !isSqlite() && e.nativeErrorCode().size() == 5 ? e.nativeErrorCode() : QString();
     // The common failures are told in the user's words: what happened, and that the
     // action's transaction was undone.
     auto common = [&out](int number, const QString& what, const QString& advice) {
         out.number = number;
-        out.description = what +
-                          QStringLiteral("; a operação foi cancelada e nada dela ficou gravado. ") +
-                          advice;
+        out.cause = what;
+        out.advice = advice;
+        out.description = toldWithOutcome(
+            out, QStringLiteral("; a operação foi cancelada e nada dela ficou gravado."));
     };
     // A failure to reach the server, told in the user's words with the driver's own
     // text below them, for whoever has to look into it.
@@ -48,8 +65,7 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
     auto withDetail = [&out, &driverText](int number, const QString& text) {
         out.number = number;
         out.description = text;
-        if (!driverText.isEmpty())
-            out.description += QStringLiteral("\nMensagem do driver: ") + driverText;
+        if (!driverText.isEmpty()) out.description += DriverTextLabel + driverText;
     };
     // The server's answers to a login it refuses.
     static const QRegularExpression missingRole(QStringLiteral("role \"[^\"]*\" does not exist"));
@@ -60,20 +76,31 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                           "no password supplied", "no pg_hba.conf entry", "28P01"}) ||
         missingRole.match(all).hasMatch();
     const bool missingDatabase = containsAny(all, {"3D000"}) || missingBase.match(all).hasMatch();
-    const QString lostText = QStringLiteral(
-        "A conexão com o servidor de banco de dados foi perdida; a operação foi "
-        "cancelada e nada dela ficou gravado. Saia do programa e entre de novo.");
+    // Where the driver gives no state (ODBC), or one of no particular cause (an internal
+    // error, an I/O error), its text tells a full disk: SQLite's, or the server's own
+    // files that it could not grow or write.
+    const bool diskFullText =
+        (sqlState.isEmpty() || sqlState == QLatin1String("XX000") ||
+         sqlState == QLatin1String("58030")) &&
+        containsAny(all, {"database or disk is full", "No space left on device",
+                          "could not extend file", "could not write init file"});
+    // A connection lost, told with the driver's own text below.
+    auto lost = [&] {
+        out.detail = driverText;
+        common(dberr::ConnectionFailed,
+               QStringLiteral("A conexão com o servidor de banco de dados foi perdida"),
+               QStringLiteral("Saia do programa e entre de novo."));
+        out.connectionLost = true;
+    };
     if (watchdog_ && watchdog_->fired()) {
         // Whatever fails on a connection the watchdog shut, the cause is the same.
-        out.number = dberr::StatementTimeout;
-        out.description = QStringLiteral(
-            "O servidor de banco de dados parou de responder; a operação foi cancelada e nada "
-            "dela ficou gravado. A conexão foi encerrada: saia do programa e entre de novo.");
+        common(dberr::StatementTimeout,
+               QStringLiteral("O servidor de banco de dados parou de responder"),
+               QStringLiteral("A conexão foi encerrada: saia do programa e entre de novo."));
         out.connectionLost = true;
     } else if (lost_) {
         // Nor does anything else on a connection already lost.
-        withDetail(dberr::ConnectionFailed, lostText);
-        out.connectionLost = true;
+        lost();
     } else if (sqliteCode == 5 || sqliteCode == 6 ||
                containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
                                  "deadlock detected", "55P03", "40P01"})) {
@@ -82,13 +109,13 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                QStringLiteral("Tente de novo mais tarde."));
     } else if (containsAny(all, {"57014", "statement timeout", "HYT00"})) {
         out.number = dberr::StatementTimeout;
-        out.description = QStringLiteral(
-                              "O banco de dados não respondeu em %1 e a operação foi cancelada; "
-                              "nada dela ficou gravado. Tente de novo mais tarde.")
-                              .arg(durationText(timeouts_.statementSeconds));
-    } else if (sqliteCode == 13 ||
-               containsAny(all, {"database or disk is full", "No space left on device",
-                                 "could not extend file", "53100"})) {
+        out.cause = QStringLiteral("O banco de dados não respondeu em %1")
+                        .arg(durationText(timeouts_.statementSeconds));
+        out.advice = QStringLiteral("Tente de novo mais tarde.");
+        out.description = out.cause +
+                          QStringLiteral(" e a operação foi cancelada; nada dela ficou gravado. ") +
+                          out.advice;
+    } else if (sqliteCode == 13 || sqlState == QLatin1String("53100") || diskFullText) {
         common(dberr::DiskFull,
                QStringLiteral("O banco de dados não tem mais espaço para gravar (disco cheio)"),
                QStringLiteral("Libere espaço e tente de novo."));
@@ -127,8 +154,7 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                                  // transaction, which is what fails first once the server
                                  // ended the session.
                                  "internal SAVEPOINT failed"})) {
-        withDetail(dberr::ConnectionFailed, lostText);
-        out.connectionLost = true;
+        lost();
         lost_ = true;
     } else if (containsAny(all,
                            {"FOREIGN KEY constraint failed", "violates foreign key", "23503"})) {

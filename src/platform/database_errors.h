@@ -19,8 +19,20 @@ struct ErrorInfo {
     QString statement;
     // The connection is gone: whatever fails after this on it fails for the same cause.
     bool connectionLost = false;
+    // For the failures told in the user's words: what happened, and what the user can
+    // do, apart from what became of the action (the description says it undid all of
+    // it), so that a step that kept the work of steps before can tell that instead.
+    // Empty for the others.
+    QString cause{};
+    QString advice{};
+    QString detail{};  // the driver's own text, for whoever has to look into it
 };
 using DbError = ErrorInfo;
+
+// The failure told with `outcome` (what became of the work, from "; ..." to its full
+// stop) in place of the undoing of the whole action; the description as it stands
+// when it was not told in the user's words.
+QString toldWithOutcome(const ErrorInfo& e, const QString& outcome);
 
 // A failure that ends an operation; the window's handler decides what the user sees.
 class Failure : public std::runtime_error {

@@ -532,6 +532,111 @@ TEST_F(CalculationWindowsTest, ALockStopsTheRunWithItsMessageAndShowsWhatWasStor
     EXPECT_TRUE(w->cmdCalcular->isEnabled());
 }
 
+// The database runs out of space in the middle of a range run (room for two more
+// budget rows): the run stops at the product whose budget no longer fits, names it
+// and says that the products before it stay stored. Where the server then fails the
+// read of what is stored as well, that is one more line of the run's list, never a
+// box in its place.
+TEST_F(CalculationWindowsTest, AFullDiskStopsTheRunAtTheProductNamedAndTellsWhatStaysStored) {
+    const bool pg = testsupport::onPostgres();
+    item("P10", "F");
+    item("P333", "F");
+    for (const char* code : {"P10", "P333"})
+        insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+               {padTo(code, 16), "01", "20240101"});
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? WHERE "
+                                "AITCD_COD_ITEM = ?"),
+                 {padTo("FAM2", 10), padTo("P333", 16)});
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'PC'"));
+    db().execute(QStringLiteral("UPDATE ADMAPEST SET APEST_LT_ECONOMICO = 5"));
+    line("P10", "C1", 7);
+    line("P333", "C1", 11);
+    const int room =
+        db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA")).value(0, 0).toInt() + 2;
+    if (pg) {
+        // The server's answer to a row its files cannot grow for; counted, so that the
+        // read of what is stored fails afterwards as a server out of space fails it.
+        db().execute(QStringLiteral("CREATE SEQUENCE custo_refused_writes"));
+        db().execute(
+            QStringLiteral(
+                "CREATE FUNCTION custo_disk_full() RETURNS trigger AS $$ BEGIN "
+                "IF (SELECT COUNT(*) FROM ORCAORCA) >= %1 THEN "
+                "PERFORM nextval('custo_refused_writes'); "
+                "RAISE EXCEPTION USING ERRCODE = 'disk_full', MESSAGE = 'could not extend file "
+                "\"base/16384/16402\": No space left on device'; "
+                "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                .arg(room));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER custo_disk_full BEFORE INSERT ON ORCAORCA FOR EACH ROW "
+                           "EXECUTE FUNCTION custo_disk_full()"));
+    } else {
+        db().execute(QStringLiteral("CREATE TRIGGER custo_disk_full BEFORE INSERT ON ORCAORCA "
+                                    "WHEN (SELECT COUNT(*) FROM ORCAORCA) >= %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                         .arg(room));
+    }
+    const QString stop = QStringLiteral(
+        "P2 - Cálculo interrompido: O banco de dados não tem mais espaço para gravar (disco "
+        "cheio); o cálculo parou neste produto: os orçamentos dos produtos anteriores a ele "
+        "ficaram gravados, os dele e dos seguintes não. Libere espaço e tente de novo.");
+    struct Case {
+        const char* what;
+        bool readFails;  // the server fails the read of what is stored too
+    };
+    const Case cases[] = {{"the write", false}, {"the write and the read after it", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.readFails && !pg) continue;  // SQLite reads without room to write
+        // The budgets of the case before are gone, and so is its count of refusals.
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_COD_ITEM <> ?"),
+                     {padTo("C1", 16)});
+        if (pg) db().read(QStringLiteral("SELECT setval('custo_refused_writes', 1, false)"));
+        if (c.readFails) {
+            // The components' names are read only to show what is stored.
+            db().execute(QStringLiteral("ALTER TABLE GRLACMPC RENAME TO custo_components"));
+            db().execute(QStringLiteral(
+                "CREATE FUNCTION custo_room_left() RETURNS boolean AS $$ BEGIN "
+                "IF (SELECT is_called FROM custo_refused_writes) THEN "
+                "RAISE EXCEPTION USING ERRCODE = 'XX000', MESSAGE = 'could not write init file'; "
+                "END IF; RETURN true; END $$ LANGUAGE plpgsql"));
+            db().execute(
+                QStringLiteral("CREATE VIEW GRLACMPC AS SELECT * FROM custo_components "
+                               "WHERE custo_room_left()"));
+        }
+        auto* w = open<frmMovQvCor>();
+        choose(w->txtTipoOrcInicial, 1);
+        typeInto(w->txtDataOrc, "30062024");
+        viewerTexts.clear();
+        dialogs->clear();
+        click(w->cmdCalcular);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join('\n').toStdString();
+        ASSERT_EQ(viewerTexts.size(), 1);
+        const QStringList lines = viewerTexts[0].split(u'\n');
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines[0].toStdString(), stop.toStdString());
+        EXPECT_FALSE(viewerTexts[0].contains("nada dela ficou gravado")) << joined(lines);
+        if (c.readFails) {
+            EXPECT_EQ(joined(lines.mid(1)),
+                      "Orçamentos gravados não mostrados: O banco de dados não tem mais espaço "
+                      "para gravar (disco cheio). Libere espaço e tente de novo.");
+            EXPECT_FALSE(w->grdconsulta->isVisible());
+        } else {
+            EXPECT_EQ(lines.size(), 1) << joined(lines);
+            const QStringList rows = gridRows();
+            EXPECT_TRUE(rows.join(u'\n').contains("|P10|01|")) << joined(rows);
+            EXPECT_FALSE(rows.join(u'\n').contains("|P2|")) << joined(rows);
+        }
+        EXPECT_TRUE(w->cmdCalcular->isEnabled());
+        // The products before P2 stay stored; P2 and P333 store nothing.
+        EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+        EXPECT_DOUBLE_EQ(stored("P", "P10", "001", 1), 70.0);
+        EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
+        EXPECT_DOUBLE_EQ(stored("P", "P333", "001", 1), -1.0);
+        window.reset();
+    }
+}
+
 // The right to the range calculation (22), withdrawn at another workstation while its
 // window is open: the run stores nothing, says why in a box and in its list, and the
 // budgets stored before stay as they were.

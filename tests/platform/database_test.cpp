@@ -800,6 +800,64 @@ namespace {
 
 // A server that stops answering: with the time-outs shortened, the wait ends with a
 // message and the action's writes are undone.
+// The server out of space answers with the state of a full disk, or, for its own
+// files, with an internal or I/O error whose text says so; through ODBC only the text
+// comes. Either way the user reads it in Portuguese; another internal error keeps the
+// driver's text.
+TEST_F(DatabaseLayer, TheServersFullDiskIsToldInPortugueseOnBothPaths) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "a database server";
+    struct Case {
+        const char* state;
+        const char* message;
+        bool diskFull;
+        bool stateOnly;  // only the state tells it: not through ODBC
+    };
+    const Case cases[] = {
+        {"53100", "could not extend file \"base/16384/16402\": No space left on device", true,
+         false},
+        {"53100", "could not write to file \"pg_wal/xlogtemp.4242\": No space left on device", true,
+         false},
+        {"XX000", "could not write init file", true, false},
+        {"58030", "could not write block 12 of temporary file: No space left on device", true,
+         false},
+        {"53100", "tablespace quota exceeded", true, true},
+        {"XX000", "could not read block 7 in file \"base/16384/16402\"", false, false},
+    };
+    const QString told = QStringLiteral(
+        "O banco de dados não tem mais espaço para gravar (disco cheio); a operação foi "
+        "cancelada e nada dela ficou gravado. Libere espaço e tente de novo.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString sql = QStringLiteral(
+                                "DO $$BEGIN RAISE EXCEPTION USING ERRCODE = '%1', "
+                                "MESSAGE = '%2'; END$$")
+                                .arg(QLatin1String(c.state), QString::fromLatin1(c.message));
+        const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+            {"ODBC", [&] { db().execute(sql); }}, {"the server's own client", [&] {
+                                                       if (db().native())
+                                                           db().native()->execute(sql);
+                                                   }}};
+        for (const auto& [path, run] : paths) {
+            SCOPED_TRACE(path);
+            const bool odbc = std::string(path) == "ODBC";
+            if (!odbc && !db().native()) continue;
+            try {
+                run();
+                ADD_FAILURE() << "the statement went through";
+            } catch (const DbException& e) {
+                if (c.diskFull && !(c.stateOnly && odbc)) {
+                    EXPECT_EQ(e.number(), dberr::DiskFull);
+                    EXPECT_EQ(e.error().description.toStdString(), told.toStdString());
+                } else {
+                    EXPECT_NE(e.number(), dberr::DiskFull);
+                    EXPECT_TRUE(e.error().description.contains(QLatin1String(c.message)))
+                        << e.error().description.toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DatabaseLayer, AStatementPastTheStatementTimeOutIsCancelledAndItsWritesUndone) {
     if (!testsupport::onPostgres()) GTEST_SKIP() << "the server enforces the statement time-out";
     testsupport::ScopedEnv shortened("CUSTO_ORCADO_STATEMENT_TIMEOUT", QStringLiteral("1"));
