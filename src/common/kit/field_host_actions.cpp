@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "common/kit/field_host.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/errors.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
@@ -126,6 +127,18 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         }
     }
     return done;
+}
+
+std::vector<ReadingHandler> testHooks::readingHandlers(const FieldHost& host) {
+    return host.readingHandlers();
+}
+
+std::vector<ReadingHandler> FieldHost::readingHandlers() const {
+    std::vector<ReadingHandler> out;
+    for (const auto& f : fields_)
+        if (f->readsRecord_ && f->check_) out.push_back({ReadingWay::KeyEntry, f->widget_});
+    out.insert(out.end(), readings_.begin(), readings_.end());
+    return out;
 }
 
 bool FieldHost::mayAct() {
