@@ -229,13 +229,19 @@ void FieldHost::rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget
 
 void FieldHost::onRowDoubleClick(platform::Grid* grid, std::function<void()> action,
                                  ReadingWay way) {
+    // One question for every action on the grid's double-click (a browse row's keys
+    // and the row's own key fields).
+    std::vector<std::function<void()>>& actions = rowActions_[grid];
+    actions.push_back(std::move(action));
+    if (actions.size() > 1) return;
     readings_.push_back({way, grid});
-    QObject::connect(grid, &platform::Grid::mouseDoubleClicked, host_,
-                     [this, grid, action = std::move(action)] {
-                         // The caption row sorts; below the rows nothing is chosen.
-                         if (grid->mouseRow() <= 0 || grid->mouseRow() >= grid->rows()) return;
-                         if (mayAct()) action();
-                     });
+    QObject::connect(grid, &platform::Grid::mouseDoubleClicked, host_, [this, grid] {
+        // The caption row sorts; below the rows nothing is chosen.
+        if (grid->mouseRow() <= 0 || grid->mouseRow() >= grid->rows()) return;
+        if (!mayAct()) return;
+        const std::vector<std::function<void()>> run = rowActions_[grid];
+        for (const auto& action : run) action();
+    });
 }
 
 FieldHost::Field* FieldHost::find(const QWidget* widget) const {
@@ -622,6 +628,12 @@ bool FieldHost::enter(QWidget* widget) {
     Field* f = find(widget);
     if (!f) return true;
     f->failed_ = false;
+    // A key's record is read only for a user who may still read it, whatever the key
+    // holds; replayed before a write, the write asks.
+    if (f->readsRecord_ && f->check_ && !replaying_ && !mayAct()) {
+        f->failed_ = true;
+        return false;
+    }
     bool ok = true;
     switch (f->kind_) {
         case Field::Kind::Date:
@@ -653,12 +665,6 @@ bool FieldHost::enter(QWidget* widget) {
             break;
     }
     if (ok && f->check_) {
-        // A key's record is read only for a user who may still read it; replayed
-        // before a write, the write asks.
-        if (f->readsRecord_ && !replaying_ && !mayAct()) {
-            f->failed_ = true;
-            return false;
-        }
         // A text the check put in a box and the rule refused was taken back: the
         // field does not hold what the check passed, and what follows (a write) stops.
         const int refusedBefore = programTextsRefused_;

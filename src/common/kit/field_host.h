@@ -394,6 +394,7 @@ class FieldHost {
     std::map<platform::Grid*, std::vector<SortColumn>> sortMaps_;
     std::map<platform::Grid*, RowKeys> rowKeys_;
     std::vector<ReadingHandler> readings_;
+    std::map<platform::Grid*, std::vector<std::function<void()>>> rowActions_;
     // Texts the program put in a box and the rule refused, counted: a check during
     // which one was refused has not passed.
     int programTextsRefused_ = 0;

@@ -67,7 +67,9 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
         for (size_t i = position; i < keys_.size(); ++i)
             if (keys_[i].label)
                 setLabelColor(keys_[i].label, QApplication::palette().color(QPalette::ButtonText));
-        if (onEntry) onEntry();
+        // What the key's entry reads (the browse grid of its records), only for a user
+        // who may still read it.
+        if (onEntry && mayAct()) onEntry();
     });
 }
 
