@@ -198,8 +198,7 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
                 window->cmdConsultar->isVisible() && window->cmdConsultar->isEnabled())
                 testsupport::click(window->cmdConsultar);
             if (grid->objectName() == QLatin1String("grdconsulta") &&
-                h.way == common::ReadingWay::RowDoubleClick &&
-                grid->rows() > grid->fixedRows())
+                h.way == common::ReadingWay::RowDoubleClick && grid->rows() > grid->fixedRows())
                 doubleClickRow(grid, grid->fixedRows());
         }
         dialogs->clear();
@@ -228,8 +227,8 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
 
             for (const common::ReadingHandler& h : handlers) {
                 if (!window || !h.control) continue;
-                const QString name =
-                    form + u' ' + h.control->objectName() + u' ' + wayName(h.way) + QStringLiteral(" (") + QString::fromLatin1(loss.what) + u')';
+                const QString name = form + u' ' + h.control->objectName() + u' ' + wayName(h.way) +
+                                     QStringLiteral(" (") + QString::fromLatin1(loss.what) + u')';
                 auto* grid = qobject_cast<platform::Grid*>(h.control);
                 if (grid && grid->rows() <= grid->fixedRows()) {
                     // No row to be had on the demo's data without the window's own
@@ -261,8 +260,7 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
                          common::StandingOfRefusal(told.front()) != loss.standing) ||
                         !sent.isEmpty())
                         wrong << name + QStringLiteral(" entry: told ") + told.join(u'/') +
-                                     QStringLiteral(", read ") +
-                                     sent.join(QStringLiteral(" | "));
+                                     QStringLiteral(", read ") + sent.join(QStringLiteral(" | "));
                     if (!window || !h.control) continue;
                 }
                 const auto [told, sent] = act([&] {
@@ -314,8 +312,8 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
 // writes it. The folder named plainly is written.
 TEST_F(ReadingGestures, AFolderLinkedToARefusedNameIsNeverWritten) {
     QTemporaryDir base;
-    const QString spoof = base.filePath(QStringLiteral("pasta") + QChar(0x202E) +
-                                        QStringLiteral("fdp"));
+    const QString spoof =
+        base.filePath(QStringLiteral("pasta") + QChar(0x202E) + QStringLiteral("fdp"));
     const QString plain = base.filePath(QStringLiteral("plana"));
     ASSERT_TRUE(QDir().mkpath(spoof));
     ASSERT_TRUE(QDir().mkpath(plain));
@@ -344,7 +342,8 @@ TEST_F(ReadingGestures, AFolderLinkedToARefusedNameIsNeverWritten) {
     for (const Box& b : boxes) {
         for (const bool stored : {true, false}) {
             SCOPED_TRACE(std::string(b.form) + " " + b.box + (stored ? " stored" : " none"));
-            if (!stored) db().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(b.table));
+            if (!stored)
+                db().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(b.table));
             common::ChildWindow* window = openForm(QString::fromLatin1(b.form));
             ASSERT_NE(window, nullptr);
             auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(b.box));
@@ -376,7 +375,8 @@ TEST_F(ReadingGestures, AFolderLinkedToARefusedNameIsNeverWritten) {
                 const QStringList told = dialogs->messageTexts();
                 ASSERT_FALSE(told.isEmpty());
                 for (const QString& t : told) {
-                    EXPECT_TRUE(t.startsWith(QStringLiteral("Diretorio inválido"))) << t.toStdString();
+                    EXPECT_TRUE(t.startsWith(QStringLiteral("Diretorio inválido")))
+                        << t.toStdString();
                     EXPECT_TRUE(t.split(u'\n').contains(typed)) << t.toStdString();
                 }
                 EXPECT_EQ(box->text(), typed);
@@ -387,14 +387,15 @@ TEST_F(ReadingGestures, AFolderLinkedToARefusedNameIsNeverWritten) {
             otherPlain();
             testsupport::typeInto(box, plain);
             QTest::keyClick(box, Qt::Key_Return);
-            QPushButton* write =
-                window->cmdAlterar && window->cmdAlterar->isEnabled() ? window->cmdAlterar
-                                                                      : window->cmdIncluir;
+            QPushButton* write = window->cmdAlterar && window->cmdAlterar->isEnabled()
+                                     ? window->cmdAlterar
+                                     : window->cmdIncluir;
             ASSERT_NE(write, nullptr);
             ASSERT_TRUE(write->isEnabled());
             dialogs->clear();
             QTest::mouseClick(write, Qt::LeftButton);
-            EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'/').toStdString();
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'/').toStdString();
             EXPECT_TRUE(rowsOf(b.table).join(u'|').contains(plain));
             closeAll();
         }
