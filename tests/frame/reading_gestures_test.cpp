@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
@@ -32,13 +29,11 @@
 #include "common/kit/window_registry.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
-#include "common/services/text.h"
 #include "dbscripts.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
-#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/test_hooks.h"
 #include "support/standing_withdrawals.h"
