@@ -215,7 +215,7 @@ frmGridConFun::frmGridConFun(QWidget* parent)
     printOf<FunctionSearch>([](const FunctionSearch& p, const common::ResultTable& t) {
         return FunctionSearchPrint(p, &t);
     });
-    connect(grid, &platform::Grid::mouseDoubleClicked, this, &frmGridConFun::openOption);
+    onRowDoubleClick(grid, [this] { openOption(); });
 }
 
 FunctionSearch frmGridConFun::search() const {

@@ -79,8 +79,7 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
         connect(box, &QCheckBox::clicked, this, rerun);
         field(box).onEnter(rerun);
     }
-    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this,
-            [this] { runAction([this] { openDetail(); }); });
+    onRowDoubleClick(grdconsulta, [this] { runAction([this] { openDetail(); }); });
 
     // The type lists on their blank entries: every type.
     resetTypeRange();

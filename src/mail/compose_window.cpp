@@ -215,8 +215,15 @@ bool frmMovEMLEn::checkAttachment(QLineEdit* box) {
                                           "corrija.\n%2")
                                .arg(AttachmentWidth)
                                .arg(path));
+    // A plain name may be a link to a file whose own name no box takes: the message
+    // would carry that name, so it is not sent.
+    if (const std::optional<QString> why = common::RefusedTargetName(path))
+        return refuse(box, QStringLiteral("Anexo inválido: o caminho leva a um arquivo cujo nome "
+                                          "não pode ser aceito. Verifique e corrija.\n%1\n%2")
+                               .arg(path, *why));
     box->setText(*stored);
-    return true;
+    // The box refused what was put in it (and said so): the message is not sent.
+    return box->text() == *stored;
 }
 
 void frmMovEMLEn::Enviar() {

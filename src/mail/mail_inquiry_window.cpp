@@ -139,7 +139,8 @@ frmConEMLGer::frmConEMLGer(QWidget* parent)
         sorts.push_back(c == MailDate ? common::SortColumn::byKey(MailDate, MailSortKey)
                                       : common::SortColumn::generic(c));
     sortColumns(grid, std::move(sorts));
-    connect(grid, &platform::Grid::mouseDoubleClicked, this, &frmConEMLGer::gridDoubleClicked);
+    // The message's body is read, an attachment opened, only for a user who may still.
+    onRowDoubleClick(grid, [this] { gridDoubleClicked(); });
     connect(&common::windowService(), &common::WindowService::dataChanged, this,
             [this](const QString& what, QWidget*) {
                 if (what == QLatin1String("GRLAEVML")) refresh();
@@ -274,8 +275,6 @@ void frmConEMLGer::gridDoubleClicked() {
     const int r = grid->row();
     if (r < result().fixedRows() || r >= result().rowCount()) return;
     if (!result().row(r).data.isValid()) return;  // "Sem movimento"
-    // The message's body is read, an attachment opened, only for a user who may still.
-    if (!mayAct()) return;
     const int c = grid->col();
     if (c == MailAttachment1 || c == MailAttachment2) {
         const QString cell = result().text(r, c);

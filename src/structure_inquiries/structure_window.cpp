@@ -205,8 +205,8 @@ void StructureWindow::declareCommonFields() {
         hintLabel()->clear();
     });
     grdconsulta->setMinimumHeight(160);
-    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this,
-            &StructureWindow::gridDoubleClicked);
+    onRowDoubleClick(
+        grdconsulta, [this] { gridDoubleClicked(); }, common::ReadingWay::LineExpansion);
 }
 
 void StructureWindow::openStore() {

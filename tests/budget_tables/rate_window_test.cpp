@@ -798,10 +798,10 @@ TEST_F(RateWindowTest, AWithdrawnRightStoresNothingFromTheWindowOrItsCopy) {
                 {QStringLiteral("01"), common::padTo("ADMIN", 15),
                  common::padTo(QString::fromLatin1(function), 8)});
     };
-    withdraw();
-
+    // The period typed while he holds it (withdrawn, its keys would read nothing).
     typeKey("SC1", "01012025", "31122025");
     typeValue(1, 2, "12,346");
+    withdraw();
     dialogs->expectMessage(MsgAnswer::Ok,
                            QStringLiteral("Você não possui mais autorização para esta função"));
     click(w->cmdIncluir);

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -653,6 +654,86 @@ TEST_F(ComposeTest, ARelativeAttachmentIsStoredAsTheFileItNames) {
     EXPECT_EQ(rows.text(0, "ANEXO2"),
               padTo(u'"' + resolvedBase + QStringLiteral("/work/a.txt\""), 150));
     EXPECT_TRUE(dialogs->allAnswered());
+}
+
+// A plain name that is a link to a file whose own name holds a direction override
+// ("resumo.txt" leading to "relatorio" U+202E "fdp.txt"), or to one below a linked
+// folder so named, is refused when "Enviar" resolves it: the box names that attachment
+// and why, nothing is queued and every box keeps what the user left in it, the
+// other attachment too.
+TEST_F(ComposeTest, AnAttachmentLinkedToARefusedNameStopsEnviar) {
+    QTemporaryDir folder;
+    const QString override = testsupport::characterText(0x202E);
+    const QString spoof =
+        folder.filePath(QStringLiteral("relatorio") + override + QStringLiteral("fdp.txt"));
+    const QString spoofFolder = folder.filePath(QStringLiteral("pasta") + override + u'x');
+    const QString plain = folder.filePath(QStringLiteral("plano.txt"));
+    ASSERT_TRUE(QDir().mkpath(spoofFolder));
+    for (const QString& path : {spoof, plain, spoofFolder + QStringLiteral("/dentro.txt")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("custo\n");
+    }
+    const QString linked = folder.filePath(QStringLiteral("resumo.txt"));
+    const QString linkedFolder = folder.filePath(QStringLiteral("pasta"));
+    ASSERT_TRUE(QFile::link(spoof, linked));
+    ASSERT_TRUE(QFile::link(spoofFolder, linkedFolder));
+    const QString throughFolder = linkedFolder + QStringLiteral("/dentro.txt");
+    // As a box shows a file it accepted.
+    const QString plainShown = u'"' + QFileInfo(plain).canonicalFilePath() + u'"';
+    mail::frmMovEMLEn* w = compose();
+    struct Case {
+        const char* what;
+        QLineEdit* box;
+        QString typed;
+        QString other;
+    };
+    const Case cases[] = {
+        {"a link in the first", w->txtAnexo, linked, plainShown},
+        {"a link in the second", w->txtAnexo1, linked, {}},
+        {"quoted, in the second", w->txtAnexo1, u'"' + linked + u'"', plainShown},
+        {"below a linked folder", w->txtAnexo, throughFolder, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit* other = c.box == w->txtAnexo ? w->txtAnexo1 : w->txtAnexo;
+        w->txtPara->setText(QStringLiteral("joao@metalex.com"));
+        w->txtCC->setText(QStringLiteral("maria@metalex.com"));
+        w->txtAssunto->setText(QStringLiteral("Resumo"));
+        w->txtMensagem->setPlainText(QStringLiteral("Segue o resumo."));
+        c.box->setText(c.typed);
+        other->setText(c.other);
+        const QStringList before = {
+            w->txtPara->text(),           w->txtCC->text(),    w->txtCCo->text(),
+            w->txtAssunto->text(),        w->txtAnexo->text(), w->txtAnexo1->text(),
+            w->txtMensagem->toPlainText()};
+        dialogs->clear();
+        dialogs->acceptAllMessages();
+        click(w->cmdAlterar);
+        dialogs->acceptAllMessages(false);
+        EXPECT_EQ(outboxRows(), 0);
+        const QStringList told = dialogs->messageTexts();
+        ASSERT_EQ(told.size(), 1) << told.join(u'/').toStdString();
+        // The box names the attachment as the user gave it, and why.
+        EXPECT_TRUE(told.front().startsWith(QStringLiteral("Anexo inválido")))
+            << told.front().toStdString();
+        const QStringList lines = told.front().split(u'\n');
+        EXPECT_TRUE(lines.contains(c.typed == throughFolder ? throughFolder : linked))
+            << told.front().toStdString();
+        EXPECT_GE(lines.size(), 3) << told.front().toStdString();
+        const QStringList after = {
+            w->txtPara->text(),           w->txtCC->text(),    w->txtCCo->text(),
+            w->txtAssunto->text(),        w->txtAnexo->text(), w->txtAnexo1->text(),
+            w->txtMensagem->toPlainText()};
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
+        EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    }
+    // The file itself named plainly goes.
+    w->txtAnexo->setText(plainShown);
+    w->txtAnexo1->clear();
+    click(w->cmdAlterar);
+    EXPECT_EQ(outboxRows(), 1);
 }
 
 TEST_F(ComposeTest, TheAddressBookStartsFromTheTypedListsAndHandsThemBack) {

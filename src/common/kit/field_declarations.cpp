@@ -83,6 +83,11 @@ FieldHost::Field& FieldHost::Field::rangeFrom(QWidget* initial, const QString& m
     return *this;
 }
 
+FieldHost::Field& FieldHost::Field::readsRecord() {
+    readsRecord_ = true;
+    return *this;
+}
+
 FieldHost::Field& FieldHost::Field::onFocusIn(std::function<void()> action) {
     onFocusIn_ = std::move(action);
     return *this;

@@ -224,10 +224,25 @@ void FieldHost::sortColumns(platform::Grid* grid, std::vector<SortColumn> column
 
 void FieldHost::rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
                         QWidget* checkField) {
-    if (!rowKeys_.count(grid))
-        QObject::connect(grid, &platform::Grid::mouseDoubleClicked, host_,
-                         [this, grid] { LoadRowKeys(grid); });
+    if (!rowKeys_.count(grid)) onRowDoubleClick(grid, [this, grid] { LoadRowKeys(grid); });
     rowKeys_[grid] = RowKeys{std::move(columnFields), checkField};
+}
+
+void FieldHost::onRowDoubleClick(platform::Grid* grid, std::function<void()> action,
+                                 ReadingWay way) {
+    // One question for every action on the grid's double-click (a browse row's keys
+    // and the row's own key fields).
+    std::vector<std::function<void()>>& actions = rowActions_[grid];
+    actions.push_back(std::move(action));
+    if (actions.size() > 1) return;
+    readings_.push_back({way, grid});
+    QObject::connect(grid, &platform::Grid::mouseDoubleClicked, host_, [this, grid] {
+        // The caption row sorts; below the rows nothing is chosen.
+        if (grid->mouseRow() <= 0 || grid->mouseRow() >= grid->rows()) return;
+        if (!mayAct()) return;
+        const std::vector<std::function<void()>> run = rowActions_[grid];
+        for (const auto& action : run) action();
+    });
 }
 
 FieldHost::Field* FieldHost::find(const QWidget* widget) const {
@@ -265,6 +280,7 @@ void FieldHost::guardEntry(QLineEdit* edit) {
         new EntryValidator(edit, [this, edit](const QString& message, bool byProgram) {
             refusedBox_ = edit;
             refusedMessage_ = message;
+            if (byProgram) ++programTextsRefused_;
             // The program's own text is already taken back: told now, unless an event
             // being handed to a box tells it once handled.
             if (byProgram && !deliveringEntry_) tellRefusal();
@@ -624,6 +640,12 @@ bool FieldHost::enter(QWidget* widget) {
     Field* f = find(widget);
     if (!f) return true;
     f->failed_ = false;
+    // A key's record is read only for a user who may still read it, whatever the key
+    // holds; replayed before a write, the write asks.
+    if (f->readsRecord_ && f->check_ && !replaying_ && !mayAct()) {
+        f->failed_ = true;
+        return false;
+    }
     bool ok = true;
     switch (f->kind_) {
         case Field::Kind::Date:
@@ -654,7 +676,13 @@ bool FieldHost::enter(QWidget* widget) {
         case Field::Kind::Plain:
             break;
     }
-    if (ok && f->check_) ok = f->check_();
+    if (ok && f->check_) {
+        // A text the check put in a box and the rule refused was taken back: the
+        // field does not hold what the check passed, and what follows (a write) stops.
+        const int refusedBefore = programTextsRefused_;
+        ok = f->check_();
+        if (programTextsRefused_ != refusedBefore) ok = false;
+    }
     f->failed_ = !ok;
     if (ok) advance(f->next_);
     return ok;

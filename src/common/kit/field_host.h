@@ -44,6 +44,20 @@ struct ActionPolicy {
     Then then = Then::Stay;
 };
 
+// A way the user starts a read of the database other than the window's buttons and its
+// F2 lists: the Enter of a key field, a double-click on a row of a grid, a line of a
+// structure opened below it. Each asks the user's standing and right first (mayAct).
+enum class ReadingWay { KeyEntry, RowDoubleClick, LineExpansion };
+struct ReadingHandler {
+    ReadingWay way;
+    QWidget* control;  // the key field or the grid
+};
+
+class FieldHost;
+namespace testHooks {
+std::vector<ReadingHandler> readingHandlers(const FieldHost& host);
+}
+
 // The field and key handling every window and pick dialog shares. A window declares
 // each field once (hint, Enter check, look-ups, defaults); the host then marks the
 // focus, runs the checks on Enter, opens the look-ups on F2 to F4 and replays the
@@ -99,6 +113,10 @@ class FieldHost {
         // Runs when the field is entered: moved to from another control, not given
         // back to it (see FocusArrival), where the user left it and nothing changed.
         Field& onFocusIn(std::function<void()> action);
+        // The Enter check reads the record the key names: the user's standing and
+        // right are asked first (mayAct), as the buttons ask them. A check replayed
+        // before a write is not: the write asks them itself.
+        Field& readsRecord();
         // Runs after the field is unmarked on leaving it (not when another window only
         // comes in front).
         Field& onFocusOut(std::function<void()> action);
@@ -135,6 +153,7 @@ class FieldHost {
         BudgetTypeList budgetList_ = BudgetTypeList::Single;
         QString budgetCode_;
         bool failed_ = false;
+        bool readsRecord_ = false;
     };
 
     FieldHost(QWidget* host, Variant variant);
@@ -185,6 +204,10 @@ class FieldHost {
     // then `checkField`'s Enter check as typed.
     void rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
                  QWidget* checkField);
+    // `action` on a double-click of one of the grid's rows below its caption row, as an
+    // action that reads: the user's standing and right asked first (mayAct).
+    void onRowDoubleClick(platform::Grid* grid, std::function<void()> action,
+                          ReadingWay way = ReadingWay::RowDoubleClick);
     // Enter on a control that is no field presses this button.
     void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
 
@@ -314,6 +337,9 @@ class FieldHost {
     QWidget* firstField() const;
 
   private:
+    friend std::vector<ReadingHandler> testHooks::readingHandlers(const FieldHost& host);
+    // The key fields whose Enter reads, then the double-clicks that read.
+    std::vector<ReadingHandler> readingHandlers() const;
     class Filter;
     struct Step {
         Field* field = nullptr;
@@ -383,6 +409,11 @@ class FieldHost {
     std::vector<Step> steps_;
     std::map<platform::Grid*, std::vector<SortColumn>> sortMaps_;
     std::map<platform::Grid*, RowKeys> rowKeys_;
+    std::vector<ReadingHandler> readings_;
+    std::map<platform::Grid*, std::vector<std::function<void()>>> rowActions_;
+    // Texts the program put in a box and the rule refused, counted: a check during
+    // which one was refused has not passed.
+    int programTextsRefused_ = 0;
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)

@@ -9,6 +9,7 @@
 
 #include "common/kit/field_host.h"
 #include "common/kit/guarded_application.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/errors.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
@@ -157,6 +158,18 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
 void FieldHost::failureEscaped(const std::exception& failure) {
     if (session().hasDatabase() && session().db().inTransaction()) session().db().rollback();
     showFailure(failure, {});
+}
+
+std::vector<ReadingHandler> testHooks::readingHandlers(const FieldHost& host) {
+    return host.readingHandlers();
+}
+
+std::vector<ReadingHandler> FieldHost::readingHandlers() const {
+    std::vector<ReadingHandler> out;
+    for (const auto& f : fields_)
+        if (f->readsRecord_ && f->check_) out.push_back({ReadingWay::KeyEntry, f->widget_});
+    out.insert(out.end(), readings_.begin(), readings_.end());
+    return out;
 }
 
 bool FieldHost::mayAct() {

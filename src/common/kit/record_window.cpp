@@ -59,6 +59,7 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
                             std::function<void()> onEntry, bool disablesRecord) {
     const size_t position = keys_.size();
     keys_.push_back({widget, label});
+    field.readsRecord();
     field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
         // The focus given back after the browse grid took it is no new entry.
         if (refocusing_) return;
@@ -66,7 +67,9 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
         for (size_t i = position; i < keys_.size(); ++i)
             if (keys_[i].label)
                 setLabelColor(keys_[i].label, QApplication::palette().color(QPalette::ButtonText));
-        if (onEntry) onEntry();
+        // What the key's entry reads (the browse grid of its records), only for a user
+        // who may still read it.
+        if (onEntry && mayAct()) onEntry();
     });
 }
 
@@ -138,7 +141,7 @@ void RecordWindow::declareBrowse(FormBuilder& form, std::vector<ResultColumn> co
     resultColumns(std::move(columns), ResultKind::Browse);
     sortColumns(grid, std::move(sortMap));
     grid->installEventFilter(this);
-    connect(grid, &platform::Grid::mouseDoubleClicked, this, &RecordWindow::browseDoubleClicked);
+    onRowDoubleClick(grid, [this] { browseDoubleClicked(); });
 }
 
 bool RecordWindow::closeWhenMissing(bool missing, const QString& message) {

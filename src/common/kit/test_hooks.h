@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <vector>
+
+#include "common/kit/field_host.h"
 
 namespace common::testHooks {
 
@@ -19,5 +22,9 @@ void setReportClock(std::function<QDateTime()> clock);
 // Withdraws a form's registration (RegisterWindow, window_registry.h): a window a test
 // registered of its own.
 void unregisterWindow(const QString& formName);
+
+// What reads when the user acts on a window other than by its buttons and F2 lists,
+// as the window declared it (FieldHost::onRowDoubleClick, Field::readsRecord).
+std::vector<ReadingHandler> readingHandlers(const FieldHost& host);
 
 }  // namespace common::testHooks

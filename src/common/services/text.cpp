@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "platform/database_errors.h"
 
@@ -496,6 +497,13 @@ bool PathExists(const QString& path) {
                                     .isEmpty();
     }
     return info.exists();
+}
+
+std::optional<QString> RefusedTargetName(const QString& path) {
+    if (path.trimmed().isEmpty()) return std::nullopt;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty()) return std::nullopt;
+    return RefusedEntry(target, 0);
 }
 
 bool FolderExists(const QString& path) {

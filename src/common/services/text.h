@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace common {
 
@@ -102,5 +103,9 @@ bool PathExists(const QString& path);
 // path or anything else is false. Never fails. The one test of every folder a user
 // gives (the default folders of attachments and of printing).
 bool FolderExists(const QString& path);
+// Why the file or folder a path leads to, its links followed, has a name no text box
+// takes (RefusedEntry: a direction override behind a plain link's name), or nothing.
+// A path that leads nowhere is nothing here: its own test says so.
+std::optional<QString> RefusedTargetName(const QString& path);
 
 }  // namespace common

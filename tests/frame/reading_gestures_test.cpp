@@ -1,0 +1,398 @@
+// What reads the database when the user acts on a window other than by its buttons and
+// F2 lists (a key's Enter, a double-click on a row, a line opened below another),
+// and what a window writes of a folder a link leads to, over every registered window
+// on the demo company's data.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "all_windows.h"
+#include "budget_tables/value_grid_view.h"
+#include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
+#include "common/kit/field_options.h"
+#include "common/kit/test_hooks.h"
+#include "common/kit/window_registry.h"
+#include "common/services/permissions.h"
+#include "common/services/session.h"
+#include "dbscripts.h"
+#include "frame/main_window.h"
+#include "frame/menu_table.h"
+#include "platform/database.h"
+#include "platform/database_rows.h"
+#include "platform/grid.h"
+#include "platform/test_hooks.h"
+#include "support/standing_withdrawals.h"
+#include "support/test_database.h"
+#include "support/window_driver.h"
+
+namespace {
+
+class ReadingGestures : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::ctx().adjustResolution = QStringLiteral("N");
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        app::RegisterAllWindows();
+        db().runScript(dbscripts::demoSql());
+        userOnRecord();
+        main = std::make_unique<frame::mdiMain>();
+    }
+    void TearDown() override {
+        platform::testHooks::traceStatements(db(), false);
+        common::resetPickers();
+        main.reset();
+        DatabaseTest::TearDown();
+    }
+
+    common::ChildWindow* openForm(const QString& form) {
+        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
+    }
+    void closeAll() {
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<frame::mdiMain> main;
+};
+
+// A double-click on a row of a grid, where a user's mouse would land.
+void doubleClickRow(platform::Grid* grid, int row) {
+    const QModelIndex cell = grid->model()->index(row, 0);
+    grid->scrollTo(cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// Whether anything listens to a control's signal: the window's handlers connected
+// to it, declared or not.
+struct SignalListeners : QObject {
+    static bool any(const QObject* sender, const QMetaMethod& signal) {
+        return (sender->*(&SignalListeners::isSignalConnected))(signal);
+    }
+};
+bool connected(const QObject* sender, const QMetaMethod& signal) {
+    return SignalListeners::any(sender, signal);
+}
+
+QString wayName(common::ReadingWay way) {
+    switch (way) {
+        case common::ReadingWay::KeyEntry:
+            return QStringLiteral("Enter");
+        case common::ReadingWay::RowDoubleClick:
+            return QStringLiteral("double-click");
+        case common::ReadingWay::LineExpansion:
+            return QStringLiteral("expansion");
+    }
+    return {};
+}
+
+}  // namespace
+
+// Every window the menu opens, already open when the user is made inactive, taken off
+// the company or loses the window's function at another workstation, is stopped at
+// each way it reads other than its buttons: the Enter of each key field (the keys of a
+// record the browse grid showed), a double-click on a row of a grid, a line opened
+// below another. Each is refused with one message and reads nothing but the user's
+// standing; given back, the window reads again. A grid whose double-click or a timer
+// whose tick the window connected without declaring it as a read fails the test: its
+// read would go unasked and undriven.
+TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWithdrawn) {
+    main->show();
+    dialogs->acceptAllMessages();
+    common::pickers().pickList = [](QWidget*) { return std::optional<QString>(); };
+    common::pickers().applicationList = [](QWidget*) { return std::optional<QString>(); };
+    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
+        return std::optional<QString>();
+    };
+    common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = common::padTo(common::ctx().userMatricula, 15);
+    const QMetaMethod doubleClicked = QMetaMethod::fromSignal(&platform::Grid::mouseDoubleClicked);
+    const QMetaMethod ticked = QMetaMethod::fromSignal(&QTimer::timeout);
+
+    struct Loss {
+        const char* what;
+        QString withdraw, giveBack;
+        common::Standing standing;
+    };
+    const Loss standingLosses[] = {
+        {"inactive", QString::fromLatin1(testsupport::StandingWithdrawals[0].withdraw),
+         QString::fromLatin1(testsupport::StandingWithdrawals[0].giveBack),
+         common::Standing::UserInactive},
+        {"company", QString::fromLatin1(testsupport::StandingWithdrawals[1].withdraw),
+         QString::fromLatin1(testsupport::StandingWithdrawals[1].giveBack),
+         common::Standing::CompanyWithdrawn},
+    };
+    const auto grantAllBut = [&](int code) {
+        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        for (const frame::MenuEntry& e : frame::menuTable())
+            if (e.code != 0 && e.code != code)
+                admin->execute(
+                    QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
+                                   "FUNCAO) VALUES (?, ?, ?)"),
+                    {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
+    };
+
+    QStringList wrong;
+    int refused = 0;
+    std::set<common::ReadingWay> waysDriven;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        main->Activate();
+        QPointer<common::ChildWindow> window = openForm(form);
+        ASSERT_TRUE(window);
+        const std::vector<common::ReadingHandler> handlers =
+            common::testHooks::readingHandlers(*window);
+
+        // What reads and was not declared so: a grid's double-click, a timer's tick.
+        const auto declared = [&](QWidget* control) {
+            for (const common::ReadingHandler& h : handlers)
+                if (h.control == control) return true;
+            return false;
+        };
+        for (platform::Grid* grid : window->findChildren<platform::Grid*>()) {
+            // The value grid's double-click opens its cell's editor: it reads nothing.
+            if (qobject_cast<budget_tables::ValueGridView*>(grid)) continue;
+            if (connected(grid, doubleClicked) && !declared(grid))
+                wrong << form + QStringLiteral(": the double-click of ") + grid->objectName() +
+                             QStringLiteral(" is no declared read");
+        }
+        for (QTimer* timer : window->findChildren<QTimer*>())
+            if (connected(timer, ticked))
+                wrong << form + QStringLiteral(": a timer ") + timer->objectName() +
+                             QStringLiteral(" reads undeclared");
+        if (handlers.empty()) {
+            closeAll();
+            continue;
+        }
+
+        // While the user holds everything: a record's keys from the browse grid's first
+        // row, and a row for every other grid to be double-clicked on.
+        for (const common::ReadingHandler& h : handlers) {
+            auto* grid = qobject_cast<platform::Grid*>(h.control);
+            if (!grid || !window) continue;
+            if (grid->rows() <= grid->fixedRows() && window->cmdConsultar &&
+                window->cmdConsultar->isVisible() && window->cmdConsultar->isEnabled())
+                testsupport::click(window->cmdConsultar);
+            if (grid->objectName() == QLatin1String("grdconsulta") &&
+                h.way == common::ReadingWay::RowDoubleClick && grid->rows() > grid->fixedRows())
+                doubleClickRow(grid, grid->fixedRows());
+        }
+        dialogs->clear();
+        if (!window) {
+            wrong << form + QStringLiteral(": closed itself");
+            closeAll();
+            continue;
+        }
+
+        std::vector<Loss> losses(std::begin(standingLosses), std::end(standingLosses));
+        if (registered.functionCode != 0)
+            losses.push_back({"right", {}, {}, common::Standing::RightWithdrawn});
+        for (const Loss& loss : losses) {
+            SCOPED_TRACE(loss.what);
+            if (loss.standing == common::Standing::RightWithdrawn)
+                grantAllBut(registered.functionCode);
+            else
+                admin->execute(loss.withdraw, {user});
+            const QString message = common::ActionRefusal(loss.standing);
+            // What reading the standing sends; nothing else may go.
+            platform::testHooks::traceStatements(db(), true);
+            common::WriterStandingNow(db(), common::ctx().companyCode, user,
+                                      window->writeRight().value_or(0));
+            const QStringList standingReads = platform::testHooks::statementTrace(db());
+            platform::testHooks::traceStatements(db(), false);
+
+            for (const common::ReadingHandler& h : handlers) {
+                if (!window || !h.control) continue;
+                const QString name = form + u' ' + h.control->objectName() + u' ' + wayName(h.way) +
+                                     QStringLiteral(" (") + QString::fromLatin1(loss.what) + u')';
+                auto* grid = qobject_cast<platform::Grid*>(h.control);
+                if (grid && grid->rows() <= grid->fixedRows()) {
+                    // No row to be had on the demo's data without the window's own
+                    // parameters: one is put there, since the refusal comes before the
+                    // row is looked at.
+                    grid->setRows(grid->fixedRows() + 1);
+                    grid->setTextMatrix(grid->fixedRows(), 0, QStringLiteral("VENT-100"));
+                }
+                // The gesture, what it told and what it read besides the standing.
+                const auto act = [&](const std::function<void()>& gesture) {
+                    dialogs->clear();
+                    platform::testHooks::traceStatements(db(), true);
+                    gesture();
+                    QStringList sent = platform::testHooks::statementTrace(db());
+                    platform::testHooks::traceStatements(db(), false);
+                    main->Activate();
+                    for (const QString& s : standingReads) sent.removeAll(s);
+                    return std::pair{dialogs->messageTexts(), sent};
+                };
+                if (!grid && window->cmdFim) {
+                    // The key entered from another control: what its entry reads (the
+                    // browse grid of its records) is refused too, told once.
+                    window->cmdFim->setFocus();
+                    const auto [told, sent] = act([&] { h.control->setFocus(); });
+                    // Told once, of the standing lost (a window that starts again at its
+                    // first key says so as its opening would).
+                    if (told.size() > 1 ||
+                        (told.size() == 1 &&
+                         common::StandingOfRefusal(told.front()) != loss.standing) ||
+                        !sent.isEmpty())
+                        wrong << name + QStringLiteral(" entry: told ") + told.join(u'/') +
+                                     QStringLiteral(", read ") + sent.join(QStringLiteral(" | "));
+                    if (!window || !h.control) continue;
+                }
+                const auto [told, sent] = act([&] {
+                    if (grid) {
+                        doubleClickRow(grid, grid->fixedRows());
+                    } else {
+                        h.control->setFocus();
+                        QTest::keyClick(h.control, Qt::Key_Return);
+                    }
+                });
+                if (told != QStringList{message} || !sent.isEmpty())
+                    wrong << name + QStringLiteral(": told ") + told.join(u'/') +
+                                 QStringLiteral(", read ") + sent.join(QStringLiteral(" | "));
+                waysDriven.insert(h.way);
+                ++refused;
+            }
+            if (loss.standing == common::Standing::RightWithdrawn)
+                admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+            else
+                admin->execute(loss.giveBack, {user});
+            dialogs->clear();
+            main->Activate();
+        }
+        // Given back, a key's Enter reads again and tells nothing of the standing.
+        for (const common::ReadingHandler& h : handlers) {
+            if (!window || h.way != common::ReadingWay::KeyEntry || !h.control) continue;
+            dialogs->clear();
+            platform::testHooks::traceStatements(db(), true);
+            h.control->setFocus();
+            QTest::keyClick(h.control, Qt::Key_Return);
+            const QStringList sent = platform::testHooks::statementTrace(db());
+            platform::testHooks::traceStatements(db(), false);
+            for (const QString& told : dialogs->messageTexts())
+                if (common::StandingOfRefusal(told) != common::Standing::Held)
+                    wrong << form + QStringLiteral(" given back: told ") + told;
+            if (sent.isEmpty()) wrong << form + QStringLiteral(" given back: nothing read");
+            break;
+        }
+        closeAll();
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_EQ(waysDriven.size(), 3);
+    EXPECT_GE(refused, 60);
+}
+
+// A default folder typed as a plain name that is a link to a folder whose own name
+// holds a direction override is refused in every window that keeps one: the box
+// names the folder and why, keeps what was typed, and neither "Incluir" nor "Alterar"
+// writes it. The folder named plainly is written.
+TEST_F(ReadingGestures, AFolderLinkedToARefusedNameIsNeverWritten) {
+    QTemporaryDir base;
+    const QString spoof =
+        base.filePath(QStringLiteral("pasta") + QChar(0x202E) + QStringLiteral("fdp"));
+    const QString plain = base.filePath(QStringLiteral("plana"));
+    ASSERT_TRUE(QDir().mkpath(spoof));
+    ASSERT_TRUE(QDir().mkpath(plain));
+    const QString linked = base.filePath(QStringLiteral("anexos"));
+    ASSERT_TRUE(QFile::link(spoof, linked));
+    const QString below = linked + QStringLiteral("/../anexos");
+    struct Box {
+        const char* form;
+        const char* box;
+        const char* table;
+    };
+    const Box boxes[] = {
+        {"frmTabQVImp", "txtLocalAnexos", "PARAMQVIMP"},
+        {"frmTabQVImpEmail", "txtLocalEmails", "PARAMQVIMPEMAIL"},
+        {"frmTabQVImpEmail", "txtLocalAnexos", "PARAMQVIMPEMAIL"},
+    };
+    const auto rowsOf = [&](const char* table) {
+        const platform::RowSet rows =
+            db().read(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table));
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            for (int c = 0; c < rows.columnCount(); ++c) out << rows.value(r, c).toString();
+        return out;
+    };
+    main->show();
+    for (const Box& b : boxes) {
+        for (const bool stored : {true, false}) {
+            SCOPED_TRACE(std::string(b.form) + " " + b.box + (stored ? " stored" : " none"));
+            if (!stored)
+                db().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(b.table));
+            common::ChildWindow* window = openForm(QString::fromLatin1(b.form));
+            ASSERT_NE(window, nullptr);
+            auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(b.box));
+            ASSERT_NE(box, nullptr);
+            // The other folder of the window, named plainly.
+            const auto otherPlain = [&] {
+                for (QLineEdit* other : window->findChildren<QLineEdit*>())
+                    if (other != box && other->objectName().startsWith(QStringLiteral("txtLocal")))
+                        testsupport::typeInto(other, plain);
+            };
+            otherPlain();
+            const QStringList before = rowsOf(b.table);
+            for (const QString& typed : {linked, below}) {
+                SCOPED_TRACE(typed.toStdString());
+                dialogs->clear();
+                dialogs->acceptAllMessages();
+                testsupport::typeInto(box, typed);
+                QTest::keyClick(box, Qt::Key_Return);
+                // Whichever write the window offers now.
+                int writes = 0;
+                for (const char* name : {"cmdIncluir", "cmdAlterar"}) {
+                    auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+                    if (!button || !button->isVisible() || !button->isEnabled()) continue;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    ++writes;
+                }
+                EXPECT_EQ(writes, 1);
+                dialogs->acceptAllMessages(false);
+                const QStringList told = dialogs->messageTexts();
+                ASSERT_FALSE(told.isEmpty());
+                for (const QString& t : told) {
+                    EXPECT_TRUE(t.startsWith(QStringLiteral("Diretorio inválido")))
+                        << t.toStdString();
+                    EXPECT_TRUE(t.split(u'\n').contains(typed)) << t.toStdString();
+                }
+                EXPECT_EQ(box->text(), typed);
+                EXPECT_EQ(rowsOf(b.table), before);
+            }
+            // Named plainly after "Limpar", it is written.
+            testsupport::click(window->cmdLimpar);
+            otherPlain();
+            testsupport::typeInto(box, plain);
+            QTest::keyClick(box, Qt::Key_Return);
+            QPushButton* write = window->cmdAlterar && window->cmdAlterar->isEnabled()
+                                     ? window->cmdAlterar
+                                     : window->cmdIncluir;
+            ASSERT_NE(write, nullptr);
+            ASSERT_TRUE(write->isEnabled());
+            dialogs->clear();
+            QTest::mouseClick(write, Qt::LeftButton);
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'/').toStdString();
+            EXPECT_TRUE(rowsOf(b.table).join(u'|').contains(plain));
+            closeAll();
+        }
+    }
+}
