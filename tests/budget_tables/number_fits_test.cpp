@@ -80,8 +80,8 @@ const Box boxes[] = {
      [](const QString& t) { return sheetFits(SheetNumber::RunTime, t); }, true, "999999,99",
      "1000000"},
     // Two decimals, a figure that is not zero must show: a small one is refused.
-    {"rates' value cells", [](const QString& t) { return typedFits(t, RateValueLimit, 2); },
-     false, "9999999999,99", "10000000000"},
+    {"rates' value cells", [](const QString& t) { return typedFits(t, RateValueLimit, 2); }, false,
+     "9999999999,99", "10000000000"},
     {"price percentages' percent",
      [](const QString& t) { return typedFits(t, PercentLimit, PriceValueDecimals); }, false,
      "999,99", "1000"},
@@ -91,8 +91,7 @@ const Box boxes[] = {
 };
 
 TEST(NumberFitsTest, EveryNumberBoxDecidesOnTheFiguresFixedDecimalText) {
-    const char* small[] = {"0,00001", "0,00002", "0,00005", "0,00009",
-                           "0,0000999", "0,0001"};
+    const char* small[] = {"0,00001", "0,00002", "0,00005", "0,00009", "0,0000999", "0,0001"};
     for (const char* mark : {",", "."}) {
         const QString old = common::ctx().decimalSeparator;
         common::ctx().decimalSeparator = QString::fromLatin1(mark);
