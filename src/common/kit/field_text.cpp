@@ -1,7 +1,6 @@
 #include "common/kit/field_text.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace common {
@@ -44,44 +43,6 @@ void typeFieldText(QWidget* w, const QString& text) {
             emit combo->textActivated(text);
         }
     }
-}
-
-namespace {
-
-class TextFromStart : public QObject {
-  public:
-    explicit TextFromStart(QLineEdit* box) : QObject(box), box_(box) {
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this] {
-            if (!box_->hasFocus() || box_->isReadOnly()) toStart();
-        });
-        toStart();
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) toStart();
-        }
-        return false;
-    }
-
-  private:
-    void toStart() {
-        if (box_->cursorPosition() != 0) box_->setCursorPosition(0);
-    }
-
-    QLineEdit* box_;
-};
-
-}  // namespace
-
-void ShowTextFromStart(QLineEdit* box) {
-    static const char* const Property = "showsTextFromStart";
-    if (box->property(Property).toBool()) return;
-    box->setProperty(Property, true);
-    new TextFromStart(box);
 }
 
 // A masked box holding nothing but its separators.

@@ -18,12 +18,6 @@ void setFieldText(QWidget* w, const QString& text);
 // edit, so that what follows the user's typing (a text box's textEdited, a list's
 // activation) follows the pick too.
 void typeFieldText(QWidget* w, const QString& text);
-// Makes a one-line box show its text from the start whenever it is not being edited:
-// a text the program puts there while the box has no focus (or cannot be typed in), and
-// the text a user leaves, show their first characters, not the end a long one scrolls
-// to. A box that loses the focus only to a message or a menu keeps its caret, as the
-// user left it.
-void ShowTextFromStart(QLineEdit* box);
 // A masked box holding nothing but its separators.
 bool maskedBoxBlank(const QLineEdit* edit);
 // The entry selected in the combo's list; -1 when the text shown is not that entry's

@@ -19,7 +19,6 @@
 #include <utility>
 
 #include "common/kit/child_window.h"
-#include "common/kit/field_text.h"
 #include "common/kit/room_for_text.h"
 #include "platform/grid.h"
 
@@ -324,7 +323,6 @@ void FormBuilder::body(QWidget* control) {
 QLineEdit* FormBuilder::text(const QString& name, const QString& caption, int width) {
     auto* box = named<QLineEdit>(name);
     if (width > 0) box->setMaxLength(width);
-    ShowTextFromStart(box);
     place(box, caption);
     return box;
 }
