@@ -83,9 +83,11 @@ std::optional<common::CopyReport> frmMovQvTOrcAplC::copy() {
         CopyApplicationBudgets(common::session().db(), common::ctx().companyCode, unit_, request);
     // A refusal is told; a copy that ran says nothing.
     if (copied.message.isEmpty()) return std::nullopt;
-    return common::CopyReport{copied.message, copied.outcome == ApplicationCopyOutcome::InUse
-                                                  ? platform::MsgIcon::None
-                                                  : platform::MsgIcon::Warning};
+    return common::CopyReport{copied.message,
+                              copied.outcome == ApplicationCopyOutcome::InUse
+                                  ? platform::MsgIcon::None
+                                  : platform::MsgIcon::Warning,
+                              copied.outcome != ApplicationCopyOutcome::Copied};
 }
 
 }  // namespace budget_tables

@@ -113,7 +113,7 @@ std::optional<common::CopyReport> frmMovQvTOrcItemC::copy() {
     platform::MsgIcon icon = platform::MsgIcon::Warning;
     if (copied.outcome == CopyOutcome::InUse) icon = platform::MsgIcon::None;
     if (copied.outcome == CopyOutcome::Copied) icon = platform::MsgIcon::Information;
-    return common::CopyReport{copied.message, icon};
+    return common::CopyReport{copied.message, icon, copied.outcome != CopyOutcome::Copied};
 }
 
 }  // namespace budget_tables

@@ -124,7 +124,7 @@ QString ItemBudgetStore::limitMessage(double quantity, const std::vector<Compone
     if (!(quantity > 0.0)) return InvalidQuantityMessage;
     if (quantity > common::MaxQuantity) return QuantityTooLargeMessage;
     // A quantity below the column's last decimal would be written as zero.
-    const QString written = common::DecText3x14(quantity);
+    const QString written = common::DecText3x14(common::PlainNumberText(quantity, 3));
     if (std::none_of(written.cbegin(), written.cend(),
                      [](QChar c) { return c >= u'1' && c <= u'9'; }))
         return InvalidQuantityMessage;

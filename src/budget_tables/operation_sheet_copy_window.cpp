@@ -1,9 +1,11 @@
 #include "budget_tables/operation_sheet_copy_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <optional>
 
@@ -140,6 +142,7 @@ void frmMovQvFopCarga::ResetForm() {
 }
 
 void frmMovQvFopCarga::Copiar() {
+    const QPointer<QWidget> pressed = QApplication::focusWidget();
     common::DisableNavButtons(windowButtons(), QStringLiteral("N"));
     SheetCopyRequest typed{txtFamiliaInicial->text(),    txtFamiliaFinal->text(),
                            txtCodigoItemInicial->text(), txtCodigoItemFinal->text(),
@@ -162,14 +165,28 @@ void frmMovQvFopCarga::Copiar() {
                                            request);
         });
         cmdIncluir->setEnabled(true);
-    } else {
-        platform::showMessage(range.message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     }
     common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
-    cmdFim->setFocus();
+    // A range refused leaves the focus on the field it names; a copy refused goes back to
+    // the button pressed (Enter tries again); a run that ended leaves it on "&Fim".
+    if (range.focus == RangeField::FamilyFrom)
+        txtFamiliaInicial->setFocus();
+    else if (range.focus == RangeField::ItemTo)
+        txtCodigoItemFinal->setFocus();
+    else if (copied && copied->outcome != SheetCopyOutcome::Copied && pressed &&
+             pressed->isEnabled())
+        pressed->setFocus();
+    else
+        cmdFim->setFocus();
+    const auto tell = [this](const QString& message, platform::MsgIcon icon) {
+        // In front of the window that opened it while the box shows, and after.
+        activateForm();
+        platform::showMessage(message, platform::MsgButtons::Ok, icon);
+        activateForm();
+    };
+    if (!range.message.isEmpty()) tell(range.message, platform::MsgIcon::Warning);
     if (copied && !copied->message.isEmpty())
-        platform::showMessage(copied->message, platform::MsgButtons::Ok,
-                              copied->outcome == SheetCopyOutcome::Copied
+        tell(copied->message, copied->outcome == SheetCopyOutcome::Copied
                                   ? platform::MsgIcon::Information
                                   : platform::MsgIcon::Warning);
 }

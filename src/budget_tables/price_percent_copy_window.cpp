@@ -89,7 +89,7 @@ std::optional<common::CopyReport> frmMovQvTOrcPFamC::copy() {
     platform::MsgIcon icon = platform::MsgIcon::Warning;
     if (copied.outcome == PriceCopyOutcome::InUse) icon = platform::MsgIcon::None;
     if (copied.outcome == PriceCopyOutcome::Copied) icon = platform::MsgIcon::Information;
-    return common::CopyReport{copied.message, icon};
+    return common::CopyReport{copied.message, icon, copied.outcome != PriceCopyOutcome::Copied};
 }
 
 }  // namespace budget_tables

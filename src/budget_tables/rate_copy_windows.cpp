@@ -97,7 +97,8 @@ std::optional<common::CopyReport> RateCopyDialog::copy() {
              .ok())
         return std::nullopt;
     const RateCopyResult copied = copyRates(fields);
-    return common::CopyReport{copied.message, iconOf(copied.outcome)};
+    return common::CopyReport{copied.message, iconOf(copied.outcome),
+                              copied.outcome != RateCopyOutcome::Copied};
 }
 
 // ----- The copy of a period

@@ -1,9 +1,11 @@
 #include "budget_tables/structure_copy_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <optional>
@@ -100,6 +102,7 @@ void frmMovQvEstCarga::ResetForm() {
 }
 
 void frmMovQvEstCarga::Copiar() {
+    const QPointer<QWidget> pressed = QApplication::focusWidget();
     common::DisableNavButtons(windowButtons(), QStringLiteral("N"));
     cmdIncluir->setEnabled(false);
     std::optional<StructureCopyResult> copied;
@@ -114,12 +117,21 @@ void frmMovQvEstCarga::Copiar() {
     });
     cmdIncluir->setEnabled(true);
     common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
-    cmdFim->setFocus();
+    // Refused, the focus goes back to the button pressed (Enter tries again); a run
+    // that ended leaves it on "&Fim".
+    if (copied && copied->outcome != StructureCopyOutcome::Copied && pressed &&
+        pressed->isEnabled())
+        pressed->setFocus();
+    else
+        cmdFim->setFocus();
     // Only a run with something to tell says so: no source, a locked line, lines
-    // skipped.
-    if (copied && !copied->message.isEmpty())
+    // skipped. The dialog stays in front of the window that opened it.
+    if (copied && !copied->message.isEmpty()) {
+        activateForm();
         platform::showMessage(copied->message, platform::MsgButtons::Ok,
                               platform::MsgIcon::Warning);
+        activateForm();
+    }
 }
 
 }  // namespace budget_tables

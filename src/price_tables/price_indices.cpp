@@ -75,9 +75,6 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
             }
         const PriceValuation v =
             PriceIndexValuation(item.unitCost, lines, currencies, item.date, convert, valued);
-        std::array<ShownValuation, 3> shown;
-        for (int k = 0; k < 3; ++k)
-            if (valued[k]) shown[k] = ShownValuationOf(v, k);
         const bool newFamily = firstFamily || item.family != family;
         firstFamily = false;
         family = item.family;
@@ -111,9 +108,12 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
             cells[IndexAddedValue] = TwoDecimals(line.addedValue);
             for (int k = 0; k < 3; ++k) {
                 if (!valued[k]) continue;
-                if (i == 0) cells[unitCostColumn(k)] = TwoDecimals(shown[k].unitCost);
-                cells[unitCostColumn(k) + 1] = TwoDecimals(shown[k].lineIncrements[i]);
-                cells[unitCostColumn(k) + 2] = TwoDecimals(shown[k].runningPrices[i]);
+                // Each figure is rounded only as it is shown: a line's increment is its own
+                // (1,91 plus 30 % adds 0,573, shown 0,57), not the difference of the
+                // running prices shown around it.
+                if (i == 0) cells[unitCostColumn(k)] = TwoDecimals(v.unitCost[k]);
+                cells[unitCostColumn(k) + 1] = TwoDecimals(v.lines[i].increment[k]);
+                cells[unitCostColumn(k) + 2] = TwoDecimals(v.lines[i].runningPrice[k]);
             }
             row.cells = cells;
             if (!table.append(std::move(row))) return false;
@@ -122,9 +122,9 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
         closing[IndexDescription] = FinalPriceText;
         for (int k = 0; k < 3; ++k) {
             if (!valued[k]) continue;
-            closing[unitCostColumn(k)] = TwoDecimals(shown[k].unitCost);
-            closing[unitCostColumn(k) + 1] = TwoDecimals(shown[k].increments);
-            closing[unitCostColumn(k) + 2] = TwoDecimals(shown[k].price);
+            closing[unitCostColumn(k)] = TwoDecimals(v.unitCost[k]);
+            closing[unitCostColumn(k) + 1] = TwoDecimals(v.increments[k]);
+            closing[unitCostColumn(k) + 2] = TwoDecimals(v.price[k]);
         }
         common::ResultRow closingRow{closing};
         closingRow.style(IndexDescription).bold = true;

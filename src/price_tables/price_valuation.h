@@ -70,7 +70,7 @@ PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
 // (common::RoundedNumber), so 1,30 plus 5 % (1,365) gives 1,37.
 double ToStoredCents(double price);
 
-// A valuation in one currency as every window and printout shows it: the unit cost, the
+// A valuation in one currency as the generation shows and stores it: the unit cost, the
 // price after each line and the price to the cent as the price list stores a price,
 // and each increment the difference of the two prices around it, so that the parts
 // shown add up to the price shown and stored (20.10 plus 5 % is 21.105, stored as

@@ -773,8 +773,15 @@ TEST_F(ItemBudgetWindowTest, TheCopyFillsOnlyBudgetKeysWithoutRowsAndSaysHowMany
     dialogs->expectMessage(MsgAnswer::Ok,
                            QStringLiteral("O Código da revisão inicial deverá ser menor ou igual "
                                           "a final. Verifique e corrija."));
+    // The dialog in front while the box shows; the focus then on the field the refusal
+    // names, not on "&Fim".
+    bool inFront = false;
+    dialogs->whileMessageShown(
+        [&](const platform::MessageRequest&) { inFront = dialog->isActiveWindow(); });
     click(dialog->cmdIncluir);
+    EXPECT_TRUE(inFront);
     EXPECT_EQ(budgetRows().size(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->txtRevisaoFinal);
 
     // Type "Último Custo", every item and revision, 01/02/2024: ITEM-A 02 has a row
     // there already and is kept whole.
@@ -802,9 +809,19 @@ TEST_F(ItemBudgetWindowTest, TheCopyFillsOnlyBudgetKeysWithoutRowsAndSaysHowMany
     lockedElsewhere("ITEM-B");
     dialog->txtInicial->setText("01032024");
     dialogs->expectMessage(MsgAnswer::Ok, kInUse);
+    inFront = false;
     click(dialog->cmdIncluir);
+    EXPECT_TRUE(inFront);
     EXPECT_EQ(budgetRows().size(), 9);
     EXPECT_EQ(lockRows(), QStringList({"ENGAITCD|ITEM-B|JOAO|ERPQVORCA"}));
+    // Refused, the focus is back on "&Incluir": Enter tries again, the dialog stays.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdIncluir);
+    dialogs->expectMessage(MsgAnswer::Ok, kInUse);
+    QTest::keyClick(dialog->cmdIncluir, Qt::Key_Return);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdIncluir);
+    dialogs->whileMessageShown(nullptr);
 
     // The revision boxes take eight characters as typed.
     for (QLineEdit* box : {dialog->txtRevisaoInicial, dialog->txtRevisaoFinal}) {

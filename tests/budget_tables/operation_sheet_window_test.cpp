@@ -439,7 +439,8 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     dialogs->expectMessage(MsgAnswer::Ok, FamilyRangeMessage);
     click(dialog->cmdIncluir);
     ASSERT_EQ(dialogs->messages().size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
+    // The focus on the field the refusal names, not on "&Fim".
+    EXPECT_EQ(QApplication::focusWidget(), dialog->txtFamiliaInicial);
 
     // Existing operations left as they are: one inserted, one kept, two skipped.
     dialogs->clear();

@@ -645,7 +645,8 @@ TEST_F(RateWindowTest, TheCopyOfAPeriodSkipsConflictsPerComponentAndSaysHowMany)
     dialog->txtSubcentroFinal->setText("SC2");
     dialogs->expectMessage(MsgAnswer::Ok, RateCopyRangeMessage);
     click(dialog->cmdIncluir);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
+    // The focus on the field the refusal names, not on "&Fim".
+    EXPECT_EQ(QApplication::focusWidget(), dialog->txtSubcentroFinal);
     dialog->txtSubcentroInicial->setText("SC1");
     dialog->txtSubcentroFinal->setText("SC3");
     typeInto(dialog->txtInicial, "01072024");
@@ -688,6 +689,8 @@ TEST_F(RateWindowTest, TheCopyOfAPeriodSkipsConflictsPerComponentAndSaysHowMany)
     EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::None);
     EXPECT_EQ(rateRows().size(), 9);
     EXPECT_EQ(lockRows(), QStringList({"ORCATAXA|SC2|JOAO|ERPQVORCT"}));
+    // Refused, the focus is back on the button pressed: Enter tries again.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdIncluir);
 
     // Limpar keeps the source and the dates go.
     click(dialog->cmdLimpar);

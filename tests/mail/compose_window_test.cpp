@@ -107,6 +107,22 @@ TEST_F(ComposeTest, EnviarQueuesOneRowWithTheTypedValuesAndClearsTheWindow) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
+// The blank typed last in the message stays when the user clicks elsewhere and back: the
+// word typed next stays a word of its own, as in any text of several lines.
+TEST_F(ComposeTest, TheMessageKeepsItsLastBlankWhenTheFocusComesBackByAClick) {
+    mail::frmMovEMLEn* w = compose();
+    typeInto(w->txtPara, QStringLiteral("joao@metalex.com"));
+    typeBody(w, QStringLiteral("Bom dia "));
+    QTest::mouseClick(w->txtAssunto, Qt::LeftButton);
+    ASSERT_TRUE(w->txtAssunto->hasFocus());
+    // Back by a click below the text: the caret goes to its end.
+    QWidget* page = w->txtMensagem->viewport();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() - 10, page->height() - 10));
+    ASSERT_TRUE(w->txtMensagem->hasFocus());
+    QTest::keyClicks(w->txtMensagem, QStringLiteral("Maria"));
+    EXPECT_EQ(w->txtMensagem->toPlainText(), "Bom dia Maria");
+}
+
 TEST_F(ComposeTest, EnviarRefusesAMessageWithoutRecipientSubjectOrBody) {
     struct Case {
         QString to, cc, bcc, subject, body, message;

@@ -109,6 +109,8 @@ TEST_F(PriceGenerationTest, OneRowPerItemInTheChosenCurrencyWithinTheValueRange)
     EXPECT_EQ(grid()->colWidth(10), 0);
     EXPECT_TRUE(w->cmdCalcular->isEnabled());
     EXPECT_TRUE(matchesExpected(QStringLiteral("generation.txt"), print()));
+    // The result is still shown: the creation is still offered.
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
 
     // The dollar: the freight converted into dollars; P3 above the value range.
     tick(w->optMoeda[1]);
@@ -129,7 +131,8 @@ TEST_F(PriceGenerationTest, OneRowPerItemInTheChosenCurrencyWithinTheValueRange)
 
 // The value fields are rewritten with five decimals after the comma and at most ten integer digits
 // on leaving them: a value with more is refused with the field's message and stays as typed, never
-// cut to its last ten digits; the refusal is replayed by "&Consultar".
+// cut to its last ten digits; the refusal is replayed by "&Consultar". A small figure is rounded
+// to the fifth decimal, half away from zero.
 TEST_F(PriceGenerationTest, AValueTheFieldCannotHoldIsRefusedNeverCut) {
     const QString invalid = QStringLiteral("Valor inválido. Corrija e tente novamente.");
     struct Case {
@@ -139,7 +142,11 @@ TEST_F(PriceGenerationTest, AValueTheFieldCannotHoldIsRefusedNeverCut) {
     for (const Case& c :
          {Case{"123456789012", ""}, Case{"10000000000", ""}, Case{"9999999999,999996", ""},
           Case{"-1", ""}, Case{"9999999999,99999", "9999999999,99999"},
-          Case{"1234567890,5", "1234567890,50000"}, Case{"0", "0,00000"}}) {
+          Case{"1234567890,5", "1234567890,50000"}, Case{"0", "0,00000"},
+          // Below 0,0001 a double's own text takes the exponent form; the figure fits all
+          // the same.
+          Case{"0,00001", "0,00001"}, Case{"0,00005", "0,00005"}, Case{"0,00009", "0,00009"},
+          Case{"0,0000999", "0,00010"}, Case{"0,0001", "0,00010"}, Case{"0,000005", "0,00001"}}) {
         for (QLineEdit* box : {w->txtValorInicial, w->txtValorFinal}) {
             SCOPED_TRACE(std::string(c.typed) + " in " + box->objectName().toStdString());
             // The lower bound at 0, so that any upper bound that fits is in order.

@@ -112,6 +112,32 @@ TEST_F(PriceIndexWindowTest, APriceOnAHalfCentRoundsAsItsDecimalAwayFromZero) {
                            "P9 10,00 0,50 10,50"}));
 }
 
+// Each figure is rounded only as it is shown: a line's increment is its own, not the
+// difference of the rounded prices around it. 5,742 for 3 units is 1,914 (shown 1,91);
+// 30 % of it adds 0,5742 (shown 0,57) up to 2,4882 (shown 2,49): on the screen, the
+// printout and the exported file.
+TEST_F(PriceIndexWindowTest, ALinesIncrementIsItsOwnRoundedOnlyAsShown) {
+    percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
+            30, 0);
+    item(QStringLiteral("P7"), QStringLiteral("FB"), QStringLiteral("MA"));
+    budget("M", QStringLiteral("P7"), "01", "20240110", "001", 3, 5.742, 0, 0);
+    query();
+    const QStringList rows = gridRows();
+    const qsizetype first = rows.indexOf(QRegularExpression(QStringLiteral("^[^|]*\\|P7\\|.*")));
+    ASSERT_GE(first, 0) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows.value(first).section(u'|', 10, 12), "1,91|0,57|2,49");
+    const QString closing = rows.value(first + 1);
+    EXPECT_EQ(closing.section(u'|', 3, 3), "Preço Final");
+    EXPECT_EQ(closing.section(u'|', 10, 12), "1,91|0,57|2,49");
+    const QString printed = print();
+    EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("R\\$ +0,57 +2,49\\n"))))
+        << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("0,58"))) << printed.toStdString();
+    const QStringList file = exported();
+    EXPECT_TRUE(file.filter(QStringLiteral("0,57")).size() >= 2) << file.join(u'\n').toStdString();
+    EXPECT_TRUE(file.filter(QStringLiteral("0,58")).isEmpty()) << file.join(u'\n').toStdString();
+}
+
 // A grid too small for every item reads the items it can show and one more, five rows
 // each here: the items without a budget in the period or of the type are not read at
 // all, and the rows shown are those of a whole read.

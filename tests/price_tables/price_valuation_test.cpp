@@ -143,9 +143,10 @@ TEST(ShownValuation, ThePartsShownAddUpToThePriceStored) {
               "100.00|10.00 5.00 8.00|110.00 115.00 123.00|23.00|123.00");
 }
 
-// The valued indices and the generation show the same parts: each line's increment
-// and the price after it, and the item's closing row, all adding up to the price.
-TEST(ShownValuation, TheValuedIndicesAndTheGenerationShowThePartsThatAddUp) {
+// The valued indices show each figure rounded only as it is shown: a line's own
+// increment and the price after it, the item's sum of increments and price; the
+// generation shows the parts that add up to the price it stores.
+TEST(ShownValuation, TheValuedIndicesRoundOnlyAsTheyShowTheGenerationAddsUpItsParts) {
     price_tables::PriceIndexItems items;
     items.lines.insert(QStringLiteral("FH        "), {percent(5), percent(1.0 / 3), fixed(0.004)});
     price_tables::BudgetedItem item;
@@ -168,8 +169,8 @@ TEST(ShownValuation, TheValuedIndicesAndTheGenerationShowThePartsThatAddUp) {
             cells << indices.text(r, c);
         shown << cells.join(u'|');
     }
-    // 21.105, 21.172, 21.176: stored as 21.11, 21.17, 21.18.
-    EXPECT_EQ(shown, (QStringList{"20,10|1,01|21,11", "|0,06|21,17", "|0,01|21,18",
+    // Increments 1.005, 0.067 and 0.004 (1.076 in all), prices 21.105, 21.172, 21.176.
+    EXPECT_EQ(shown, (QStringList{"20,10|1,01|21,11", "|0,07|21,17", "|0,00|21,18",
                                   "20,10|1,08|21,18", "||"}));
 
     common::ResultTable generation = price_tables::GenerationTable(Costs[0]);

@@ -1,6 +1,8 @@
 #include "common/kit/copy_dialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "common/kit/focus.h"
@@ -86,17 +88,31 @@ void CopyDialog::revisionRangeTest(QLineEdit* from, QLineEdit* to) {
 }
 
 void CopyDialog::Copiar() {
+    const QPointer<QWidget> pressed = QApplication::focusWidget();
     DisableNavButtons(windowButtons());
     std::optional<CopyReport> report;
-    if (ValidateParams() && finalChecks()) {
+    const bool checked = ValidateParams() && finalChecks();
+    if (checked) {
         cmdIncluir->setEnabled(false);
         runAction([this, &report] { report = copy(); });
         cmdIncluir->setEnabled(true);
     }
     EnableNavButtons(windowButtons());
-    cmdFim->setFocus();
-    // What the copy did is told with "&Fim" in focus, which the dialog keeps after it.
-    if (report) platform::showMessage(report->message, platform::MsgButtons::Ok, report->icon);
+    // A refused check left the focus on the field it names; a refused copy gives it back
+    // to the button pressed (Enter tries again); a copy done leaves it on "&Fim".
+    if (checked && report && report->refused && pressed && pressed->isEnabled())
+        pressed->setFocus();
+    else if (checked)
+        cmdFim->setFocus();
+    // What the copy did is told with the focus where the dialog keeps it after.
+    if (report) tell(report->message, report->icon);
+}
+
+void CopyDialog::tell(const QString& message, platform::MsgIcon icon) {
+    // In front of the window that opened it while the box shows, and after.
+    activateForm();
+    platform::showMessage(message, platform::MsgButtons::Ok, icon);
+    activateForm();
 }
 
 }  // namespace common

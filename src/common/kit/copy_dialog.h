@@ -15,15 +15,20 @@ namespace common {
 
 class FormBuilder;
 
-// What a copy ends with: the message the dialog shows and its icon.
+// What a copy ends with: the message the dialog shows and its icon, and whether the
+// copy was refused (not all of it done: the user may press again once it is told).
 struct CopyReport {
     QString message;
     platform::MsgIcon icon = platform::MsgIcon::Warning;
+    bool refused = false;
 };
 
 // The copy dialogs of the budget tables' windows: the source shown in read-only
 // fields, the target fields, and "&Incluir" (copy), "&Limpar" and "&Fim". The
-// window that opened a dialog stays disabled until it closes.
+// window that opened a dialog stays disabled until it closes. The dialog stays in
+// front of it while its messages show; a check refused leaves the focus on the field
+// it names, a copy refused on the button pressed (Enter tries again), a copy done on
+// "&Fim".
 class CopyDialog : public ChildWindow {
     Q_OBJECT
   protected:
@@ -48,6 +53,8 @@ class CopyDialog : public ChildWindow {
     virtual bool finalChecks() { return true; }
     // The copy of the checked fields; nothing to report when it did not run.
     virtual std::optional<CopyReport> copy() = 0;
+    // A message of the copy, the dialog in front of its opener while it shows and after.
+    void tell(const QString& message, platform::MsgIcon icon);
 
   private:
     void Copiar();

@@ -185,16 +185,10 @@ void MarkFocus(QWidget* window, QWidget* control, const QString& hint, FocusArri
         }
         edit->selectAll();
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        if (control->property("tabIndex").toInt() > 0) {
-            const QString trimmed = withoutTrailingBlanks(plain->toPlainText());
-            if (trimmed != plain->toPlainText()) plain->setPlainText(trimmed);
-        }
+        // A text of several lines keeps its blanks: the blank typed last separates the
+        // word the user goes on with once the caret is back at its end.
         plain->selectAll();
     } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
-        if (control->property("tabIndex").toInt() > 0) {
-            const QString trimmed = withoutTrailingBlanks(rich->toPlainText());
-            if (trimmed != rich->toPlainText()) rich->setPlainText(trimmed);
-        }
         rich->selectAll();
     }
 }

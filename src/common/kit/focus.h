@@ -32,8 +32,9 @@ QWidget* requireControl(QWidget* window, const QString& name);
 enum class FocusArrival { Moved, Returned };
 
 // A field that takes the focus: dark blue text, its hint in the window's lblComentário.
-// Moved to it, its text is selected: a text box whose "tabIndex" property is above 0
-// also loses its trailing blanks, and a masked box (a line edit with an input mask) is
+// Moved to it, its text is selected: a one-line text box whose "tabIndex" property is
+// above 0 also loses its trailing blanks (a text of several lines keeps them: its last
+// blank separates the word typed next), and a masked box (a line edit with an input mask) is
 // selected whole. Returned to it, the text, its selection and the cursor stay as they
 // were, so the next key goes on where the typing stopped.
 void MarkFocus(QWidget* window, QWidget* control, const QString& hint,

@@ -392,11 +392,11 @@ void PrintGrid(QWidget* window, const WindowButtons& buttons, const ResultTable&
 
         window->activateWindow();
         wait.emplace();
+        // Their states are taken before the query buttons go off: a window may switch
+        // one of its own with "Imprimir" (an offer made while a result is shown).
+        for (QWidget* b : report.actionButtons) wasEnabled.push_back(b->isEnabled());
         setActionButtons(buttons, false);
-        for (QWidget* b : report.actionButtons) {
-            wasEnabled.push_back(b->isEnabled());
-            b->setEnabled(false);
-        }
+        for (QWidget* b : report.actionButtons) b->setEnabled(false);
         QCoreApplication::processEvents();
 
         if (report.printBody)

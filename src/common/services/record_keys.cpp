@@ -31,7 +31,9 @@ std::optional<double> ReadTypedNumber(const QString& text) {
 bool FitsDecText5x19(double value) {
     if (!std::isfinite(value) || value < 0.0) return false;
     // What it writes, read back, is the value to five decimals, or it was cut or made 0.
-    const double written = DecText5x19(value).replace(u',', u'.').toDouble();
+    // It is given the value's fixed-decimal text: a double's own text takes the
+    // exponent form below 0,0001 (5E-05), which it would write as 0.
+    const double written = DecText5x19(PlainNumberText(value, 5)).replace(u',', u'.').toDouble();
     return std::fabs(written - value) <= 0.0000051;
 }
 
