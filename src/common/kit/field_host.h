@@ -53,11 +53,6 @@ struct ReadingHandler {
     QWidget* control;  // the key field or the grid
 };
 
-class FieldHost;
-namespace testHooks {
-std::vector<ReadingHandler> readingHandlers(const FieldHost& host);
-}
-
 // The field and key handling every window and pick dialog shares. A window declares
 // each field once (hint, Enter check, look-ups, defaults); the host then marks the
 // focus, runs the checks on Enter, opens the look-ups on F2 to F4 and replays the
@@ -272,6 +267,9 @@ class FieldHost {
     // (the login and what it opens, pick lists).
     virtual std::optional<int> writeRight() const { return std::nullopt; }
 
+    // The key fields whose Enter reads, then the double-clicks that read, as declared.
+    std::vector<ReadingHandler> readingHandlers() const;
+
     // ----- The handler policy, for every window and dialog. The work runs with the
     // wait cursor (a window's buttons disabled, and re-enabled after, each to the state
     // the work left it in). A failure ends the work: any transaction still open is
@@ -337,9 +335,6 @@ class FieldHost {
     QWidget* firstField() const;
 
   private:
-    friend std::vector<ReadingHandler> testHooks::readingHandlers(const FieldHost& host);
-    // The key fields whose Enter reads, then the double-clicks that read.
-    std::vector<ReadingHandler> readingHandlers() const;
     class Filter;
     struct Step {
         Field* field = nullptr;
