@@ -381,16 +381,15 @@ common::LookupRequest StructureComponentLookup(const QString& company, const QSt
 }
 
 common::LookupRequest StructureSubassemblyLookup(const QString& company, const QString& unit) {
-    return {
-        QStringLiteral("Selecione um Código de Item"),
-        QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
-                       " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
-                       "   AND CodigoUnidade = ? AND Componente = AITCD_COD_ITEM) "
-                       "   AND EXISTS (SELECT 1 FROM ENGAITDT, GRLAPROC WHERE AITDT_EMPRESA = ? "
-                       "   AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AITCD_COD_ITEM "
-                       "   AND APROC_CODIGO = AITDT_PROCEDENCIA AND APROC_TIPO IN ('F', 'X')) "
-                       " ORDER BY 1"),
-        {padTo(company, 2), padTo(unit, 8), padTo(company, 2), padTo(unit, 8)}};
+    return {QStringLiteral("Selecione um Código de Item"),
+            QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
+                           " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
+                           "   AND CodigoUnidade = ? AND Componente = AITCD_COD_ITEM) "
+                           "   AND EXISTS (SELECT 1 FROM ENGAITDT WHERE AITDT_EMPRESA = ? "
+                           "   AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AITCD_COD_ITEM AND") +
+                common::CalculableOrigin(QStringLiteral("AITDT_PROCEDENCIA")) +
+                QStringLiteral(") ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8), padTo(company, 2), padTo(unit, 8)}};
 }
 
 common::LookupRequest StructureRevisionLookup(const QString& company, const QString& unit,

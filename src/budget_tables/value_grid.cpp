@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "common/services/currency.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
@@ -77,16 +78,11 @@ void BudgetValueGrid::load(platform::Database& db, const QString& company, const
     currencies_ = {};
     rows_.clear();
 
-    const platform::RowSet currencies = db.read(
-        QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, "
-                       "MOEDA_CUSTO3 AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
-        {company, unit});
-    if (currencies.isEmpty()) {
-        parametersMissing_ = true;
-    } else {
+    if (const auto currencies = common::CompanyCostCurrencies(db, company, unit)) {
         for (int c = 0; c < 3; ++c)
-            currencies_[c] = common::WhiteSpaceTrimmedRight(
-                currencies.text(0, QStringLiteral("MOEDA%1").arg(c + 1)));
+            currencies_[c] = common::WhiteSpaceTrimmedRight((*currencies)[c]);
+    } else {
+        parametersMissing_ = true;
     }
 
     const platform::RowSet components = db.read(

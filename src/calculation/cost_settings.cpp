@@ -53,16 +53,13 @@ CostSettings LoadCostSettings(platform::Database& db, const QString& company) {
         s.components[i] = components.text(i, QStringLiteral("CODIGOCMPC"));
         s.abbreviations[i] = components.text(i, QStringLiteral("DESCRICAO"));
     }
-    const platform::RowSet currencies = db.read(
-        QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, "
-                       "MOEDA_CUSTO3 AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
-        {s.company, s.unit});
-    if (currencies.isEmpty()) {
+    const std::optional<std::array<QString, 3>> currencies =
+        common::CompanyCostCurrencies(db, s.company, s.unit);
+    if (!currencies) {
         s.message = NoCurrenciesMessage;
         return s;
     }
-    for (int n = 0; n < 3; ++n)
-        s.costCurrencies[n] = currencies.text(0, QStringLiteral("MOEDA%1").arg(n + 1));
+    s.costCurrencies = *currencies;
     return s;
 }
 

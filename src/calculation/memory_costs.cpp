@@ -2,6 +2,7 @@
 // of purchased items): each read whole once, then answered from memory.
 #include "calculation/memory_inputs.h"
 #include "calculation/memory_inputs_p.h"
+#include "common/services/item_records.h"
 #include "platform/database_rows.h"
 
 namespace calculation {
@@ -150,9 +151,8 @@ void MemoryInputs::loadBudgets(const QString& type, ReadState& state) {
     const QString purchased =
         QStringLiteral(
             "SELECT AITDT_COD_ITEM FROM ENGAITDT WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
-            " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = AITDT_PROCEDENCIA "
-            " AND APROC_TIPO IN ('F','X'))") +
-        closure;
+            " AND NOT") +
+        common::CalculableOrigin(QStringLiteral("AITDT_PROCEDENCIA")) + closure;
     readEach(
         purchased, params.mid(1),
         [&](const platform::RowView& r) { byItem[r.utf8(0)].purchased = true; }, state);

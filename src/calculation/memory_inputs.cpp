@@ -8,6 +8,7 @@
 #include "calculation/read_ahead.h"
 #include "common/services/item_families.h"
 #include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/database_rows.h"
 #include "platform/native_postgres.h"
 #include "platform/system.h"
@@ -310,10 +311,7 @@ long MemoryInputs::itemsInRanges(const RangeSelection& r) {
 QString MemoryInputs::inClosure(const QString& column, QVariantList& params) const {
     if (!roots_) return {};
     params << closureJson_;
-    return db_.isSqlite()
-               ? QStringLiteral(" AND %1 IN (SELECT value FROM json_each(?)) ").arg(column)
-               : QStringLiteral(" AND %1 IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb))) ")
-                     .arg(column);
+    return QStringLiteral(" AND ") + column + common::SqlInJsonList(db_.isSqlite());
 }
 
 std::optional<Product> MemoryInputs::findProduct(const QString& item, const QString& revision,

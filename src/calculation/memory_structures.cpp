@@ -10,6 +10,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation/memory_inputs_p.h"
 #include "calculation/read_ahead.h"
+#include "common/services/sqldialect.h"
 #include "platform/database_errors.h"
 #include "platform/database_rows.h"
 
@@ -466,10 +467,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         const QString head = code + u'\x1f' + componentRevision;
         if (!reached_.contains(head) && !level.contains(head)) next.insert(head);
     };
-    const bool sqlite = db_.isSqlite();
-    const QString itemsIn =
-        sqlite ? QStringLiteral(" IN (SELECT value FROM json_each(?)) ")
-               : QStringLiteral(" IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb))) ");
+    const QString itemsIn = common::SqlInJsonList(db_.isSqlite());
     // The lines of the items named, with their components' item data.
     const QString from = sources.budgetStructure
                              ? QStringLiteral(

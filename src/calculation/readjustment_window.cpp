@@ -13,6 +13,7 @@
 #include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
+#include "common/services/currency.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -110,19 +111,15 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     // ----- Opening: the unit and the company's cost currencies
     runAction([this] {
         unit_ = common::DefaultUnit();
-        const platform::RowSet rows = common::session().db().read(
-            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 "
-                           "AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
-            {common::padTo(common::ctx().companyCode, 2), common::padTo(unit_, 8)});
-        if (rows.isEmpty()) {
+        const std::optional<std::array<QString, 3>> read =
+            common::CompanyCostCurrencies(common::session().db(), common::ctx().companyCode, unit_);
+        if (!read) {
             platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
                                   platform::MsgIcon::None);
             return;
         }
-        for (int n = 0; n < 3; ++n) {
-            currencies_[n] = rows.value(0, n).toString();
-            chkMoeda[n]->setText(currencies_[n].trimmed());
-        }
+        currencies_ = *read;
+        for (int n = 0; n < 3; ++n) chkMoeda[n]->setText(currencies_[n].trimmed());
         setCaption(common::SessionCaption(QStringLiteral("Reajuste de Custos Orçados")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));

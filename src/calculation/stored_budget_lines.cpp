@@ -154,7 +154,7 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
     QVariantList params = {
         type,           padTo(ranges.itemFrom, 16),   padTo(ranges.itemTo, 16),   padTo(company, 2),
         padTo(unit, 8), padTo(ranges.familyFrom, 10), padTo(ranges.familyTo, 10), date};
-    if (!ranges.applicationFrom.trimmed().isEmpty() || ranges.applicationTo != QString(15, u'Z')) {
+    if (ranges.applicationBound()) {
         from += QStringLiteral(
             "AND EXISTS (SELECT 1 FROM ORCAORPR WHERE ORCAORPR.AORPR_EMPRESA = ? "
             "AND ORCAORPR.AORPR_UNIDADE = ? "

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/services/currency.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/stock_moves.h"
@@ -213,12 +214,8 @@ ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company
                                   const QString& unit, const QString& item) {
     ComponentCosts out;
     const QVariantList companyUnit = {padTo(company, 2), padTo(unit, 8)};
-    const platform::RowSet currencies =
-        db.read(QStringLiteral("SELECT MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3 FROM GRLAPCST "
-                               "WHERE EMPRESA = ? AND UNIDADE = ?"),
-                companyUnit);
-    if (!currencies.isEmpty())
-        for (int n = 0; n < 3; ++n) out.currencies[n] = text(currencies.value(0, n));
+    if (const auto currencies = common::CompanyCostCurrencies(db, company, unit))
+        out.currencies = *currencies;
     db.readEach(QStringLiteral("SELECT ACMPC_CODIGO, ACMPC_ABREVIADA FROM GRLACMPC "
                                "WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ? ORDER BY 1"),
                 companyUnit, [&](const QVariantList& r) {

@@ -99,11 +99,6 @@ common::FieldHost::Field& RevisionRangeField(
     return f.padded().pickList(revisions);
 }
 
-common::LookupRequest AllRevisions(const QString& caption) {
-    return {caption, QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, ' ' as Nome "
-                                    " FROM ENGAIREV ORDER BY 1 ")};
-}
-
 std::optional<calculation::CostSettings> ReadCostSettings(common::FieldHost& window) {
     std::optional<calculation::CostSettings> settings;
     window.runAction([&] {

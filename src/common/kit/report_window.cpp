@@ -95,19 +95,16 @@ void ReportWindow::loadUnit() {
 void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
     runAction([this, boxes] {
         unit_ = DefaultUnit();
-        const platform::RowSet rows = session().db().read(
-            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 "
-                           "AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
-            {padTo(ctx().companyCode, 2), padTo(unit_, 8)});
-        if (rows.isEmpty()) {
+        const std::optional<std::array<QString, 3>> read =
+            CompanyCostCurrencies(session().db(), ctx().companyCode, unit_);
+        if (!read) {
             platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
                                   platform::MsgIcon::None);
             return;
         }
-        for (int n = 0; n < 3; ++n) {
-            currencies_[n] = rows.value(0, n).toString();
+        currencies_ = *read;
+        for (int n = 0; n < 3; ++n)
             if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies_[n]));
-        }
         setCaption(SessionCaption(title_));
     });
 }

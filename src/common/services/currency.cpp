@@ -5,12 +5,27 @@
 
 #include "common/services/errors.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
+#include "platform/database.h"
 #include "platform/database_errors.h"
 #include "platform/database_rows.h"
 #include "platform/error_numbers.h"
 
 namespace common {
+
+std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& db,
+                                                            const QString& company,
+                                                            const QString& unit) {
+    const platform::RowSet rows =
+        db.read(QStringLiteral("SELECT MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3 FROM GRLAPCST "
+                               "WHERE EMPRESA = ? AND UNIDADE = ?"),
+                {padTo(company, 2), padTo(unit, 8)});
+    if (rows.isEmpty()) return std::nullopt;
+    std::array<QString, 3> currencies;
+    for (int n = 0; n < 3; ++n) currencies[n] = text(rows.value(0, n));
+    return currencies;
+}
 
 namespace {
 

@@ -1,12 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <optional>
+
+namespace platform {
+class Database;
+}
 
 namespace common {
 
 // Without the company's cost parameters: what an inquiry over cost currencies says.
 inline const QString NoCurrenciesMessage =
     QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos");
+
+// The company's three cost currencies (MOEDA_CUSTO1 to MOEDA_CUSTO3 of its cost
+// parameters) as stored, a null as an empty text; none when the company has no cost
+// parameters. A failed read is the caller's failure.
+std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& db,
+                                                            const QString& company,
+                                                            const QString& unit);
 
 // Currencies and exchange rates of the suite (GRLAMOED, GRLACOTA). A rate is the
 // value of one unit of a currency in the common base of the rate table; a

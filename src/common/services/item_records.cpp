@@ -6,6 +6,11 @@
 
 namespace common {
 
+QString CalculableOrigin(const QString& originColumn) {
+    return QStringLiteral(" EXISTS (SELECT 1 FROM GRLAPROC WHERE GRLAPROC.APROC_CODIGO = ") +
+           originColumn + QStringLiteral(" AND GRLAPROC.APROC_TIPO IN ('F','X')) ");
+}
+
 std::optional<ItemRecord> ReadItem(platform::Database& db, const QString& company,
                                    const QString& unit, const QString& code,
                                    const ItemConditions& conditions) {
@@ -43,9 +48,8 @@ std::optional<ItemRecord> ReadItem(platform::Database& db, const QString& compan
             break;
     }
     if (conditions.fabricatedOnly)
-        sql += QStringLiteral(
-            "AND EXISTS (SELECT 1 FROM GRLAPROC WHERE GRLAPROC.APROC_CODIGO = "
-            "ENGAITDT.AITDT_PROCEDENCIA AND GRLAPROC.APROC_TIPO IN ('F','X')) ");
+        sql +=
+            QStringLiteral("AND") + CalculableOrigin(QStringLiteral("ENGAITDT.AITDT_PROCEDENCIA"));
     if (conditions.stockData)
         sql += QStringLiteral(
             "AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "

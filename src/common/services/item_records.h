@@ -39,6 +39,11 @@ struct ItemConditions {
     QString structureRevision = {};
 };
 
+// The condition that the origin class of the column (an item's AITDT_PROCEDENCIA) makes
+// the item calculable: fabricated ("F") or phantom ("X"). " EXISTS (...) ", for a
+// statement's WHERE; "NOT" before it gives the purchased items.
+QString CalculableOrigin(const QString& originColumn);
+
 // The item of the code (company, unit and code filled to their widths; the code keyed
 // by the caller) that meets the conditions; none when there is no such item.
 std::optional<ItemRecord> ReadItem(platform::Database& db, const QString& company,

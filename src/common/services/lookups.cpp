@@ -134,15 +134,13 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
     if (items.isEmpty()) return facts;
     QJsonArray codes;
     for (const QString& item : items) codes.append(item);
-    const bool sqlite = session().db().isSqlite();
     session().db().readEach(
         QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, "
                        "GRLASTDC.ASTDC_INATIVO, GRLASTDC.ASTDC_CODIGO "
                        " FROM ENGAITCD LEFT JOIN GRLASTDC "
                        "   ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
-                       " WHERE ENGAITCD.AITCD_COD_ITEM IN ") +
-            (sqlite ? QStringLiteral("(SELECT value FROM json_each(?))")
-                    : QStringLiteral("(SELECT jsonb_array_elements_text(CAST(? AS jsonb)))")),
+                       " WHERE ENGAITCD.AITCD_COD_ITEM") +
+            SqlInJsonList(session().db().isSqlite()),
         {QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))},
         [&](const QVariantList& r) {
             // A null the one-item look-ups report: left for them.

@@ -1,6 +1,7 @@
 #include "common/services/range_products.h"
 
 #include "common/services/item_families.h"
+#include "common/services/item_records.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "platform/database_rows.h"
@@ -39,15 +40,14 @@ QString RangeProductsSql(const RangeProductSelection& s, QVariantList& params) {
                << asBound(r.itemTo, 16) + asBound(s.revisions->second, 2);
     }
     sql += QStringLiteral(
-        "  AND  ENGAITDT.AITDT_EMPRESA = ? "
-        "  AND  ENGAITDT.AITDT_UNIDADE = ? "
-        "  AND  ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-        "  AND  ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-        "  AND  ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-        "  AND  ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
-        "  AND  EXISTS (SELECT 1 FROM GRLAPROC "
-        " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-        "  AND  APROC_TIPO IN ('F','X')) ");
+               "  AND  ENGAITDT.AITDT_EMPRESA = ? "
+               "  AND  ENGAITDT.AITDT_UNIDADE = ? "
+               "  AND  ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+               "  AND  ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+               "  AND  ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+               "  AND  ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
+               "  AND ") +
+           CalculableOrigin(QStringLiteral("ENGAITDT.AITDT_PROCEDENCIA"));
     params << s.company << s.unit;
     // The family's tables in a subquery: an item may be in several sales families, and
     // is one product however many of them lie in the range.

@@ -190,4 +190,9 @@ QString& SingleBackslashes(QString& text) {
     return text;
 }
 
+QString SqlInJsonList(bool sqlite) {
+    return sqlite ? QStringLiteral(" IN (SELECT value FROM json_each(?)) ")
+                  : QStringLiteral(" IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb))) ");
+}
+
 }  // namespace common

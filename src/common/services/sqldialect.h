@@ -60,6 +60,11 @@ QString SqlLenTrim(const QString& expr);  // LEN(RTRIM(x)) for SQLSERVER, LENGTH
 // gives that text rather than the quotient of its numeric prefix.
 QString SqlQuotient(const QString& dividend, const QString& divisor);
 
+// " IN (...) " over a list of texts bound as one parameter, a JSON array of them (one
+// statement however long the list): json_each on SQLite, jsonb_array_elements_text on
+// PostgreSQL.
+QString SqlInJsonList(bool sqlite);
+
 // Stored folder paths: written with doubled backslashes for SYBASEANY, read back
 // with single ones whatever the kind. Both change the caller's text and return it.
 QString& DoubleBackslashes(QString& text);
