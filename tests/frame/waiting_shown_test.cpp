@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QList>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
-#include <QList>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -113,8 +113,8 @@ TEST_F(WaitingShown, EveryWindowShowsTheHourglassAndTheWaitingHintBeforeItsState
     common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
 
     PaintedHints hints;
-    QString gesture;             // what the user is doing; empty between gestures
-    bool hintExpected = false;   // the window is on the screen
+    QString gesture;            // what the user is doing; empty between gestures
+    bool hintExpected = false;  // the window is on the screen
     int checked = 0;
     QSet<QString> wrong;
     platform::testHooks::watchStatements(db(), [&](const QString& statement) {
