@@ -243,6 +243,7 @@ void Database::setLockTimeout(int milliseconds) {
 }
 
 void Database::note(const QString& text) {
+    if (watchSent_) watchSent_(text);
     if (!trace_on_) return;
     const std::lock_guard lock(traceMutex_);
     trace_ << text;
@@ -257,11 +258,18 @@ struct StatementTrace {
         db.trace_.clear();
     }
     static const QStringList& of(const Database& db) { return db.trace_; }
+    static void watch(Database& db, std::function<void(const QString&)> sent) {
+        db.watchSent_ = std::move(sent);
+    }
 };
 
 void traceStatements(Database& db, bool on) { StatementTrace::turn(db, on); }
 
 const QStringList& statementTrace(const Database& db) { return StatementTrace::of(db); }
+
+void watchStatements(Database& db, std::function<void(const QString&)> sent) {
+    StatementTrace::watch(db, std::move(sent));
+}
 
 }  // namespace testHooks
 

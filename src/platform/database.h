@@ -297,6 +297,7 @@ class Database {
     bool checking_ = false;
     bool trace_on_ = false;  // the statements sent are noted while the tests want them
     QStringList trace_;
+    std::function<void(const QString&)> watchSent_;  // the tests see each statement go
     QSet<QString> refused_;
     std::mutex traceMutex_;  // the native connections may trace from other threads
     QString connectString_;

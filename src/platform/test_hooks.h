@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -39,6 +40,9 @@ void failNthFileWrite(int n);
 void traceStatements(Database& db, bool on);
 // The statements noted so far, in the order they were sent.
 const QStringList& statementTrace(const Database& db);
+// Calls `sent` with each statement `db` sends from now on, as it goes and on the thread
+// that sends it; an empty function stops it.
+void watchStatements(Database& db, std::function<void(const QString&)> sent);
 
 }  // namespace testHooks
 

@@ -26,6 +26,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/kit/busy.h"
 #include "common/kit/calendar.h"
 #include "common/kit/child_window.h"
 #include "common/kit/field_text.h"
@@ -680,7 +681,11 @@ bool FieldHost::enter(QWidget* widget) {
         // A text the check put in a box and the rule refused was taken back: the
         // field does not hold what the check passed, and what follows (a write) stops.
         const int refusedBefore = programTextsRefused_;
-        ok = f->check_();
+        {
+            // A check reads the database outside any action: it shows that it waits too.
+            const BusyScope busy(host_);
+            ok = f->check_();
+        }
         if (programTextsRefused_ != refusedBefore) ok = false;
     }
     f->failed_ = !ok;

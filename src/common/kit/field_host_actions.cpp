@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "common/kit/busy.h"
 #include "common/kit/field_host.h"
 #include "common/kit/guarded_application.h"
 #include "common/kit/test_hooks.h"
@@ -17,7 +18,6 @@
 #include "platform/dialogs.h"
 #include "platform/error_numbers.h"
 #include "platform/settings.h"
-#include "platform/ui.h"
 
 namespace common {
 
@@ -102,7 +102,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     bool done = false;
     std::exception_ptr withdrawal;
     {
-        platform::WaitCursor wait;
+        const BusyScope busy(host_);
         if (switchButtons) enableButtons(false);
         try {
             const WriteRight right(writeRight());

@@ -10,6 +10,7 @@
 #include "common/kit/window_registry.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
+#include "platform/ui.h"
 
 namespace common {
 
@@ -57,6 +58,8 @@ bool WindowService::eventFilter(QObject* watched, QEvent* event) {
 }
 
 WindowService::Opening WindowService::openFunction(const QString& formName, int functionCode) {
+    // The hourglass while the standing is read and the window reads what it opens with.
+    const platform::WaitCursor busy;
     if (const Standing standing = OpeningStandingNow(functionCode); standing != Standing::Held)
         return {Outcome::NotAllowed, nullptr, standing};
     if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
