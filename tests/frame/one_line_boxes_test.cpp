@@ -11,13 +11,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "all_windows.h"
@@ -115,7 +113,8 @@ TEST_F(OneLineBoxes, ATextTheProgramPutsInABoxShowsFromItsStart) {
             if (box->hasFocus() || box == window->focusWidget()) continue;
             ++boxesSeen;
             if (!showsTheStart(box))
-                wrong << registered.formName + u'.' + box->objectName() + QStringLiteral(" as opened");
+                wrong << registered.formName + u'.' + box->objectName() +
+                             QStringLiteral(" as opened");
             box->setText(longText(box));
             if (box && !showsTheStart(box))
                 wrong << registered.formName + u'.' + box->objectName() + QStringLiteral(" set");
@@ -273,8 +272,8 @@ TEST_F(OneLineBoxes, TheFileChosenForTheExportShowsFromItsStart) {
     ASSERT_NE(exporting, nullptr);
     auto* name = exporting->findChild<QLineEdit*>(QStringLiteral("txtArqLog"));
     ASSERT_NE(name, nullptr);
-    const QString chosen =
-        QStringLiteral("/home/usuario/documentos/custos/exportacoes/dezembro/consulta-de-emails.txt");
+    const QString chosen = QStringLiteral(
+        "/home/usuario/documentos/custos/exportacoes/dezembro/consulta-de-emails.txt");
     struct Way {
         const char* name;
         std::function<void()> choose;
