@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "common/kit/child_window.h"
@@ -273,6 +274,59 @@ QLabel* NewHintLine(QWidget* parent) {
     return line;
 }
 
+namespace {
+
+// A one-line box that shows a long text from its start while nobody types in it, as
+// the program put it there or as the user left it: Qt keeps the caret in sight, and
+// would show the end of a text the caret was left at. The caret is put aside only as
+// the box is drawn, once whatever the program did with it is done; taking the focus
+// again, the box has it back where Qt left it, so that whatever places the caret on
+// entry (Tab selecting the text, a click, the field's marking) does so as before, and
+// typing after the program gave it the focus goes on at the end of its text. The box
+// a window's keys go to is being typed in even while a menu, a message box or another
+// program is in front: it keeps its caret.
+class OneLineBox : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        // Before the focus can come in with the window.
+        if (window()->focusWidget() != this) putCaretAside();
+        QLineEdit::showEvent(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        if (window()->focusWidget() != this) putCaretAside();
+        QLineEdit::paintEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        // A box nobody can type in keeps showing its start.
+        if (aside_ && untouched() && !isReadOnly()) setCursorPosition(*aside_);
+        aside_.reset();
+        QLineEdit::focusInEvent(event);
+    }
+
+  private:
+    // Nothing moved the caret or changed the text since it was put aside.
+    bool untouched() const {
+        return cursorPosition() == 0 && !hasSelectedText() && text() == asideText_;
+    }
+
+    void putCaretAside() {
+        if (aside_ && untouched()) return;
+        aside_ = cursorPosition();
+        asideText_ = text();
+        if (cursorPosition() != 0 || hasSelectedText()) setCursorPosition(0);
+    }
+
+    std::optional<int> aside_;  // where the caret was before it was put at the start
+    QString asideText_;
+};
+
+}  // namespace
+
 FormBuilder::FormBuilder(QWidget* form)
     : form_(form), window_(dynamic_cast<ChildWindow*>(form)), layout_(new QVBoxLayout(form)) {}
 
@@ -321,7 +375,7 @@ void FormBuilder::body(QWidget* control) {
 }
 
 QLineEdit* FormBuilder::text(const QString& name, const QString& caption, int width) {
-    auto* box = named<QLineEdit>(name);
+    QLineEdit* box = named<OneLineBox>(name);
     if (width > 0) box->setMaxLength(width);
     place(box, caption);
     return box;

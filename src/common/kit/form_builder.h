@@ -73,7 +73,8 @@ class FormBuilder {
 
     // The fields that follow go on a new row.
     void row();
-    // A labelled text box of `width` characters (0: no limit).
+    // A labelled text box of `width` characters (0: no limit). Nobody typing in it, it
+    // shows a long text from its start.
     QLineEdit* text(const QString& name, const QString& caption, int width = 0);
     // A labelled NumberBox for figures no wider than `widest`.
     QLineEdit* number(const QString& name, const QString& caption, const QString& widest);
