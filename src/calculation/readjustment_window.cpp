@@ -19,7 +19,6 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
-#include "platform/database_rows.h"
 #include "platform/dialogs.h"
 
 namespace calculation {

@@ -7,7 +7,6 @@
 #include "common/services/statement_parts.h"
 #include "common/services/stock_moves.h"
 #include "common/services/text.h"
-#include "platform/database_rows.h"
 
 namespace comparisons {
 
