@@ -18,6 +18,7 @@
 #include "common/kit/window_registry.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
+#include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "support/test_database.h"
@@ -26,23 +27,7 @@
 
 namespace {
 
-class EditableGrids : public testsupport::DatabaseTest {
-  protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        common::ctx().adjustResolution = QStringLiteral("N");
-        common::ctx().companyShortName = QStringLiteral("METALEX");
-        app::RegisterAllWindows();
-        db().runScript(dbscripts::demoSql());
-        userOnRecord();
-        main = std::make_unique<frame::mdiMain>();
-    }
-    void TearDown() override {
-        main.reset();
-        DatabaseTest::TearDown();
-    }
-    std::unique_ptr<frame::mdiMain> main;
-};
+class EditableGrids : public frametest::DemoWindowsTest {};
 
 QPoint centreOf(const platform::Grid* grid, int row, int col) {
     return grid->visualRect(grid->model()->index(row, col)).center();

@@ -33,6 +33,7 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "dbscripts.h"
+#include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "platform/database.h"
@@ -47,24 +48,17 @@ namespace {
 
 // The demo company's data, as the user finds it after the first start: every window has
 // records to show.
-class FocusComesBack : public testsupport::DatabaseTest {
+class FocusComesBack : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        common::ctx().adjustResolution = QStringLiteral("N");
-        common::ctx().companyShortName = QStringLiteral("METALEX");
-        app::RegisterAllWindows();
-        db().runScript(dbscripts::demoSql());
-        userOnRecord();
-        main = std::make_unique<frame::mdiMain>();
+        DemoWindowsTest::SetUp();
         main->show();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
     void TearDown() override {
         common::resetPickers();
-        main.reset();
-        DatabaseTest::TearDown();
+        DemoWindowsTest::TearDown();
     }
 
     // The window of a form opened from its menu item, or nullptr when it closed itself.
@@ -81,8 +75,6 @@ class FocusComesBack : public testsupport::DatabaseTest {
         QTest::mouseClick(window->cmdFim, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    std::unique_ptr<frame::mdiMain> main;
 };
 
 // The control with the focus: an editable list for its own box.

@@ -30,6 +30,7 @@
 #include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
+#include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "platform/database.h"
@@ -42,22 +43,12 @@
 
 namespace {
 
-class ReadingGestures : public testsupport::DatabaseTest {
+class ReadingGestures : public frametest::DemoWindowsTest {
   protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        common::ctx().adjustResolution = QStringLiteral("N");
-        common::ctx().companyShortName = QStringLiteral("METALEX");
-        app::RegisterAllWindows();
-        db().runScript(dbscripts::demoSql());
-        userOnRecord();
-        main = std::make_unique<frame::mdiMain>();
-    }
     void TearDown() override {
         platform::testHooks::traceStatements(db(), false);
         common::resetPickers();
-        main.reset();
-        DatabaseTest::TearDown();
+        DemoWindowsTest::TearDown();
     }
 
     common::ChildWindow* openForm(const QString& form) {
@@ -68,8 +59,6 @@ class ReadingGestures : public testsupport::DatabaseTest {
         main->mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    std::unique_ptr<frame::mdiMain> main;
 };
 
 // A double-click on a row of a grid, where a user's mouse would land.

@@ -25,6 +25,7 @@
 #include "common/kit/window_registry.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
+#include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "platform/database.h"
@@ -74,25 +75,13 @@ class PaintedHints : public QObject {
     }
 };
 
-class WaitingShown : public testsupport::DatabaseTest {
+class WaitingShown : public frametest::DemoWindowsTest {
   protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        common::ctx().adjustResolution = QStringLiteral("N");
-        common::ctx().companyShortName = QStringLiteral("METALEX");
-        app::RegisterAllWindows();
-        db().runScript(dbscripts::demoSql());
-        userOnRecord();
-        main = std::make_unique<frame::mdiMain>();
-    }
     void TearDown() override {
         platform::testHooks::watchStatements(db(), {});
         common::resetPickers();
-        main.reset();
-        DatabaseTest::TearDown();
+        DemoWindowsTest::TearDown();
     }
-
-    std::unique_ptr<frame::mdiMain> main;
 };
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "dbscripts.h"
+#include "demo_windows.h"
 #include "frame/config_window.h"
 #include "frame/frame_windows.h"
 #include "frame/login_window.h"
@@ -1218,23 +1219,7 @@ namespace {
 
 // The record windows over the demo company's data, as the user finds them after the
 // first start: every window has records to load, alter and delete.
-class RecordWindowsOnTheDemo : public testsupport::DatabaseTest {
-  protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        common::ctx().adjustResolution = QStringLiteral("N");
-        common::ctx().companyShortName = QStringLiteral("METALEX");
-        app::RegisterAllWindows();
-        db().runScript(dbscripts::demoSql());
-        userOnRecord();
-        main = std::make_unique<frame::mdiMain>();
-    }
-    void TearDown() override {
-        main.reset();
-        DatabaseTest::TearDown();
-    }
-    std::unique_ptr<frame::mdiMain> main;
-};
+class RecordWindowsOnTheDemo : public frametest::DemoWindowsTest {};
 
 // What the user typed and chose in a window: every box's text (without the blanks a
 // validation pads it with), list's choice, option's tick and grid cell, and which of
