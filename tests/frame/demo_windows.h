@@ -4,10 +4,14 @@
 // first start: every window registered, the demo's rows, the user on record and the
 // main window that opens them.
 
+#include <QDate>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "all_windows.h"
+#include "common/kit/field_options.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
 #include "frame/main_window.h"
@@ -29,6 +33,22 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
     void TearDown() override {
         main.reset();
         DatabaseTest::TearDown();
+    }
+
+    // Every look-up (pick lists, the item search, the calendar) answers as cancelled;
+    // `opened`, when given, counts the lists opened.
+    static void cancelEveryLookUp(int* opened = nullptr) {
+        const auto cancelled = [opened] {
+            if (opened) ++*opened;
+            return std::optional<QString>();
+        };
+        common::pickers().pickList = [cancelled](QWidget*) { return cancelled(); };
+        common::pickers().applicationList = [cancelled](QWidget*) { return cancelled(); };
+        common::pickers().itemSearch = [cancelled](QWidget*,
+                                                   const std::vector<common::ItemSearchTick>&) {
+            return cancelled();
+        };
+        common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
     }
 
     std::unique_ptr<frame::mdiMain> main;

@@ -104,12 +104,7 @@ QString wayName(common::ReadingWay way) {
 TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWithdrawn) {
     main->show();
     dialogs->acceptAllMessages();
-    common::pickers().pickList = [](QWidget*) { return std::optional<QString>(); };
-    common::pickers().applicationList = [](QWidget*) { return std::optional<QString>(); };
-    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
-        return std::optional<QString>();
-    };
-    common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    cancelEveryLookUp();
     const std::unique_ptr<platform::Database> admin = fresh->connect();
     const QString user = common::padTo(common::ctx().userMatricula, 15);
     const QMetaMethod doubleClicked = QMetaMethod::fromSignal(&platform::Grid::mouseDoubleClicked);

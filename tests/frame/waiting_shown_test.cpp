@@ -94,12 +94,7 @@ TEST_F(WaitingShown, EveryWindowShowsTheHourglassAndTheWaitingHintBeforeItsState
     // On a screen the windows fit in: a line outside it is never painted.
     main->showMaximized();
     dialogs->acceptAllMessages();
-    common::pickers().pickList = [](QWidget*) { return std::optional<QString>(); };
-    common::pickers().applicationList = [](QWidget*) { return std::optional<QString>(); };
-    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
-        return std::optional<QString>();
-    };
-    common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    cancelEveryLookUp();
 
     PaintedHints hints;
     QString gesture;            // what the user is doing; empty between gestures
