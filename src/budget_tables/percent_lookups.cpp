@@ -1,5 +1,6 @@
 #include "budget_tables/percent_lookups.h"
 
+#include "common/services/item_families.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 
@@ -9,9 +10,9 @@ using common::padTo;
 
 common::LookupRequest PercentFamilyLookup(const QString& company, const QString& unit) {
     common::LookupRequest families = common::FamiliesLookup(
-        true, QStringLiteral("WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = "
-                             "GRLAFAVE.AFAVE_CODIGO AND PercFamPV.EMPRESA = ? "
-                             "AND PercFamPV.UNIDADE = ?) "));
+        true, QStringLiteral("WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = %1 "
+                             "AND PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ?) ")
+                  .arg(common::ItemFamily(true).code));
     families.params = {padTo(company, 2), padTo(unit, 8)};
     return families;
 }

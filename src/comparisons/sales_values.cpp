@@ -64,9 +64,18 @@ SalesValueRecord recordOf(const QVariantList& r) {
     return rec;
 }
 
-const QString GroupBy = QStringLiteral(
-    " GROUP BY GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, %1, %2,"
-    " ENGAITCD.AITCD_DESCRICAO, %3");
+// The sales family's code and description, the first columns of both sources.
+QString familyColumns() {
+    const common::ItemFamilySql& family = common::ItemFamily(true);
+    return family.code + QStringLiteral(", ") + family.description;
+}
+
+// The rows each source sums: a day's sales of an item's revision, by `item`,
+// `revision` and `date`.
+QString groupBy(const QString& item, const QString& revision, const QString& date) {
+    return QStringLiteral(" GROUP BY ") + familyColumns() +
+           QStringLiteral(", %1, %2, ENGAITCD.AITCD_DESCRICAO, %3").arg(item, revision, date);
+}
 
 }  // namespace
 
@@ -78,27 +87,28 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
                                                 const QString& unit, const SalesValueFilter& f,
                                                 int limit) {
     QString sql = QStringLiteral(
-        "SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, VNDANFLN.ANFLN_PRODUTO,"
-        " VNDANFLN.ANFLN_REVISAO, ENGAITCD.AITCD_DESCRICAO, VNDANFCD.ANFCD_DATA_EMISSAO,"
-        " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR)"
-        " FROM VNDANFCD, VNDANFLN, ENGAITCD, VNDADFIT, GRLAFAVE"
-        " WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ?"
-        " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'");
+                      "SELECT %1, VNDANFLN.ANFLN_PRODUTO, VNDANFLN.ANFLN_REVISAO,"
+                      " ENGAITCD.AITCD_DESCRICAO, VNDANFCD.ANFCD_DATA_EMISSAO,"
+                      " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR)"
+                      " FROM VNDANFCD, VNDANFLN, ENGAITCD, %2"
+                      " WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ?"
+                      " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'")
+                      .arg(familyColumns(), common::ItemFamily(true).tables);
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
     common::AddDateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f.dateFrom,
                           f.dateTo);
-    sql += customerBounds(QStringLiteral("VNDANFCD.ANFCD_TIPO_EMPR"),
-                          QStringLiteral("VNDANFCD.ANFCD_CLIENTE")) +
-           QStringLiteral(
-               " AND VNDANFCD.ANFCD_EMPRESA = VNDANFLN.ANFLN_EMPRESA"
-               " AND VNDANFCD.ANFCD_UNIDADE = VNDANFLN.ANFLN_UNIDADE"
-               " AND VNDANFCD.ANFCD_TIPO_NOTA = VNDANFLN.ANFLN_TIPO_NOTA"
-               " AND VNDANFCD.ANFCD_NUM_NOTA = VNDANFLN.ANFLN_NUM_NOTA") +
-           familyJoin(QStringLiteral("VNDANFLN.ANFLN_PRODUTO")) +
-           GroupBy.arg(QStringLiteral("VNDANFLN.ANFLN_PRODUTO"),
-                       QStringLiteral("VNDANFLN.ANFLN_REVISAO"),
-                       QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO")) +
-           QStringLiteral(" ORDER BY 1, 3, 4, 6");
+    sql +=
+        customerBounds(QStringLiteral("VNDANFCD.ANFCD_TIPO_EMPR"),
+                       QStringLiteral("VNDANFCD.ANFCD_CLIENTE")) +
+        QStringLiteral(
+            " AND VNDANFCD.ANFCD_EMPRESA = VNDANFLN.ANFLN_EMPRESA"
+            " AND VNDANFCD.ANFCD_UNIDADE = VNDANFLN.ANFLN_UNIDADE"
+            " AND VNDANFCD.ANFCD_TIPO_NOTA = VNDANFLN.ANFLN_TIPO_NOTA"
+            " AND VNDANFCD.ANFCD_NUM_NOTA = VNDANFLN.ANFLN_NUM_NOTA") +
+        familyJoin(QStringLiteral("VNDANFLN.ANFLN_PRODUTO")) +
+        groupBy(QStringLiteral("VNDANFLN.ANFLN_PRODUTO"), QStringLiteral("VNDANFLN.ANFLN_REVISAO"),
+                QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO")) +
+        QStringLiteral(" ORDER BY 1, 3, 4, 6");
     customerParams(params, f);
     rangeParams(params, f);
     std::vector<SalesValueRecord> records;
@@ -118,17 +128,20 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                                               const CurrencyConversion& convert, int limit,
                                               bool* cut) {
     // Each value summed on its own, so that a value left empty counts as 0.
+    const common::ItemFamilySql& family = common::ItemFamily(true);
     QString sql = QStringLiteral(
-        "SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, VNDAPEIT.APEIT_COD_ITEM,"
-        " VNDAPEIT.APEIT_REV_ITEM, ENGAITCD.AITCD_DESCRICAO, VNDAPEPC.APEPC_DATA_CONTR,"
-        " VNDAPEPC.APEPC_MOEDA, SUM(VNDAPEPC.APEPC_VALOR_ENC), SUM(VNDAPEPC.APEPC_VLR_DESCONTO),"
-        " SUM(VNDAPEPC.APEPC_VALOR_1), SUM(VNDAPEPC.APEPC_VALOR_2), SUM(VNDAPEPC.APEPC_VALOR_3),"
-        " SUM(VNDAPEPC.APEPC_VALOR_4), SUM(VNDAPEPC.APEPC_VALOR_5)"
-        // From the orders to their families: a planner without statistics would
-        // otherwise start from the few families and read every order line for each.
-        " FROM VNDAPECD CROSS JOIN VNDAPEIT CROSS JOIN VNDAPEPC CROSS JOIN VNDADFIT"
-        " CROSS JOIN ENGAITCD CROSS JOIN GRLAFAVE"
-        " WHERE VNDAPECD.APECD_EMPRESA = ? AND VNDAPECD.APECD_UNIDADE = ?");
+                      "SELECT %1, VNDAPEIT.APEIT_COD_ITEM, VNDAPEIT.APEIT_REV_ITEM,"
+                      " ENGAITCD.AITCD_DESCRICAO, VNDAPEPC.APEPC_DATA_CONTR, VNDAPEPC.APEPC_MOEDA,"
+                      " SUM(VNDAPEPC.APEPC_VALOR_ENC), SUM(VNDAPEPC.APEPC_VLR_DESCONTO),"
+                      " SUM(VNDAPEPC.APEPC_VALOR_1), SUM(VNDAPEPC.APEPC_VALOR_2),"
+                      " SUM(VNDAPEPC.APEPC_VALOR_3), SUM(VNDAPEPC.APEPC_VALOR_4),"
+                      " SUM(VNDAPEPC.APEPC_VALOR_5)"
+                      // From the orders to their families: a planner without statistics would
+                      // otherwise start from the few families and read every order line for each.
+                      " FROM VNDAPECD CROSS JOIN VNDAPEIT CROSS JOIN VNDAPEPC CROSS JOIN %2"
+                      " CROSS JOIN ENGAITCD CROSS JOIN %3"
+                      " WHERE VNDAPECD.APECD_EMPRESA = ? AND VNDAPECD.APECD_UNIDADE = ?")
+                      .arg(familyColumns(), family.itemTable, family.table);
     sql += customerBounds(QStringLiteral("VNDAPECD.APECD_TIPO_CLI"),
                           QStringLiteral("VNDAPECD.APECD_CLIENTE")) +
            QStringLiteral(
@@ -147,9 +160,9 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
     rangeParams(params, f);
     common::AddDateBounds(sql, params, QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), f.dateFrom,
                           f.dateTo);
-    sql += GroupBy.arg(QStringLiteral("VNDAPEIT.APEIT_COD_ITEM"),
-                       QStringLiteral("VNDAPEIT.APEIT_REV_ITEM"),
-                       QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR")) +
+    sql += groupBy(QStringLiteral("VNDAPEIT.APEIT_COD_ITEM"),
+                   QStringLiteral("VNDAPEIT.APEIT_REV_ITEM"),
+                   QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR")) +
            QStringLiteral(", VNDAPEPC.APEPC_MOEDA ORDER BY 1, 3, 4, 6");
     std::vector<SalesValueRecord> records;
     int sums = 0;

@@ -121,9 +121,8 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
     const common::ItemFamilySql& sales = common::ItemFamily(true);
     QString sql = QStringLiteral("SELECT ") + sales.itemFamily + QStringLiteral(", ") +
                   sales.description +
-                  QStringLiteral(
-                      ", ENGAITCD.AITCD_COD_ITEM, "
-                      "ENGAITCD.AITCD_DESCRICAO, GRLAFAVE.AFAVE_ABREVIADA");
+                  QStringLiteral(", ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, ") +
+                  sales.table + QStringLiteral(".AFAVE_ABREVIADA");
     sql += f.companyItems ? QStringLiteral(", ENGAITDT.AITDT_RV_LIB ") : QStringLiteral(" ");
     sql += QStringLiteral("FROM ") + sales.tables + QStringLiteral(", ENGAITCD");
     sql += f.companyItems ? QStringLiteral(", ENGAITDT ") : QStringLiteral(" ");
@@ -142,16 +141,17 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
     // a family with index lines, an item with a budget row of the type in the period
     // (the budget in force at its end lies in it). Never stricter than the checks below.
     sql += QStringLiteral(
-        "AND EXISTS (SELECT 1 FROM PercFamPV, GRLADPCO "
-        "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
-        "AND PercFamPV.FAMILIA = VNDADFIT.ADFIT_FAM_VENDA AND PercFamPV.TABELA_PRECO = ? "
-        "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
-        "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
-        "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
-        "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA) "
-        "AND EXISTS (SELECT 1 FROM ORCAORCA WHERE ORCAORCA.AORCA_TIPO = ? "
-        "AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-        "AND ORCAORCA.AORCA_QTD_ORCADA <> 0 AND ORCAORCA.AORCA_DATA <= ? ");
+               "AND EXISTS (SELECT 1 FROM PercFamPV, GRLADPCO "
+               "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+               "AND PercFamPV.FAMILIA = %1 AND PercFamPV.TABELA_PRECO = ? "
+               "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
+               "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
+               "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
+               "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA) "
+               "AND EXISTS (SELECT 1 FROM ORCAORCA WHERE ORCAORCA.AORCA_TIPO = ? "
+               "AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+               "AND ORCAORCA.AORCA_QTD_ORCADA <> 0 AND ORCAORCA.AORCA_DATA <= ? ")
+               .arg(sales.itemFamily);
     params << padTo(company, 2) << padTo(unit, 8) << padTo(f.table, 5) << padTo(f.lineFrom, 2)
            << padTo(f.lineTo, 2) << f.type << upTo;
     if (!f.dateFrom.isEmpty()) {

@@ -1,10 +1,23 @@
 #include "common/kit/item_search_query.h"
 
+#include "common/services/item_families.h"
 #include "common/services/session.h"
 
 namespace common {
 
 namespace {
+
+// The price percentages of the item's sales family in the item's company and unit.
+QString SalesFamilyPercentages() {
+    const ItemFamilySql& sales = ItemFamily(true);
+    return QStringLiteral(
+               "SELECT 1 FROM PercFamPV, %1 "
+               "WHERE PercFamPV.EMPRESA = ENGAITDT.AITDT_EMPRESA "
+               "AND PercFamPV.UNIDADE = ENGAITDT.AITDT_UNIDADE "
+               "AND PercFamPV.FAMILIA = %2 %3")
+        .arg(sales.itemTable, sales.itemFamily,
+             sales.itemIs(QStringLiteral("ENGAITDT.AITDT_COD_ITEM")).trimmed());
+}
 
 // The subquery of each pair, correlated with the item row of the outer query.
 const std::array<QString, ItemSearchPairCount> ExistenceSubqueries = {
@@ -14,11 +27,7 @@ const std::array<QString, ItemSearchPairCount> ExistenceSubqueries = {
                    "WHERE AORPR_EMPRESA = ENGAITDT.AITDT_EMPRESA "
                    "AND AORPR_UNIDADE = ENGAITDT.AITDT_UNIDADE "
                    "AND AORPR_COD_PRODUTO = ENGAITDT.AITDT_COD_ITEM"),
-    QStringLiteral("SELECT 1 FROM PercFamPV, VNDADFIT "
-                   "WHERE PercFamPV.EMPRESA = ENGAITDT.AITDT_EMPRESA "
-                   "AND PercFamPV.UNIDADE = ENGAITDT.AITDT_UNIDADE "
-                   "AND PercFamPV.FAMILIA = VNDADFIT.ADFIT_FAM_VENDA "
-                   "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITDT.AITDT_COD_ITEM"),
+    SalesFamilyPercentages(),
     QStringLiteral(
         "SELECT 1 FROM EstruturaOrc "
         "WHERE CodigoEmp = ENGAITDT.AITDT_EMPRESA "
