@@ -113,8 +113,10 @@ std::vector<FunctionEntry> entriesOf(const platform::RowSet& rows) {
 
 }  // namespace
 
-bool CatalogueStore::held() const {
-    return common::Permissions::HeldNow(db_, company_, workingUser_, CatalogueFunction);
+std::optional<WriteResult> CatalogueStore::refusal() const {
+    if (!common::Permissions::HeldNow(db_, company_, workingUser_, CatalogueFunction))
+        return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    return std::nullopt;
 }
 
 std::optional<FunctionEntry> CatalogueStore::find(const QString& code) const {
@@ -137,46 +139,50 @@ std::optional<FunctionEntry> CatalogueStore::neighbour(const QString& code, bool
 }
 
 WriteResult CatalogueStore::include(const FunctionEntry& e) {
-    platform::Transaction tx(db_);
-    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
-    WriteResult r;
-    r.inserted =
-        db_.execute(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
-                                   "VALUES (?, ?, ?, ?)"),
-                    {Stored(e.code, FunctionWidth), Stored(e.description, CatalogueTextWidth),
-                     Stored(e.name, CatalogueTextWidth), Stored(e.module, CatalogueTextWidth)});
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(); },
+        [&] {
+            WriteResult r;
+            r.inserted = db_.execute(
+                QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
+                               "VALUES (?, ?, ?, ?)"),
+                {Stored(e.code, FunctionWidth), Stored(e.description, CatalogueTextWidth),
+                 Stored(e.name, CatalogueTextWidth), Stored(e.module, CatalogueTextWidth)});
+            return r;
+        });
 }
 
 WriteResult CatalogueStore::alter(const FunctionEntry& e) {
-    platform::Transaction tx(db_);
-    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
-    WriteResult r;
-    r.updated =
-        db_.execute(QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = ?, NOME = ?, MODULO = ? "
-                                   " WHERE FUNCAO = ?"),
-                    {Stored(e.description, CatalogueTextWidth), Stored(e.name, CatalogueTextWidth),
-                     Stored(e.module, CatalogueTextWidth), Stored(e.code, FunctionWidth)});
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(); },
+        [&] {
+            WriteResult r;
+            r.updated = db_.execute(
+                QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = ?, NOME = ?, MODULO = ? "
+                               " WHERE FUNCAO = ?"),
+                {Stored(e.description, CatalogueTextWidth), Stored(e.name, CatalogueTextWidth),
+                 Stored(e.module, CatalogueTextWidth), Stored(e.code, FunctionWidth)});
+            return r;
+        });
 }
 
 WriteResult CatalogueStore::remove(const QString& code) {
-    platform::Transaction tx(db_);
-    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
-    // Any authorisation, of any company and user, keeps the code.
-    const int titles = db_.read(QStringLiteral("SELECT COUNT(*) AS TITULOS FROM AUTORIZAMATQV "
-                                               " WHERE FUNCAO = ?"),
-                                {Stored(code, FunctionWidth)})
-                           .value(0, 0)
-                           .toInt();
-    if (titles > 0) return common::NotWritten(WriteOutcome::Refused, CodeInUseMessage);
-    WriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM ERPQVMENUSEL WHERE FUNCAO = ?"),
-                            {Stored(code, FunctionWidth)});
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(); },
+        [&] {
+            // Any authorisation, of any company and user, keeps the code.
+            const int titles =
+                db_.read(QStringLiteral("SELECT COUNT(*) AS TITULOS FROM AUTORIZAMATQV "
+                                        " WHERE FUNCAO = ?"),
+                         {Stored(code, FunctionWidth)})
+                    .value(0, 0)
+                    .toInt();
+            if (titles > 0) return common::NotWritten(WriteOutcome::Refused, CodeInUseMessage);
+            WriteResult r;
+            r.deleted = db_.execute(QStringLiteral("DELETE FROM ERPQVMENUSEL WHERE FUNCAO = ?"),
+                                    {Stored(code, FunctionWidth)});
+            return r;
+        });
 }
 
 // ----- Authorisations of a user
@@ -302,59 +308,66 @@ std::optional<AccessWriteResult> AuthorisationStore::unsettled(const QSet<QStrin
 
 AccessWriteResult AuthorisationStore::include(const QString& user, const QString& function,
                                               const QString& observation) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    AccessWriteResult r;
-    r.inserted = db_.execute(
-        QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
-                       "DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?, ?, ?)"),
-        {company_, StoredUser(user), Stored(function, FunctionWidth),
-         Stored(observation, ObservationWidth), today(), workingUser_});
-    // A first row restricts a user who had every function.
-    if (auto kept = unsettled({}, {})) return *kept;
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(user); },
+        [&]() -> AccessWriteResult {
+            AccessWriteResult r;
+            r.inserted = db_.execute(
+                QStringLiteral(
+                    "INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                    "DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?, ?, ?)"),
+                {company_, StoredUser(user), Stored(function, FunctionWidth),
+                 Stored(observation, ObservationWidth), today(), workingUser_});
+            // A first row restricts a user who had every function.
+            if (auto kept = unsettled({}, {})) return *kept;
+            return r;
+        });
 }
 
 WriteResult AuthorisationStore::alter(const QString& user, const QString& function,
                                       const QString& observation) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
-    r.updated = db_.execute(
-        QStringLiteral("UPDATE AUTORIZAMATQV SET DESCRICAO = ?, DATAATUAL = ?, MATRATUAL = ? "
-                       " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-        {Stored(observation, ObservationWidth), today(), workingUser_, company_, StoredUser(user),
-         Stored(function, FunctionWidth)});
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(user); },
+        [&] {
+            WriteResult r;
+            r.updated = db_.execute(
+                QStringLiteral(
+                    "UPDATE AUTORIZAMATQV SET DESCRICAO = ?, DATAATUAL = ?, MATRATUAL = ? "
+                    " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+                {Stored(observation, ObservationWidth), today(), workingUser_, company_,
+                 StoredUser(user), Stored(function, FunctionWidth)});
+            return r;
+        });
 }
 
 AccessWriteResult AuthorisationStore::remove(const QString& user, const QString& function,
                                              const QStringList& consent) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    const QSet<QString> had = usersWithRows();
-    AccessWriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(user); },
+        [&]() -> AccessWriteResult {
+            const QSet<QString> had = usersWithRows();
+            AccessWriteResult r;
+            r.deleted =
+                db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
                                            " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
                             {company_, StoredUser(user), Stored(function, FunctionWidth)});
-    if (auto kept = unsettled(had, consent)) return *kept;
-    tx.commit();
-    return r;
+            if (auto kept = unsettled(had, consent)) return *kept;
+            return r;
+        });
 }
 
 AccessWriteResult AuthorisationStore::removeAll(const QString& user, const QStringList& consent) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    const QSet<QString> had = usersWithRows();
-    AccessWriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
-                                           " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                            {company_, StoredUser(user)});
-    if (auto kept = unsettled(had, consent)) return *kept;
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(user); },
+        [&]() -> AccessWriteResult {
+            const QSet<QString> had = usersWithRows();
+            AccessWriteResult r;
+            r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                                   " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                    {company_, StoredUser(user)});
+            if (auto kept = unsettled(had, consent)) return *kept;
+            return r;
+        });
 }
 
 CopyPlan AuthorisationStore::planCopy(const QString& source, const QString& from, const QString& to,
@@ -422,27 +435,28 @@ void AuthorisationStore::insertFrom(const QString& source, const QString& target
 }
 
 AccessWriteResult AuthorisationStore::copy(const CopyPlan& plan, const QStringList& consent) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(plan.source)) return *refused;
-    const QSet<QString> had = usersWithRows();
-    const QDate date = today();
-    AccessWriteResult r;
-    for (const QString& target : plan.targets) {
-        if (isWorkingUser(target)) continue;
-        const int before = r.inserted;
-        int deleted = 0;
-        if (plan.replace) {
-            deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
-                                                 " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                                  {company_, target});
-            r.deleted += deleted;
-        }
-        insertFrom(plan.source, target, !plan.replace, date, r);
-        if (deleted > 0 || r.inserted > before) ++r.updated;
-    }
-    if (auto kept = unsettled(had, consent)) return *kept;
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(plan.source); },
+        [&]() -> AccessWriteResult {
+            const QSet<QString> had = usersWithRows();
+            const QDate date = today();
+            AccessWriteResult r;
+            for (const QString& target : plan.targets) {
+                if (isWorkingUser(target)) continue;
+                const int before = r.inserted;
+                int deleted = 0;
+                if (plan.replace) {
+                    deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                                         " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                          {company_, target});
+                    r.deleted += deleted;
+                }
+                insertFrom(plan.source, target, !plan.replace, date, r);
+                if (deleted > 0 || r.inserted > before) ++r.updated;
+            }
+            if (auto kept = unsettled(had, consent)) return *kept;
+            return r;
+        });
 }
 
 ModulePlan AuthorisationStore::planModule(const QString& user, const QString& digit) const {
@@ -470,23 +484,25 @@ ModulePlan AuthorisationStore::planModule(const QString& user, const QString& di
 
 AccessWriteResult AuthorisationStore::grantModule(const ModulePlan& plan,
                                                   const QStringList& consent) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(plan.user.registration)) return *refused;
-    const QSet<QString> had = usersWithRows();
-    AccessWriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
-                                           " AND MATRICULA = ? AND FUNCAO LIKE ?"),
-                            {company_, plan.user.registration, plan.digit + u'%'});
-    r.inserted = db_.execute(
-        QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
-                       "DATAATUAL, MATRATUAL) SELECT ?, ?, ERPQVMENUSEL.FUNCAO, ?, ?, ? "
-                       "FROM ERPQVMENUSEL WHERE ERPQVMENUSEL.FUNCAO LIKE ?"),
-        {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
-         plan.digit + u'%'});
-    r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
-    if (auto kept = unsettled(had, consent)) return *kept;
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(plan.user.registration); },
+        [&]() -> AccessWriteResult {
+            const QSet<QString> had = usersWithRows();
+            AccessWriteResult r;
+            r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                                   " AND MATRICULA = ? AND FUNCAO LIKE ?"),
+                                    {company_, plan.user.registration, plan.digit + u'%'});
+            r.inserted = db_.execute(
+                QStringLiteral(
+                    "INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                    "DATAATUAL, MATRATUAL) SELECT ?, ?, ERPQVMENUSEL.FUNCAO, ?, ?, ? "
+                    "FROM ERPQVMENUSEL WHERE ERPQVMENUSEL.FUNCAO LIKE ?"),
+                {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
+                 plan.digit + u'%'});
+            r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
+            if (auto kept = unsettled(had, consent)) return *kept;
+            return r;
+        });
 }
 
 // ----- Company access
@@ -545,29 +561,31 @@ std::optional<WriteResult> CompanyAccessStore::refusal(const QString& target) co
 }
 
 WriteResult CompanyAccessStore::include(const QString& company, const QString& user) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
-    r.inserted =
-        db_.execute(QStringLiteral("INSERT INTO PERMISSAOQV (CodigoEmp, Matricula, "
-                                   "DataAtual, MatrAtual) VALUES (?, ?, ?, ?)"),
-                    {Stored(company, CompanyWidth), StoredUser(user), today(), workingUser_});
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(user); },
+        [&] {
+            WriteResult r;
+            r.inserted = db_.execute(
+                QStringLiteral("INSERT INTO PERMISSAOQV (CodigoEmp, Matricula, "
+                               "DataAtual, MatrAtual) VALUES (?, ?, ?, ?)"),
+                {Stored(company, CompanyWidth), StoredUser(user), today(), workingUser_});
+            return r;
+        });
 }
 
 WriteResult CompanyAccessStore::remove(const QString& company, const QString& user) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM PERMISSAOQV "
-                                           " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                            {Stored(company, CompanyWidth), user});
-    // Without access to the company a user administers nothing there.
-    if (AdministratorsOf(db_, Stored(company, CompanyWidth)).isEmpty())
-        return common::NotWritten(WriteOutcome::Refused, NoAdministratorLeftMessage);
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(user); },
+        [&] {
+            WriteResult r;
+            r.deleted = db_.execute(QStringLiteral("DELETE FROM PERMISSAOQV "
+                                                   " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                    {Stored(company, CompanyWidth), user});
+            // Without access to the company a user administers nothing there.
+            if (AdministratorsOf(db_, Stored(company, CompanyWidth)).isEmpty())
+                return common::NotWritten(WriteOutcome::Refused, NoAdministratorLeftMessage);
+            return r;
+        });
 }
 
 }  // namespace access_control

@@ -119,7 +119,9 @@ class CatalogueStore {
     WriteResult remove(const QString& code);
 
   private:
-    bool held() const;
+    // The refusal of a write the working user may not make now (he no longer holds the
+    // catalogue's function), or nothing; asked inside the write's transaction.
+    std::optional<WriteResult> refusal() const;
     platform::Database& db_;
     QString company_;
     QString workingUser_;
