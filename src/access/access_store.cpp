@@ -138,32 +138,38 @@ std::optional<FunctionEntry> CatalogueStore::neighbour(const QString& code, bool
     return find(found);
 }
 
-WriteResult CatalogueStore::include(const FunctionEntry& e) {
+WriteResult CatalogueStore::writeEntry(const QString& sql, const QVariantList& values,
+                                       int WriteResult::*counted) {
     return common::WriteInTransaction(
         db_, [&] { return refusal(); },
         [&] {
             WriteResult r;
-            r.inserted = db_.execute(
-                QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
-                               "VALUES (?, ?, ?, ?)"),
-                {Stored(e.code, FunctionWidth), Stored(e.description, CatalogueTextWidth),
-                 Stored(e.name, CatalogueTextWidth), Stored(e.module, CatalogueTextWidth)});
+            r.*counted = db_.execute(sql, values);
             return r;
         });
 }
 
+namespace {
+
+// The entry's texts, as the table holds them.
+QVariantList storedTexts(const FunctionEntry& e) {
+    return {Stored(e.description, CatalogueTextWidth), Stored(e.name, CatalogueTextWidth),
+            Stored(e.module, CatalogueTextWidth)};
+}
+
+}  // namespace
+
+WriteResult CatalogueStore::include(const FunctionEntry& e) {
+    return writeEntry(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
+                                     "VALUES (?, ?, ?, ?)"),
+                      QVariantList{Stored(e.code, FunctionWidth)} + storedTexts(e),
+                      &WriteResult::inserted);
+}
+
 WriteResult CatalogueStore::alter(const FunctionEntry& e) {
-    return common::WriteInTransaction(
-        db_, [&] { return refusal(); },
-        [&] {
-            WriteResult r;
-            r.updated = db_.execute(
-                QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = ?, NOME = ?, MODULO = ? "
-                               " WHERE FUNCAO = ?"),
-                {Stored(e.description, CatalogueTextWidth), Stored(e.name, CatalogueTextWidth),
-                 Stored(e.module, CatalogueTextWidth), Stored(e.code, FunctionWidth)});
-            return r;
-        });
+    return writeEntry(QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = ?, NOME = ?, MODULO = ? "
+                                     " WHERE FUNCAO = ?"),
+                      storedTexts(e) << Stored(e.code, FunctionWidth), &WriteResult::updated);
 }
 
 WriteResult CatalogueStore::remove(const QString& code) {

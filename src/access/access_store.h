@@ -122,6 +122,9 @@ class CatalogueStore {
     // The refusal of a write the working user may not make now (he no longer holds the
     // catalogue's function), or nothing; asked inside the write's transaction.
     std::optional<WriteResult> refusal() const;
+    // A write of one statement on the entry, its rows counted in `counted`.
+    WriteResult writeEntry(const QString& sql, const QVariantList& values,
+                           int WriteResult::*counted);
     platform::Database& db_;
     QString company_;
     QString workingUser_;
