@@ -29,6 +29,21 @@ void holdAccessTables(platform::Database& db) {
         db.execute(QStringLiteral("LOCK TABLE AUTORIZAMATQV, PERMISSAOQV IN EXCLUSIVE MODE"));
 }
 
+// The refusal of a write on the access tables that the working user may not make now, or
+// nothing; `ownRows` when the write is on his own rows, which he never writes. Holds the
+// tables first.
+std::optional<WriteResult> accessRefusal(platform::Database& db, const QString& company,
+                                         const QString& workingUser, int function, bool ownRows) {
+    holdAccessTables(db);
+    // Asked again behind the tables' lock: another administrator's write that took the
+    // working user's right, company access or standing away has committed by now.
+    const common::Standing standing = common::WriterStandingNow(db, company, workingUser, function);
+    if (standing != common::Standing::Held)
+        return common::NotWritten(WriteOutcome::Refused, common::StandingRefusal(standing));
+    if (ownRows) return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
+    return std::nullopt;
+}
+
 }  // namespace
 
 QStringList AdministratorsOf(platform::Database& db, const QString& company) {
@@ -275,16 +290,8 @@ int AuthorisationStore::countOf(const QString& user) const {
 }
 
 std::optional<WriteResult> AuthorisationStore::refusal(const QString& target) const {
-    holdAccessTables(db_);
-    // Asked again behind the tables' lock: another administrator's write that took the
-    // working user's right, company access or standing away has committed by now.
-    const common::Standing standing =
-        common::WriterStandingNow(db_, company_, workingUser_, AuthorisationFunction);
-    if (standing != common::Standing::Held)
-        return common::NotWritten(WriteOutcome::Refused, common::StandingRefusal(standing));
-    if (!target.isNull() && isWorkingUser(target))
-        return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
-    return std::nullopt;
+    return accessRefusal(db_, company_, workingUser_, AuthorisationFunction,
+                         !target.isNull() && isWorkingUser(target));
 }
 
 QSet<QString> AuthorisationStore::usersWithRows() const {
@@ -555,15 +562,7 @@ std::vector<CompanyAccessRow> CompanyAccessStore::rowsOf(const QString& user) co
 }
 
 std::optional<WriteResult> CompanyAccessStore::refusal(const QString& target) const {
-    holdAccessTables(db_);
-    // Asked again behind the tables' lock: another administrator's write that took the
-    // working user's right, company access or standing away has committed by now.
-    const common::Standing standing =
-        common::WriterStandingNow(db_, company_, workingUser_, CompanyAccessFunction);
-    if (standing != common::Standing::Held)
-        return common::NotWritten(WriteOutcome::Refused, common::StandingRefusal(standing));
-    if (isWorkingUser(target)) return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
-    return std::nullopt;
+    return accessRefusal(db_, company_, workingUser_, CompanyAccessFunction, isWorkingUser(target));
 }
 
 WriteResult CompanyAccessStore::include(const QString& company, const QString& user) {
