@@ -294,6 +294,12 @@ std::optional<WriteResult> AuthorisationStore::refusal(const QString& target) co
                          !target.isNull() && isWorkingUser(target));
 }
 
+template <class Body>
+auto AuthorisationStore::write(const QString& target, Body&& body) {
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(target); }, body);
+}
+
 QSet<QString> AuthorisationStore::usersWithRows() const {
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT DISTINCT MATRICULA FROM AUTORIZAMATQV WHERE CODIGOEMP = ?"),
@@ -321,66 +327,56 @@ std::optional<AccessWriteResult> AuthorisationStore::unsettled(const QSet<QStrin
 
 AccessWriteResult AuthorisationStore::include(const QString& user, const QString& function,
                                               const QString& observation) {
-    return common::WriteInTransaction(
-        db_, [&] { return refusal(user); },
-        [&]() -> AccessWriteResult {
-            AccessWriteResult r;
-            r.inserted = db_.execute(
-                QStringLiteral(
-                    "INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
-                    "DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?, ?, ?)"),
-                {company_, StoredUser(user), Stored(function, FunctionWidth),
-                 Stored(observation, ObservationWidth), today(), workingUser_});
-            // A first row restricts a user who had every function.
-            if (auto kept = unsettled({}, {})) return *kept;
-            return r;
-        });
+    return write(user, [&]() -> AccessWriteResult {
+        AccessWriteResult r;
+        r.inserted = db_.execute(
+            QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                           "DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?, ?, ?)"),
+            {company_, StoredUser(user), Stored(function, FunctionWidth),
+             Stored(observation, ObservationWidth), today(), workingUser_});
+        // A first row restricts a user who had every function.
+        if (auto kept = unsettled({}, {})) return *kept;
+        return r;
+    });
 }
 
 WriteResult AuthorisationStore::alter(const QString& user, const QString& function,
                                       const QString& observation) {
-    return common::WriteInTransaction(
-        db_, [&] { return refusal(user); },
-        [&] {
-            WriteResult r;
-            r.updated = db_.execute(
-                QStringLiteral(
-                    "UPDATE AUTORIZAMATQV SET DESCRICAO = ?, DATAATUAL = ?, MATRATUAL = ? "
-                    " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-                {Stored(observation, ObservationWidth), today(), workingUser_, company_,
-                 StoredUser(user), Stored(function, FunctionWidth)});
-            return r;
-        });
+    return write(user, [&] {
+        WriteResult r;
+        r.updated = db_.execute(
+            QStringLiteral("UPDATE AUTORIZAMATQV SET DESCRICAO = ?, DATAATUAL = ?, MATRATUAL = ? "
+                           " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+            {Stored(observation, ObservationWidth), today(), workingUser_, company_,
+             StoredUser(user), Stored(function, FunctionWidth)});
+        return r;
+    });
 }
 
 AccessWriteResult AuthorisationStore::remove(const QString& user, const QString& function,
                                              const QStringList& consent) {
-    return common::WriteInTransaction(
-        db_, [&] { return refusal(user); },
-        [&]() -> AccessWriteResult {
-            const QSet<QString> had = usersWithRows();
-            AccessWriteResult r;
-            r.deleted =
-                db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
-                                           " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-                            {company_, StoredUser(user), Stored(function, FunctionWidth)});
-            if (auto kept = unsettled(had, consent)) return *kept;
-            return r;
-        });
+    return write(user, [&]() -> AccessWriteResult {
+        const QSet<QString> had = usersWithRows();
+        AccessWriteResult r;
+        r.deleted =
+            db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                       " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+                        {company_, StoredUser(user), Stored(function, FunctionWidth)});
+        if (auto kept = unsettled(had, consent)) return *kept;
+        return r;
+    });
 }
 
 AccessWriteResult AuthorisationStore::removeAll(const QString& user, const QStringList& consent) {
-    return common::WriteInTransaction(
-        db_, [&] { return refusal(user); },
-        [&]() -> AccessWriteResult {
-            const QSet<QString> had = usersWithRows();
-            AccessWriteResult r;
-            r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
-                                                   " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                                    {company_, StoredUser(user)});
-            if (auto kept = unsettled(had, consent)) return *kept;
-            return r;
-        });
+    return write(user, [&]() -> AccessWriteResult {
+        const QSet<QString> had = usersWithRows();
+        AccessWriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                               " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                {company_, StoredUser(user)});
+        if (auto kept = unsettled(had, consent)) return *kept;
+        return r;
+    });
 }
 
 CopyPlan AuthorisationStore::planCopy(const QString& source, const QString& from, const QString& to,
@@ -448,28 +444,26 @@ void AuthorisationStore::insertFrom(const QString& source, const QString& target
 }
 
 AccessWriteResult AuthorisationStore::copy(const CopyPlan& plan, const QStringList& consent) {
-    return common::WriteInTransaction(
-        db_, [&] { return refusal(plan.source); },
-        [&]() -> AccessWriteResult {
-            const QSet<QString> had = usersWithRows();
-            const QDate date = today();
-            AccessWriteResult r;
-            for (const QString& target : plan.targets) {
-                if (isWorkingUser(target)) continue;
-                const int before = r.inserted;
-                int deleted = 0;
-                if (plan.replace) {
-                    deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
-                                                         " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                                          {company_, target});
-                    r.deleted += deleted;
-                }
-                insertFrom(plan.source, target, !plan.replace, date, r);
-                if (deleted > 0 || r.inserted > before) ++r.updated;
+    return write(plan.source, [&]() -> AccessWriteResult {
+        const QSet<QString> had = usersWithRows();
+        const QDate date = today();
+        AccessWriteResult r;
+        for (const QString& target : plan.targets) {
+            if (isWorkingUser(target)) continue;
+            const int before = r.inserted;
+            int deleted = 0;
+            if (plan.replace) {
+                deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                                     " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                      {company_, target});
+                r.deleted += deleted;
             }
-            if (auto kept = unsettled(had, consent)) return *kept;
-            return r;
-        });
+            insertFrom(plan.source, target, !plan.replace, date, r);
+            if (deleted > 0 || r.inserted > before) ++r.updated;
+        }
+        if (auto kept = unsettled(had, consent)) return *kept;
+        return r;
+    });
 }
 
 ModulePlan AuthorisationStore::planModule(const QString& user, const QString& digit) const {
@@ -497,25 +491,22 @@ ModulePlan AuthorisationStore::planModule(const QString& user, const QString& di
 
 AccessWriteResult AuthorisationStore::grantModule(const ModulePlan& plan,
                                                   const QStringList& consent) {
-    return common::WriteInTransaction(
-        db_, [&] { return refusal(plan.user.registration); },
-        [&]() -> AccessWriteResult {
-            const QSet<QString> had = usersWithRows();
-            AccessWriteResult r;
-            r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
-                                                   " AND MATRICULA = ? AND FUNCAO LIKE ?"),
-                                    {company_, plan.user.registration, plan.digit + u'%'});
-            r.inserted = db_.execute(
-                QStringLiteral(
-                    "INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
-                    "DATAATUAL, MATRATUAL) SELECT ?, ?, ERPQVMENUSEL.FUNCAO, ?, ?, ? "
-                    "FROM ERPQVMENUSEL WHERE ERPQVMENUSEL.FUNCAO LIKE ?"),
-                {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
-                 plan.digit + u'%'});
-            r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
-            if (auto kept = unsettled(had, consent)) return *kept;
-            return r;
-        });
+    return write(plan.user.registration, [&]() -> AccessWriteResult {
+        const QSet<QString> had = usersWithRows();
+        AccessWriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                               " AND MATRICULA = ? AND FUNCAO LIKE ?"),
+                                {company_, plan.user.registration, plan.digit + u'%'});
+        r.inserted = db_.execute(
+            QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                           "DATAATUAL, MATRATUAL) SELECT ?, ?, ERPQVMENUSEL.FUNCAO, ?, ?, ? "
+                           "FROM ERPQVMENUSEL WHERE ERPQVMENUSEL.FUNCAO LIKE ?"),
+            {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
+             plan.digit + u'%'});
+        r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
+        if (auto kept = unsettled(had, consent)) return *kept;
+        return r;
+    });
 }
 
 // ----- Company access
@@ -565,32 +556,34 @@ std::optional<WriteResult> CompanyAccessStore::refusal(const QString& target) co
     return accessRefusal(db_, company_, workingUser_, CompanyAccessFunction, isWorkingUser(target));
 }
 
-WriteResult CompanyAccessStore::include(const QString& company, const QString& user) {
+template <class Body>
+auto CompanyAccessStore::write(const QString& target, Body&& body) {
     return common::WriteInTransaction(
-        db_, [&] { return refusal(user); },
-        [&] {
-            WriteResult r;
-            r.inserted = db_.execute(
-                QStringLiteral("INSERT INTO PERMISSAOQV (CodigoEmp, Matricula, "
-                               "DataAtual, MatrAtual) VALUES (?, ?, ?, ?)"),
-                {Stored(company, CompanyWidth), StoredUser(user), today(), workingUser_});
-            return r;
-        });
+        db_, [&] { return refusal(target); }, body);
+}
+
+WriteResult CompanyAccessStore::include(const QString& company, const QString& user) {
+    return write(user, [&] {
+        WriteResult r;
+        r.inserted =
+            db_.execute(QStringLiteral("INSERT INTO PERMISSAOQV (CodigoEmp, Matricula, "
+                                       "DataAtual, MatrAtual) VALUES (?, ?, ?, ?)"),
+                        {Stored(company, CompanyWidth), StoredUser(user), today(), workingUser_});
+        return r;
+    });
 }
 
 WriteResult CompanyAccessStore::remove(const QString& company, const QString& user) {
-    return common::WriteInTransaction(
-        db_, [&] { return refusal(user); },
-        [&] {
-            WriteResult r;
-            r.deleted = db_.execute(QStringLiteral("DELETE FROM PERMISSAOQV "
-                                                   " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                                    {Stored(company, CompanyWidth), user});
-            // Without access to the company a user administers nothing there.
-            if (AdministratorsOf(db_, Stored(company, CompanyWidth)).isEmpty())
-                return common::NotWritten(WriteOutcome::Refused, NoAdministratorLeftMessage);
-            return r;
-        });
+    return write(user, [&] {
+        WriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM PERMISSAOQV "
+                                               " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                {Stored(company, CompanyWidth), user});
+        // Without access to the company a user administers nothing there.
+        if (AdministratorsOf(db_, Stored(company, CompanyWidth)).isEmpty())
+            return common::NotWritten(WriteOutcome::Refused, NoAdministratorLeftMessage);
+        return r;
+    });
 }
 
 }  // namespace access_control

@@ -203,6 +203,9 @@ class AuthorisationStore {
     // the access tables against other writers first, so that what the write counts
     // stays true until it commits.
     std::optional<WriteResult> refusal(const QString& target) const;
+    // `body` in one transaction, after the refusal for `target` is asked inside it.
+    template <class Body>
+    auto write(const QString& target, Body&& body);
     // The registrations of the company that hold any row now.
     QSet<QString> usersWithRows() const;
     // Once the write's statements ran, still inside its transaction: what keeps it
@@ -243,6 +246,9 @@ class CompanyAccessStore {
 
   private:
     std::optional<WriteResult> refusal(const QString& target) const;
+    // `body` in one transaction, after the refusal for `target` is asked inside it.
+    template <class Body>
+    auto write(const QString& target, Body&& body);
     platform::Database& db_;
     QString company_;
     QString workingUser_;
