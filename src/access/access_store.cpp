@@ -29,6 +29,21 @@ void holdAccessTables(platform::Database& db) {
         db.execute(QStringLiteral("LOCK TABLE AUTORIZAMATQV, PERMISSAOQV IN EXCLUSIVE MODE"));
 }
 
+// The refusal of a write on the access tables that the working user may not make now, or
+// nothing; `ownRows` when the write is on his own rows, which he never writes. Holds the
+// tables first.
+std::optional<WriteResult> accessRefusal(platform::Database& db, const QString& company,
+                                         const QString& workingUser, int function, bool ownRows) {
+    holdAccessTables(db);
+    // Asked again behind the tables' lock: another administrator's write that took the
+    // working user's right, company access or standing away has committed by now.
+    const common::Standing standing = common::WriterStandingNow(db, company, workingUser, function);
+    if (standing != common::Standing::Held)
+        return common::NotWritten(WriteOutcome::Refused, common::StandingRefusal(standing));
+    if (ownRows) return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
+    return std::nullopt;
+}
+
 }  // namespace
 
 QStringList AdministratorsOf(platform::Database& db, const QString& company) {
@@ -113,8 +128,10 @@ std::vector<FunctionEntry> entriesOf(const platform::RowSet& rows) {
 
 }  // namespace
 
-bool CatalogueStore::held() const {
-    return common::Permissions::HeldNow(db_, company_, workingUser_, CatalogueFunction);
+std::optional<WriteResult> CatalogueStore::refusal() const {
+    if (!common::Permissions::HeldNow(db_, company_, workingUser_, CatalogueFunction))
+        return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    return std::nullopt;
 }
 
 std::optional<FunctionEntry> CatalogueStore::find(const QString& code) const {
@@ -136,47 +153,57 @@ std::optional<FunctionEntry> CatalogueStore::neighbour(const QString& code, bool
     return find(found);
 }
 
+WriteResult CatalogueStore::writeEntry(const QString& sql, const QVariantList& values,
+                                       int WriteResult::*counted) {
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(); },
+        [&] {
+            WriteResult r;
+            r.*counted = db_.execute(sql, values);
+            return r;
+        });
+}
+
+namespace {
+
+// The entry's texts, as the table holds them.
+QVariantList storedTexts(const FunctionEntry& e) {
+    return {Stored(e.description, CatalogueTextWidth), Stored(e.name, CatalogueTextWidth),
+            Stored(e.module, CatalogueTextWidth)};
+}
+
+}  // namespace
+
 WriteResult CatalogueStore::include(const FunctionEntry& e) {
-    platform::Transaction tx(db_);
-    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
-    WriteResult r;
-    r.inserted =
-        db_.execute(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
-                                   "VALUES (?, ?, ?, ?)"),
-                    {Stored(e.code, FunctionWidth), Stored(e.description, CatalogueTextWidth),
-                     Stored(e.name, CatalogueTextWidth), Stored(e.module, CatalogueTextWidth)});
-    tx.commit();
-    return r;
+    return writeEntry(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
+                                     "VALUES (?, ?, ?, ?)"),
+                      QVariantList{Stored(e.code, FunctionWidth)} + storedTexts(e),
+                      &WriteResult::inserted);
 }
 
 WriteResult CatalogueStore::alter(const FunctionEntry& e) {
-    platform::Transaction tx(db_);
-    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
-    WriteResult r;
-    r.updated =
-        db_.execute(QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = ?, NOME = ?, MODULO = ? "
-                                   " WHERE FUNCAO = ?"),
-                    {Stored(e.description, CatalogueTextWidth), Stored(e.name, CatalogueTextWidth),
-                     Stored(e.module, CatalogueTextWidth), Stored(e.code, FunctionWidth)});
-    tx.commit();
-    return r;
+    return writeEntry(QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = ?, NOME = ?, MODULO = ? "
+                                     " WHERE FUNCAO = ?"),
+                      storedTexts(e) << Stored(e.code, FunctionWidth), &WriteResult::updated);
 }
 
 WriteResult CatalogueStore::remove(const QString& code) {
-    platform::Transaction tx(db_);
-    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
-    // Any authorisation, of any company and user, keeps the code.
-    const int titles = db_.read(QStringLiteral("SELECT COUNT(*) AS TITULOS FROM AUTORIZAMATQV "
-                                               " WHERE FUNCAO = ?"),
-                                {Stored(code, FunctionWidth)})
-                           .value(0, 0)
-                           .toInt();
-    if (titles > 0) return common::NotWritten(WriteOutcome::Refused, CodeInUseMessage);
-    WriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM ERPQVMENUSEL WHERE FUNCAO = ?"),
-                            {Stored(code, FunctionWidth)});
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(); },
+        [&] {
+            // Any authorisation, of any company and user, keeps the code.
+            const int titles =
+                db_.read(QStringLiteral("SELECT COUNT(*) AS TITULOS FROM AUTORIZAMATQV "
+                                        " WHERE FUNCAO = ?"),
+                         {Stored(code, FunctionWidth)})
+                    .value(0, 0)
+                    .toInt();
+            if (titles > 0) return common::NotWritten(WriteOutcome::Refused, CodeInUseMessage);
+            WriteResult r;
+            r.deleted = db_.execute(QStringLiteral("DELETE FROM ERPQVMENUSEL WHERE FUNCAO = ?"),
+                                    {Stored(code, FunctionWidth)});
+            return r;
+        });
 }
 
 // ----- Authorisations of a user
@@ -263,16 +290,14 @@ int AuthorisationStore::countOf(const QString& user) const {
 }
 
 std::optional<WriteResult> AuthorisationStore::refusal(const QString& target) const {
-    holdAccessTables(db_);
-    // Asked again behind the tables' lock: another administrator's write that took the
-    // working user's right, company access or standing away has committed by now.
-    const common::Standing standing =
-        common::WriterStandingNow(db_, company_, workingUser_, AuthorisationFunction);
-    if (standing != common::Standing::Held)
-        return common::NotWritten(WriteOutcome::Refused, common::StandingRefusal(standing));
-    if (!target.isNull() && isWorkingUser(target))
-        return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
-    return std::nullopt;
+    return accessRefusal(db_, company_, workingUser_, AuthorisationFunction,
+                         !target.isNull() && isWorkingUser(target));
+}
+
+template <class Body>
+auto AuthorisationStore::write(const QString& target, Body&& body) {
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(target); }, body);
 }
 
 QSet<QString> AuthorisationStore::usersWithRows() const {
@@ -302,59 +327,56 @@ std::optional<AccessWriteResult> AuthorisationStore::unsettled(const QSet<QStrin
 
 AccessWriteResult AuthorisationStore::include(const QString& user, const QString& function,
                                               const QString& observation) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    AccessWriteResult r;
-    r.inserted = db_.execute(
-        QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
-                       "DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?, ?, ?)"),
-        {company_, StoredUser(user), Stored(function, FunctionWidth),
-         Stored(observation, ObservationWidth), today(), workingUser_});
-    // A first row restricts a user who had every function.
-    if (auto kept = unsettled({}, {})) return *kept;
-    tx.commit();
-    return r;
+    return write(user, [&]() -> AccessWriteResult {
+        AccessWriteResult r;
+        r.inserted = db_.execute(
+            QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                           "DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?, ?, ?)"),
+            {company_, StoredUser(user), Stored(function, FunctionWidth),
+             Stored(observation, ObservationWidth), today(), workingUser_});
+        // A first row restricts a user who had every function.
+        if (auto kept = unsettled({}, {})) return *kept;
+        return r;
+    });
 }
 
 WriteResult AuthorisationStore::alter(const QString& user, const QString& function,
                                       const QString& observation) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
-    r.updated = db_.execute(
-        QStringLiteral("UPDATE AUTORIZAMATQV SET DESCRICAO = ?, DATAATUAL = ?, MATRATUAL = ? "
-                       " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-        {Stored(observation, ObservationWidth), today(), workingUser_, company_, StoredUser(user),
-         Stored(function, FunctionWidth)});
-    tx.commit();
-    return r;
+    return write(user, [&] {
+        WriteResult r;
+        r.updated = db_.execute(
+            QStringLiteral("UPDATE AUTORIZAMATQV SET DESCRICAO = ?, DATAATUAL = ?, MATRATUAL = ? "
+                           " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+            {Stored(observation, ObservationWidth), today(), workingUser_, company_,
+             StoredUser(user), Stored(function, FunctionWidth)});
+        return r;
+    });
 }
 
 AccessWriteResult AuthorisationStore::remove(const QString& user, const QString& function,
                                              const QStringList& consent) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    const QSet<QString> had = usersWithRows();
-    AccessWriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
-                                           " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-                            {company_, StoredUser(user), Stored(function, FunctionWidth)});
-    if (auto kept = unsettled(had, consent)) return *kept;
-    tx.commit();
-    return r;
+    return write(user, [&]() -> AccessWriteResult {
+        const QSet<QString> had = usersWithRows();
+        AccessWriteResult r;
+        r.deleted =
+            db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                       " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+                        {company_, StoredUser(user), Stored(function, FunctionWidth)});
+        if (auto kept = unsettled(had, consent)) return *kept;
+        return r;
+    });
 }
 
 AccessWriteResult AuthorisationStore::removeAll(const QString& user, const QStringList& consent) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    const QSet<QString> had = usersWithRows();
-    AccessWriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
-                                           " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                            {company_, StoredUser(user)});
-    if (auto kept = unsettled(had, consent)) return *kept;
-    tx.commit();
-    return r;
+    return write(user, [&]() -> AccessWriteResult {
+        const QSet<QString> had = usersWithRows();
+        AccessWriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                               " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                {company_, StoredUser(user)});
+        if (auto kept = unsettled(had, consent)) return *kept;
+        return r;
+    });
 }
 
 CopyPlan AuthorisationStore::planCopy(const QString& source, const QString& from, const QString& to,
@@ -422,27 +444,26 @@ void AuthorisationStore::insertFrom(const QString& source, const QString& target
 }
 
 AccessWriteResult AuthorisationStore::copy(const CopyPlan& plan, const QStringList& consent) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(plan.source)) return *refused;
-    const QSet<QString> had = usersWithRows();
-    const QDate date = today();
-    AccessWriteResult r;
-    for (const QString& target : plan.targets) {
-        if (isWorkingUser(target)) continue;
-        const int before = r.inserted;
-        int deleted = 0;
-        if (plan.replace) {
-            deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
-                                                 " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                                  {company_, target});
-            r.deleted += deleted;
+    return write(plan.source, [&]() -> AccessWriteResult {
+        const QSet<QString> had = usersWithRows();
+        const QDate date = today();
+        AccessWriteResult r;
+        for (const QString& target : plan.targets) {
+            if (isWorkingUser(target)) continue;
+            const int before = r.inserted;
+            int deleted = 0;
+            if (plan.replace) {
+                deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                                     " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                      {company_, target});
+                r.deleted += deleted;
+            }
+            insertFrom(plan.source, target, !plan.replace, date, r);
+            if (deleted > 0 || r.inserted > before) ++r.updated;
         }
-        insertFrom(plan.source, target, !plan.replace, date, r);
-        if (deleted > 0 || r.inserted > before) ++r.updated;
-    }
-    if (auto kept = unsettled(had, consent)) return *kept;
-    tx.commit();
-    return r;
+        if (auto kept = unsettled(had, consent)) return *kept;
+        return r;
+    });
 }
 
 ModulePlan AuthorisationStore::planModule(const QString& user, const QString& digit) const {
@@ -470,23 +491,22 @@ ModulePlan AuthorisationStore::planModule(const QString& user, const QString& di
 
 AccessWriteResult AuthorisationStore::grantModule(const ModulePlan& plan,
                                                   const QStringList& consent) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(plan.user.registration)) return *refused;
-    const QSet<QString> had = usersWithRows();
-    AccessWriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
-                                           " AND MATRICULA = ? AND FUNCAO LIKE ?"),
-                            {company_, plan.user.registration, plan.digit + u'%'});
-    r.inserted = db_.execute(
-        QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
-                       "DATAATUAL, MATRATUAL) SELECT ?, ?, ERPQVMENUSEL.FUNCAO, ?, ?, ? "
-                       "FROM ERPQVMENUSEL WHERE ERPQVMENUSEL.FUNCAO LIKE ?"),
-        {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
-         plan.digit + u'%'});
-    r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
-    if (auto kept = unsettled(had, consent)) return *kept;
-    tx.commit();
-    return r;
+    return write(plan.user.registration, [&]() -> AccessWriteResult {
+        const QSet<QString> had = usersWithRows();
+        AccessWriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                               " AND MATRICULA = ? AND FUNCAO LIKE ?"),
+                                {company_, plan.user.registration, plan.digit + u'%'});
+        r.inserted = db_.execute(
+            QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                           "DATAATUAL, MATRATUAL) SELECT ?, ?, ERPQVMENUSEL.FUNCAO, ?, ?, ? "
+                           "FROM ERPQVMENUSEL WHERE ERPQVMENUSEL.FUNCAO LIKE ?"),
+            {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
+             plan.digit + u'%'});
+        r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
+        if (auto kept = unsettled(had, consent)) return *kept;
+        return r;
+    });
 }
 
 // ----- Company access
@@ -533,41 +553,37 @@ std::vector<CompanyAccessRow> CompanyAccessStore::rowsOf(const QString& user) co
 }
 
 std::optional<WriteResult> CompanyAccessStore::refusal(const QString& target) const {
-    holdAccessTables(db_);
-    // Asked again behind the tables' lock: another administrator's write that took the
-    // working user's right, company access or standing away has committed by now.
-    const common::Standing standing =
-        common::WriterStandingNow(db_, company_, workingUser_, CompanyAccessFunction);
-    if (standing != common::Standing::Held)
-        return common::NotWritten(WriteOutcome::Refused, common::StandingRefusal(standing));
-    if (isWorkingUser(target)) return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
-    return std::nullopt;
+    return accessRefusal(db_, company_, workingUser_, CompanyAccessFunction, isWorkingUser(target));
+}
+
+template <class Body>
+auto CompanyAccessStore::write(const QString& target, Body&& body) {
+    return common::WriteInTransaction(
+        db_, [&] { return refusal(target); }, body);
 }
 
 WriteResult CompanyAccessStore::include(const QString& company, const QString& user) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
-    r.inserted =
-        db_.execute(QStringLiteral("INSERT INTO PERMISSAOQV (CodigoEmp, Matricula, "
-                                   "DataAtual, MatrAtual) VALUES (?, ?, ?, ?)"),
-                    {Stored(company, CompanyWidth), StoredUser(user), today(), workingUser_});
-    tx.commit();
-    return r;
+    return write(user, [&] {
+        WriteResult r;
+        r.inserted =
+            db_.execute(QStringLiteral("INSERT INTO PERMISSAOQV (CodigoEmp, Matricula, "
+                                       "DataAtual, MatrAtual) VALUES (?, ?, ?, ?)"),
+                        {Stored(company, CompanyWidth), StoredUser(user), today(), workingUser_});
+        return r;
+    });
 }
 
 WriteResult CompanyAccessStore::remove(const QString& company, const QString& user) {
-    platform::Transaction tx(db_);
-    if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM PERMISSAOQV "
-                                           " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                            {Stored(company, CompanyWidth), user});
-    // Without access to the company a user administers nothing there.
-    if (AdministratorsOf(db_, Stored(company, CompanyWidth)).isEmpty())
-        return common::NotWritten(WriteOutcome::Refused, NoAdministratorLeftMessage);
-    tx.commit();
-    return r;
+    return write(user, [&] {
+        WriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM PERMISSAOQV "
+                                               " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                {Stored(company, CompanyWidth), user});
+        // Without access to the company a user administers nothing there.
+        if (AdministratorsOf(db_, Stored(company, CompanyWidth)).isEmpty())
+            return common::NotWritten(WriteOutcome::Refused, NoAdministratorLeftMessage);
+        return r;
+    });
 }
 
 }  // namespace access_control

@@ -119,7 +119,12 @@ class CatalogueStore {
     WriteResult remove(const QString& code);
 
   private:
-    bool held() const;
+    // The refusal of a write the working user may not make now (he no longer holds the
+    // catalogue's function), or nothing; asked inside the write's transaction.
+    std::optional<WriteResult> refusal() const;
+    // A write of one statement on the entry, its rows counted in `counted`.
+    WriteResult writeEntry(const QString& sql, const QVariantList& values,
+                           int WriteResult::*counted);
     platform::Database& db_;
     QString company_;
     QString workingUser_;
@@ -198,6 +203,9 @@ class AuthorisationStore {
     // the access tables against other writers first, so that what the write counts
     // stays true until it commits.
     std::optional<WriteResult> refusal(const QString& target) const;
+    // `body` in one transaction, after the refusal for `target` is asked inside it.
+    template <class Body>
+    auto write(const QString& target, Body&& body);
     // The registrations of the company that hold any row now.
     QSet<QString> usersWithRows() const;
     // Once the write's statements ran, still inside its transaction: what keeps it
@@ -238,6 +246,9 @@ class CompanyAccessStore {
 
   private:
     std::optional<WriteResult> refusal(const QString& target) const;
+    // `body` in one transaction, after the refusal for `target` is asked inside it.
+    template <class Body>
+    auto write(const QString& target, Body&& body);
     platform::Database& db_;
     QString company_;
     QString workingUser_;

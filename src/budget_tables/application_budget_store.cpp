@@ -183,75 +183,74 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
 }
 
 WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, double quantity) {
-    const QString refusal = ItemBudgetStore::limitMessage(quantity, {});
-    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
-    WriteResult r;
     try {
-        const QString today = TodayText();
-        platform::Transaction tx(db_);
-        // Read again under the lock: another workstation may have stored the key.
-        if (!db_.read(QStringLiteral("SELECT AORPR_APLICACAO FROM ORCAORPR") + kKeyCondition,
-                      {company_, unit_, k.application, k.item, k.revision})
-                 .isEmpty())
-            return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
-        db_.execute(
-            QStringLiteral("INSERT INTO ORCAORPR ( AORPR_EMPRESA, AORPR_UNIDADE, "
-                           "AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
-                           "AORPR_QTD_ORCADA, AORPR_DT_ULT_ATUAL, AORPR_TIPO, "
-                           "AORPR_DT_ORCAMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {company_, unit_, k.application, k.item, k.revision, common::DecText3x14(quantity),
-             today, ApplicationLineType, ApplicationLineNoDate});
-        tx.commit();
-        r.inserted = 1;
+        return LockedWrite(
+            ItemBudgetStore::limitMessage(quantity, {}), lock, ApplicationInUseMessage, TodayText,
+            [&](const QString& today) {
+                // Read again under the lock: another workstation may have stored the key.
+                if (!db_.read(
+                            QStringLiteral("SELECT AORPR_APLICACAO FROM ORCAORPR") + kKeyCondition,
+                            {company_, unit_, k.application, k.item, k.revision})
+                         .isEmpty())
+                    return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
+                db_.execute(
+                    QStringLiteral("INSERT INTO ORCAORPR ( AORPR_EMPRESA, AORPR_UNIDADE, "
+                                   "AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
+                                   "AORPR_QTD_ORCADA, AORPR_DT_ULT_ATUAL, AORPR_TIPO, "
+                                   "AORPR_DT_ORCAMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {company_, unit_, k.application, k.item, k.revision,
+                     common::DecText3x14(quantity), today, ApplicationLineType,
+                     ApplicationLineNoDate});
+                WriteResult r;
+                r.inserted = 1;
+                return r;
+            });
     } catch (const std::exception& e) {
         if (!IsDuplicateKey(e)) throw;
         return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
     }
-    return r;
 }
 
 WriteResult ApplicationBudgetStore::alter(const ApplicationBudgetKey& key, double quantity) {
-    const QString refusal = ItemBudgetStore::limitMessage(quantity, {});
-    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
-    WriteResult r;
-    const QVariantList keyValues{company_, unit_, k.application, k.item, k.revision};
-    platform::Transaction tx(db_);
-    const auto stored = rowOf(db_.read(
-        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
-        keyValues));
-    if (!stored) return NotWritten(WriteOutcome::NothingLoaded);
-    if (sameQuantity(stored->quantity, quantity)) {
-        // The same quantity keeps its date of last update.
-        r.updated =
-            db_.execute(QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?") + kKeyCondition,
-                        QVariantList{common::DecText3x14(quantity)} + keyValues);
-    } else {
-        r.updated =
-            db_.execute(QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?, "
-                                       "AORPR_DT_ULT_ATUAL = ?") +
-                            kKeyCondition,
-                        QVariantList{common::DecText3x14(quantity), TodayText()} + keyValues);
-    }
-    tx.commit();
-    return r;
+    return LockedWrite(
+        ItemBudgetStore::limitMessage(quantity, {}), lock, ApplicationInUseMessage, [&] {
+            WriteResult r;
+            const QVariantList keyValues{company_, unit_, k.application, k.item, k.revision};
+            const auto stored = rowOf(db_.read(QStringLiteral("SELECT ") + kColumns +
+                                                   QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
+                                               keyValues));
+            if (!stored) return NotWritten(WriteOutcome::NothingLoaded);
+            if (sameQuantity(stored->quantity, quantity)) {
+                // The same quantity keeps its date of last update.
+                r.updated = db_.execute(
+                    QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?") + kKeyCondition,
+                    QVariantList{common::DecText3x14(quantity)} + keyValues);
+            } else {
+                r.updated = db_.execute(
+                    QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?, "
+                                   "AORPR_DT_ULT_ATUAL = ?") +
+                        kKeyCondition,
+                    QVariantList{common::DecText3x14(quantity), TodayText()} + keyValues);
+            }
+            return r;
+        });
 }
 
 WriteResult ApplicationBudgetStore::remove(const ApplicationBudgetKey& key) {
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
-    WriteResult r;
-    platform::Transaction tx(db_);
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCAORPR") + kKeyCondition,
-                            {company_, unit_, k.application, k.item, k.revision});
-    tx.commit();
-    if (loaded_ && loaded_->key == k) loaded_.reset();
+    const WriteResult r = LockedWrite({}, lock, ApplicationInUseMessage, [&] {
+        WriteResult deleted;
+        deleted.deleted = db_.execute(QStringLiteral("DELETE FROM ORCAORPR") + kKeyCondition,
+                                      {company_, unit_, k.application, k.item, k.revision});
+        return deleted;
+    });
+    // Committed: the record shown is gone.
+    if (r.ok() && loaded_ && loaded_->key == k) loaded_.reset();
     return r;
 }
 

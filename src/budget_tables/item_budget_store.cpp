@@ -140,97 +140,90 @@ QString ItemBudgetStore::limitMessage(double quantity, const std::vector<Compone
 
 WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
                                      const std::vector<ComponentEntry>& entries) {
-    const QString refusal = limitMessage(quantity, entries);
-    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const BudgetKey k = key.padded();
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
-    WriteResult r;
     try {
-        const QString today = TodayText();
-        BudgetTable table(db_);
-        platform::Transaction tx(db_);
-        // Read again under the lock and inside the transaction: another workstation
-        // may have stored the key since it was checked.
-        if (!table.readBudget(k).empty())
-            return NotWritten(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
-        for (const PlannedWrite& w : PlanInclude(entries)) {
-            if (w.action != RowWrite::Insert) continue;
-            table.insertRow(k, w.entry.component, today, quantity, w.entry.values);
-            ++r.inserted;
-        }
-        tx.commit();
+        return LockedWrite(
+            limitMessage(quantity, entries), lock, ItemInUseMessage, TodayText,
+            [&](const QString& today) {
+                BudgetTable table(db_);
+                // Read again under the lock and inside the transaction: another
+                // workstation may have stored the key since it was checked.
+                if (!table.readBudget(k).empty())
+                    return NotWritten(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
+                WriteResult r;
+                for (const PlannedWrite& w : PlanInclude(entries)) {
+                    if (w.action != RowWrite::Insert) continue;
+                    table.insertRow(k, w.entry.component, today, quantity, w.entry.values);
+                    ++r.inserted;
+                }
+                return r;
+            });
     } catch (const std::exception& e) {
         if (!IsDuplicateKey(e)) throw;
         return NotWritten(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
     }
-    return r;
 }
 
 WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
                                    const std::vector<ComponentEntry>& entries) {
-    const QString refusal = limitMessage(quantity, entries);
-    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const BudgetKey k = key.padded();
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
-    WriteResult r;
-    {
-        const QString today = TodayText();
-        BudgetTable table(db_);
-        platform::Transaction tx(db_);
-        const std::vector<BudgetRow> stored = table.readBudget(k);
-        for (const PlannedWrite& w : PlanAlter(entries, quantity, stored)) {
-            switch (w.action) {
-                case RowWrite::Insert:
-                    table.insertRow(k, w.entry.component, today, quantity, w.entry.values);
-                    ++r.inserted;
-                    break;
-                case RowWrite::Update:
-                    r.updated +=
-                        table.updateRow(k, w.entry.component, today, quantity, w.entry.values);
-                    break;
-                case RowWrite::Delete:
-                    r.deleted += table.deleteRow(k, w.entry.component);
-                    break;
-                case RowWrite::None:
-                    break;
+    return LockedWrite(
+        limitMessage(quantity, entries), lock, ItemInUseMessage, TodayText,
+        [&](const QString& today) {
+            WriteResult r;
+            BudgetTable table(db_);
+            const std::vector<BudgetRow> stored = table.readBudget(k);
+            for (const PlannedWrite& w : PlanAlter(entries, quantity, stored)) {
+                switch (w.action) {
+                    case RowWrite::Insert:
+                        table.insertRow(k, w.entry.component, today, quantity, w.entry.values);
+                        ++r.inserted;
+                        break;
+                    case RowWrite::Update:
+                        r.updated +=
+                            table.updateRow(k, w.entry.component, today, quantity, w.entry.values);
+                        break;
+                    case RowWrite::Delete:
+                        r.deleted += table.deleteRow(k, w.entry.component);
+                        break;
+                    case RowWrite::None:
+                        break;
+                }
             }
-        }
-        // Every row of a budget carries its one quantity: the rows of components the
-        // grid does not show (beyond the first eight, or another company's) take the
-        // new quantity too, their values kept.
-        for (const BudgetRow& row : stored) {
-            const bool shown = std::any_of(
-                entries.begin(), entries.end(),
-                [&row](const ComponentEntry& e) { return e.component == row.component; });
-            if (shown || common::DecText3x14(row.quantity) == common::DecText3x14(quantity))
-                continue;
-            r.updated += table.updateQuantity(k, row.component, today, quantity);
-        }
-        // A budget left without rows no longer exists for the results that refer to it.
-        if (table.readBudget(k).empty()) {
-            table.resetResults(k, company_, unit_);
-            r.resultsReset = true;
-        }
-        tx.commit();
-    }
-    return r;
+            // Every row of a budget carries its one quantity: the rows of components the
+            // grid does not show (beyond the first eight, or another company's) take the
+            // new quantity too, their values kept.
+            for (const BudgetRow& row : stored) {
+                const bool shown = std::any_of(
+                    entries.begin(), entries.end(),
+                    [&row](const ComponentEntry& e) { return e.component == row.component; });
+                if (shown || common::DecText3x14(row.quantity) == common::DecText3x14(quantity))
+                    continue;
+                r.updated += table.updateQuantity(k, row.component, today, quantity);
+            }
+            // A budget left without rows no longer exists for the results that refer to it.
+            if (table.readBudget(k).empty()) {
+                table.resetResults(k, company_, unit_);
+                r.resultsReset = true;
+            }
+            return r;
+        });
 }
 
 WriteResult ItemBudgetStore::remove() {
     if (!loaded_) return NotWritten(WriteOutcome::NothingLoaded);
     const BudgetKey k = *loaded_;
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
-    WriteResult r;
-    BudgetTable table(db_);
-    platform::Transaction tx(db_);
-    r.deleted = table.deleteBudget(k);
-    table.resetResults(k, company_, unit_);
-    r.resultsReset = true;
-    tx.commit();
-    return r;
+    return LockedWrite({}, lock, ItemInUseMessage, [&] {
+        WriteResult r;
+        BudgetTable table(db_);
+        r.deleted = table.deleteBudget(k);
+        table.resetResults(k, company_, unit_);
+        r.resultsReset = true;
+        return r;
+    });
 }
 
 }  // namespace budget_tables

@@ -20,6 +20,16 @@ const QString kZeroPercent = QStringLiteral("0");
 const QString kPairCondition =
     QStringLiteral(" EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? AND TABELA_PRECO = ? ");
 
+// The pair as the table keys it.
+PricePair storedPair(const PricePair& pair) {
+    return {padTo(pair.family, FamilyWidth), common::KeyText(pair.priceTable, PriceTableWidth)};
+}
+
+// The lock of one write on the family's percentages.
+RecordLock familyLock(platform::Database& db, const PricePair& p) {
+    return RecordLock(db, FamilyLockTable, p.family, PricePercentProgramId);
+}
+
 }  // namespace
 
 PricePair PricePair::padded() const {
@@ -223,98 +233,91 @@ void PricePercentStore::insertLine(const PricePair& p, const QString& currency,
 
 WriteResult PricePercentStore::include(const PricePair& pair, const QString& currency,
                                        const std::vector<PriceLineEntry>& entries) {
-    const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
-    const PricePair p{padTo(pair.family, FamilyWidth),
-                      common::KeyText(pair.priceTable, PriceTableWidth)};
     const QString cur = common::KeyText(currency, CurrencyWidth);
-    RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
-    WriteResult r;
-    const QString today = TodayText();
-    platform::Transaction tx(db_);
-    // Read again under the lock: another workstation may have stored the pair.
-    if (!load(p).empty())
-        return NotWritten(WriteOutcome::AlreadyExists, PricePairAlreadyExistsMessage);
-    for (const PriceLineEntry& e : entries) {
-        if (!e.anyPositive()) continue;
-        insertLine(p, cur, e, today);
-        ++r.inserted;
-    }
-    tx.commit();
-    return r;
+    return writePair(pair, entries, [&](const PricePair& p, const QString& today) {
+        // Read again under the lock: another workstation may have stored the pair.
+        if (!load(p).empty())
+            return NotWritten(WriteOutcome::AlreadyExists, PricePairAlreadyExistsMessage);
+        WriteResult r;
+        for (const PriceLineEntry& e : entries) {
+            if (!e.anyPositive()) continue;
+            insertLine(p, cur, e, today);
+            ++r.inserted;
+        }
+        return r;
+    });
 }
 
 WriteResult PricePercentStore::alter(const PricePair& pair, const QString& currency,
                                      const std::vector<PriceLineEntry>& entries) {
-    const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
-    const PricePair p{padTo(pair.family, FamilyWidth),
-                      common::KeyText(pair.priceTable, PriceTableWidth)};
     const QString cur = common::KeyText(currency, CurrencyWidth);
-    RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
-    WriteResult r;
-    const QString today = TodayText();
-    platform::Transaction tx(db_);
-    const std::vector<PriceLineRow> stored = load(p);
-    const QVariantList pairKey{company_, unit_, p.family, p.priceTable};
-    bool currencyChanged = false;
-    for (const PriceLineRow& row : stored)
-        if (row.currency != cur) currencyChanged = true;
-    for (const PriceLineEntry& e : entries) {
-        const PriceLineRow* found = nullptr;
+    return writePair(pair, entries, [&](const PricePair& p, const QString& today) {
+        WriteResult r;
+        const std::vector<PriceLineRow> stored = load(p);
+        const QVariantList pairKey{company_, unit_, p.family, p.priceTable};
+        bool currencyChanged = false;
         for (const PriceLineRow& row : stored)
-            if (row.line == e.line) found = &row;
-        if (!found) {
-            if (e.anyPositive()) {
-                insertLine(p, cur, e, today);
-                ++r.inserted;
+            if (row.currency != cur) currencyChanged = true;
+        for (const PriceLineEntry& e : entries) {
+            const PriceLineRow* found = nullptr;
+            for (const PriceLineRow& row : stored)
+                if (row.line == e.line) found = &row;
+            if (!found) {
+                if (e.anyPositive()) {
+                    insertLine(p, cur, e, today);
+                    ++r.inserted;
+                }
+                continue;
             }
-            continue;
+            const QVariantList lineKey = QVariantList(pairKey) << e.line;
+            if (!e.anyPositive()) {
+                r.deleted += db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") +
+                                             kPairCondition + QStringLiteral(" AND LINHA = ? "),
+                                         lineKey);
+                continue;
+            }
+            // Compared as they are written, so a value read back equals the same
+            // value typed.
+            const bool same =
+                found->currency == cur &&
+                common::DecText2x13(e.percent) == common::DecText2x13(found->percent) &&
+                common::DecText2x13(e.addedValue) == common::DecText2x13(found->addedValue);
+            if (same) continue;
+            r.updated += db_.execute(
+                QStringLiteral("UPDATE PercFamPV SET MOEDA = ?, DATAATUAL = ?, PERCPRECO = ?, "
+                               "VALADICIONAL = ?, MATRATUAL = ? WHERE ") +
+                    kPairCondition + QStringLiteral(" AND LINHA = ? "),
+                QVariantList{cur, today, common::DecText2x13(e.percent),
+                             common::DecText2x13(e.addedValue), user_}
+                    << lineKey);
         }
-        const QVariantList lineKey = QVariantList(pairKey) << e.line;
-        if (!e.anyPositive()) {
-            r.deleted += db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") +
-                                         kPairCondition + QStringLiteral(" AND LINHA = ? "),
-                                     lineKey);
-            continue;
-        }
-        // Compared as they are written, so a value read back equals the same
-        // value typed.
-        const bool same =
-            found->currency == cur &&
-            common::DecText2x13(e.percent) == common::DecText2x13(found->percent) &&
-            common::DecText2x13(e.addedValue) == common::DecText2x13(found->addedValue);
-        if (same) continue;
-        r.updated += db_.execute(
-            QStringLiteral("UPDATE PercFamPV SET MOEDA = ?, DATAATUAL = ?, PERCPRECO = ?, "
-                           "VALADICIONAL = ?, MATRATUAL = ? WHERE ") +
-                kPairCondition + QStringLiteral(" AND LINHA = ? "),
-            QVariantList{cur, today, common::DecText2x13(e.percent),
-                         common::DecText2x13(e.addedValue), user_}
-                << lineKey);
-    }
-    // The pair has one currency: rows not in the grid take it too, keeping their
-    // date and user.
-    if (currencyChanged)
-        db_.execute(QStringLiteral("UPDATE PercFamPV SET MOEDA = ? WHERE ") + kPairCondition,
-                    QVariantList{cur} << pairKey);
-    tx.commit();
-    return r;
+        // The pair has one currency: rows not in the grid take it too, keeping their
+        // date and user.
+        if (currencyChanged)
+            db_.execute(QStringLiteral("UPDATE PercFamPV SET MOEDA = ? WHERE ") + kPairCondition,
+                        QVariantList{cur} << pairKey);
+        return r;
+    });
+}
+
+WriteResult PricePercentStore::writePair(
+    const PricePair& pair, const std::vector<PriceLineEntry>& entries,
+    const std::function<WriteResult(const PricePair& p, const QString& today)>& body) {
+    const PricePair p = storedPair(pair);
+    RecordLock lock = familyLock(db_, p);
+    return LockedWrite(limitMessage(entries), lock, FamilyInUseMessage, TodayText,
+                       [&](const QString& today) { return body(p, today); });
 }
 
 WriteResult PricePercentStore::remove(const PricePair& pair) {
-    const PricePair p{padTo(pair.family, FamilyWidth),
-                      common::KeyText(pair.priceTable, PriceTableWidth)};
-    RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
-    WriteResult r;
-    platform::Transaction tx(db_);
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") + kPairCondition,
-                            {company_, unit_, p.family, p.priceTable});
-    tx.commit();
-    return r;
+    const PricePair p = storedPair(pair);
+    RecordLock lock = familyLock(db_, p);
+    return LockedWrite({}, lock, FamilyInUseMessage, [&] {
+        WriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") + kPairCondition,
+                                {company_, unit_, p.family, p.priceTable});
+        return r;
+    });
 }
 
 common::LookupRequest FamilyLookup(const QString& company, const QString& unit, int functionKey) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -196,6 +197,11 @@ class PricePercentStore {
 
   private:
     std::vector<PriceLineRow> neighbour(const PricePair& pair, bool forward) const;
+    // A write of the pair's lines: refused over the limits, then under the family's lock,
+    // `body` in one transaction with the pair as keyed and the date of the write.
+    WriteResult writePair(
+        const PricePair& pair, const std::vector<PriceLineEntry>& entries,
+        const std::function<WriteResult(const PricePair& p, const QString& today)>& body);
     void insertLine(const PricePair& p, const QString& currency, const PriceLineEntry& e,
                     const QString& today);
 

@@ -205,89 +205,83 @@ std::array<QString, 3> twoDecimals(const CurrencyValues& v) {
 
 WriteResult RateStore::include(const RatePeriod& period,
                                const std::vector<ComponentEntry>& entries) {
-    const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
     const RatePeriod p = period.padded();
-    if (p.end < p.start) return NotWritten(WriteOutcome::Refused, RateEndBeforeStartMessage);
+    QString refused = limitMessage(entries);
+    if (refused.isEmpty() && p.end < p.start) refused = RateEndBeforeStartMessage;
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, SubcentreInUseMessage);
-    WriteResult r;
-    const QString today = TodayText();
-    platform::Transaction tx(db_);
-    // Tested again under the lock: another workstation may have stored a period
-    // since the dates were confirmed.
-    if (checkPeriod(p) != PeriodVerdict::Free)
-        return NotWritten(WriteOutcome::AlreadyExists, RatePeriodConflictMessage);
-    for (const PlannedWrite& w : PlanInclude(entries)) {
-        if (w.action != RowWrite::Insert) continue;
-        InsertRateRow(db_, company_, unit_, p, padTo(w.entry.component, ComponentWidth), today,
-                      twoDecimals(w.entry.values));
-        ++r.inserted;
-    }
-    tx.commit();
-    return r;
+    return LockedWrite(refused, lock, SubcentreInUseMessage, TodayText, [&](const QString& today) {
+        // Tested again under the lock: another workstation may have stored a period
+        // since the dates were confirmed.
+        if (checkPeriod(p) != PeriodVerdict::Free)
+            return NotWritten(WriteOutcome::AlreadyExists, RatePeriodConflictMessage);
+        WriteResult r;
+        for (const PlannedWrite& w : PlanInclude(entries)) {
+            if (w.action != RowWrite::Insert) continue;
+            InsertRateRow(db_, company_, unit_, p, padTo(w.entry.component, ComponentWidth), today,
+                          twoDecimals(w.entry.values));
+            ++r.inserted;
+        }
+        return r;
+    });
 }
 
 WriteResult RateStore::alter(const RatePeriod& period, const std::vector<ComponentEntry>& entries) {
-    const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
     const RatePeriod p = period.padded();
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, SubcentreInUseMessage);
-    WriteResult r;
-    const QString today = TodayText();
-    platform::Transaction tx(db_);
-    const std::vector<RateRow> stored = load(p);
-    const QVariantList key{company_, unit_, p.subcentre, p.start, p.end};
-    for (const PlannedWrite& w : PlanRateAlter(entries, stored)) {
-        const QString component = padTo(w.entry.component, ComponentWidth);
-        switch (w.action) {
-            case RowWrite::Insert:
-                InsertRateRow(db_, company_, unit_, p, component, today,
-                              twoDecimals(w.entry.values));
-                ++r.inserted;
-                break;
-            case RowWrite::Update: {
-                CurrencyValues before{};
-                for (const RateRow& row : stored)
-                    if (row.component == w.entry.component) before = row.values;
-                const auto values = RateValuesToWrite(w.entry.values, before);
-                QVariantList params{values[0], values[1], values[2], today};
-                params << key << component;
-                r.updated += db_.execute(
-                    QStringLiteral("UPDATE ORCATAXA SET ATAXA_VALOR_01 = ?, ATAXA_VALOR_02 = ?, "
-                                   "ATAXA_VALOR_03 = ?, ATAXA_DT_ULT_ATUAL = ? WHERE ") +
-                        kPeriodCondition + QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
-                    params);
-                break;
+    return LockedWrite(
+        limitMessage(entries), lock, SubcentreInUseMessage, TodayText, [&](const QString& today) {
+            WriteResult r;
+            const std::vector<RateRow> stored = load(p);
+            const QVariantList key{company_, unit_, p.subcentre, p.start, p.end};
+            for (const PlannedWrite& w : PlanRateAlter(entries, stored)) {
+                const QString component = padTo(w.entry.component, ComponentWidth);
+                switch (w.action) {
+                    case RowWrite::Insert:
+                        InsertRateRow(db_, company_, unit_, p, component, today,
+                                      twoDecimals(w.entry.values));
+                        ++r.inserted;
+                        break;
+                    case RowWrite::Update: {
+                        CurrencyValues before{};
+                        for (const RateRow& row : stored)
+                            if (row.component == w.entry.component) before = row.values;
+                        const auto values = RateValuesToWrite(w.entry.values, before);
+                        QVariantList params{values[0], values[1], values[2], today};
+                        params << key << component;
+                        r.updated += db_.execute(
+                            QStringLiteral("UPDATE ORCATAXA SET ATAXA_VALOR_01 = ?, "
+                                           "ATAXA_VALOR_02 = ?, ATAXA_VALOR_03 = ?, "
+                                           "ATAXA_DT_ULT_ATUAL = ? WHERE ") +
+                                kPeriodCondition + QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
+                            params);
+                        break;
+                    }
+                    case RowWrite::Delete: {
+                        QVariantList params = key;
+                        params << component;
+                        r.deleted += db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") +
+                                                     kPeriodCondition +
+                                                     QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
+                                                 params);
+                        break;
+                    }
+                    case RowWrite::None:
+                        break;
+                }
             }
-            case RowWrite::Delete: {
-                QVariantList params = key;
-                params << component;
-                r.deleted +=
-                    db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") + kPeriodCondition +
-                                    QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
-                                params);
-                break;
-            }
-            case RowWrite::None:
-                break;
-        }
-    }
-    tx.commit();
-    return r;
+            return r;
+        });
 }
 
 WriteResult RateStore::remove(const RatePeriod& period) {
     const RatePeriod p = period.padded();
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return NotWritten(WriteOutcome::InUse, SubcentreInUseMessage);
-    WriteResult r;
-    platform::Transaction tx(db_);
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") + kPeriodCondition,
-                            {company_, unit_, p.subcentre, p.start, p.end});
-    tx.commit();
-    return r;
+    return LockedWrite({}, lock, SubcentreInUseMessage, [&] {
+        WriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") + kPeriodCondition,
+                                {company_, unit_, p.subcentre, p.start, p.end});
+        return r;
+    });
 }
 
 std::array<QString, 3> RateValuesToWrite(const CurrencyValues& entered,

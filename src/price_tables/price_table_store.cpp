@@ -100,24 +100,23 @@ WriteResult PriceTableStore::remove(const QString& code) {
     // A creation writing the table's prices holds this lock until they are committed:
     // until then neither its rows nor its end can be seen from here.
     common::RecordLock lock = PriceListLock(db_, company_, unit_, key, PriceTableRegisterProgramId);
-    if (!lock.take()) return common::NotWritten(WriteOutcome::InUse, TableInUseMessage);
-    platform::Transaction tx(db_);
-    // The row first, then the count, which then sees whatever was committed before the
-    // delete got the row.
-    WriteResult result;
-    result.deleted =
-        db_.execute(QStringLiteral("DELETE FROM GRLATAPR WHERE EMPRESA = ? AND UNIDADE = ? "
-                                   "AND TABELA_PRECO = ?"),
-                    {company_, unit_, key});
-    const platform::RowSet count =
-        db_.read(QStringLiteral("SELECT count(*) AS TITULOS FROM VNDATITM "
-                                " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
-                                "   AND ATITM_TABELA_PRECO = ?"),
-                 {company_, unit_, key});
-    if (!count.isEmpty() && common::NumberOf(count.value(0, 0)) > 0)
-        return common::NotWritten(WriteOutcome::Refused, TableHasPricesMessage);
-    tx.commit();
-    return result;
+    return common::LockedWrite({}, lock, TableInUseMessage, [&] {
+        // The row first, then the count, which then sees whatever was committed before the
+        // delete got the row.
+        WriteResult result;
+        result.deleted =
+            db_.execute(QStringLiteral("DELETE FROM GRLATAPR WHERE EMPRESA = ? AND UNIDADE = ? "
+                                       "AND TABELA_PRECO = ?"),
+                        {company_, unit_, key});
+        const platform::RowSet count =
+            db_.read(QStringLiteral("SELECT count(*) AS TITULOS FROM VNDATITM "
+                                    " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
+                                    "   AND ATITM_TABELA_PRECO = ?"),
+                     {company_, unit_, key});
+        if (!count.isEmpty() && common::NumberOf(count.value(0, 0)) > 0)
+            return common::NotWritten(WriteOutcome::Refused, TableHasPricesMessage);
+        return result;
+    });
 }
 
 common::LookupRequest PriceTableStore::lookup() const {

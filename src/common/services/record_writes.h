@@ -4,9 +4,11 @@
 #include <QStringList>
 #include <QVariantList>
 #include <exception>
+#include <type_traits>
+
+#include "platform/database.h"
 
 namespace platform {
-class Database;
 class RowSet;
 }  // namespace platform
 
@@ -36,6 +38,7 @@ class RecordLock {
     // the key is in use; false when it stayed in use.
     bool takeWithin(int attempts, int pauseMs);
     bool held() const { return held_; }
+    platform::Database& database() const { return db_; }
 
   private:
     platform::Database& db_;
@@ -108,6 +111,53 @@ Result NothingDone(decltype(Result::outcome) outcome, const QString& message = {
 // A write that wrote nothing, with its message.
 inline WriteResult NotWritten(WriteOutcome outcome, const QString& message = {}) {
     return NothingDone<WriteResult>(outcome, message);
+}
+
+// One write of a store in one transaction of `db`: `body` runs inside it and returns the
+// write's result; the transaction is committed when that result is ok and rolled back
+// otherwise, or when the body throws. Beginning the transaction checks the user's
+// standing again (the session's transaction check), before the body's first statement.
+template <class Body>
+auto WriteInTransaction(platform::Database& db, Body&& body) -> std::invoke_result_t<Body&> {
+    platform::Transaction tx(db);
+    auto result = body();
+    if (result.ok()) tx.commit();
+    return result;
+}
+
+// The same, where the write is asked first, inside the transaction, whether it may be
+// made now: `refusal` returns the result of a refused write, or nothing.
+template <class Refusal, class Body>
+auto WriteInTransaction(platform::Database& db, Refusal&& refusal, Body&& body)
+    -> std::invoke_result_t<Body&> {
+    using Result = std::invoke_result_t<Body&>;
+    return WriteInTransaction(db, [&]() -> Result {
+        if (auto refused = refusal()) return *refused;
+        return body();
+    });
+}
+
+// The write of a record under its logical lock, in the order every such write keeps: a
+// value the table cannot hold is refused first (`refusal` not empty: Refused, with it),
+// before anything is locked or read; then the lock is taken (InUse with `inUse` while
+// anyone holds it); then `before` runs, outside the transaction (the server's clock,
+// whose failure must not end a transaction), and `body` runs with its value in one
+// transaction (WriteInTransaction). The lock is the caller's, given back when it ends.
+template <class Before, class Body>
+WriteResult LockedWrite(const QString& refusal, RecordLock& lock, const QString& inUse,
+                        Before&& before, Body&& body) {
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, inUse);
+    const auto value = before();
+    return WriteInTransaction(lock.database(), [&] { return body(value); });
+}
+
+// The same, for a write that needs nothing read before its transaction.
+template <class Body>
+WriteResult LockedWrite(const QString& refusal, RecordLock& lock, const QString& inUse,
+                        Body&& body) {
+    return LockedWrite(
+        refusal, lock, inUse, [] { return true; }, [&](bool) { return body(); });
 }
 
 }  // namespace common
