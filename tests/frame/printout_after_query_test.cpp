@@ -104,6 +104,7 @@ void typeOverEveryField(QWidget* window) {
 
 TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheResultShown) {
     const auto nothing = [](QWidget*) {};
+    const auto firstType = [](QWidget* w) { chooseType(w, 0); };
     const auto standard = [](QWidget* w) { chooseType(w, 1); };  // Custo Padrão
     struct Case {
         const char* form;
@@ -131,6 +132,7 @@ TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheRe
              }
          },
          nullptr},
+        {"frmMovQvTOrcItemE", firstType, "cmdConsultar"},
         {"frmMovQvCoU",
          [](QWidget* w) {
              chooseType(w, 1);
@@ -155,7 +157,8 @@ TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheRe
         c.prepare(w);
         dialogs->clear();
         if (c.run) press(w, c.run);
-        ASSERT_TRUE(w->cmdImprimir->isEnabled()) << dialogs->messageTexts().join(u'\n').toStdString();
+        ASSERT_TRUE(w->cmdImprimir->isEnabled())
+            << dialogs->messageTexts().join(u'\n').toStdString();
         const QStringList shown = print(w);
         ASSERT_FALSE(shown.isEmpty());
 
