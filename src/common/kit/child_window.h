@@ -131,6 +131,9 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     void resultSorted(int column, int order) override {
         if (!result_.isEmpty()) result_.sort(column, order);
     }
+    // The layout "Imprimir" prints with: the one printOf made from the result shown, or
+    // a fixed one the constructor set (its heading written by headingOf from the
+    // result's parameters). A query never lays the printout out.
     const GridReport& printLayout() const { return printLayout_; }
     GridReport& printLayout() { return printLayout_; }
 
