@@ -45,15 +45,6 @@ class PrintoutAfterQuery : public frametest::DemoWindowsTest {
         DemoWindowsTest::TearDown();
     }
 
-    common::ChildWindow* open(const QString& form) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        EXPECT_NE(item, nullptr) << form.toStdString();
-        if (!item) return nullptr;
-        main->menuItem(item->name)->trigger();
-        QCoreApplication::processEvents();
-        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
-    }
-
     // "Imprimir" clicked, every page's lines as printed.
     QStringList print(common::ChildWindow* w) {
         printed.reset();
@@ -152,7 +143,11 @@ TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheRe
     for (const Case& c : cases) {
         const QString form = QString::fromUtf8(c.form);
         SCOPED_TRACE(form.toStdString());
-        QPointer<common::ChildWindow> w = open(form);
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        QPointer<common::ChildWindow> w =
+            qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_TRUE(w);
         c.prepare(w);
         dialogs->clear();
