@@ -113,14 +113,10 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
     // ----- The grid, its printout and the deletion
     resultColumns(DeletionResultTable({}).columns());
     sortColumns(grdconsulta, BudgetGridSortColumns());
-    printLayout() = DeletionReport(reportParams());
-    // The heading shows the fields as they stand when the printout starts.
-    printLayout().checkBeforePrinting = [this] {
-        const common::GridReport heading = DeletionReport(reportParams());
-        printLayout().title = heading.title;
-        printLayout().headingLines = heading.headingLines;
-        return true;
-    };
+    // The heading shows the fields as the query that listed the rows read them.
+    printOf<DeletionReportParams>([](const DeletionReportParams& p, const common::ResultTable&) {
+        return DeletionReport(p);
+    });
     // The deletion runs its own handler policy, so that the buttons it switches off are
     // on again whatever way the run ends.
     connect(cmdExcluir, &QPushButton::clicked, this, &frmMovQvTOrcItemE::Excluir);
@@ -178,6 +174,7 @@ void frmMovQvTOrcItemE::query(common::ResultTable& table) {
         table = DeletionResultTable(found_, capacity);
     else
         table = DeletionCountTable(static_cast<int>(found_.size()));
+    table.setParameters(reportParams());
     cmdExcluir->setEnabled(true);
 }
 

@@ -72,6 +72,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
         .check([this] { return checkProductRevision(*this, productSource(), txtDataOrc); });
     declareRunFields();
     action(cmdCalcular, &frmMovQvCoU::Calcular);
+    budgetPrintout(&ItemCalculationReport);
 
     // ----- Opening: the settings of the company and unit
     openEngine(QStringLiteral("Calculo de Orçamento por Item\\Revisão"));
@@ -101,13 +102,6 @@ void frmMovQvCoU::Calcular() {
 }
 
 void frmMovQvCoU::ShowItemBudget() {
-    showBudget([this](common::ResultTable& table) {
-        const std::vector<StoredBudgetLine> lines =
-            ReadItemBudget(common::session().db(), settings_.company, settings_.unit,
-                           budgetType(txtTipoOrcInicial), txtCodigoItem->text(), txtRevisao->text(),
-                           budgetDateText());
-        FillBudgetLines(table, lines, BudgetLayout::Item, SessionInactiveTest());
-    });
     // The printout's heading shows what this run was asked.
     ItemReportParams p;
     p.typeText = txtTipoOrcInicial->currentText();
@@ -120,8 +114,14 @@ void frmMovQvCoU::ShowItemBudget() {
     p.quantity = txtQuantidade->text();
     p.budgetStructure = chkEstruturaOrc->isChecked();
     p.budgetSheet = chkFOOrc->isChecked();
-    printLayout() = ItemCalculationReport(p, settings_.costCurrencies, &result());
-    printLayout().actionButtons = {cmdCalcular};
+    showBudget([&](common::ResultTable& table) {
+        const std::vector<StoredBudgetLine> lines =
+            ReadItemBudget(common::session().db(), settings_.company, settings_.unit,
+                           budgetType(txtTipoOrcInicial), txtCodigoItem->text(), txtRevisao->text(),
+                           budgetDateText());
+        FillBudgetLines(table, lines, BudgetLayout::Item, SessionInactiveTest());
+        keepForPrintout(table, p);
+    });
     cmdCalcular->setEnabled(true);
 }
 

@@ -67,6 +67,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
     rangeTest(txtAplicacaoInicial, txtAplicacaoFinal, common::ApplicationWording.message);
     declareRunFields();
     action(cmdCalcular, &frmMovQvCor::Calcular);
+    budgetPrintout(&RangeCalculationReport);
     connect(chkTipoConsulta, &QCheckBox::clicked, this, &frmMovQvCor::summaryToggled);
 
     openEngine(QStringLiteral("Calculo de Orçamento por faixa de Itens"));
@@ -124,11 +125,10 @@ void frmMovQvCor::ShowRangeBudget() {
         FillBudgetLines(table, lines,
                         summarised ? BudgetLayout::RangeSummarised : BudgetLayout::RangeDetailed,
                         RangeInactiveTest(lastRun_->ranges.itemFrom, lastRun_->ranges.itemTo));
+        RangeReportParams p = lastRun_->report;
+        p.summarised = summarised;
+        keepForPrintout(table, std::move(p));
     });
-    RangeReportParams p = lastRun_->report;
-    p.summarised = summarised;
-    printLayout() = RangeCalculationReport(p, settings_.costCurrencies, &result());
-    printLayout().actionButtons = {cmdCalcular};
     resultsShown_ = true;
     cmdCalcular->setEnabled(true);
 }

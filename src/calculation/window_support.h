@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +100,15 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     void showNothingCalculated(const QString& why);
     // The stored budget the fill routine puts in the grid's table, shown.
     void showBudget(const std::function<void(common::ResultTable&)>& fill);
+    // Keeps with the budget's table what its printout reads: the run's parameters and
+    // the cost currencies its columns show.
+    template <class P>
+    void keepForPrintout(common::ResultTable& table, P parameters) const;
+    // The printout of the budget shown: `report` over what its table kept, "&Calcular"
+    // switched with the query buttons while the pages are composed.
+    template <class P>
+    void budgetPrintout(common::GridReport (*report)(const P&, const std::array<QString, 3>&,
+                                                     const common::ResultTable*));
     // The end of a run: what is stored, shown, then the run's issues. When what is
     // stored cannot be read back, that is one more line of the list, never told in
     // place of it (nor as a failure that undid the run's work).
@@ -123,6 +133,24 @@ auto CalculationWindow::calculationStep(Work step) -> decltype(step()) {
         cmdCalcular->setEnabled(true);
         throw;
     }
+}
+
+template <class P>
+void CalculationWindow::keepForPrintout(common::ResultTable& table, P parameters) const {
+    table.setParameters(
+        common::CurrencyParameters<P>{std::move(parameters), settings_.costCurrencies});
+}
+
+template <class P>
+void CalculationWindow::budgetPrintout(common::GridReport (*report)(const P&,
+                                                                    const std::array<QString, 3>&,
+                                                                    const common::ResultTable*)) {
+    printOf<common::CurrencyParameters<P>>(
+        [this, report](const common::CurrencyParameters<P>& p, const common::ResultTable& t) {
+            common::GridReport layout = report(p.parameters, p.currencies, &t);
+            layout.actionButtons = {cmdCalcular};
+            return layout;
+        });
 }
 
 }  // namespace calculation

@@ -85,6 +85,7 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
     resetTypeRange();
     loadCurrencyOptions(chkMoeda);
     resultColumns(ComparisonTable(ActualSource::Average, currencies(), currencyView()).columns());
+    comparisonPrintout();
 }
 
 frmConQvOrcCM::~frmConQvOrcCM() {

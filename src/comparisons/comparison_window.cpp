@@ -147,7 +147,15 @@ void ComparisonWindow::runComparison(common::ResultTable& table, const BudgetFil
         FillComparison(table, lines, actual, input);
         return cut;
     });
-    printLayout() = ComparisonReport(params, currencies(), &result());
+    table.setParameters(common::CurrencyParameters<ComparisonReportParams>{params, currencies()});
+}
+
+void ComparisonWindow::comparisonPrintout() {
+    printOf<common::CurrencyParameters<ComparisonReportParams>>(
+        [](const common::CurrencyParameters<ComparisonReportParams>& p,
+           const common::ResultTable& t) {
+            return ComparisonReport(p.parameters, p.currencies, &t);
+        });
 }
 
 // ----- The customer range of the windows of sales values

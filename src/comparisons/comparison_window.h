@@ -69,10 +69,12 @@ class ComparisonWindow : public common::ReportWindow, public common::ParameterBa
                                         const QString& typeFromText,
                                         const QString& typeToText) const;
     // Budgets read, grid shaped, rows written with the actual cost of each budget, and
-    // the printout laid out from this query's parameters.
+    // the query's parameters and currencies kept for the printout.
     void runComparison(common::ResultTable& table, const BudgetFilter& filter,
                        const ComparisonInput& input, const ActualOf& actual,
                        const ComparisonReportParams& params);
+    // The printout of a comparison from the parameters its query kept.
+    void comparisonPrintout();
     // The component names of the company, for the unbudgeted elements' rows.
     QHash<QString, QString> componentNames() const;
 

@@ -74,6 +74,7 @@ frmConQvOrcCs::frmConQvOrcCs(QWidget* parent)
 
     loadCurrencyOptions(chkMoeda);
     resultColumns(ComparisonTable(ActualSource::Issue, currencies(), currencyView()).columns());
+    comparisonPrintout();
 }
 
 frmConQvOrcCs::~frmConQvOrcCs() = default;

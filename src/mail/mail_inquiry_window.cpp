@@ -139,6 +139,8 @@ frmConEMLGer::frmConEMLGer(QWidget* parent)
         sorts.push_back(c == MailDate ? common::SortColumn::byKey(MailDate, MailSortKey)
                                       : common::SortColumn::generic(c));
     sortColumns(grid, std::move(sorts));
+    printOf<MailReportParams>(
+        [](const MailReportParams& p, const common::ResultTable& t) { return MailReport(p, &t); });
     // The message's body is read, an attachment opened, only for a user who may still.
     onRowDoubleClick(grid, [this] { gridDoubleClicked(); });
     connect(&common::windowService(), &common::WindowService::dataChanged, this,
@@ -248,11 +250,7 @@ void frmConEMLGer::readInto(common::ResultTable& table, const MailReportParams& 
     table.setParameters(p);
 }
 
-void frmConEMLGer::query(common::ResultTable& table) {
-    const MailReportParams p = parameters();
-    readInto(table, p);
-    printLayout() = MailReport(p, &result());
-}
+void frmConEMLGer::query(common::ResultTable& table) { readInto(table, parameters()); }
 
 void frmConEMLGer::refresh() {
     const MailReportParams* shown = result().parameters<MailReportParams>();

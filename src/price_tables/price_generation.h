@@ -35,12 +35,6 @@ struct ValueRange {
     double to = 99999999999.99999;
 };
 
-// What a generation's result was read with, kept with its rows for the creation.
-struct GenerationParameters {
-    QString table;     // the price table, 5 characters
-    QString currency;  // the cost currency of the prices
-};
-
 common::ResultTable GenerationTable(const QString& currencyCode);
 
 // Why the item of a generation's row has no price; empty when it has one.
@@ -59,9 +53,11 @@ bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
                     const Currencies& currencies, int chosen, const ValueRange& range,
                     const CurrencyConverter& convert, const common::InactiveTest& inactive);
 
+// What a generation's result was read with, kept with its rows: the printout's heading,
+// and the table and currency of the prices the creation reads.
 struct GenerationReportParams {
-    QString currencyCode;
-    QString table;
+    QString currencyCode;  // the cost currency of the prices
+    QString table;         // the price table, 5 characters
     bool releasedRevisionOnly = true;
     QString familyFrom, familyTo, itemFrom, itemTo, procedenceFrom, procedenceTo;
     QString dateFrom, dateTo;  // the fields' digits DDMMYYYY, empty when blank

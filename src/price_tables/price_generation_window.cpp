@@ -95,8 +95,13 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
         cmdCalcular->setEnabled(false);
         row->insertWidget(row->indexOf(cmdGeraArq) + 1, cmdCalcular);
         action(cmdCalcular, &frmMovQvTabPM::openCreation);
-        printLayout().actionButtons = {cmdCalcular};
     }
+    printOf<GenerationReportParams>(
+        [this](const GenerationReportParams& p, const common::ResultTable& t) {
+            common::GridReport report = GenerationReport(p, &t);
+            report.actionButtons = {cmdCalcular};
+            return report;
+        });
 
     // ----- Fields, in the order ValidateParams replays them
     familyAndTableFields(txtProdutoInicial);
@@ -209,12 +214,7 @@ void frmMovQvTabPM::query(common::ResultTable& table) {
         [&](const BudgetedItem& item) { return HasGenerationRow(item, chosen, range); });
     FillGeneration(table, items, currencies(), chosen, range, SessionConverter(),
                    common::RangeInactiveTest(f.itemFrom, f.itemTo));
-    // What the creation reads with the rows: the table and the currency of the prices.
-    GenerationParameters shown;
-    shown.table = f.table;
-    shown.currency = currencies()[chosen];
-    table.setParameters(shown);
-
+    // What the printout and the creation read with the rows.
     GenerationReportParams p;
     common::ReadHeading(*this, p);
     p.currencyCode = currencies()[chosen];
@@ -222,14 +222,13 @@ void frmMovQvTabPM::query(common::ResultTable& table) {
     p.releasedRevisionOnly = f.releasedRevisionOnly;
     p.valueFrom = txtValorInicial->text();
     p.valueTo = txtValorFinal->text();
-    printLayout() = GenerationReport(p, &result());
-    printLayout().actionButtons = {cmdCalcular};
+    table.setParameters(std::move(p));
 }
 
 void frmMovQvTabPM::openCreation() {
-    const GenerationParameters* shown = result().parameters<GenerationParameters>();
+    const GenerationReportParams* shown = result().parameters<GenerationReportParams>();
     if (!shown || creation_) return;
-    auto* dialog = new frmMovQvTabPMC(this, shown->table, shown->currency);
+    auto* dialog = new frmMovQvTabPMC(this, shown->table, shown->currencyCode);
     creation_ = dialog;
     cmdCalcular->setEnabled(false);
     setEnabled(false);

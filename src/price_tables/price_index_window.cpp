@@ -88,6 +88,11 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
 
     loadCurrencyOptions(chkMoeda);
     resultColumns(PriceIndexTable(currencies(), common::TickedCurrencies(*this)).columns());
+    printOf<common::CurrencyParameters<PriceIndexReportParams>>(
+        [](const common::CurrencyParameters<PriceIndexReportParams>& p,
+           const common::ResultTable& t) {
+            return PriceIndexReport(p.parameters, p.currencies, &t);
+        });
 }
 
 frmConQvOrcFV::~frmConQvOrcFV() = default;
@@ -116,7 +121,7 @@ void frmConQvOrcFV::query(common::ResultTable& table) {
     p.lineFrom = f.lineFrom;
     p.lineTo = f.lineTo;
     p.ticked = t;
-    printLayout() = PriceIndexReport(p, currencies(), &result());
+    table.setParameters(common::CurrencyParameters<PriceIndexReportParams>{p, currencies()});
 }
 
 }  // namespace price_tables

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -39,6 +40,14 @@ namespace common {
 // What an inquiry whose existence check found nothing tells.
 inline const QString NoInformationMessage =
     QStringLiteral("Não existe informação para os parâmetros informados.");
+
+// A query's parameters with the cost currencies its result was shaped in, kept with its
+// rows: the printout names the currencies of the result shown.
+template <class P>
+struct CurrencyParameters {
+    P parameters;
+    std::array<QString, 3> currencies;
+};
 
 // The base of every child window of the main window: the window kit. A window gives
 // its name (frmConQvOrcCM), its function code (F1 help topic and menu item) and
@@ -122,6 +131,9 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     void resultSorted(int column, int order) override {
         if (!result_.isEmpty()) result_.sort(column, order);
     }
+    // The layout "Imprimir" prints with: the one printOf made from the result shown, or
+    // a fixed one the constructor set (its heading written by headingOf from the
+    // result's parameters). A query never lays the printout out.
     const GridReport& printLayout() const { return printLayout_; }
     GridReport& printLayout() { return printLayout_; }
 
