@@ -113,9 +113,10 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
     // ----- The grid, its printout and the deletion
     resultColumns(DeletionResultTable({}).columns());
     sortColumns(grdconsulta, BudgetGridSortColumns());
-    // The heading shows the fields as the query that listed the rows read them.
-    printOf<DeletionReportParams>([](const DeletionReportParams& p, const common::ResultTable&) {
-        return DeletionReport(p);
+    // Unlike the other windows' printouts, the heading shows the fields as they stand
+    // when the printout starts, not as the query that listed the rows read them.
+    printOf<DeletionReportParams>([this](const DeletionReportParams&, const common::ResultTable&) {
+        return DeletionReport(reportParams());
     });
     // The deletion runs its own handler policy, so that the buttons it switches off are
     // on again whatever way the run ends.

@@ -1,6 +1,7 @@
 // Every window whose printout lays its result out with what its query or run was asked:
 // "Imprimir" prints what that query showed, whatever the user typed in the window's
-// fields afterwards, on the demo company's data.
+// fields afterwards, on the demo company's data. The budget deletion's heading alone
+// names the fields as they stand when it prints.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,9 @@ TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheRe
         const char* form;
         std::function<void(QWidget*)> prepare;
         const char* run;  // the button that fills the grid (none: the preparation did)
+        // The heading shows the fields as they stand when the printout starts, and only
+        // the heading follows them.
+        bool headingFromFields = false;
     };
     const Case cases[] = {
         {"frmConQvOrcCM", nothing, "cmdConsultar"},
@@ -123,7 +127,6 @@ TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheRe
              }
          },
          nullptr},
-        {"frmMovQvTOrcItemE", firstType, "cmdConsultar"},
         {"frmMovQvCoU",
          [](QWidget* w) {
              chooseType(w, 1);
@@ -139,6 +142,7 @@ TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheRe
          },
          "cmdCalcular"},
         {"frmConEMLGer", nothing, "cmdConsultar"},
+        {"frmMovQvTOrcItemE", firstType, "cmdConsultar", true},
     };
     for (const Case& c : cases) {
         const QString form = QString::fromUtf8(c.form);
@@ -160,7 +164,19 @@ TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheRe
         typeOverEveryField(w);
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->cmdImprimir->isEnabled());
-        EXPECT_EQ(print(w).join(u'\n').toStdString(), shown.join(u'\n').toStdString());
+        const QStringList again = print(w);
+        if (c.headingFromFields) {
+            // The title and filter lines name the ranges typed; the rows are the ones
+            // listed.
+            const auto rows = [](QStringList lines) {
+                lines.removeIf([](const QString& l) { return l.contains(u" ATÉ "); });
+                return lines.join(u'\n').toStdString();
+            };
+            EXPECT_NE(again, shown);
+            EXPECT_EQ(rows(again), rows(shown));
+        } else {
+            EXPECT_EQ(again.join(u'\n').toStdString(), shown.join(u'\n').toStdString());
+        }
 
         QTest::mouseClick(w->cmdFim, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
