@@ -174,7 +174,7 @@ common::ResultTable FamilyProcessTable(const FamilyParameters& p,
 
 FamilyProcessInquiry::FamilyProcessInquiry(const calculation::CostSettings& settings,
                                            platform::Database& db,
-                                           calculation::CalculationInputs& inputs, QString company,
+                                           calculation::StatementInputs& inputs, QString company,
                                            ItemFactsReader facts)
     : settings_(settings),
       db_(db),
@@ -228,26 +228,7 @@ std::vector<SheetLine> FamilyProcessInquiry::sheetLines(const FamilyItem& item) 
     if (p_.budgetSheet)
         return inputs_.sheetLines(item.item, item.revision, calculation::Sources{true, true});
     // The sheet revision the selection gave, not read again.
-    const platform::RowSet rows =
-        db_.read(QStringLiteral("SELECT AFOSC_SUBCENTRO AS SBCT, AFOSC_LT_PRODUCAO AS LOTE, "
-                                "AFOSC_EXECUCAO AS EXECUCAO, AFOSC_PREPARACAO AS PREPARACAO "
-                                " FROM ENGAFOSC "
-                                " WHERE AFOSC_COD_ITEM = ? "
-                                "  AND  AFOSC_REV_ITEM = ? "
-                                "  AND  AFOSC_REV_FO   = ? "
-                                " ORDER BY AFOSC_SUBCENTRO, AFOSC_OPERACAO "),
-                 {item.item, item.revision, item.sheetRevision});
-    std::vector<SheetLine> lines;
-    auto number = [&](int r, const QString& column) -> std::optional<double> {
-        const QVariant v = rows.value(r, column);
-        if (v.isNull()) return std::nullopt;
-        return v.toDouble();
-    };
-    for (int r = 0; r < rows.rowCount(); ++r)
-        lines.push_back({rows.text(r, QStringLiteral("SBCT")), number(r, QStringLiteral("LOTE")),
-                         number(r, QStringLiteral("EXECUCAO")),
-                         number(r, QStringLiteral("PREPARACAO"))});
-    return lines;
+    return inputs_.engineeringSheetLines(item.item, item.revision, item.sheetRevision);
 }
 
 bool FamilyProcessInquiry::processLines(const FamilyItem& item, int itemRow) {

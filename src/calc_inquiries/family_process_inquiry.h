@@ -9,6 +9,7 @@
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
+#include "calculation/statement_inputs.h"
 #include "common/kit/result_table.h"
 #include "common/services/bounded_read.h"
 #include "common/services/statement.h"
@@ -73,7 +74,7 @@ common::Statement RatedItemsLookup(bool budgetSheet, const QString& company, con
 class FamilyProcessInquiry {
   public:
     FamilyProcessInquiry(const calculation::CostSettings& settings, platform::Database& db,
-                         calculation::CalculationInputs& inputs, QString company,
+                         calculation::StatementInputs& inputs, QString company,
                          ItemFactsReader facts);
     void run(const FamilyParameters& parameters, common::ResultTable& table);
     const QStringList& notes() const { return notes_; }
@@ -86,7 +87,7 @@ class FamilyProcessInquiry {
 
     calculation::CostSettings settings_;
     platform::Database& db_;
-    calculation::CalculationInputs& inputs_;
+    calculation::StatementInputs& inputs_;
     QString company_;
     ItemFactsReader facts_;
     FamilyParameters p_;

@@ -16,6 +16,18 @@ std::optional<double> optionalNumber(const QVariant& v) {
     return platform::NumberOfValue(v);
 }
 
+// The lines themselves, not their sum per sub-centre: the engine leaves out a line whose
+// batch is not above zero, and says so.
+std::vector<SheetLine> sheetLinesOf(const platform::RowSet& rows) {
+    std::vector<SheetLine> lines;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        lines.push_back({rows.text(i, QStringLiteral("SBCT")),
+                         optionalNumber(rows.value(i, QStringLiteral("LOTE"))),
+                         optionalNumber(rows.value(i, QStringLiteral("EXECUCAO"))),
+                         optionalNumber(rows.value(i, QStringLiteral("PREPARACAO")))});
+    return lines;
+}
+
 }  // namespace
 
 StatementInputs::StatementInputs(platform::Database& db, QString company, QString unit,
@@ -142,42 +154,38 @@ std::vector<ItemStandardCost> StatementInputs::standardCostOf(const QString& typ
 
 std::vector<SheetLine> StatementInputs::sheetLines(const QString& item, const QString& revision,
                                                    const Sources& sources) {
-    // The lines themselves, not their sum per sub-centre: the engine leaves out a
-    // line whose batch is not above zero, and says so.
-    platform::RowSet rows;
-    if (sources.budgetSheet) {
-        rows = read(QStringLiteral("SELECT Subcentro AS SBCT, LoteProducao AS LOTE, "
-                                   "Execucao AS EXECUCAO, Preparacao AS PREPARACAO "
-                                   " FROM FolhaOperOrc "
-                                   " WHERE CodigoEmp     = ? "
-                                   "  AND  CodigoUnidade = ? "
-                                   "  AND  CodigoItem    = ? "
-                                   "  AND  RevItem       = ? "
-                                   " ORDER BY Subcentro, Operacao "),
-                    {company_, unit_, item, revision});
-    } else {
+    if (!sources.budgetSheet) {
         const platform::RowSet ref =
             read(QStringLiteral("SELECT AIREF_COD_ITEM,AIREF_REV_ITEM,AIREF_REV_FO FROM ENGAIREF "
                                 " WHERE AIREF_COD_ITEM = ? "
                                 "  AND  AIREF_REV_ITEM = ? "),
                  {item, revision});
         if (ref.isEmpty()) return {};
-        rows = read(QStringLiteral("SELECT AFOSC_SUBCENTRO AS SBCT, AFOSC_LT_PRODUCAO AS LOTE, "
-                                   "AFOSC_EXECUCAO AS EXECUCAO, AFOSC_PREPARACAO AS PREPARACAO "
-                                   " FROM ENGAFOSC "
-                                   " WHERE AFOSC_COD_ITEM = ? "
-                                   "  AND  AFOSC_REV_ITEM = ? "
-                                   "  AND  AFOSC_REV_FO   = ? "
-                                   " ORDER BY AFOSC_SUBCENTRO, AFOSC_OPERACAO "),
-                    {item, revision, ref.text(0, QStringLiteral("AIREF_REV_FO"))});
+        return engineeringSheetLines(item, revision, ref.text(0, QStringLiteral("AIREF_REV_FO")));
     }
-    std::vector<SheetLine> lines;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        lines.push_back({rows.text(i, QStringLiteral("SBCT")),
-                         optionalNumber(rows.value(i, QStringLiteral("LOTE"))),
-                         optionalNumber(rows.value(i, QStringLiteral("EXECUCAO"))),
-                         optionalNumber(rows.value(i, QStringLiteral("PREPARACAO")))});
-    return lines;
+    return sheetLinesOf(read(QStringLiteral("SELECT Subcentro AS SBCT, LoteProducao AS LOTE, "
+                                            "Execucao AS EXECUCAO, Preparacao AS PREPARACAO "
+                                            " FROM FolhaOperOrc "
+                                            " WHERE CodigoEmp     = ? "
+                                            "  AND  CodigoUnidade = ? "
+                                            "  AND  CodigoItem    = ? "
+                                            "  AND  RevItem       = ? "
+                                            " ORDER BY Subcentro, Operacao "),
+                             {company_, unit_, item, revision}));
+}
+
+std::vector<SheetLine> StatementInputs::engineeringSheetLines(const QString& item,
+                                                              const QString& revision,
+                                                              const QString& sheetRevision) {
+    return sheetLinesOf(
+        read(QStringLiteral("SELECT AFOSC_SUBCENTRO AS SBCT, AFOSC_LT_PRODUCAO AS LOTE, "
+                            "AFOSC_EXECUCAO AS EXECUCAO, AFOSC_PREPARACAO AS PREPARACAO "
+                            " FROM ENGAFOSC "
+                            " WHERE AFOSC_COD_ITEM = ? "
+                            "  AND  AFOSC_REV_ITEM = ? "
+                            "  AND  AFOSC_REV_FO   = ? "
+                            " ORDER BY AFOSC_SUBCENTRO, AFOSC_OPERACAO "),
+             {item, revision, sheetRevision}));
 }
 
 std::vector<RateRow> StatementInputs::rates(const QString& subcentre, const QString& cutOff) {

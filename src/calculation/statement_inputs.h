@@ -40,6 +40,10 @@ class StatementInputs : public CalculationInputs {
                                               const QString& cutOff) override;
     std::vector<SheetLine> sheetLines(const QString& item, const QString& revision,
                                       const Sources& sources) override;
+    // The lines of the engineering operation sheet (ENGAFOSC) of the item's revision and
+    // that sheet revision, as sheetLines reads them once it knows the sheet revision.
+    std::vector<SheetLine> engineeringSheetLines(const QString& item, const QString& revision,
+                                                 const QString& sheetRevision);
 
     // The lines of every revision of the products, by product, revision and structure
     // order: what structureLines gives for each, in one statement.

@@ -35,92 +35,106 @@ void bold(ResultRow& row, int c, const QString& text) {
     row.style(c).bold = true;
 }
 
+// The columns of an operation-sheet table the statement reads. The budget sheet keeps
+// its rows by company and unit; the engineering sheet holds every company's, of which its
+// lines of the first priority ("00") are read.
+struct SheetTable {
+    const char* table;
+    const char* item;
+    const char* revision;
+    const char* operation;
+    const char* subcentre;
+    const char* batch;
+    const char* setup;
+    const char* run;
+    const char* operators;
+    const char* company;   // null for a sheet of every company
+    const char* unit;      // likewise
+    const char* priority;  // null for a sheet without priorities
+};
+
+constexpr SheetTable BudgetSheet{"FolhaOperOrc", "CodigoItem",   "RevItem",       "Operacao",
+                                 "Subcentro",    "LoteProducao", "Preparacao",    "Execucao",
+                                 "NroOperador",  "CodigoEmp",    "CodigoUnidade", nullptr};
+constexpr SheetTable EngineeringSheet{"ENGAFOSC",
+                                      "AFOSC_COD_ITEM",
+                                      "AFOSC_REV_ITEM",
+                                      "AFOSC_OPERACAO",
+                                      "AFOSC_SUBCENTRO",
+                                      "AFOSC_LT_PRODUCAO",
+                                      "AFOSC_PREPARACAO",
+                                      "AFOSC_EXECUCAO",
+                                      "AFOSC_NRO_OPERADOR",
+                                      nullptr,
+                                      nullptr,
+                                      "AFOSC_PRIO_SCT"};
+
+// The operations of the ranges in the sheet, with the material family of their item and
+// their sub-centre in the company; values into `params`.
+QString OperationsSql(const SheetTable& t, const OperationRanges& r, QVariantList& params) {
+    const common::ItemFamilySql& family = common::ItemFamily(false);
+    const auto column = [&](const char* name) -> QString {
+        return QLatin1String(t.table) + u'.' + QLatin1String(name);
+    };
+    // The company or unit a condition compares with: the sheet's own column where its
+    // rows are kept by them (those rows chosen by the ranges' values), else bound.
+    const auto keptOr = [&](const char* name, const QString& value) -> QString {
+        if (name) return column(name);
+        params << value;
+        return QStringLiteral("?");
+    };
+    QStringList conditions;
+    if (t.company) {
+        conditions << column(t.company) + QStringLiteral(" = ?")
+                   << column(t.unit) + QStringLiteral(" = ?");
+        params << r.company << r.unit;
+    }
+    conditions << column(t.item) + QStringLiteral(" >= ?")
+               << column(t.item) + QStringLiteral(" <= ?");
+    params << r.itemFrom << r.itemTo;
+    if (t.priority) conditions << column(t.priority) + QStringLiteral(" = '00'");
+    conditions << column(t.item) + QStringLiteral(" = ENGAITCD.AITCD_COD_ITEM");
+    conditions << QStringLiteral("GRLASBCT.EMPRESA = ") + keptOr(t.company, r.company);
+    conditions << column(t.subcentre) + QStringLiteral(" = GRLASBCT.SUBCENTRO")
+               << column(t.subcentre) + QStringLiteral(" >= ?")
+               << column(t.subcentre) + QStringLiteral(" <= ?");
+    params << r.subcentreFrom << r.subcentreTo << r.familyFrom << r.familyTo;
+    QString sql =
+        QStringLiteral(
+            "SELECT %1 AS Familia, %2 AS CodigoItem, %3 AS RevItem, %4 AS Operacao, "
+            " %5 AS Subcentro, %6 AS LoteProducao, %7 AS Preparacao, %8 AS Execucao, "
+            " %9 AS NroOperador, %10 AS DescFamilia, ENGAITCD.AITCD_DESCRICAO AS DescItem, "
+            " GRLASBCT.DESC_SUBCENTRO AS DescSubcentro, "
+            " GRLASBCT.STATUS_SUBCENTRO AS StatusSubcentro "
+            " FROM %11, ENGAITCD, %12, GRLASBCT "
+            " WHERE ")
+            .arg(family.code, column(t.item), column(t.revision), column(t.operation),
+                 column(t.subcentre), column(t.batch), column(t.setup), column(t.run),
+                 column(t.operators), family.description, QLatin1String(t.table), family.tables) +
+        conditions.join(QStringLiteral(" AND ")) + u' ' + family.join;
+    if (r.releasedRevision) {
+        const QString company = keptOr(t.company, r.company);
+        const QString unit = keptOr(t.unit, r.unit);
+        sql += QStringLiteral(
+                   " AND EXISTS (SELECT 1 FROM ENGAITDT "
+                   " WHERE ENGAITDT.AITDT_EMPRESA = %1 "
+                   "  AND  ENGAITDT.AITDT_UNIDADE = %2 "
+                   "  AND  ENGAITDT.AITDT_COD_ITEM = %3 "
+                   "  AND  ENGAITDT.AITDT_RV_LIB = %4 ) ")
+                   .arg(company, unit, column(t.item), column(t.revision));
+    } else {
+        sql += QStringLiteral(" AND %1 >= ? AND %1 <= ? ").arg(column(t.revision));
+        params << r.revisionFrom << r.revisionTo;
+    }
+    return sql + QStringLiteral(" ORDER BY 1,2,3,4 ");
+}
+
 }  // namespace
 
 std::vector<OperationRecord> ReadOperations(platform::Database& db, const OperationRanges& r,
                                             int limit) {
-    // The material family of the sheet's item.
-    const common::ItemFamilySql& family = common::ItemFamily(false);
-    QString sql;
     QVariantList params;
-    if (r.budgetSheet) {
-        sql =
-            QStringLiteral(
-                "SELECT %1 AS Familia, FolhaOperOrc.CodigoItem AS CodigoItem, "
-                " FolhaOperOrc.RevItem AS RevItem, FolhaOperOrc.Operacao AS Operacao, "
-                " FolhaOperOrc.Subcentro AS Subcentro, FolhaOperOrc.LoteProducao AS LoteProducao, "
-                " FolhaOperOrc.Preparacao AS Preparacao, FolhaOperOrc.Execucao AS Execucao, "
-                " FolhaOperOrc.NroOperador AS NroOperador, %2 AS DescFamilia, "
-                " ENGAITCD.AITCD_DESCRICAO AS DescItem, GRLASBCT.DESC_SUBCENTRO AS DescSubcentro, "
-                " GRLASBCT.STATUS_SUBCENTRO AS StatusSubcentro "
-                " FROM FolhaOperOrc, ENGAITCD, %3, GRLASBCT "
-                " WHERE FolhaOperOrc.CodigoEmp = ? "
-                "  AND  FolhaOperOrc.CodigoUnidade = ? "
-                "  AND  FolhaOperOrc.CodigoItem >= ? "
-                "  AND  FolhaOperOrc.CodigoItem <= ? "
-                "  AND  FolhaOperOrc.CodigoItem = ENGAITCD.AITCD_COD_ITEM "
-                "  AND  GRLASBCT.EMPRESA = FolhaOperOrc.CodigoEmp "
-                "  AND  FolhaOperOrc.Subcentro = GRLASBCT.SUBCENTRO "
-                "  AND  FolhaOperOrc.Subcentro >= ? "
-                "  AND  FolhaOperOrc.Subcentro <= ? ")
-                .arg(family.code, family.description, family.tables) +
-            family.join;
-        params = {r.company,       r.unit,        r.itemFrom,   r.itemTo,
-                  r.subcentreFrom, r.subcentreTo, r.familyFrom, r.familyTo};
-        if (r.releasedRevision) {
-            sql += QStringLiteral(
-                "  AND EXISTS (SELECT 1 FROM ENGAITDT "
-                " WHERE ENGAITDT.AITDT_EMPRESA = FolhaOperOrc.CodigoEmp "
-                "  AND  ENGAITDT.AITDT_UNIDADE = FolhaOperOrc.CodigoUnidade "
-                "  AND  ENGAITDT.AITDT_COD_ITEM = FolhaOperOrc.CodigoItem "
-                "  AND  ENGAITDT.AITDT_RV_LIB = FolhaOperOrc.RevItem ) ");
-        } else {
-            sql += QStringLiteral(
-                "  AND  FolhaOperOrc.RevItem >= ? "
-                "  AND  FolhaOperOrc.RevItem <= ? ");
-            params << r.revisionFrom << r.revisionTo;
-        }
-    } else {
-        sql =
-            QStringLiteral(
-                "SELECT %1 AS Familia, ENGAFOSC.AFOSC_COD_ITEM AS CodigoItem, "
-                " ENGAFOSC.AFOSC_REV_ITEM AS RevItem, ENGAFOSC.AFOSC_OPERACAO AS Operacao, "
-                " ENGAFOSC.AFOSC_SUBCENTRO AS Subcentro, ENGAFOSC.AFOSC_LT_PRODUCAO AS "
-                "LoteProducao, "
-                " ENGAFOSC.AFOSC_PREPARACAO AS Preparacao, ENGAFOSC.AFOSC_EXECUCAO AS Execucao, "
-                " ENGAFOSC.AFOSC_NRO_OPERADOR AS NroOperador, "
-                " %2 AS DescFamilia, "
-                " ENGAITCD.AITCD_DESCRICAO AS DescItem, GRLASBCT.DESC_SUBCENTRO AS DescSubcentro, "
-                " GRLASBCT.STATUS_SUBCENTRO AS StatusSubcentro "
-                " FROM ENGAFOSC, ENGAITCD, %3, GRLASBCT "
-                " WHERE ENGAFOSC.AFOSC_COD_ITEM >= ? "
-                "  AND  ENGAFOSC.AFOSC_COD_ITEM <= ? "
-                "  AND  ENGAFOSC.AFOSC_PRIO_SCT = '00' "
-                "  AND  ENGAFOSC.AFOSC_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                "  AND  GRLASBCT.EMPRESA = ? "
-                "  AND  ENGAFOSC.AFOSC_SUBCENTRO = GRLASBCT.SUBCENTRO "
-                "  AND  ENGAFOSC.AFOSC_SUBCENTRO >= ? "
-                "  AND  ENGAFOSC.AFOSC_SUBCENTRO <= ? ")
-                .arg(family.code, family.description, family.tables) +
-            family.join;
-        params = {r.itemFrom,    r.itemTo,     r.company, r.subcentreFrom,
-                  r.subcentreTo, r.familyFrom, r.familyTo};
-        if (r.releasedRevision) {
-            sql += QStringLiteral(
-                "  AND EXISTS (SELECT 1 FROM ENGAITDT "
-                " WHERE ENGAITDT.AITDT_EMPRESA = ? "
-                "  AND  ENGAITDT.AITDT_UNIDADE = ? "
-                "  AND  ENGAITDT.AITDT_COD_ITEM = ENGAFOSC.AFOSC_COD_ITEM "
-                "  AND  ENGAITDT.AITDT_RV_LIB = ENGAFOSC.AFOSC_REV_ITEM ) ");
-            params << r.company << r.unit;
-        } else {
-            sql += QStringLiteral(
-                "  AND  ENGAFOSC.AFOSC_REV_ITEM >= ? "
-                "  AND  ENGAFOSC.AFOSC_REV_ITEM <= ? ");
-            params << r.revisionFrom << r.revisionTo;
-        }
-    }
-    sql += QStringLiteral(" ORDER BY 1,2,3,4 ");
+    const QString sql = OperationsSql(r.budgetSheet ? BudgetSheet : EngineeringSheet, r, params);
     const platform::RowSet rows = common::ReadBounded(db, sql, params, limit);
     std::vector<OperationRecord> out;
     for (int i = 0; i < rows.rowCount(); ++i) {

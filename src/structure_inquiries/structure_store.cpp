@@ -7,6 +7,7 @@
 #include "calculation/repeated_text.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/bounded_read.h"
+#include "common/services/item_status.h"
 #include "common/services/lookups.h"
 #include "common/services/range_products.h"
 #include "common/services/session.h"
@@ -250,11 +251,13 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
         inputs_.componentsMetBy(tops, sources, notOpened, limit, itemParams, true) +
         QStringLiteral(
             "SELECT met.code AS MET_CODE, AITCD_COD_ITEM, AITCD_DESCRICAO, "
-            " AITCD_UNID_MEDIDA, AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
-            " GRLASTDC.ASTDC_INATIVO AS STATUS, ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM, "
-            " ENGAITDT.AITDT_PROCEDENCIA "
-            " FROM met LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = met.code "
-            " LEFT JOIN GRLASTDC ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
+            " AITCD_UNID_MEDIDA, AITCD_COMMC_CODE,") +
+        common::ItemStatus().columns +
+        QStringLiteral(
+            ", ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM, ENGAITDT.AITDT_PROCEDENCIA "
+            " FROM met LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = met.code") +
+        common::ItemStatus().join +
+        QStringLiteral(
             " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_EMPRESA = ? "
             "  AND ENGAITDT.AITDT_UNIDADE = ? "
             "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
@@ -302,10 +305,11 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
                 read.items.insert(code, {});
                 return;
             }
-            // A status without its flag is left to the item's own reading, which tells.
-            if (r.isNull(Status) && !r.isNull(StatusCode)) return;
+            // An unreadable mark is left to the item's own reading, which tells.
+            const common::ItemMark mark = common::ItemMarkOf(r, StatusCode);
+            if (mark == common::ItemMark::Unreadable) return;
             read.items.insert(code, {{r.text(Description), unit.of(r, Unit), family.of(r, Family)},
-                                     r.utf8(Status) == "S"});
+                                     mark == common::ItemMark::Inactive});
         });
         return read;
     });
@@ -418,20 +422,20 @@ void StructureStore::readItemsAhead(const QStringList& codes) {
         enum Column { Code, Description, Unit, Family, StatusCode, Status };
         const QString sql = QStringLiteral(
                                 "SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_UNID_MEDIDA, "
-                                " AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
-                                " GRLASTDC.ASTDC_INATIVO AS STATUS "
-                                " FROM ENGAITCD LEFT JOIN GRLASTDC "
-                                "  ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
-                                " WHERE AITCD_COD_ITEM IN (") +
+                                " AITCD_COMMC_CODE,") +
+                            common::ItemStatus().columns + QStringLiteral(" FROM ENGAITCD") +
+                            common::ItemStatus().join +
+                            QStringLiteral(" WHERE AITCD_COD_ITEM IN (") +
                             common::Marks(to - from) + QStringLiteral(") ");
         const auto each = [&](const platform::RowView& r) {
-            // A status without its flag is left to the item's own reading, which tells.
-            if (r.isNull(Status) && !r.isNull(StatusCode)) {
+            // An unreadable mark is left to the item's own reading, which tells.
+            const common::ItemMark mark = common::ItemMarkOf(r, StatusCode);
+            if (mark == common::ItemMark::Unreadable) {
                 ahead_->items.remove(r.text(Code));
                 return;
             }
             ahead_->items.insert(r.text(Code), {{r.text(Description), r.text(Unit), r.text(Family)},
-                                                r.utf8(Status) == "S"});
+                                                mark == common::ItemMark::Inactive});
         };
         // Planned for all its rows, which are all read.
         if (platform::NativeConnection* direct = db_.native())

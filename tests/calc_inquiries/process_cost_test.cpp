@@ -563,6 +563,34 @@ TEST_F(FamilyProcessTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {
     }
 }
 
+// A number of an engineering sheet line that is no number (a text SQLite keeps as typed in
+// the numeric column; NaN on the server) is named, as a budget sheet's is, and the item is
+// left without values rather than taking it for 0.
+TEST_F(FamilyProcessTest, AnEngineeringSheetNumberThatIsNoNumberIsNamedAndItsItemLeftOut) {
+    families();
+    insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
+           {padTo("A", 16), "01", "01"});
+    engineeringLine("A", "01", "01", "SC1", 10, 3, 0);
+    if (db().isSqlite())
+        db().execute(QStringLiteral("UPDATE ENGAFOSC SET AFOSC_EXECUCAO = ?"), {"1,5"});
+    else
+        db().execute(QStringLiteral("UPDATE ENGAFOSC SET AFOSC_EXECUCAO = CAST('NaN' AS NUMERIC)"));
+    openFamilies();
+    click(pro->chkFOOrc);  // the engineering sheets
+    typeInto(pro->txtDataOrc, "30062024");
+    typeInto(pro->txtQuantidade, "10");
+    const QString named =
+        QStringLiteral(
+            "Número inválido (%1) na coluna ENGAFOSC.AFOSC_EXECUCAO do item A, "
+            "subcentro SC1")
+            .arg(db().isSqlite() ? QStringLiteral("texto") : QStringLiteral("NaN"));
+    dialogs->expectMessage(MsgAnswer::Ok, named);
+    QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(dialogs->messageTexts(), QStringList{named});
+    EXPECT_EQ(shownRows(pro->grdconsulta, 1),
+              (QStringList{"0=V1 11=Família V1", "1=A 2=01 3=01 11=A"}));
+}
+
 TEST_F(FamilyProcessTest, RangesOutOfOrderAreRefused) {
     families();
     openFamilies();

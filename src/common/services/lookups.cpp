@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/services/errors.h"
+#include "common/services/item_status.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
@@ -77,6 +78,11 @@ bool originIsType(const QString& originCode, const QString& type) {
         });
 }
 
+// The flag ItemInactiveFlag gives for a mark that could be read.
+QString flagOf(ItemMark mark) {
+    return mark == ItemMark::Inactive ? QStringLiteral("S") : QStringLiteral("N");
+}
+
 }  // namespace
 
 QString DefaultUnit() {
@@ -106,25 +112,26 @@ bool OriginIsTypeX(const QString& originCode) {
 }
 
 QString ItemInactiveFlag(const QString& itemCode) {
+    const ItemStatusSql& status = ItemStatus();
     const RowSet rows =
-        read(QStringLiteral("SELECT GRLASTDC.ASTDC_INATIVO AS STATUS "
-                            " FROM ENGAITCD, GRLASTDC "
-                            " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-                            "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
-                            " ORDER BY 1 "),
+        read(QStringLiteral("SELECT ") + status.code + QStringLiteral(" AS STATUS_CODE, ") +
+                 status.flag + QStringLiteral(" AS STATUS FROM ENGAITCD") + status.join +
+                 QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM = ? "),
              {itemCode});
-    return rows.isEmpty() ? QStringLiteral("N") : textColumn(rows, QStringLiteral("STATUS"));
+    const ItemMark mark =
+        rows.isEmpty() ? ItemMark::Active : ItemMarkOf(platform::VariantRow(rows.rows()[0]), 0);
+    if (mark == ItemMark::Unreadable) invalidUseOfNull();
+    return flagOf(mark);
 }
 
 QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
+    const ItemStatusSql& status = ItemStatus();
     QSet<QString> items;
     session().db().readEach(
-        QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM "
-                       " FROM ENGAITCD, GRLASTDC "
-                       " WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
-                       "  AND  ENGAITCD.AITCD_COD_ITEM <= ? "
-                       "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
-                       "  AND  GRLASTDC.ASTDC_INATIVO = 'S' "),
+        QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM FROM ENGAITCD") + status.join +
+            QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
+                           "  AND  ENGAITCD.AITCD_COD_ITEM <= ? ") +
+            status.inactive,
         {from, to}, [&](const QVariantList& r) { items.insert(r[0].toString()); });
     return items;
 }
@@ -134,19 +141,18 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
     if (items.isEmpty()) return facts;
     QJsonArray codes;
     for (const QString& item : items) codes.append(item);
+    enum Column { Code, Description, Status };
     session().db().readEach(
-        QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, "
-                       "GRLASTDC.ASTDC_INATIVO, GRLASTDC.ASTDC_CODIGO "
-                       " FROM ENGAITCD LEFT JOIN GRLASTDC "
-                       "   ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
-                       " WHERE ENGAITCD.AITCD_COD_ITEM") +
+        QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO,") +
+            ItemStatus().columns + QStringLiteral(" FROM ENGAITCD") + ItemStatus().join +
+            QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM") +
             SqlInJsonList(session().db().isSqlite()),
         {QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))},
         [&](const QVariantList& r) {
             // A null the one-item look-ups report: left for them.
-            if (r[1].isNull() || (r[2].isNull() && !r[3].isNull())) return;
-            facts.insert(r[0].toString(),
-                         {r[1].toString(), r[3].isNull() ? QStringLiteral("N") : r[2].toString()});
+            const ItemMark mark = ItemMarkOf(platform::VariantRow(r), Status);
+            if (r[Description].isNull() || mark == ItemMark::Unreadable) return;
+            facts.insert(r[Code].toString(), {r[Description].toString(), flagOf(mark)});
         });
     return facts;
 }

@@ -23,7 +23,8 @@ QString DefaultUnit();
 bool OriginIsTypeF(const QString& originCode);
 bool OriginIsTypeX(const QString& originCode);
 
-// "S" when the item's document status makes it inactive; "N" for an unknown item. The
+// "S" when the item's document status makes it inactive (common::ItemMark); "N" when it
+// is active, an unknown item too. The
 // reads of the inactive mark (this one and the two below) have no fallback: a failed
 // read, or a status without its mark, is the failure of the action that asked, which
 // shows it and ends, rather than going on with an item it could not check.
