@@ -37,6 +37,7 @@
 #include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/test_hooks.h"
+#include "standing_losses.h"
 #include "support/standing_withdrawals.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
@@ -110,29 +111,6 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
     const QMetaMethod doubleClicked = QMetaMethod::fromSignal(&platform::Grid::mouseDoubleClicked);
     const QMetaMethod ticked = QMetaMethod::fromSignal(&QTimer::timeout);
 
-    struct Loss {
-        const char* what;
-        QString withdraw, giveBack;
-        common::Standing standing;
-    };
-    const Loss standingLosses[] = {
-        {"inactive", QString::fromLatin1(testsupport::StandingWithdrawals[0].withdraw),
-         QString::fromLatin1(testsupport::StandingWithdrawals[0].giveBack),
-         common::Standing::UserInactive},
-        {"company", QString::fromLatin1(testsupport::StandingWithdrawals[1].withdraw),
-         QString::fromLatin1(testsupport::StandingWithdrawals[1].giveBack),
-         common::Standing::CompanyWithdrawn},
-    };
-    const auto grantAllBut = [&](int code) {
-        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
-        for (const frame::MenuEntry& e : frame::menuTable())
-            if (e.code != 0 && e.code != code)
-                admin->execute(
-                    QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
-                                   "FUNCAO) VALUES (?, ?, ?)"),
-                    {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
-    };
-
     QStringList wrong;
     int refused = 0;
     std::set<common::ReadingWay> waysDriven;
@@ -187,13 +165,11 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
             continue;
         }
 
-        std::vector<Loss> losses(std::begin(standingLosses), std::end(standingLosses));
-        if (registered.functionCode != 0)
-            losses.push_back({"right", {}, {}, common::Standing::RightWithdrawn});
-        for (const Loss& loss : losses) {
+        for (const frametest::StandingLoss& loss :
+             frametest::StandingLossesOf(registered.functionCode)) {
             SCOPED_TRACE(loss.what);
             if (loss.standing == common::Standing::RightWithdrawn)
-                grantAllBut(registered.functionCode);
+                frametest::GrantEveryFunctionBut(*admin, user, registered.functionCode);
             else
                 admin->execute(loss.withdraw, {user});
             const QString message = common::ActionRefusal(loss.standing);

@@ -55,6 +55,7 @@
 #include "platform/dialogs.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
+#include "standing_losses.h"
 #include "support/entry_ways.h"
 #include "support/scoped_env.h"
 #include "support/standing_withdrawals.h"
@@ -670,15 +671,7 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
                     .isEmpty();
     };
     // Every function but `code` (every one for 0), granted at another workstation.
-    const auto allBut = [&](int code) {
-        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
-        for (const frame::MenuEntry& e : frame::menuTable())
-            if (e.code != 0 && e.code != code)
-                admin->execute(
-                    QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
-                                   "FUNCAO) VALUES (?, ?, ?)"),
-                    {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
-    };
+    const auto allBut = [&](int code) { frametest::GrantEveryFunctionBut(*admin, user, code); };
     struct Withdrawal {
         QString what, withdraw, giveBack, message;
     };
@@ -1014,12 +1007,7 @@ TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
         ASSERT_TRUE(main->menuItem(item)->isVisible());
         openOpeners(form);
         const qsizetype before = windowsOpen();
-        for (const frame::MenuEntry& e : frame::menuTable())
-            if (e.code != 0 && e.code != registered.functionCode)
-                admin->execute(
-                    QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
-                                   "FUNCAO) VALUES (?, ?, ?)"),
-                    {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
+        frametest::GrantEveryFunctionBut(*admin, user, registered.functionCode);
         EXPECT_EQ(common::windowService().openFunction(form, registered.functionCode).refused,
                   common::Standing::RightWithdrawn);
         dialogs->expectMessage(platform::MsgAnswer::Ok, common::RightWithdrawnOpeningMessage);
@@ -1067,29 +1055,6 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
     common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
     const auto windowsOpen = [&] { return main->mdiArea()->subWindowList().size(); };
 
-    struct Loss {
-        const char* what;
-        QString withdraw, giveBack;
-        common::Standing standing;
-    };
-    const Loss standingLosses[] = {
-        {"inactive", QString::fromLatin1(testsupport::StandingWithdrawals[0].withdraw),
-         QString::fromLatin1(testsupport::StandingWithdrawals[0].giveBack),
-         common::Standing::UserInactive},
-        {"company", QString::fromLatin1(testsupport::StandingWithdrawals[1].withdraw),
-         QString::fromLatin1(testsupport::StandingWithdrawals[1].giveBack),
-         common::Standing::CompanyWithdrawn},
-    };
-    const auto grantAllBut = [&](int code) {
-        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
-        for (const frame::MenuEntry& e : frame::menuTable())
-            if (e.code != 0 && e.code != code)
-                admin->execute(
-                    QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
-                                   "FUNCAO) VALUES (?, ?, ?)"),
-                    {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
-    };
-
     int refusals = 0;
     QStringList wrong;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
@@ -1122,13 +1087,11 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
         open();
         ASSERT_TRUE(window);
 
-        std::vector<Loss> losses(std::begin(standingLosses), std::end(standingLosses));
-        if (registered.functionCode != 0)
-            losses.push_back({"right", {}, {}, common::Standing::RightWithdrawn});
-        for (const Loss& loss : losses) {
+        for (const frametest::StandingLoss& loss :
+             frametest::StandingLossesOf(registered.functionCode)) {
             SCOPED_TRACE(loss.what);
             if (loss.standing == common::Standing::RightWithdrawn)
-                grantAllBut(registered.functionCode);
+                frametest::GrantEveryFunctionBut(*admin, user, registered.functionCode);
             else
                 admin->execute(loss.withdraw, {user});
             const QString message = common::ActionRefusal(loss.standing);
