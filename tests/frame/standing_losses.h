@@ -28,10 +28,9 @@ inline std::vector<StandingLoss> StandingLossesOf(int functionCode) {
                                           common::Standing::CompanyWithdrawn};
     const char* whats[] = {"inactive", "company"};
     for (int i = 0; i < 2; ++i)
-        losses.push_back({whats[i],
-                          QString::fromLatin1(testsupport::StandingWithdrawals[i].withdraw),
-                          QString::fromLatin1(testsupport::StandingWithdrawals[i].giveBack),
-                          standings[i]});
+        losses.push_back(
+            {whats[i], QString::fromLatin1(testsupport::StandingWithdrawals[i].withdraw),
+             QString::fromLatin1(testsupport::StandingWithdrawals[i].giveBack), standings[i]});
     if (functionCode != 0) losses.push_back({"right", {}, {}, common::Standing::RightWithdrawn});
     return losses;
 }
@@ -42,10 +41,10 @@ inline void GrantEveryFunctionBut(platform::Database& admin, const QString& user
     admin.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
     for (const frame::MenuEntry& e : frame::menuTable())
         if (e.code != 0 && e.code != code)
-            admin.execute(QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
-                                         "FUNCAO) VALUES (?, ?, ?)"),
-                          {common::ctx().companyCode, user,
-                           common::padTo(QString::number(e.code), 8)});
+            admin.execute(
+                QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
+                               "FUNCAO) VALUES (?, ?, ?)"),
+                {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
 }
 
 }  // namespace frametest
