@@ -18,6 +18,7 @@
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "mail/address_book_window.h"
+#include "platform/files.h"
 #include "platform/grid.h"
 
 namespace mail {
@@ -203,7 +204,11 @@ void frmMovEMLEn::LoadSender() {
 bool frmMovEMLEn::checkAttachment(QLineEdit* box) {
     const QString path = UnquotedPath(box->text());
     if (path.isEmpty()) return true;
-    if (CheckAttachmentToSend(path) != FileVerdict::Fit)
+    const FileVerdict verdict = CheckAttachmentToSend(path);
+    if (verdict == FileVerdict::InUse)
+        return refuse(box, QStringLiteral("Anexo inválido: %1. Verifique e corrija.\n%2")
+                               .arg(platform::openDatabaseFileReason(), path));
+    if (verdict != FileVerdict::Fit)
         return refuse(box, QStringLiteral("Anexo inválido: o arquivo não existe, não é um arquivo "
                                           "comum ou não pode ser lido. Verifique e corrija.\n%1")
                                .arg(path));

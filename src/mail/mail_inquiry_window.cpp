@@ -16,6 +16,7 @@
 #include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/database_rows.h"
+#include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 
@@ -287,6 +288,11 @@ void frmConEMLGer::openAttachment(const QString& cell) {
     switch (CheckAttachmentToOpen(path)) {
         case FileVerdict::Fit:
             break;
+        case FileVerdict::InUse:
+            platform::showMessage(QStringLiteral("O anexo não será aberto: %1.\n%2")
+                                      .arg(platform::openDatabaseFileReason(), path),
+                                  platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+            return;
         case FileVerdict::Program:
             platform::showMessage(
                 QStringLiteral("O anexo é um programa, um script ou um atalho de aplicativo e "

@@ -92,6 +92,7 @@ enum class FileVerdict {
     Missing,     // no such file
     NotRegular,  // a folder, a device, a pipe
     Unreadable,  // the user may not read it
+    InUse,       // the program's own database (its log, its index): never opened
     Program,     // executable, a script or a desktop launcher: never opened
 };
 // A file that may be sent: exists, is a regular file (a link is followed) and readable.

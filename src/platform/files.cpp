@@ -34,11 +34,8 @@ bool injectedFailure() {
 }
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw Failure({FileWriteFailed,
-                   QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                       .arg(QFileInfo(path).absoluteFilePath(), reason),
-                   QStringLiteral("custo-orcado"),
-                   {}});
+    throw Failure(
+        {FileWriteFailed, fileWriteFailureText(path, reason), QStringLiteral("custo-orcado"), {}});
 }
 
 }  // namespace
@@ -117,6 +114,15 @@ bool isOpenDatabaseFile(const QString& path) {
     return false;
 }
 
+QString openDatabaseFileReason() {
+    return QStringLiteral("o arquivo é o banco de dados em uso pelo programa");
+}
+
+QString fileWriteFailureText(const QString& path, const QString& reason) {
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+        .arg(QFileInfo(path).absoluteFilePath(), reason);
+}
+
 void testHooks::failNthFileWrite(int n) { failingWrite = std::max(n, 0); }
 
 QString fileErrorReason(int systemError, const QString& fallback) {
@@ -147,8 +153,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
     if (QFileInfo(path).isDir()) fail(path, QStringLiteral("o nome é de uma pasta"));
     // Replacing the database under its open connection would throw away what is written
     // from then on.
-    if (isOpenDatabaseFile(path))
-        fail(path, QStringLiteral("o arquivo é o banco de dados em uso pelo programa"));
+    if (isOpenDatabaseFile(path)) fail(path, openDatabaseFileReason());
 
     // No direct-write fallback: writing in place would leave a cut file behind.
     QSaveFile file(path);

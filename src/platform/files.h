@@ -31,6 +31,14 @@ bool isOpenDatabaseFile(const QString& path);
 void noteOpenDatabaseFile(const QString& connection, const QString& path);
 void forgetOpenDatabaseFile(const QString& connection);
 
+// Why such a file is refused, in the words every refusal uses: "o arquivo é o banco de
+// dados em uso pelo programa".
+QString openDatabaseFileReason();
+
+// What the user is told of a file that could not be written: "Não foi possível gravar o
+// arquivo X: " and the reason, X the file's absolute path.
+QString fileWriteFailureText(const QString& path, const QString& reason);
+
 // The reason of a failed file operation in the program's words, from the system's
 // error number (ENOSPC: "não há espaço livre no disco"); `fallback` for others.
 QString fileErrorReason(int systemError, const QString& fallback);

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -29,6 +31,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -229,6 +232,47 @@ void keepFilesUnread(QPrintDialog& dialog, IconsByName& icons) {
     });
 }
 
+// The files Qt's print dialog makes of the name in its output file's box: the one it
+// tries before it accepts (a relative name from the program's folder) and the one it
+// hands the printer (a relative name from the home folder).
+QStringList printTargets(const QString& typed) {
+    if (typed.isEmpty()) return {};
+    QStringList targets{typed};
+    if (QDir::isRelativePath(typed)) targets << QDir::homePath() + QDir::separator() + typed;
+    return targets;
+}
+
+// Qt's print dialog tries its output file before it accepts: it opens the file to see
+// that it can be written, and holds it open while it asks whether to overwrite it.
+// Closing that descriptor of the database, its log or its index drops every lock the
+// program holds on them, and another client takes the files for its own. The dialog's
+// button is taken over: a name of the open database is refused first, as the export
+// refuses it, and the dialog stays open for another name; any other name goes on to
+// Qt's own test and question. Where the dialog is not made as expected, it prints to no
+// file at all.
+void refuseDatabaseAsOutput(QPrintDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!buttons || !name) {
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        return;
+    }
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name] {
+        if (name->isEnabled()) {
+            for (const QString& target : printTargets(name->text())) {
+                if (!isOpenDatabaseFile(target)) continue;
+                showMessage(fileWriteFailureText(target, openDatabaseFileReason()), MsgButtons::Ok,
+                            MsgIcon::Warning);
+                name->setFocus();
+                name->selectAll();
+                return;
+            }
+        }
+        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields")) dialog.accept();
+    });
+}
+
 }  // namespace
 
 namespace {
@@ -301,6 +345,7 @@ bool QtDialogs::printSetup(PrintSetup& setup) {
     IconsByName icons;  // set before its lists fill in, and outliving it
     QPrintDialog dlg(&printer, from);
     keepFilesUnread(dlg, icons);
+    refuseDatabaseAsOutput(dlg);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     dlg.hide();
     awaitActivation(from);

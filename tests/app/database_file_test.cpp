@@ -39,12 +39,17 @@
 #include "mail_fixture.h"
 #include "platform/database_rows.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/grid.h"
+#include "platform/printer.h"
+#include "support/printing_user.h"
 #include "support/scoped_env.h"
 #include "support/window_driver.h"
 #include "test_inquiry_window.h"
 
 using testsupport::click;
+using testsupport::descriptorsOn;
+using testsupport::PrintingUser;
 using testsupport::typeInto;
 
 namespace {
@@ -331,7 +336,9 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
         typeInto(compose->txtAssunto, QStringLiteral("Banco"));
         compose->txtMensagem->setFocus();
         QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue."));
-        dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido"));
+        // Told as the export tells it.
+        dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido: ") +
+                                                            platform::openDatabaseFileReason());
         click(compose->cmdAlterar);
         EXPECT_EQ(compose->txtPara->text(), "joao@metalex.com");  // kept for the user
         compose->txtAnexo->clear();
@@ -368,8 +375,94 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
     EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")).value(0, 0).toInt(), 4);
 }
 
-// The program killed after its choosers were opened and closed: what it wrote before
-// stays in the file. The program is a process of its own (this program, its test below).
+// The printout sent to a file named as the database, its log, its index or its journal,
+// by its full name, by a name relative to the program's folder or through a link,
+// whatever the user would answer to overwriting it: the name is refused with what the
+// export says of it, before anything of the program opens the file; the print dialog
+// stays for another name; the file stays the program's, and what it writes next is read
+// by another client at once.
+TEST_F(DatabaseFile, NamedAsThePrintoutsFileItIsRefusedUnopened) {
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString canonical = QFileInfo(database).canonicalFilePath();
+    const QStringList databaseFiles = {canonical, canonical + QStringLiteral("-wal"),
+                                       canonical + QStringLiteral("-shm"),
+                                       canonical + QStringLiteral("-journal")};
+    const QString link = QDir(folder).filePath(QStringLiteral("relatorio.pdf"));
+    ASSERT_TRUE(QFile::link(database, link));
+
+    mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
+    ASSERT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
+    ASSERT_TRUE(QFileInfo::exists(database + QStringLiteral("-shm")));
+    auto inquiry = std::make_unique<TestInquiryWindow>(
+        "frmConQvTeste",
+        std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter}},
+        std::vector<QStringList>{{"Código"}, {"PEÇA-01"}});
+    inquiry->show();
+    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+    int printed = 0;
+    platform::setPrintSink([&printed](const platform::PrintJob&) { ++printed; });
+
+    const QString name = QFileInfo(database).fileName();
+    const struct {
+        const char* named;
+        QString target;
+    } targets[] = {
+        {"the database", database},
+        {"the database from the program's folder", name},
+        {"its log", database + QStringLiteral("-wal")},
+        {"its index", name + QStringLiteral("-shm")},
+        {"its journal", database + QStringLiteral("-journal")},
+        {"a link to it", link},
+    };
+    PrintingUser user(databaseFiles);
+    int sent = 0;
+    for (const auto& t : targets) {
+        for (const QMessageBox::StandardButton overwrite : {QMessageBox::Yes, QMessageBox::No}) {
+            SCOPED_TRACE(std::string(t.named) +
+                         (overwrite == QMessageBox::Yes ? ", Sim" : ", Não"));
+            const int before = descriptorsOn(databaseFiles);
+            ASSERT_GT(testsupport::locksHeldOn(database), 0);
+            ASSERT_GT(testsupport::locksHeldOn(database + QStringLiteral("-shm")), 0);
+            platform::setDialogSeam(nullptr);  // the real dialogs
+            user.name(t.target, overwrite);
+            inquiry->activateWindow();
+            QTest::mouseClick(inquiry->button("cmdImprimir"), Qt::LeftButton);
+            platform::setDialogSeam(dialogs.get());
+            ASSERT_EQ(user.boxes.size(), 1) << user.boxes.join(u'|').toStdString();
+            EXPECT_TRUE(user.boxes[0].contains(platform::openDatabaseFileReason()))
+                << user.boxes[0].toStdString();
+            EXPECT_EQ(user.mostDescriptors, before);
+            EXPECT_EQ(descriptorsOn(databaseFiles), before);
+            // Closing any descriptor of a file drops every lock the process holds on it.
+            EXPECT_GT(testsupport::locksHeldOn(database), 0);
+            EXPECT_GT(testsupport::locksHeldOn(database + QStringLiteral("-shm")), 0);
+            EXPECT_EQ(printed, 0);
+
+            const OtherClient other = askAnotherClient(database);
+            EXPECT_TRUE(other.inUse) << other.said.toStdString();
+            EXPECT_EQ(other.outbox, sent) << other.said.toStdString();
+            // An e-mail sent: the other client reads it at once.
+            compose->activateWindow();
+            typeInto(compose->txtPara, QStringLiteral("joao@metalex.com"));
+            typeInto(compose->txtAssunto, QStringLiteral("Custo 1/3"));
+            compose->txtMensagem->setFocus();
+            QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue o custo."));
+            click(compose->cmdAlterar);
+            ASSERT_TRUE(compose->txtPara->text().isEmpty());
+            ++sent;
+            const OtherClient after = askAnotherClient(database);
+            EXPECT_TRUE(after.inUse) << after.said.toStdString();
+            EXPECT_EQ(after.outbox, sent) << after.said.toStdString();
+        }
+    }
+    platform::setPrintSink({});
+    EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-journal")));
+}
+
+// The program killed after its choosers were opened and closed and the database named
+// as its printout's file: what it wrote before stays in the file. The program is a process of its
+// own (this program, its test below).
 TEST(DatabaseFileAfterAKill, AWriteAcknowledgedAfterTheChoosersSurvivesIt) {
     if (testsupport::onPostgres()) GTEST_SKIP() << "an SQLite file";
     testsupport::FreshDatabase fresh;
@@ -419,7 +512,8 @@ TEST(DatabaseFileAfterAKill, AWriteAcknowledgedAfterTheChoosersSurvivesIt) {
 }
 
 // The program of the test above: its connection open, every chooser opened on the
-// database's folder and closed, a user written; it says so and waits to be killed.
+// database's folder and closed, the printout's file named as the database, a user
+// written; it says so and waits to be killed.
 TEST(KilledProgram, OpensItsChoosersWritesAndWaits) {
     const QString database = qEnvironmentVariable("CUSTO_KILLED_PROGRAM_DB");
     if (database.isEmpty()) GTEST_SKIP() << "started by AWriteAcknowledgedAfterTheChoosers";
@@ -442,6 +536,18 @@ TEST(KilledProgram, OpensItsChoosersWritesAndWaits) {
         platform::dialogs().printSetup(setup);
         ASSERT_EQ(user.fileDialogs.size(), 3);
         ASSERT_EQ(user.printDialogs, 1);
+    }
+    {
+        // The printout's file named as the database, its log and its index, "Sim" to
+        // overwriting it: refused, the print dialog cancelled.
+        PrintingUser user({database});
+        for (const QString& target :
+             {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm")}) {
+            user.name(target, QMessageBox::Yes);
+            platform::PrintSetup setup;
+            EXPECT_FALSE(platform::dialogs().printSetup(setup));
+            ASSERT_EQ(user.boxes.size(), 1);
+        }
     }
     std::puts("escolhidos");
     std::fflush(stdout);
