@@ -200,7 +200,16 @@ void frmConEMLGer::statusClicked(QCheckBox* box) {
         return;
     }
     (void)box;
-    if (cmdImprimir->isEnabled() || cmdConsultar->isEnabled()) Consultar();
+    if (!cmdImprimir->isEnabled() && !cmdConsultar->isEnabled()) return;
+    Consultar();
+    // The boxes show what the list on screen was read with: a click whose reading was
+    // refused (the user no longer active or without the company, a field to correct, a
+    // failure) gives the boxes back the list's, and the user clicks again once he may.
+    if (const MailReportParams* shown = result().parameters<MailReportParams>();
+        shown && grdconsulta->isVisible()) {
+        chkConcluido[0]->setChecked(shown->filter.sent);
+        chkConcluido[1]->setChecked(shown->filter.received);
+    }
 }
 
 bool frmConEMLGer::checkUserAddress() {

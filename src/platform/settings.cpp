@@ -41,8 +41,21 @@ const QList<SettingDefinition> definitions = {
     {"direct_start", SettingScope::InstallationFirst, true},
 };
 
+// The one folding a key or a group name is matched, stored, looked up and compared
+// with: the letters A to Z in lower case, every other character as it is. So a key is
+// one of the program's only when it is that key in some letter case of ASCII; a
+// letter from elsewhere that folds or lowers to an ASCII one (the long s, the Kelvin
+// sign, the dotted capital I) or that the reader takes for one (the dotless i, the
+// sharp s, the full-width letters) makes another key, never that one.
+QString folded(const QString& name) {
+    QString out = name;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return out;
+}
+
 // What a settings file holds: the values of group [settings] (and of the lines
-// before any group), keys in lower case, and the lines the program does not
+// before any group), keys folded, and the lines the program does not
 // understand, in order. Written by hand rather than with QSettings, whose INI escapes
 // would change values made of arbitrary printable characters (the scramble
 // alphabets hold "," ";" "\\" and quotes).
@@ -117,7 +130,7 @@ ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
         if (const qsizetype close = trimmed.indexOf(u']'); trimmed.startsWith(u'[') && close > 0) {
             const QString group = trimmed.mid(1, close - 1).trimmed();
             const QString after = trimmed.mid(close + 1).trimmed();
-            inSettings = group.compare(QLatin1String("settings"), Qt::CaseInsensitive) == 0;
+            inSettings = folded(group) == QLatin1String("settings");
             if (!inSettings) {
                 parsed.strays.append(
                     {number, 0,
@@ -170,7 +183,7 @@ ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
             continue;
         }
         if (known) {
-            const QString name = key.toLower();
+            const QString name = folded(key);
             if (const int earlier = givenAt.value(name); earlier > 0)
                 parsed.strays.append(
                     {number, earlier,
@@ -179,7 +192,7 @@ ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
                                        .arg(shown, QString::number(number))});
             givenAt.insert(name, number);
         }
-        parsed.values.insert(key.toLower(),
+        parsed.values.insert(folded(key),
                              value.isNull() ? QStringLiteral("") : value);  // a later line wins
     }
     return parsed;
@@ -397,7 +410,12 @@ SettingScope scopeOf(const QString& key) {
     return definition ? definition->scope : SettingScope::UserPreference;
 }
 
-QByteArray environmentName(const QString& key) { return "CUSTO_ORCADO_" + key.toUpper().toUtf8(); }
+QByteArray environmentName(const QString& key) {
+    QByteArray name = folded(key).toUtf8();
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    return "CUSTO_ORCADO_" + name;
+}
 
 QSet<QString> toldIgnored;
 QSet<QString> toldStrays;
@@ -415,15 +433,15 @@ QString configDir() {
 const QList<SettingDefinition>& programSettings() { return definitions; }
 
 const SettingDefinition* settingDefinition(const QString& key) {
+    const QString name = folded(key);
     for (const SettingDefinition& definition : definitions)
-        if (key.compare(QLatin1String(definition.key), Qt::CaseInsensitive) == 0)
-            return &definition;
+        if (name == QLatin1String(definition.key)) return &definition;
     return nullptr;
 }
 
 QList<SettingGiven> settingGiven(const QString& key) {
     QList<SettingGiven> given;
-    const QString name = key.toLower();
+    const QString name = folded(key);
     const SettingScope scope = scopeOf(key);
     if (scope != SettingScope::UserPreference) {
         const CachedFile& system = systemFile();
@@ -499,11 +517,11 @@ QStringList userSettingsFileStrays() {
 }
 
 std::optional<bool> switchValue(const QString& text) {
-    const QString value = text.trimmed();
+    const QString value = folded(text.trimmed());
     for (const char* on : {"1", "true", "yes", "on"})
-        if (value.compare(QLatin1String(on), Qt::CaseInsensitive) == 0) return true;
+        if (value == QLatin1String(on)) return true;
     for (const char* off : {"0", "false", "no", "off"})
-        if (value.compare(QLatin1String(off), Qt::CaseInsensitive) == 0) return false;
+        if (value == QLatin1String(off)) return false;
     return std::nullopt;
 }
 
@@ -530,7 +548,7 @@ SwitchReading readSwitch(const QString& key, bool builtIn) {
             reading.refusal = QStringLiteral(
                                   "Valor inválido \"%1\" da configuração %2 %3: use 0 ou 1 "
                                   "(ou false ou true, no ou yes, off ou on).")
-                                  .arg(reading.value, key.toLower(), where.arg(given.origin));
+                                  .arg(reading.value, folded(key), where.arg(given.origin));
             return reading;
         }
         reading.on = *on;
@@ -561,7 +579,7 @@ bool switchOnOrOff(const QString& key, bool builtIn) {
     if (reading.refusal.isEmpty()) return reading.on;
     const QString text =
         reading.refusal +
-        QStringLiteral(" A configuração %1 vale como desligada (0).").arg(key.toLower());
+        QStringLiteral(" A configuração %1 vale como desligada (0).").arg(folded(key));
     const QMutexLocker locked(&refusalsLock);
     if (!refusalsMet.contains(text)) {
         refusalsMet.insert(text);

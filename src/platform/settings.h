@@ -33,16 +33,18 @@ struct SettingDefinition {
 
 // Every setting the program reads, each once.
 const QList<SettingDefinition>& programSettings();
-// The definition of `key` (any case); nullptr for a key the program does not read.
+// The definition of `key` (in any letter case of ASCII; a letter from outside ASCII
+// makes another key); nullptr for a key the program does not read.
 const SettingDefinition* settingDefinition(const QString& key);
 
 // The value of a setting as its scope says, else the fallback (the built-in value).
 // A key the table does not hold is read as a user preference.
 //
 // Both files are read as plain "key = value" lines (UTF-8; ";" or "#" at the start
-// of a line is a comment, and one only there; group and key names match without
-// regard to case; in the user's file a later line wins; a key before any group counts
-// as one of [settings]). Blanks
+// of a line is a comment, and one only there; a line never goes on to the next, a "\"
+// at its end included; group and key names match without regard to the case of the
+// letters A to Z, and only of those; in the user's file a later line wins; a key
+// before any group counts as one of [settings]). Blanks
 // around a value are dropped; a value between double quotes is taken verbatim
 // without them, so it may start or end with a blank and hold any character.
 // A file is read once and kept until it changes on disk or another path is named.
@@ -99,7 +101,7 @@ QStringList ignoredUserSettingValues();
 QStringList userSettingsFileStrays();
 
 // The one reading of an on/off value: 0 or 1, false or true, no or yes, off or on,
-// in any case, blanks around them ignored. Nothing for any other text.
+// in any letter case of ASCII, blanks around them ignored. Nothing for any other text.
 std::optional<bool> switchValue(const QString& text);
 
 // An on/off setting as read: on or off, the value as written and its source (both

@@ -19,11 +19,13 @@
 
 #include "common/kit/window_registry.h"
 #include "common/services/connection_file.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "frame/frame_windows.h"
 #include "frame/menu_table.h"
 #include "frame/startup.h"
 #include "platform/system.h"
+#include "support/standing_withdrawals.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -235,6 +237,85 @@ TEST_F(MainWindowTest, EachActivationReadsTheAuthorisationsAsTheyAreThen) {
            {QStringLiteral("01"), padTo("ADMIN", 15), padTo("12", 8)});
     window->Activate();
     EXPECT_TRUE(item("mnuTabQVImp")->isVisible());
+}
+
+// The menus follow the user's standing both ways: withdrawn from another workstation
+// (made inactive, taken off the company, a function's right taken away), the next
+// activation hides what he may no longer use and tells him once; given it back, the
+// next activation shows the menus as they were, without a new login.
+TEST_F(MainWindowTest, TheMenusFollowTheStandingBothWaysAtTheNextActivation) {
+    userOnRecord();
+    authorise({});
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = padTo(QStringLiteral("ADMIN"), 15);
+    const auto shownItems = [this] {
+        QStringList shown;
+        for (const frame::MenuEntry& e : frame::menuTable())
+            if (item(e.name)->isVisible() && item(e.name)->isEnabled()) shown << e.name;
+        return shown;
+    };
+    window->Activate();
+    const QStringList everything = shownItems();
+    ASSERT_TRUE(everything.contains(QStringLiteral("mnuEml")));
+    ASSERT_TRUE(everything.contains(QStringLiteral("mnuConQvEst")));
+    const struct {
+        const char* what;
+        QString withdraw, giveBack;
+        QString told;
+        QStringList hidden;  // empty: every item that asks a standing
+    } losses[] = {
+        {"inactive",
+         QString::fromLatin1(testsupport::StandingWithdrawals[0].withdraw),
+         QString::fromLatin1(testsupport::StandingWithdrawals[0].giveBack),
+         common::UserInactiveOpeningMessage,
+         {}},
+        {"company",
+         QString::fromLatin1(testsupport::StandingWithdrawals[1].withdraw),
+         QString::fromLatin1(testsupport::StandingWithdrawals[1].giveBack),
+         common::CompanyWithdrawnOpeningMessage,
+         {}},
+        {"right",
+         QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE MATRICULA = ? AND FUNCAO = '315     '"),
+         QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) "
+                        "VALUES ('01', ?, '315     ')"),
+         QString(),
+         {"mnuConQvEst"}},
+    };
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.what);
+        if (loss.hidden.isEmpty()) {
+            authorise({});
+        } else {
+            QStringList codes;
+            for (const frame::MenuEntry& e : frame::menuTable())
+                if (e.code != 0) codes << QString::number(e.code);
+            authorise(codes);
+        }
+        window->Activate();
+        ASSERT_EQ(shownItems(), everything);
+
+        admin->execute(loss.withdraw, {user});
+        dialogs->clear();
+        if (!loss.told.isEmpty()) dialogs->expectMessage(MsgAnswer::Ok, loss.told);
+        window->Activate();
+        EXPECT_TRUE(dialogs->allAnswered());
+        const QStringList reduced = shownItems();
+        if (loss.hidden.isEmpty()) {
+            EXPECT_FALSE(reduced.contains(QStringLiteral("mnuEml")));
+            EXPECT_FALSE(reduced.contains(QStringLiteral("mnuConQvEst")));
+        } else {
+            for (const QString& name : loss.hidden) EXPECT_FALSE(reduced.contains(name));
+            EXPECT_TRUE(reduced.contains(QStringLiteral("mnuEml")));
+        }
+        EXPECT_LT(reduced.size(), everything.size());
+
+        admin->execute(loss.giveBack, {user});
+        dialogs->clear();
+        window->Activate();
+        EXPECT_EQ(shownItems(), everything);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+    }
 }
 
 // The menu hides a function the user may not use; asked for it all the same, the main

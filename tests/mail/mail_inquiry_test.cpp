@@ -16,6 +16,7 @@
 #include "common/kit/print_layout.h"
 #include "common/kit/test_hooks.h"
 #include "common/kit/text_viewer.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "mail/compose_window.h"
 #include "mail/mail_inquiry_window.h"
@@ -26,6 +27,7 @@
 #include "platform/test_hooks.h"
 #include "support/bounded_reads.h"
 #include "support/expected_file.h"
+#include "support/standing_withdrawals.h"
 #include "support/window_driver.h"
 
 using common::padTo;
@@ -193,6 +195,56 @@ QStringList outboxStatements(platform::Database& db, F act) {
         platform::testHooks::statementTrace(db).filter(QStringLiteral("FROM GRLAEVML"));
     platform::testHooks::traceStatements(db, false);
     return found;
+}
+
+// A click on a status box that is refused, the user withdrawn from another workstation,
+// reads nothing: the list on screen stays, and so do the boxes it was read with. Given
+// back his standing, the same click reads the list it asks for.
+TEST_F(InquiryTest, ARefusedClickOnAStatusBoxLeavesTheBoxesAsTheListShown) {
+    mailbox();
+    userOnRecord();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = padTo(QStringLiteral("ADMIN"), 15);
+    mail::frmConEMLGer* w = inquiry();
+    click(w->cmdConsultar);
+    const QStringList both = {"RE|joao@metalex.com|Revisao da estrutura",
+                              "EN|joao@metalex.com|Custos de julho"};
+    ASSERT_EQ(rows(3), both);
+    const std::pair<common::Standing, testsupport::StandingWithdrawal> losses[] = {
+        {common::Standing::UserInactive, testsupport::StandingWithdrawals[0]},
+        {common::Standing::CompanyWithdrawn, testsupport::StandingWithdrawals[1]},
+    };
+    // Each box, and what the list then holds.
+    const std::pair<int, QStringList> boxes[] = {
+        {0, {"RE|joao@metalex.com|Revisao da estrutura"}},
+        {1, {"EN|joao@metalex.com|Custos de julho"}},
+    };
+    for (const auto& [standing, loss] : losses) {
+        for (const auto& [box, alone] : boxes) {
+            SCOPED_TRACE(std::string(loss.withdraw) + " box " + std::to_string(box));
+            admin->execute(QString::fromLatin1(loss.withdraw), {user});
+            dialogs->clear();
+            dialogs->expectMessage(platform::MsgAnswer::Ok, common::ActionRefusal(standing));
+            EXPECT_EQ(outboxStatements(db(), [&] { click(w->chkConcluido[box]); }), QStringList());
+            EXPECT_TRUE(dialogs->allAnswered());
+            EXPECT_EQ(dialogs->messages().size(), 1u)
+                << dialogs->messageTexts().join(u'\n').toStdString();
+            EXPECT_EQ(rows(3), both);
+            EXPECT_TRUE(w->chkConcluido[0]->isChecked());
+            EXPECT_TRUE(w->chkConcluido[1]->isChecked());
+
+            admin->execute(QString::fromLatin1(loss.giveBack), {user});
+            dialogs->clear();
+            click(w->chkConcluido[box]);
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'\n').toStdString();
+            EXPECT_EQ(rows(3), alone);
+            EXPECT_EQ(w->chkConcluido[box]->isChecked(), false);
+            EXPECT_TRUE(w->chkConcluido[1 - box]->isChecked());
+            click(w->chkConcluido[box]);
+            ASSERT_EQ(rows(3), both);
+        }
+    }
 }
 
 TEST_F(InquiryTest, AGridThatCannotHoldEveryMessageReadsTheNewestItShows) {

@@ -226,9 +226,23 @@ TEST_F(WorkstationSettings, EveryOnOffSettingTakesTheSameSpellings) {
         const char* written;
         std::optional<bool> on;
     } spellings[] = {
-        {"0", false},    {"1", true},   {"false", false}, {"TRUE", true},
-        {" No ", false}, {"yes", true}, {"Off", false},   {"ON", true},
-        {"talvez", {}},  {"00", {}},    {"2", {}},        {"desligado", {}},
+        {"0", false},
+        {"1", true},
+        {"false", false},
+        {"TRUE", true},
+        {" No ", false},
+        {"yes", true},
+        {"Off", false},
+        {"ON", true},
+        {"talvez", {}},
+        {"00", {}},
+        {"2", {}},
+        {"desligado", {}},
+        // Letters that fold or lower to those of a spelling are none of its letters.
+        {"ye\u017f", {}},
+        {"fal\u017fe", {}},
+        {"YE\u017f", {}},
+        {"o\uff4e", {}},
     };
     int tried = 0;
     for (const platform::SettingDefinition& d : platform::programSettings()) {
@@ -245,17 +259,17 @@ TEST_F(WorkstationSettings, EveryOnOffSettingTakesTheSameSpellings) {
             for (const auto& s : spellings) {
                 SCOPED_TRACE(key.toStdString() + " " + std::to_string(source) + " \"" + s.written +
                              "\"");
+                const QString written = QString::fromUtf8(s.written);
                 const QByteArray line = "[settings]\n" + key.toUtf8() + " = " + s.written + "\n";
                 write(systemPath(), source == WorkstationFile ? line : QByteArray());
                 write(userPath(), source == UserFile ? line : QByteArray());
-                EnvVar env(envName.constData(),
-                           source == Environment ? QString::fromLatin1(s.written) : QString());
+                EnvVar env(envName.constData(), source == Environment ? written : QString());
                 const QString origin = source == Environment ? QString::fromLatin1(envName)
                                        : source == UserFile  ? userPath()
                                                              : systemPath();
                 const platform::SwitchReading r = platform::readSwitch(key, true);
                 EXPECT_EQ(r.origin, origin);
-                EXPECT_EQ(r.value, QString::fromLatin1(s.written).trimmed());
+                EXPECT_EQ(r.value, written.trimmed());
                 if (s.on) {
                     EXPECT_EQ(r.on, *s.on);
                     EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
@@ -263,8 +277,7 @@ TEST_F(WorkstationSettings, EveryOnOffSettingTakesTheSameSpellings) {
                     continue;
                 }
                 EXPECT_FALSE(r.on);
-                for (const QString& part :
-                     {key, u'"' + QString::fromLatin1(s.written).trimmed() + u'"', origin})
+                for (const QString& part : {key, u'"' + written.trimmed() + u'"', origin})
                     EXPECT_TRUE(r.refusal.contains(part)) << r.refusal.toStdString();
                 try {
                     platform::switchOn(key, true);
@@ -479,6 +492,150 @@ TEST_F(WorkstationSettings, TheUsersFileKeepsTheLaterLineOfAKeyGivenTwiceAndSays
                                           "duas vezes (vale a linha 4)")}));
     EXPECT_TRUE(platform::userSettingsFileStrays().isEmpty());
     EXPECT_FALSE(platform::systemSettingsFileProblem());
+}
+
+// A key is one of the program's only when it is that key in some letter case of ASCII;
+// so is a group. A letter from elsewhere, whatever it folds or lowers to (the long s,
+// the Kelvin sign, the dotted capital I, the dotless i, the sharp s, a full-width
+// letter), makes a name the program cannot read. In the workstation's file that line
+// makes the file unusable, naming the file and the line, so nobody enters without a
+// password; in the user's own file the line is passed over and named; in neither is
+// its value used, nor counted as the key given again.
+TEST_F(WorkstationSettings, ANameWithALetterFromOutsideAsciiIsNoneOfTheProgramsInEitherFile) {
+    const struct {
+        const char* label;
+        QByteArray lines;  // after "[settings]", from line 2
+        const char* imitated;
+        QString told;
+        QString userValue;  // what the imitated key reads from the user's file alone
+    } cases[] = {
+        {"long s",
+         "direct_\u017ftart = 0\n",
+         "direct_start",
+         QStringLiteral("linha 2: a chave \"direct_<U+017F>tart\" não pode ser lida"),
+         {}},
+        {"long s, after the key it looks like", "direct_start = 0\nDIRECT_\u017fTART = 1\n",
+         "direct_start",
+         QStringLiteral("linha 3: a chave \"DIRECT_<U+017F>TART\" não pode ser lida"),
+         QStringLiteral("0")},
+        {"long s in a preference",
+         "po\u017ftgres_native = 0\n",
+         "postgres_native",
+         QStringLiteral("linha 2: a chave \"po<U+017F>tgres_native\" não pode ser lida"),
+         {}},
+        {"Kelvin sign",
+         "password_cipher_\u212aey = ABCDEFGH\n",
+         "password_cipher_key",
+         QStringLiteral("linha 2: a chave \"password_cipher_<U+212A>ey\" não pode ser lida"),
+         {}},
+        {"Kelvin sign in a preference",
+         "\u212aEEPALIVE_SECONDS = 7\n",
+         "keepalive_seconds",
+         QStringLiteral("linha 2: a chave \"<U+212A>EEPALIVE_SECONDS\" não pode ser lida"),
+         {}},
+        {"dotted capital I",
+         "D\u0130RECT_START = 0\n",
+         "direct_start",
+         QStringLiteral("linha 2: a chave \"D<U+0130>RECT_START\" não pode ser lida"),
+         {}},
+        {"dotted capital I in a preference",
+         "CONNECT_T\u0130MEOUT = 7\n",
+         "connect_timeout",
+         QStringLiteral("linha 2: a chave \"CONNECT_T<U+0130>MEOUT\" não pode ser lida"),
+         {}},
+        {"dotless i",
+         "d\u0131rect_start = 0\n",
+         "direct_start",
+         QStringLiteral("linha 2: a chave \"d<U+0131>rect_start\" não pode ser lida"),
+         {}},
+        {"sharp s",
+         "pa\u00dfword_cipher_key = ABCDEFGH\n",
+         "password_cipher_key",
+         QStringLiteral("linha 2: a chave \"pa<U+00DF>word_cipher_key\" não pode ser lida"),
+         {}},
+        {"full-width letters",
+         "\uff24\uff29\uff32\uff25\uff23\uff34_start = 0\n",
+         "direct_start",
+         QStringLiteral(
+             "linha 2: a chave \"<U+FF24><U+FF29><U+FF32><U+FF25><U+FF23><U+FF34>_start\" "
+             "não pode ser lida"),
+         {}},
+        {"a full-width letter in a preference",
+         "postgres_nativ\uff45 = 0\n",
+         "postgres_native",
+         QStringLiteral("linha 2: a chave \"postgres_nativ<U+FF45>\" não pode ser lida"),
+         {}},
+        {"long s in the group",
+         "[\u017fettings]\ndirect_start = 0\n",
+         "direct_start",
+         QStringLiteral("linha 2: o grupo [<U+017F>ettings] não é conhecido (o único grupo é "
+                        "[settings])"),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString imitated = QString::fromLatin1(c.imitated);
+        const QByteArray content = "[settings]\n" + c.lines;
+
+        // The workstation's file: unusable, and so the start without a password refused.
+        write(userPath(), QByteArray());
+        write(systemPath(), content);
+        const std::optional<QString> problem = platform::systemSettingsFileProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_TRUE(problem->contains(systemPath())) << problem->toStdString();
+        EXPECT_TRUE(problem->contains(c.told)) << problem->toStdString();
+        const platform::SwitchReading start =
+            platform::readSwitch(QStringLiteral("direct_start"), true);
+        EXPECT_FALSE(start.on);
+        EXPECT_EQ(start.refusal, *problem);
+        EXPECT_EQ(settingValue(imitated, QStringLiteral("padrao")), QStringLiteral("padrao"));
+
+        // The user's own file: the line named once, its value not used.
+        write(systemPath(), QByteArray());
+        write(userPath(), content);
+        EXPECT_FALSE(platform::systemSettingsFileProblem());
+        EXPECT_EQ(platform::userSettingsFileStrays(), QStringList{c.told});
+        EXPECT_EQ(settingValue(imitated, QStringLiteral("padrao")),
+                  c.userValue.isEmpty() ? QStringLiteral("padrao") : c.userValue);
+        EXPECT_EQ(platform::readSwitch(QStringLiteral("direct_start"), true).on,
+                  c.userValue != QLatin1String("0"));
+        for (const QString& ignored : platform::ignoredUserSettingValues())
+            EXPECT_FALSE(ignored.contains(userPath())) << ignored.toStdString();
+    }
+}
+
+// A line never goes on to the next: a "\" at the end of a comment or of a value is part
+// of that line, and the line after it is read on its own, in either file; the README
+// says so.
+TEST_F(WorkstationSettings, ALineNeverGoesOnToTheNext) {
+    for (const bool workstation : {true, false}) {
+        SCOPED_TRACE(workstation ? "workstation's file" : "user's file");
+        const QString path = workstation ? systemPath() : userPath();
+        write(workstation ? userPath() : systemPath(), QByteArray());
+        write(path,
+              "[settings]\n; direct_start = 0 \\\ndirect_start = 1\n"
+              "suite_menu_command = menu \\\npostgres_native = 0\n");
+        EXPECT_FALSE(platform::systemSettingsFileProblem());
+        EXPECT_TRUE(platform::userSettingsFileStrays().isEmpty());
+        const platform::SwitchReading start =
+            platform::readSwitch(QStringLiteral("direct_start"), false);
+        EXPECT_TRUE(start.on);
+        EXPECT_EQ(start.origin, path);
+        if (workstation) continue;  // the preferences are the user's
+        EXPECT_EQ(settingValue(QStringLiteral("suite_menu_command")), QStringLiteral("menu \\"));
+        EXPECT_FALSE(platform::readSwitch(QStringLiteral("postgres_native"), true).on);
+    }
+    QFile readme(QStringLiteral(CUSTO_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("\n## Settings\n"));
+    ASSERT_GE(start, 0);
+    const QString section =
+        text.mid(start, text.indexOf(QStringLiteral("\n## "), start + 1) - start).simplified();
+    EXPECT_TRUE(section.contains(QStringLiteral("never goes on to the next")));
+    EXPECT_TRUE(
+        section.contains(QStringLiteral("the line after `; direct_start = 0 \\` is read "
+                                        "as a line of its own")));
 }
 
 TEST(ConfigDir, HomeThenXdgThenDotConfig) {
