@@ -150,8 +150,9 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
                                  (overwrite == QMessageBox::Yes ? ", Sim" : ", Não"));
                     ASSERT_GT(testsupport::locksHeldOn(database), 0);
                     ASSERT_GT(testsupport::locksHeldOn(index), 0);
-                    const int descriptors = testsupport::descriptorsOn(
-                        {canonical, canonical + QStringLiteral("-wal"), canonical + QStringLiteral("-shm")});
+                    const int descriptors =
+                        testsupport::descriptorsOn({canonical, canonical + QStringLiteral("-wal"),
+                                                    canonical + QStringLiteral("-shm")});
                     user.name(target, overwrite);
                     platform::setDialogSeam(nullptr);  // the real dialogs
                     testsupport::click(w->cmdImprimir);
