@@ -78,8 +78,8 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
     const QString canonical = QFileInfo(database).canonicalFilePath();
     const QString index = database + QStringLiteral("-shm");
     ASSERT_TRUE(QFileInfo::exists(index));
-    // What the demo's data needs before each window has a result to print; the others
-    // print what their query or run gives on the fields as they open.
+    // What a user types on the demo's data before each window has a result to print;
+    // the others print what their query or run gives on the fields as they open.
     const std::map<QString, std::function<void(QWidget*)>> prepare = {
         {"frmConQvOrcCs", [](QWidget* w) { chooseType(w, 1); }},
         {"frmConQvOrcFV",
@@ -110,13 +110,65 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
              typeIn(w, "txtDataOrc", "03062024");
          }},
         {"frmMovQvTOrcItemE", [](QWidget* w) { chooseType(w, 0); }},
+        // The fan's June standard budget, its structure and its process at that date.
+        {"frmConQvCor",
+         [](QWidget* w) {
+             chooseType(w, 1);
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        {"frmConQvCPre",
+         [](QWidget* w) {
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        {"frmConQvCPro", [](QWidget* w) { typeIn(w, "txtDataOrc", "03062024"); }},
+        {"frmConQvEst",
+         [](QWidget* w) {
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+         }},
+        {"frmConQvCoC",
+         [](QWidget* w) {
+             chooseType(w, 1);
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        {"frmConQvCoF",
+         [](QWidget* w) {
+             chooseType(w, 1);
+             typeIn(w, "txtProdutoInicial", "VENT-100");
+             typeIn(w, "txtProdutoFinal", "VENT-100");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        // The Ventura supply, the stock at the end of June and the export prices, at
+        // standard cost.
+        {"frmConQvOrcAP",
+         [](QWidget* w) {
+             typeIn(w, "txtAplicação", "APL-2024-001");
+             chooseType(w, 1);
+         }},
+        {"frmConQvTOrcEstq",
+         [](QWidget* w) {
+             typeIn(w, "txtInicial", "30062024");
+             chooseType(w, 1);
+         }},
+        {"frmConQvOrcPM",
+         [](QWidget* w) {
+             typeIn(w, "txtTabPreco", "TB002");
+             chooseType(w, 1);
+         }},
+        // The budgets readjusted by 10 %.
+        {"frmMovQvRItem", [](QWidget* w) { typeIn(w, "txtPercReaj", "10"); }},
     };
 
     testsupport::PrintingUser user({canonical, canonical + QStringLiteral("-wal"),
                                     canonical + QStringLiteral("-shm"),
                                     canonical + QStringLiteral("-journal")});
     QStringList printing;
-    QStringList unprinted;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
@@ -128,6 +180,7 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
         ASSERT_TRUE(w);
         if (w->cmdImprimir && w->cmdImprimir->isVisible()) {
             printing << form;
+            dialogs->clear();
             if (const auto p = prepare.find(form); p != prepare.end()) p->second(w);
             if (!w->cmdImprimir->isEnabled()) run(w);
             // Else the first budget type that gives it a result.
@@ -138,8 +191,9 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
                 run(w);
             }
             if (!w->cmdImprimir->isEnabled()) {
-                // No result on the demo's data with the fields as they open.
-                unprinted << form;
+                // No result on the demo's data: the window needs typing of its own.
+                ADD_FAILURE() << "nothing to print: "
+                              << dialogs->messageTexts().join(u'|').toStdString();
                 QTest::mouseClick(w->cmdFim, Qt::LeftButton);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 continue;
@@ -150,8 +204,9 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
                                  (overwrite == QMessageBox::Yes ? ", Sim" : ", Não"));
                     ASSERT_GT(testsupport::locksHeldOn(database), 0);
                     ASSERT_GT(testsupport::locksHeldOn(index), 0);
-                    const int descriptors = testsupport::descriptorsOn(
-                        {canonical, canonical + QStringLiteral("-wal"), canonical + QStringLiteral("-shm")});
+                    const int descriptors =
+                        testsupport::descriptorsOn({canonical, canonical + QStringLiteral("-wal"),
+                                                    canonical + QStringLiteral("-shm")});
                     user.name(target, overwrite);
                     platform::setDialogSeam(nullptr);  // the real dialogs
                     testsupport::click(w->cmdImprimir);
@@ -173,6 +228,5 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
         QTest::mouseClick(w->cmdFim, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_GE(printing.size() - unprinted.size(), 21)
-        << printing.join(u' ').toStdString() << " / " << unprinted.join(u' ').toStdString();
+    EXPECT_GE(printing.size(), 31) << printing.join(u' ').toStdString();
 }

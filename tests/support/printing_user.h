@@ -28,7 +28,8 @@ namespace testsupport {
 inline int descriptorsOn(const QStringList& paths) {
     int held = 0;
     const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char target[4096];
         const ssize_t size =
             ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
@@ -48,8 +49,7 @@ inline int locksHeldOn(const QString& path) {
     int held = 0;
     // "1: POSIX  ADVISORY  READ 4242 08:02:131090 128 128"
     for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QStringList fields =
-            QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
+        const QStringList fields = QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
         if (fields.size() >= 6 && fields[4] == pid && fields[5].endsWith(inode)) ++held;
     }
     return held;
