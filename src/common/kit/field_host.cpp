@@ -171,7 +171,17 @@ class FieldHost::Filter : public QObject {
   public:
     explicit Filter(FieldHost* host) : host_(host) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return host_->filter(watched, event);
+        // What a field's check, look-up or focus handler meets (the user's gesture
+        // refused, a failed read) is the host's to tell, here, before it crosses Qt's
+        // delivery of the event.
+        try {
+            return host_->filter(watched, event);
+        } catch (const std::exception& failure) {
+            host_->failureEscaped(failure);
+        } catch (...) {
+            host_->failureEscaped(UnknownFailure());
+        }
+        return true;
     }
 
   private:
