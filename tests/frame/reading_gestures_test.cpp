@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -445,8 +444,8 @@ TEST_F(ReadingGestures, EveryGestureOfAWithdrawnUserReadsHisStandingFirst) {
     }
     shutter.stop();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
-    EXPECT_GE(refused, 300);
-    std::cout << "gestures " << gestures << ", refused " << refused << std::endl;
+    // Each window's reading gestures, three ways, on the demo's data.
+    EXPECT_GE(refused, 900) << gestures << " gestures";
 }
 
 // A default folder typed as a plain name that is a link to a folder whose own name

@@ -719,6 +719,10 @@ bool FieldHost::failed(QWidget* field) const {
 }
 
 bool FieldHost::ValidateParams() {
+    // The checks replayed read: in a gesture of the user's his standing is asked first, so
+    // that a refusal ends the action here, as a refused check does. What they come before
+    // writes (a record, a mail, a file); a query or a printout asked already.
+    if (session().inGesture() && !mayWrite()) return false;
     for (const auto& f : fields_) {
         if (!f->padded_ || f->width_ <= 0) continue;
         QString text = fieldText(f->widget_);

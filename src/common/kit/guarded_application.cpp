@@ -24,8 +24,8 @@ class Delivery {
 };
 
 // A key, a click or a wheel turn of the user's is a gesture while it is delivered, with
-// everything it runs; a timer's tick and what the program posted to itself are not, even
-// when delivered inside one (a box's own loop).
+// everything it runs; a timer's tick, what the program posted to itself and a window's
+// activation are not, even when delivered inside one (a box's own loop).
 class GestureDelivery {
   public:
     explicit GestureDelivery(const QEvent* event) : was_(session().gestureDeliveries) {
@@ -44,6 +44,11 @@ class GestureDelivery {
                 break;
             case QEvent::Timer:
             case QEvent::MetaCall:
+            // A window activated (back from a box the gesture showed) follows it.
+            case QEvent::ActivationChange:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::ApplicationStateChange:
                 s.gestureDeliveries = 0;
                 break;
             default:

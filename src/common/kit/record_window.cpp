@@ -351,6 +351,8 @@ void RecordWindow::ConsultaTodos() {
 }
 
 void RecordWindow::Copia() {
+    // The copy dialog reads as it is made: refused, the user hears of an opening.
+    const RefusalWords opening(OpeningRefusal);
     runAction([this] { openCopy(); });
 }
 

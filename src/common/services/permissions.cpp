@@ -150,6 +150,17 @@ Standing GestureStanding(platform::Database& db, int functionCode) {
     return WriterStandingNow(db, c.companyCode, c.userMatricula, functionCode);
 }
 
+namespace {
+// The words of a gesture's refusal (RefusalWords); the window thread's only.
+QString (*refusalWords)(Standing) = ActionRefusal;
+}  // namespace
+
+RefusalWords::RefusalWords(QString (*words)(Standing)) : was_(refusalWords) {
+    refusalWords = words;
+}
+
+RefusalWords::~RefusalWords() { refusalWords = was_; }
+
 void AskStandingFirst(platform::Database& db) {
     Session& s = session();
     // The login reads before any standing is known; the standing's own reads are the
@@ -166,7 +177,7 @@ void AskStandingFirst(platform::Database& db) {
     const Standing standing = GestureStanding(db, right);
     if (standing == Standing::Held) return;
     throw platform::Failure({platform::dberr::NoPermission,
-                             ActionRefusal(standing),
+                             refusalWords(standing),
                              QStringLiteral("custo-orcado"),
                              {}});
 }

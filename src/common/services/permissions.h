@@ -117,11 +117,26 @@ class StandingRead {
 // read each time. Throws on a failed read.
 Standing GestureStanding(platform::Database& db, int functionCode);
 
+// While one lasts, a gesture refused before its first statement is told in `words` (an
+// opening's, where the gesture opens a dialog whose making reads); in ActionRefusal's
+// otherwise. Scopes nest.
+class RefusalWords {
+  public:
+    explicit RefusalWords(QString (*words)(Standing standing));
+    ~RefusalWords();
+    RefusalWords(const RefusalWords&) = delete;
+    RefusalWords& operator=(const RefusalWords&) = delete;
+
+  private:
+    QString (*was_)(Standing standing);
+};
+
 // The gate every statement of the session's connection passes (Database::
 // setStatementGate): the first statement of a gesture of the user who entered reads his
 // standing and the right of the window he acts in (or of the action running) first;
 // withdrawn, that statement and every later one of the gesture are refused
-// (platform::Failure NoPermission with ActionRefusal's message), told once. What
+// (platform::Failure NoPermission with the message of the RefusalWords in force), told
+// once. What
 // follows an action by itself (FollowUp) and the standing's own reads pass.
 void AskStandingFirst(platform::Database& db);
 
