@@ -14,6 +14,7 @@
 #include "common/kit/limited_text.h"
 #include "common/kit/window_service.h"
 #include "common/services/errors.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
@@ -345,7 +346,12 @@ void frmMovEMLEn::openAddressBook() {
         list = txtCC;
     else if (focusWidget() == cmdCCo)
         list = txtCCo;
-    auto* book = new frmMovEMLCx(sender_.address, txtPara->text(), txtCC->text(), txtCCo->text());
+    // The book reads as it is made: refused, the user hears of an opening.
+    frmMovEMLCx* book = nullptr;
+    {
+        const common::RefusalWords opening(common::OpeningRefusal);
+        book = new frmMovEMLCx(sender_.address, txtPara->text(), txtCC->text(), txtCCo->text());
+    }
     setEnabled(false);
     QPointer<frmMovEMLEn> self(this);
     QPointer<QLineEdit> backTo(list);

@@ -75,6 +75,7 @@ class Database::NativeReader final : public BulkReader {
 
 BulkReader* Database::bulkReader(int index) {
     if (index < 0 || txDepth_ > 0) return nullptr;
+    passGate();
     const auto at = static_cast<size_t>(index);
     if (postgres_) {
         NativeConnection* c = nativeReader(index);

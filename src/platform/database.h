@@ -190,6 +190,13 @@ class Database {
         Database& db_;
     };
 
+    // What runs before each statement this connection is asked for, on its own thread
+    // (the session's question whether its user may still act, asked once per gesture
+    // before the gesture's first statement): what it throws ends the statement before it
+    // is sent. The statements the test itself sends pass unasked; so does the
+    // bookkeeping of Unchecked scopes.
+    void setStatementGate(std::function<void(Database& db)> gate);
+
     // How long a write waits for another connection's lock before it fails with
     // RecordLocked (3158).
     void setLockTimeout(int milliseconds);
@@ -228,6 +235,8 @@ class Database {
 
     // database.cpp: the statements sent, in the trace while it is on.
     void note(const QString& text);
+    // database_transactions.cpp: the statement gate, before a statement is sent.
+    void passGate();
 
     // database_watchdog_p.h: the wait for a server that stopped answering.
     class Watchdog;
@@ -295,6 +304,8 @@ class Database {
     std::function<void(Database& db)> transactionCheck_;
     int unchecked_ = 0;
     bool checking_ = false;
+    std::function<void(Database& db)> statementGate_;
+    bool gating_ = false;
     bool trace_on_ = false;  // the statements sent are noted while the tests want them
     QStringList trace_;
     std::function<void(const QString&)> watchSent_;  // the tests see each statement go

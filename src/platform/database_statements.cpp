@@ -27,6 +27,7 @@ void Database::readEach(const QString& sql, const QVariantList& params,
 
 void Database::readEachRow(const QString& sql, const QVariantList& params,
                            const std::function<void(const RowView& row)>& each) {
+    passGate();
     if (isSqlite()) {
         const QString text = prepareText(sql);
         note(text);
@@ -64,6 +65,7 @@ class VariantRowValues final : public RowValues {
 
 void Database::readRows(const QString& sql, const QVariantList& params, QStringList* columns,
                         const std::function<void(const QVariantList& row)>& each) {
+    passGate();
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QString text = prepareText(sql);
     note(text);
@@ -147,6 +149,7 @@ int InOwnTransaction(Database& database, const Write& write) {
 }  // namespace
 
 int Database::execute(const QString& sql, const QVariantList& params) {
+    passGate();
     return InOwnTransaction(*this, [&] {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
@@ -171,6 +174,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
 int Database::writeEachRow(const QString& sql,
                            const std::function<bool(const QString& text, int& affected)>& step,
                            const std::function<bool(QSqlQuery& q)>& bindNext) {
+    passGate();
     return InOwnTransaction(*this, [&] {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);

@@ -51,6 +51,23 @@ void Database::runTransactionCheck() {
     checking_ = false;
 }
 
+void Database::setStatementGate(std::function<void(Database& db)> gate) {
+    statementGate_ = std::move(gate);
+}
+
+void Database::passGate() {
+    if (!statementGate_ || unchecked_ > 0 || gating_) return;
+    // The gate's own reads pass unasked.
+    gating_ = true;
+    try {
+        statementGate_(*this);
+    } catch (...) {
+        gating_ = false;
+        throw;
+    }
+    gating_ = false;
+}
+
 void Database::commit() {
     if (txDepth_ == 0)
         throw DbException({dberr::NoTransaction,

@@ -35,6 +35,7 @@ std::unique_ptr<NativeConnection> Database::openNative() {
 }
 
 NativeConnection* Database::native() {
+    passGate();
     if (!postgres_ || txDepth_ > 0) return nullptr;
     // A value of the setting that is no switch is told once, and everything goes through
     // ODBC.
@@ -48,6 +49,7 @@ NativeConnection* Database::native() {
 
 NativeConnection* Database::nativeReader(int index) {
     if (index < 0) return nullptr;
+    passGate();
     const size_t wanted = static_cast<size_t>(index) + 1;
     // The connections missing are opened together, the session's own with them when it
     // is the first asked for: each waits for the server to start a process and check

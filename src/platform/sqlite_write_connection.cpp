@@ -12,6 +12,7 @@ namespace platform {
 
 std::unique_ptr<SqliteWriteConnection> Database::sqliteWriteConnection() {
     if (!isSqlite()) return nullptr;
+    passGate();
     sqlite3* session = sqliteHandle(QSqlDatabase::database(connectionName_, false));
     if (!session || sqlite3_db_readonly(session, "main") != 0) return nullptr;
     const char* file = sqlite3_db_filename(session, "main");

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -12,6 +16,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -259,6 +264,188 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_EQ(waysDriven.size(), 3);
     EXPECT_GE(refused, 60);
+}
+
+namespace {
+
+// The controls of a window a user reaches: its fields and lists, its buttons and its
+// grids, in the window itself (not a dialog it owns), shown and enabled.
+template <class W>
+std::vector<QPointer<W>> reachable(QWidget* window) {
+    std::vector<QPointer<W>> out;
+    for (W* w : window->findChildren<W*>())
+        if (w->window() == window->window() && w->isVisibleTo(window) && w->isEnabled())
+            out.emplace_back(w);
+    return out;
+}
+
+// The control the focus leaves for `to` when the user presses Tab: the one before it.
+QWidget* tabbedFrom(QWidget* to) {
+    for (QWidget* w = to->previousInFocusChain(); w && w != to; w = w->previousInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->window() == to->window())
+            return w;
+    return nullptr;
+}
+
+}  // namespace
+
+// A user made inactive, taken off the company or (for a window with a function code)
+// deprived of the window's function at another workstation, while his windows stay
+// open: every gesture of his in every window (a field reached with Tab, its Enter, F2
+// and F3, a click on each button or box, a double-click on each grid) reads nothing
+// before his standing. A gesture that reaches the database reads the standing alone,
+// is told once why it stops and opens nothing; one that does not tells nothing.
+TEST_F(ReadingGestures, EveryGestureOfAWithdrawnUserReadsHisStandingFirst) {
+    main->show();
+    dialogs->acceptAllMessages();
+    cancelEveryLookUp();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = common::padTo(common::ctx().userMatricula, 15);
+    // A dialog a gesture opens is shut at once (as cancelled): a refused one never shows.
+    QStringList shown;
+    QTimer shutter;
+    QObject::connect(&shutter, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown << modal->objectName() + u'/' + modal->windowTitle();
+            modal->close();
+        }
+    });
+    shutter.start(0);
+
+    QStringList wrong;
+    int refused = 0;
+    int gestures = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        main->Activate();
+        QPointer<common::ChildWindow> window = openForm(form);
+        ASSERT_TRUE(window);
+        // While the user holds everything, the browse grid shows its records.
+        if (window->cmdConsultar && window->cmdConsultar->isVisible() &&
+            window->cmdConsultar->isEnabled())
+            testsupport::click(window->cmdConsultar);
+        // An item and revision that the demo holds, in every field that takes them, and the
+        // first budget type: the checks of such fields read.
+        for (const QPointer<QWidget>& field : reachable<QWidget>(window)) {
+            const QString name = field->objectName();
+            if (auto* box = qobject_cast<QLineEdit*>(field.data())) {
+                if (name.startsWith(QStringLiteral("txtCódigoItem")))
+                    box->setText(QStringLiteral("VENT-100"));
+                else if (name.startsWith(QStringLiteral("txtRevisão")))
+                    box->setText(QStringLiteral("02"));
+            } else if (auto* list = qobject_cast<QComboBox*>(field.data())) {
+                if (name.startsWith(QStringLiteral("txtTipoOrc")) && list->count() > 1)
+                    list->setCurrentIndex(1);
+            }
+        }
+        dialogs->clear();
+        shown.clear();
+        const qsizetype windowsBefore = main->mdiArea()->subWindowList().size();
+
+        for (const frametest::StandingLoss& loss :
+             frametest::StandingLossesOf(registered.functionCode)) {
+            SCOPED_TRACE(loss.what);
+            if (!window) break;
+            if (loss.standing == common::Standing::RightWithdrawn)
+                frametest::GrantEveryFunctionBut(*admin, user, registered.functionCode);
+            else
+                admin->execute(loss.withdraw, {user});
+            platform::testHooks::traceStatements(db(), true);
+            common::WriterStandingNow(db(), common::ctx().companyCode, user,
+                                      window->writeRight().value_or(0));
+            const QStringList standingReads = platform::testHooks::statementTrace(db());
+            platform::testHooks::traceStatements(db(), false);
+
+            // One gesture: what it read besides the standing, what it told, what it opened.
+            const auto gesture = [&](const QString& name, const std::function<void()>& act) {
+                dialogs->clear();
+                shown.clear();
+                platform::testHooks::traceStatements(db(), true);
+                act();
+                QStringList sent = platform::testHooks::statementTrace(db());
+                platform::testHooks::traceStatements(db(), false);
+                const bool asked = !sent.isEmpty();
+                for (const QString& s : standingReads) sent.removeAll(s);
+                const QStringList told = dialogs->messageTexts();
+                const QString what = form + u' ' + name + QStringLiteral(" (") +
+                                     QString::fromLatin1(loss.what) + u')';
+                ++gestures;
+                // Refused, it is told once why; a gesture that reaches nothing may say what
+                // is wrong with what was typed.
+                if (!sent.isEmpty() ||
+                    (asked && (told.size() != 1 ||
+                               common::StandingOfRefusal(told.front()) != loss.standing)))
+                    wrong << what + QStringLiteral(": told ") + told.join(u'/') +
+                                 QStringLiteral(", read ") + sent.join(QStringLiteral(" | "));
+                if (!shown.isEmpty())
+                    wrong << what + QStringLiteral(": opened ") + shown.join(u',');
+                if (main->mdiArea()->subWindowList().size() > windowsBefore)
+                    wrong << what + QStringLiteral(": opened a window");
+                if (asked) {
+                    ++refused;
+                    main->Activate();
+                }
+            };
+
+            for (const QPointer<QWidget>& field : reachable<QWidget>(window)) {
+                if (!window || !field) continue;
+                if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field)) continue;
+                // A combo box's own text box is the combo box's.
+                if (qobject_cast<QComboBox*>(field->parentWidget())) continue;
+                const QString name = field->objectName();
+                if (QWidget* before = tabbedFrom(field)) {
+                    before->setFocus();
+                    gesture(name + QStringLiteral(" Tab"),
+                            [&] { QTest::keyClick(before, Qt::Key_Tab); });
+                }
+                for (const auto& [key, keyName] :
+                     {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_F2, "F2"},
+                      std::pair{Qt::Key_F3, "F3"}}) {
+                    if (!window || !field) break;
+                    field->setFocus();
+                    gesture(name + u' ' + QString::fromLatin1(keyName),
+                            [&] { QTest::keyClick(field, key); });
+                }
+            }
+            for (const QPointer<QAbstractButton>& button : reachable<QAbstractButton>(window)) {
+                if (!window || !button) continue;
+                // "Fim" closes the window: nothing of the user's is read.
+                if (button == window->cmdFim) continue;
+                gesture(button->objectName() + QStringLiteral(" click"), [&] {
+                    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+                        testsupport::tick(button);
+                    else
+                        QTest::mouseClick(button, Qt::LeftButton);
+                });
+            }
+            for (const QPointer<platform::Grid>& grid : reachable<platform::Grid>(window)) {
+                if (!window || !grid) continue;
+                if (grid->rows() <= grid->fixedRows()) {
+                    // A row where the demo's data gives none: the refusal comes before the
+                    // row is looked at.
+                    grid->setRows(grid->fixedRows() + 1);
+                    grid->setTextMatrix(grid->fixedRows(), 0, QStringLiteral("VENT-100"));
+                }
+                gesture(grid->objectName() + QStringLiteral(" double-click"),
+                        [&] { doubleClickRow(grid, grid->fixedRows()); });
+            }
+            if (loss.standing == common::Standing::RightWithdrawn)
+                admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+            else
+                admin->execute(loss.giveBack, {user});
+            dialogs->clear();
+            main->Activate();
+        }
+        if (!window) wrong << form + QStringLiteral(": closed by a gesture");
+        closeAll();
+    }
+    shutter.stop();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    // Each window's reading gestures, three ways, on the demo's data.
+    EXPECT_GE(refused, 900) << gestures << " gestures";
 }
 
 // A default folder typed as a plain name that is a link to a folder whose own name

@@ -88,6 +88,12 @@ void CopyDialog::revisionRangeTest(QLineEdit* from, QLineEdit* to) {
 }
 
 void CopyDialog::Copiar() {
+    // A user who may no longer write is told so before the checks read; the focus goes
+    // where a refused copy leaves it.
+    if (!mayWrite()) {
+        cmdFim->setFocus();
+        return;
+    }
     const QPointer<QWidget> pressed = QApplication::focusWidget();
     DisableNavButtons(windowButtons());
     std::optional<CopyReport> report;

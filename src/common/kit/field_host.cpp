@@ -171,7 +171,17 @@ class FieldHost::Filter : public QObject {
   public:
     explicit Filter(FieldHost* host) : host_(host) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return host_->filter(watched, event);
+        // What a field's check, look-up or focus handler meets (the user's gesture
+        // refused, a failed read) is the host's to tell, here, before it crosses Qt's
+        // delivery of the event.
+        try {
+            return host_->filter(watched, event);
+        } catch (const std::exception& failure) {
+            host_->failureEscaped(failure);
+        } catch (...) {
+            host_->failureEscaped(UnknownFailure());
+        }
+        return true;
     }
 
   private:
@@ -709,6 +719,10 @@ bool FieldHost::failed(QWidget* field) const {
 }
 
 bool FieldHost::ValidateParams() {
+    // The checks replayed read: in a gesture of the user's his standing is asked first, so
+    // that a refusal ends the action here, as a refused check does. What they come before
+    // writes (a record, a mail, a file); a query or a printout asked already.
+    if (session().inGesture() && !mayWrite()) return false;
     for (const auto& f : fields_) {
         if (!f->padded_ || f->width_ <= 0) continue;
         QString text = fieldText(f->widget_);

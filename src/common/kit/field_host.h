@@ -16,6 +16,7 @@
 
 #include "common/kit/field_options.h"
 #include "common/kit/focus.h"
+#include "common/services/permissions.h"
 #include "common/services/statement.h"
 #include "platform/dialogs.h"
 
@@ -291,6 +292,8 @@ class FieldHost {
     // actions are no session user's, and inside an action already running (it asked).
     // A failed read is the action's failure (the error box) and gives false.
     bool mayAct();
+    // The same asked before a write: refused, it is told as a refused write is.
+    bool mayWrite();
     // A failure no handler ran through the policy, caught where Qt delivers events:
     // what it left open is rolled back and it is shown as an action's failure is.
     void failureEscaped(const std::exception& failure);
@@ -431,6 +434,7 @@ class FieldHost {
     bool actionFailed_ = false;
     bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
     void showFailure(const std::exception& failure, const ActionPolicy& policy);
+    bool mayGo(QString (*refusal)(Standing standing));
     // False when the failure ends the work quietly (3021, a cancelled print).
     bool showMapped(const std::exception& failure, int number, const ActionPolicy& policy);
 };

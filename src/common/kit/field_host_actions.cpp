@@ -23,12 +23,20 @@ namespace common {
 
 namespace {
 
+// The right of the window a gesture is in: its function's, or none (the main window, a
+// dialog of its own).
+std::optional<int> rightOf(QObject* watched) {
+    for (QObject* o = watched; o; o = o->parent())
+        if (const auto* host = dynamic_cast<const FieldHost*>(o)) return host->writeRight();
+    return std::nullopt;
+}
+
 class UserActionWatch : public QObject {
   public:
     using QObject::QObject;
 
   protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
@@ -36,7 +44,10 @@ class UserActionWatch : public QObject {
             case QEvent::ShortcutOverride:
                 // The OK of a box, and what is chosen in a pick list, belong to the action
                 // that showed it.
-                if (!QApplication::activeModalWidget()) UserActionStarts();
+                if (!QApplication::activeModalWidget()) {
+                    UserActionStarts();
+                    session().gestureRight = rightOf(watched);
+                }
                 break;
             default:
                 break;
@@ -172,23 +183,21 @@ std::vector<ReadingHandler> FieldHost::readingHandlers() const {
     return out;
 }
 
-bool FieldHost::mayAct() {
+bool FieldHost::mayAct() { return mayGo(ActionRefusal); }
+
+bool FieldHost::mayWrite() { return mayGo(StandingRefusal); }
+
+bool FieldHost::mayGo(QString (*refusal)(Standing)) {
     // Without a database (a window tried alone) there is no standing to read: the
     // action's own reads meet that.
     const std::optional<int> right = writeRight();
     if (!right || acting_ || !session().hasDatabase()) return true;
     Standing standing = Standing::Held;
-    // A short read: the buttons, and the focus among them, stay as they are.
-    if (!run(
-            [&] {
-                const UserContext& c = ctx();
-                standing =
-                    WriterStandingNow(session().db(), c.companyCode, c.userMatricula, *right);
-            },
-            {}, false))
-        return false;
+    // A short read, asked once in the user's gesture: the buttons, and the focus among
+    // them, stay as they are.
+    if (!run([&] { standing = GestureStanding(session().db(), *right); }, {}, false)) return false;
     if (standing == Standing::Held) return true;
-    TellRefusal(standing, ActionRefusal(standing));
+    TellRefusal(standing, refusal(standing));
     return false;
 }
 

@@ -4,7 +4,10 @@
 
 #include "common/kit/field_host.h"
 #include "common/services/errors.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
+#include "platform/database_errors.h"
+#include "platform/error_numbers.h"
 
 namespace common {
 
@@ -19,6 +22,46 @@ class Delivery {
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
 };
+
+// A key, a click or a wheel turn of the user's is a gesture while it is delivered, with
+// everything it runs; a timer's tick, what the program posted to itself and a window's
+// activation are not, even when delivered inside one (a box's own loop).
+class GestureDelivery {
+  public:
+    explicit GestureDelivery(const QEvent* event) : was_(session().gestureDeliveries) {
+        Session& s = session();
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+                ++s.gestureDeliveries;
+                break;
+            case QEvent::Timer:
+            case QEvent::MetaCall:
+            // A window activated (back from a box the gesture showed) follows it.
+            case QEvent::ActivationChange:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::ApplicationStateChange:
+                s.gestureDeliveries = 0;
+                break;
+            default:
+                break;
+        }
+    }
+    ~GestureDelivery() { session().gestureDeliveries = was_; }
+    GestureDelivery(const GestureDelivery&) = delete;
+    GestureDelivery& operator=(const GestureDelivery&) = delete;
+
+  private:
+    int was_;
+};
 }  // namespace
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -26,6 +69,7 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         const Delivery delivery;
+        const GestureDelivery gesture(event);
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
         failureEscaped(receiver, failure);
@@ -51,7 +95,12 @@ void GuardedApplication::failureEscaped(QObject* receiver, const std::exception&
             }
         }
         if (session().hasDatabase() && session().db().inTransaction()) session().db().rollback();
-        ShowError(failure);
+        // A gesture refused for the user's standing says why, as a window's action does.
+        const platform::ErrorInfo info = ErrorInfoOf(failure);
+        if (info.number == platform::dberr::NoPermission && !info.description.isEmpty())
+            TellRefusal(StandingOfRefusal(info.description), info.description);
+        else
+            ShowError(failure);
     } catch (...) {
         // Showing it failed too (the rollback on a connection gone): nothing more can be
         // told, and the program still goes on.

@@ -281,6 +281,9 @@ void RecordWindow::moveToNeighbour(bool forward) {
 
 void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                          const ActionPolicy& policy) {
+    // The checks replayed below read: a user who may no longer write is told so first,
+    // and the window stays as he left it.
+    if (!mayWrite()) return;
     QPointer<QWidget> pressed = QApplication::focusWidget();
     // A window of one record (a parameter row) has no navigation buttons to switch.
     const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
@@ -348,6 +351,8 @@ void RecordWindow::ConsultaTodos() {
 }
 
 void RecordWindow::Copia() {
+    // The copy dialog reads as it is made: refused, the user hears of an opening.
+    const RefusalWords opening(OpeningRefusal);
     runAction([this] { openCopy(); });
 }
 

@@ -55,6 +55,15 @@ OneTelling::~OneTelling() {
 QString ShowError(const platform::ErrorInfo& failure, const QString& context,
                   const QString& formName) {
     if (LossAlreadyTold(failure)) return {};
+    // A gesture refused for the user's standing, met by a look-up that tells its failures
+    // and goes on, is told in the refusal's own words, once in the gesture.
+    if (failure.number == platform::dberr::NoPermission) {
+        if (const Standing standing = StandingOfRefusal(failure.description);
+            standing != Standing::Held) {
+            TellRefusal(standing, failure.description);
+            return failure.description;
+        }
+    }
     if (tellingScopes > 0) {
         for (const platform::ErrorInfo& told : toldInScope)
             if (told.number == failure.number && told.description == failure.description &&

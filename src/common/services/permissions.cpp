@@ -12,8 +12,28 @@ Permissions Permissions::Read(const UserContext& c) {
     return Read(session().db(), c.companyCode, c.userMatricula);
 }
 
+StandingRead::StandingRead() { ++session().standingReads; }
+
+StandingRead::~StandingRead() { --session().standingReads; }
+
+namespace {
+
+// What a gesture read of the user's standing, for the rest of the gesture.
+Standing remembered(Standing standing, int functionCode) {
+    Session& s = session();
+    if (s.inGesture()) {
+        s.standingAskedIn = s.userAction;
+        s.standingAskedFor = functionCode;
+        s.gestureStanding = standing;
+    }
+    return standing;
+}
+
+}  // namespace
+
 Permissions Permissions::Read(platform::Database& db, const QString& company,
                               const QString& userMatricula) {
+    const StandingRead reading;
     Permissions p;
     const platform::RowSet rows =
         db.read(QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
@@ -32,20 +52,21 @@ bool Permissions::HeldNow(platform::Database& db, const QString& company,
 
 Standing StandingNow(platform::Database& db, const QString& company, const QString& userMatricula,
                      int functionCode) {
+    const StandingRead reading;
     const QString user = padTo(userMatricula.toUpper(), 15);
     const platform::RowSet active = db.read(
         QStringLiteral("SELECT AMATR_STS_ATIVA FROM GRLAMATR WHERE AMATR_MATRICULA = ? "), {user});
     if (active.isEmpty() ||
         active.text(0, QStringLiteral("AMATR_STS_ATIVA")).trimmed() != QLatin1String("S"))
-        return Standing::UserInactive;
+        return remembered(Standing::UserInactive, functionCode);
     if (db.read(QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOQV WHERE CODIGOEMP = ? "
                                " AND MATRICULA = ? "),
                 {padTo(company, 2), user})
             .isEmpty())
-        return Standing::CompanyWithdrawn;
+        return remembered(Standing::CompanyWithdrawn, functionCode);
     if (functionCode != 0 && !Permissions::HeldNow(db, company, userMatricula, functionCode))
-        return Standing::RightWithdrawn;
-    return Standing::Held;
+        return remembered(Standing::RightWithdrawn, functionCode);
+    return remembered(Standing::Held, functionCode);
 }
 
 namespace {
@@ -101,6 +122,12 @@ void RefusalTold(Standing standing) {
 
 void TellRefusal(Standing standing, const QString& message) {
     RefusalTold(standing);
+    // A gesture refused is told once, however many of its steps meet the refusal.
+    Session& s = session();
+    if (s.inGesture()) {
+        if (s.refusalToldIn == s.userAction) return;
+        s.refusalToldIn = s.userAction;
+    }
     platform::showMessage(message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
@@ -108,8 +135,51 @@ Standing WriterStandingNow(platform::Database& db, const QString& company,
                            const QString& userMatricula, int functionCode) {
     if (session().checksStanding) return StandingNow(db, company, userMatricula, functionCode);
     if (functionCode != 0 && !Permissions::HeldNow(db, company, userMatricula, functionCode))
-        return Standing::RightWithdrawn;
-    return Standing::Held;
+        return remembered(Standing::RightWithdrawn, functionCode);
+    return remembered(Standing::Held, functionCode);
+}
+
+Standing GestureStanding(platform::Database& db, int functionCode) {
+    const Session& s = session();
+    // A function's right not asked yet in the gesture is read with the standing.
+    if (s.inGesture() && s.standingAskedIn == s.userAction &&
+        (s.gestureStanding != Standing::Held || functionCode == 0 ||
+         s.standingAskedFor == functionCode))
+        return s.gestureStanding;
+    const UserContext& c = s.ctx;
+    return WriterStandingNow(db, c.companyCode, c.userMatricula, functionCode);
+}
+
+namespace {
+// The words of a gesture's refusal (RefusalWords); the window thread's only.
+QString (*refusalWords)(Standing) = ActionRefusal;
+}  // namespace
+
+RefusalWords::RefusalWords(QString (*words)(Standing)) : was_(refusalWords) {
+    refusalWords = words;
+}
+
+RefusalWords::~RefusalWords() { refusalWords = was_; }
+
+void AskStandingFirst(platform::Database& db) {
+    Session& s = session();
+    // The login reads before any standing is known; the standing's own reads are the
+    // program's.
+    if (!s.inGesture() || s.standingReads > 0 || !s.standingKnown()) return;
+    // What follows an action by itself passes, unless the gesture was refused already:
+    // then nothing more of it reads (a window closed after a refused opening).
+    const bool refused = s.standingAskedIn == s.userAction && s.gestureStanding != Standing::Held;
+    if (s.followUps > 0 && !refused) return;
+    // The right of the action running, or else of the window the gesture is in (a dialog
+    // it opens, without a code of its own yet, acts under it).
+    int right = WriteRight::current().value_or(0);
+    if (right == 0) right = s.gestureRight.value_or(0);
+    const Standing standing = GestureStanding(db, right);
+    if (standing == Standing::Held) return;
+    throw platform::Failure({platform::dberr::NoPermission,
+                             refusalWords(standing),
+                             QStringLiteral("custo-orcado"),
+                             {}});
 }
 
 QStringList Permissions::HeadingsOf(const QString& code) {

@@ -101,6 +101,45 @@ class Permissions {
     QSet<QString> functions_;  // FUNCAO, padded to 8
 };
 
+// While one lasts the user's standing itself is read (his rows, his authorisations):
+// its statements are not asked for it first. Scopes nest.
+class StandingRead {
+  public:
+    StandingRead();
+    ~StandingRead();
+    StandingRead(const StandingRead&) = delete;
+    StandingRead& operator=(const StandingRead&) = delete;
+};
+
+// The standing of the session's user for `functionCode` (0: his standing alone), read
+// once per gesture of his (Session::inGesture): asked again in the same gesture it is
+// what was read, unless a function's right was not asked then; outside a gesture it is
+// read each time. Throws on a failed read.
+Standing GestureStanding(platform::Database& db, int functionCode);
+
+// While one lasts, a gesture refused before its first statement is told in `words` (an
+// opening's, where the gesture opens a dialog whose making reads); in ActionRefusal's
+// otherwise. Scopes nest.
+class RefusalWords {
+  public:
+    explicit RefusalWords(QString (*words)(Standing standing));
+    ~RefusalWords();
+    RefusalWords(const RefusalWords&) = delete;
+    RefusalWords& operator=(const RefusalWords&) = delete;
+
+  private:
+    QString (*was_)(Standing standing);
+};
+
+// The gate every statement of the session's connection passes (Database::
+// setStatementGate): the first statement of a gesture of the user who entered reads his
+// standing and the right of the window he acts in (or of the action running) first;
+// withdrawn, that statement and every later one of the gesture are refused
+// (platform::Failure NoPermission with the message of the RefusalWords in force), told
+// once. What
+// follows an action by itself (FollowUp) and the standing's own reads pass.
+void AskStandingFirst(platform::Database& db);
+
 // The function whose right the writes of the running action need: the code of the
 // window (or of the window that opened the dialog) whose action runs, for the length of
 // the action; 0 for a window without a code (the mail's), which asks no right but the

@@ -1,5 +1,8 @@
 #include "common/services/session.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "common/services/sqldialect.h"
 
 namespace common {
@@ -19,6 +22,8 @@ void Session::setDatabase(std::unique_ptr<platform::Database> db) {
     standingTold = Standing::Held;
     // Every write of a window's action asks again for the right it needs.
     if (db_) db_->setTransactionCheck(CheckWriteRight);
+    // Every gesture of the user asks his standing before its first statement.
+    if (db_) db_->setStatementGate(AskStandingFirst);
     permissions_.reset();
     standing_ = Standing::Held;
 }
@@ -36,7 +41,13 @@ bool Session::may(int functionCode) {
     return standing_ == Standing::Held && permissions_->may(functionCode);
 }
 
+bool Session::inGesture() const {
+    return gestureDeliveries > 0 && QCoreApplication::instance() &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 void Session::loadPermissions() {
+    const StandingRead reading;
     Permissions read = Permissions::Read(ctx);
     // The right to each function is the rows' (code 0: none asked); only the user's
     // standing is read here.

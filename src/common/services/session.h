@@ -68,6 +68,21 @@ class Session {
     // it: the main window's activation does not tell it again.
     Standing standingTold = Standing::Held;
 
+    // The user's gesture under way: while a key or a button of his is being delivered
+    // (gestureDeliveries), the gesture (userAction) reads his standing before its first
+    // statement, once (GestureStanding), for the right of the window he acts in
+    // (gestureRight; none: his standing alone), and a refusal is told once in it.
+    int gestureDeliveries = 0;
+    std::optional<int> gestureRight;
+    quint64 standingAskedIn = 0;
+    int standingAskedFor = 0;
+    Standing gestureStanding = Standing::Held;
+    quint64 refusalToldIn = 0;
+    // Whether a gesture of the user's is being delivered now, on the window thread.
+    bool inGesture() const;
+    // While above 0 the user's standing itself is being read: its statements pass.
+    int standingReads = 0;
+
     // What a fatal failure in a shared routine does: close the main window, which
     // ends the program. The frame installs it; until then it does nothing.
     std::function<void()> closeMainWindow;
@@ -98,6 +113,9 @@ class Session {
     void loadPermissions();
     // The standing the last loadPermissions() read (Held before any).
     Standing standing() const { return standing_; }
+    // Whether the user's standing was read since the database opened: until then (the
+    // login) his gestures are not asked for it.
+    bool standingKnown() const { return permissions_.has_value(); }
 
   private:
     std::unique_ptr<platform::Database> db_;

@@ -127,6 +127,8 @@ QDateTime ServerNow() {
         // statement the server refuses is not sent again; a server that was only busy
         // or out of reach is asked the next time.
         const int n = f.number();
+        // The user's gesture refused for his standing ends it: nothing was asked.
+        if (n == platform::dberr::NoPermission) throw;
         if (n != platform::dberr::RecordLocked && n != platform::dberr::StatementTimeout &&
             n != platform::dberr::ConnectionFailed)
             db.rememberRefused(sql);

@@ -39,7 +39,8 @@ QString SqlDateTime(const QString& ddmmyyyyhhmmss);
 
 // The database server's clock; the workstation's for kinds without a clock query
 // (SQLBASE, ACCESS, unknown) and whenever the query fails or finds no general
-// parameter row. Never throws, never shows anything.
+// parameter row. Shows nothing; throws only the refusal of a gesture of a user whose
+// standing was withdrawn (AskStandingFirst), which ends the gesture.
 QDateTime ServerNow();
 
 // String operators of a statement, by DbKind.
