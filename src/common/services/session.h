@@ -68,8 +68,9 @@ class Session {
     // it: the main window's activation does not tell it again.
     Standing standingTold = Standing::Held;
 
-    // What a fatal failure in a shared routine does: close the main window, which
-    // ends the program. The frame installs it; until then it does nothing.
+    // Closes the main window, which ends the program (an action's policy
+    // Then::CloseProgram; no failure of a shared routine asks it). The frame installs
+    // it; until then it does nothing.
     std::function<void()> closeMainWindow;
     void requestMainWindowClose() {
         if (closeMainWindow) closeMainWindow();
