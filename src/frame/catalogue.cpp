@@ -1,6 +1,5 @@
 #include "frame/catalogue.h"
 
-#include "common/services/errors.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "frame/menu_table.h"

@@ -6,7 +6,6 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database.h"
-#include "platform/database_errors.h"
 #include "platform/database_rows.h"
 #include "platform/error_numbers.h"
 #include "platform/settings.h"

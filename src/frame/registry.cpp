@@ -1,6 +1,5 @@
 #include "frame/registry.h"
 
-#include "common/services/errors.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "platform/database.h"
