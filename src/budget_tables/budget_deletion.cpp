@@ -189,11 +189,11 @@ DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<Deleti
     for (const DeletionRow& row : rows) {
         const BudgetKey key = row.key().padded();
         RecordLock lock(db, ItemLockTable, key.item, ItemBudgetProgramId);
-        if (!lock.takeWithin(wait.attempts, wait.pauseMs)) {
-            run.issues.push_back({DeletionIssue::Kind::ItemInUse, key, ItemInUseMessage});
-            continue;
-        }
         try {
+            if (!lock.takeWithin(wait.attempts, wait.pauseMs)) {
+                run.issues.push_back({DeletionIssue::Kind::ItemInUse, key, ItemInUseMessage});
+                continue;
+            }
             platform::Transaction tx(db);
             const int deleted = table.deleteBudget(key);
             // References to a budget that is gone are cleared, whoever deleted it.

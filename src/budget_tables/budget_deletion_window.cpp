@@ -193,8 +193,13 @@ void frmMovQvTOrcItemE::Excluir() {
     std::optional<DeletionRun> run;
     // A failure that is no expected refusal ends the run; what it deleted stays deleted.
     runAction([this, &run] {
-        // A budget refused by the database is told as it happens; the run goes on.
-        const auto told = [](const DeletionIssue& refused) {
+        // A budget refused by the database is told as it happens; the run goes on. The
+        // same refusal is told once (SQLite locks the whole file: every budget after the
+        // first meets the same lock).
+        QStringList toldAlready;
+        const auto told = [&toldAlready](const DeletionIssue& refused) {
+            if (toldAlready.contains(refused.message)) return;
+            toldAlready << refused.message;
             platform::showMessage(refused.message, platform::MsgButtons::Ok,
                                   platform::MsgIcon::Warning);
         };

@@ -178,13 +178,19 @@ void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
     try {
         showStored();
     } catch (const platform::Failure& failure) {
-        // A connection lost is told as such by the handler: the program can do
-        // nothing more on it.
-        if (failure.error().connectionLost) throw;
+        // Whatever the failure, a lost connection too, the run's own list tells it: only
+        // the list says what the run left stored (a box for the read alone would say
+        // that nothing of it was kept).
         mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
         grdconsulta->hide();
         issues.push_back({IssueKind::NotShown, QString(),
                           platform::toldWithOutcome(failure.error(), QStringLiteral("."))});
+        // The loss is told by the list: what follows (the main window's activation)
+        // does not tell it again.
+        if (failure.error().connectionLost) {
+            common::session().connectionLossTold = true;
+            common::session().lossToldIn = common::session().userAction;
+        }
     }
     ReportRunIssues(this, issues);
 }

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "common/kit/form_builder.h"
+#include "common/services/errors.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "frame/catalogue.h"
@@ -14,6 +15,7 @@
 #include "frame/startup.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "platform/ui.h"
 
 namespace frame {
 
@@ -76,24 +78,34 @@ frmSobre::frmSobre(QWidget* parent) : QDialog(parent), FieldHost(this, Variant::
 
     adjustSize();
     RescaleForm(this);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    setWindowTitle(AboutCaption());
+    {
+        const platform::WaitCursor busy;
+        setWindowTitle(AboutCaption());
+    }
     const QSize screen = platform::screenSize();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void frmSobre::onCarga() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const CatalogueLoad load = LoadFunctionCatalogue();
-    QGuiApplication::restoreOverrideCursor();
-    if (load.refused)
-        platform::showMessage(load.refusal, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    // A failed load has closed the main window; this window goes with it.
-    if (!load.completed) {
-        reject();
+    // The load fails as an action does: one box naming this window, which stays open
+    // (the rows written before the failure stay written), and the program goes on.
+    CatalogueLoad load;
+    try {
+        const platform::WaitCursor busy;
+        load = LoadFunctionCatalogue();
+    } catch (const std::exception& e) {
+        common::ShowError(common::ErrorInfoOf(e), {}, objectName());
+        cmdCarga_->setFocus();
+        return;
+    } catch (...) {
+        common::ShowError(common::ErrorInfoOf(common::UnknownFailure()), {}, objectName());
+        cmdCarga_->setFocus();
         return;
     }
+    if (load.refused)
+        platform::showMessage(load.refusal, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    else if (load.locked > 0)
+        common::ShowRecordLocked();
     cmdok_->setFocus();
 }
 

@@ -1,6 +1,5 @@
 #include "frame/catalogue.h"
 
-#include "common/services/errors.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "frame/menu_table.h"
@@ -48,7 +47,6 @@ RowOutcome writeRow(platform::Database& db, const MenuEntry& item, QString& refu
         return RowOutcome::Updated;
     } catch (const platform::Failure& f) {
         if (f.number() != platform::dberr::RecordLocked) throw;
-        common::ShowRecordLocked();
         return RowOutcome::Locked;
     }
 }
@@ -64,27 +62,26 @@ QString CatalogueRefusedMessage() {
 
 CatalogueLoad LoadFunctionCatalogue() {
     CatalogueLoad load;
-    try {
-        platform::Database& db = common::session().db();
-        for (const MenuEntry& item : menuTable()) {
-            if (item.code == 0) continue;
-            switch (writeRow(db, item, load.refusal)) {
-                case RowOutcome::Inserted:
-                    ++load.inserted;
-                    break;
-                case RowOutcome::Updated:
-                    ++load.updated;
-                    break;
-                case RowOutcome::Locked:
-                    break;
-                case RowOutcome::Refused:
-                    load.refused = true;
-                    return load;
-            }
+    platform::Database& db = common::session().db();
+    for (const MenuEntry& item : menuTable()) {
+        if (item.code == 0) continue;
+        switch (writeRow(db, item, load.refusal)) {
+            case RowOutcome::Inserted:
+                ++load.inserted;
+                break;
+            case RowOutcome::Updated:
+                ++load.updated;
+                break;
+            case RowOutcome::Locked:
+                ++load.locked;
+                // SQLite locks the whole file: every row after it would wait as long
+                // for the same lock.
+                if (db.isSqlite()) return load;
+                break;
+            case RowOutcome::Refused:
+                load.refused = true;
+                return load;
         }
-    } catch (const std::exception& e) {
-        load.completed = false;
-        common::ShowErrorAndCloseMain(common::ErrorInfoOf(e));
     }
     return load;
 }

@@ -9,8 +9,8 @@ namespace frame {
 struct CatalogueLoad {
     int inserted = 0;
     int updated = 0;
-    bool completed = true;  // false when a failure ended the load
-    bool refused = false;   // the working user does not hold the catalogue's function
+    int locked = 0;        // rows passed over, locked by another connection
+    bool refused = false;  // the working user does not hold the catalogue's function
     // What the user is told of a refusal: the function's message, or that he is no
     // longer active or may no longer enter the company.
     QString refusal;
@@ -23,8 +23,9 @@ QString CatalogueRefusedMessage();
 
 // Updates or inserts the row of every coded menu item (code, caption, item name and
 // the application's title, each padded to its width), one transaction per row. A
-// row locked by another user is reported and passed over; any other failure shows
-// the standard error box, closes the main window and ends the load. Rows of
+// row locked by another user is counted and passed over (on SQLite, whose lock holds
+// the whole file, it ends the load); any other failure is thrown, the rows written
+// before it staying written. Shows nothing itself. Rows of
 // functions the menu no longer has are left alone. Each row's transaction first asks
 // whether the working user is still active, may still enter the company and holds
 // the catalogue's function; when he does not, the load stops there, `refused`.

@@ -6,8 +6,8 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database.h"
-#include "platform/database_errors.h"
 #include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 #include "platform/settings.h"
 
 namespace frame {
@@ -212,18 +212,19 @@ LoginCheck CheckLogin(const QString& name, const QString& password, const QStrin
 }
 
 bool ClearStaleLocks() {
-    bool ends = false;
-    {
-        const common::ScopedReporter reporter(
-            {{},
-             [&ends](const platform::ErrorInfo& failure, const QString& context) {
-                 ends = true;
-                 common::ShowError(failure, context);
-             },
-             {}});
+    try {
         common::ClearUserLocks();
+    } catch (const std::exception& e) {
+        // Rows held by another connection stay until the next start; nothing else here
+        // lets the session go on.
+        if (common::ErrorInfoOf(e).number == platform::dberr::RecordLocked) {
+            common::ShowRecordLocked();
+            return true;
+        }
+        common::ShowError(e);
+        return false;
     }
-    return !ends;
+    return true;
 }
 
 bool ApplyLogin(const LoginCheck& check) {

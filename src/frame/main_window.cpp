@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <memory>
 
 #include "common/kit/child_window.h"
 #include "common/kit/field_host.h"
@@ -195,13 +196,13 @@ void mdiMain::Activate() {
     bool shown = false;
     try {
         platform::WaitCursor busy;
-        if (!RegisterConnection(platform::LocalIpAddress())) {
-            activating_ = false;
-            return;
-        }
         platform::applyRegionalFormats();
         setWindowTitle(ActivationCaption(common::ctx()));
+        // The standing is read before anything is written for the user.
         shown = showAuthorisedMenus();
+        // Who is connected: bookkeeping whose failure tells nothing and closes nothing;
+        // the next activation writes it again.
+        RegisterConnection(platform::LocalIpAddress());
         letPendingEventsRun();
     } catch (const std::exception& e) {
         common::ShowError(e, ActivationFailureContext);
@@ -249,19 +250,23 @@ bool mdiMain::applyFunctionPermissions() {
         common::session().loadPermissions();
         visible = ComputeMenuVisibility([](int code) { return common::session().may(code); });
     } catch (const std::exception& e) {
-        QGuiApplication::restoreOverrideCursor();
-        common::ShowError(e, PermissionFailureContext);
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        // A lost connection closes nothing: the user, told, leaves when he chooses and
-        // keeps what he typed until then.
-        if (common::ErrorInfoOf(e).connectionLost) return false;
-        // The active window closes: a child when one is active, else this one.
-        if (QMdiSubWindow* active = mdiArea_->activeSubWindow())
-            active->close();
-        else
-            close();
+        // Nothing closes: the user, told, keeps every window and what he typed in it;
+        // the functions stay hidden until an activation reads his rights again. The
+        // activations that meet the same failure after it (the box's own closing
+        // activates this window again) tell it no more.
+        const platform::ErrorInfo failure = common::ErrorInfoOf(e);
+        // (By its number and source: a driver words the same failure of a statement it
+        // prepared again otherwise.)
+        const QString said = QString::number(failure.number) + u' ' + failure.source;
+        if (said != permissionFailureTold_) {
+            permissionFailureTold_ = said;
+            QGuiApplication::restoreOverrideCursor();
+            common::ShowError(failure, PermissionFailureContext);
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
         return false;
     }
+    permissionFailureTold_.clear();
     const bool standing = common::session().standing() == common::Standing::Held;
     for (const MenuEntry& entry : menuTable()) {
         if (entry.code == 0) {
@@ -396,8 +401,16 @@ void mdiMain::onCascata() { common::CascadeWindows(mdiArea_); }
 void mdiMain::onAjuda() { ShowHelp(GeneralHelpTopic); }
 
 void mdiMain::onSobre() {
-    frmSobre about(this);
-    about.exec();
+    // Its caption reads the server's clock: a failure there is told once, naming it,
+    // and it opens not.
+    std::unique_ptr<frmSobre> about;
+    try {
+        about = std::make_unique<frmSobre>(this);
+    } catch (const std::exception& e) {
+        common::ShowError(common::ErrorInfoOf(e), {}, QStringLiteral("frmSobre"));
+        return;
+    }
+    about->exec();
 }
 
 QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command) {

@@ -107,6 +107,8 @@ class mdiMain : public QMainWindow {
     bool handedOver_ = false;
     // The menus have followed the authorisations at least once.
     bool menusShown_ = false;
+    // The failure of the rights' read the activation told last, until a read succeeds.
+    QString permissionFailureTold_;
 };
 
 }  // namespace frame

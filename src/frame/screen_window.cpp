@@ -57,17 +57,15 @@ void frmTabAmb::loadScreenParams() {
         chkAmbTelas_->setChecked(params.ambTelas == QLatin1String("S"));
         chkResAju_->setChecked(params.resAjustada == QLatin1String("S"));
         cmdAlterar->setEnabled(true);
-    } catch (const platform::Failure& f) {
-        if (f.number() == platform::dberr::NoCurrentRecord) return;
-        if (f.number() == platform::dberr::RecordLocked) {
-            common::ShowRecordLocked();
-            // Not shown yet: it closes once the main window has placed it.
-            QMetaObject::invokeMethod(this, &common::ChildWindow::CloseForm, Qt::QueuedConnection);
-            return;
-        }
-        common::ShowErrorAndCloseMain(f.error());
     } catch (const std::exception& e) {
-        common::ShowErrorAndCloseMain(common::ErrorInfoOf(e));
+        const platform::ErrorInfo failure = common::ErrorInfoOf(e);
+        if (failure.number == platform::dberr::NoCurrentRecord) return;
+        // Told once, naming this window, which stays open with nothing to write
+        // ("Alterar" off): the user closes it, and the program goes on.
+        if (failure.number == platform::dberr::RecordLocked)
+            common::ShowRecordLocked();
+        else
+            common::ShowError(failure, {}, objectName());
     }
 }
 

@@ -234,6 +234,10 @@ void Database::setLockTimeout(int milliseconds) {
     if (native_) native_->execute(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
     for (const auto& reader : readers_)
         if (reader) reader->execute(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+    setOwnLockWait(milliseconds);
+}
+
+void Database::setOwnLockWait(int milliseconds) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     QSqlQuery q(db);
     if (isSqlite())
@@ -241,6 +245,13 @@ void Database::setLockTimeout(int milliseconds) {
     else if (postgres_)
         q.exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
 }
+
+Database::BriefLockWait::BriefLockWait(Database& db, int milliseconds) : db_(db) {
+    // No wait at all is none to the server (0 waits for ever there).
+    db_.setOwnLockWait(std::max(milliseconds, 1));
+}
+
+Database::BriefLockWait::~BriefLockWait() { db_.setOwnLockWait(db_.lockMilliseconds_); }
 
 void Database::note(const QString& text) {
     if (watchSent_) watchSent_(text);

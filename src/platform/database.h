@@ -200,6 +200,20 @@ class Database {
     // How long a write waits for another connection's lock before it fails with
     // RecordLocked (3158).
     void setLockTimeout(int milliseconds);
+    // While one lives, the statements of this connection (not of the others it opened)
+    // wait at most `milliseconds` (at least 1) for another connection's lock: for
+    // bookkeeping that is tried again later rather than keep the user waiting. The
+    // connection's own wait comes back when it ends.
+    class BriefLockWait {
+      public:
+        BriefLockWait(Database& db, int milliseconds);
+        ~BriefLockWait();
+        BriefLockWait(const BriefLockWait&) = delete;
+        BriefLockWait& operator=(const BriefLockWait&) = delete;
+
+      private:
+        Database& db_;
+    };
 
     // Statements the server refused that their callers do not send again on this
     // connection (the server's clock where the server has no such clock): a caller
@@ -315,6 +329,8 @@ class Database {
     QString sqlitePath_;  // where a file may be made beside it
     std::unique_ptr<ConnectionMarks> marks_;
     int lockMilliseconds_ = 0;
+    // This connection's own wait for a lock, for it alone.
+    void setOwnLockWait(int milliseconds);
     bool nativeTried_ = false;
     std::unique_ptr<NativeConnection> native_;
     std::vector<std::unique_ptr<NativeConnection>> readers_;  // null where refused

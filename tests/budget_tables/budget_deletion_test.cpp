@@ -167,9 +167,13 @@ TEST_F(BudgetDeletionTest, ABudgetLockedInTheDatabaseIsRolledBackAndTheRunGoesOn
         EXPECT_EQ(run.skipped(), 0);
         EXPECT_EQ(listed(filter("M")), QStringList({"MAT2|ITEM-B|01|M|20240101|20200101"}));
     } else {
-        // SQLite locks the whole file: not even the item lock can be written.
+        // SQLite locks the whole file: not even the item lock can be written. That is the
+        // database locked for each budget, never an item "in use" (no holder was read).
         EXPECT_EQ(run.deleted, 0);
-        EXPECT_EQ(run.skipped(), 3);
+        EXPECT_EQ(run.skipped(), 0);
+        ASSERT_EQ(run.issues.size(), 3u);
+        for (const DeletionIssue& issue : run.issues)
+            EXPECT_EQ(issue.kind, DeletionIssue::Kind::RecordLocked);
         EXPECT_EQ(listed(filter("M")).size(), 3);
     }
     EXPECT_EQ(resultRows().filter("ITEM-B").first(), "01|01|M|ITEM-B|01|20240101");

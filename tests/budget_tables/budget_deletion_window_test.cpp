@@ -299,14 +299,14 @@ TEST_F(BudgetDeletionWindowTest, ABudgetLockedInTheDatabaseIsToldAndTheRunGoesOn
                    {padTo("ITEM-B", 16)});
     dialogs->clear();
     dialogs->expectMessage(MsgAnswer::Yes, kProceed);
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Impossível gravar dados, Registro "
+                                                         "está bloqueado por outro usuário."));
     if (testsupport::onPostgres()) {
-        dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Impossível gravar dados, Registro "
-                                                             "está bloqueado por outro usuário."));
         dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("2 registros excluídos."));
     } else {
-        // SQLite locks the whole file: not even the item's lock can be written.
-        dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("0 registros excluídos.\n\r3 "
-                                                             "orçamentos não excluídos"));
+        // SQLite locks the whole file: not even the item's lock can be written. That is the
+        // database locked, told once, never an item "in use" (no holder was read).
+        dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("0 registros excluídos."));
     }
     click(w->cmdExcluir);
     other->rollback();

@@ -292,14 +292,10 @@ TEST_F(ItemBudgetStoreTest, RowLockedInTheDatabaseRollsBackAndSaysSo) {
     });
     const auto removed = attempt([&] { return store().remove(); });
     other->rollback();
-    if (testsupport::onPostgres()) {
-        EXPECT_EQ(altered.second, platform::dberr::RecordLocked);
-        EXPECT_EQ(removed.second, platform::dberr::RecordLocked);
-    } else {
-        // SQLite locks the whole file: the item lock cannot even be written.
-        EXPECT_EQ(altered.first, WriteOutcome::InUse);
-        EXPECT_EQ(removed.first, WriteOutcome::InUse);
-    }
+    // On SQLite, which locks the whole file, the item lock cannot even be written: that
+    // is the database locked too, never an item "in use" (no holder was read).
+    EXPECT_EQ(altered.second, platform::dberr::RecordLocked);
+    EXPECT_EQ(removed.second, platform::dberr::RecordLocked);
     EXPECT_EQ(budgetRows(),
               QStringList({"P|ITEM-A|01|20240101|001|10.000|100.00000|0.00000|0.00000"}));
     EXPECT_TRUE(lockRows().isEmpty());

@@ -431,11 +431,10 @@ TEST_F(ItemBudgetWindowTest, ExcluirOnARowLockedInTheDatabaseSaysSoWithAFullStop
     auto other = fresh->connect();
     other->begin();
     other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101'"));
-    // PostgreSQL locks the row; SQLite the whole file, so the item lock cannot be taken.
+    // PostgreSQL locks the row; SQLite the whole file, so the item lock cannot be taken:
+    // the database locked either way, never the item "in use" (no holder was read).
     const QString expected =
-        testsupport::onPostgres()
-            ? QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário.")
-            : kInUse;
+        QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário.");
     dialogs->expectMessage(MsgAnswer::Ok, expected);
     click(w->cmdExcluir);
     other->rollback();

@@ -5,6 +5,7 @@
 #include "budget_fixture.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "write_failure.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;
@@ -131,9 +132,12 @@ TEST_F(RateCopyTest, ARowLockedInTheDatabaseEndsTheCopyAndCountsWhatItLeft) {
                                   "ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_COMPONENTE, "
                                   "ATAXA_DATA_FINAL) VALUES (?, ?, ?, ?, ?, ?)"),
                    {"01", kUnit, padTo("SC3", 15), "20250101", "002", "20251231"});
-    const RateCopyResult r = copy("SC3", "SC3", "20250101", "20251231");
+    RateCopyResult r;
+    const int failure =
+        budgettest::FailureNumberOf([&] { r = copy("SC3", "SC3", "20250101", "20251231"); });
     other->rollback();
     if (testsupport::onPostgres()) {
+        EXPECT_EQ(failure, 0);
         EXPECT_EQ(r.outcome, RateCopyOutcome::RecordLocked);
         EXPECT_EQ(r.copied, 1);      // 001, in its own transaction
         EXPECT_EQ(r.leftByLock, 2);  // 002 and 003
@@ -144,8 +148,10 @@ TEST_F(RateCopyTest, ARowLockedInTheDatabaseEndsTheCopyAndCountsWhatItLeft) {
                                  "bloqueado: 2."));
         EXPECT_TRUE(rateRows().contains("SC3|20250101|20251231|001|10.12345|2.00000|1.00000"));
     } else {
-        // SQLite locks the whole file: the logical lock cannot even be written.
-        EXPECT_EQ(r.outcome, RateCopyOutcome::InUse);
+        // SQLite locks the whole file: the logical lock cannot even be written. That is
+        // the database locked, thrown to the dialog's action, never a subcentre "in use"
+        // (no holder was read).
+        EXPECT_EQ(failure, platform::dberr::RecordLocked);
         EXPECT_EQ(rateRows().size(), 5);
     }
     EXPECT_TRUE(lockRows().isEmpty());

@@ -286,16 +286,10 @@ TEST_F(RateStoreTest, ARowLockedInTheDatabaseIsThrownAfterTheRollback) {
     });
     const int removeFailure = FailureNumberOf([&] { removed = store().remove(year2024); });
     other->rollback();
-    if (testsupport::onPostgres()) {
-        EXPECT_EQ(alterFailure, platform::dberr::RecordLocked);
-        EXPECT_EQ(removeFailure, platform::dberr::RecordLocked);
-    } else {
-        // SQLite locks the whole file: the logical lock cannot even be written.
-        EXPECT_EQ(alterFailure, 0);
-        EXPECT_EQ(removeFailure, 0);
-        EXPECT_EQ(altered.outcome, WriteOutcome::InUse);
-        EXPECT_EQ(removed.outcome, WriteOutcome::InUse);
-    }
+    // On SQLite, which locks the whole file, the logical lock cannot even be written:
+    // that is the database locked too, never a subcentre "in use" (no holder was read).
+    EXPECT_EQ(alterFailure, platform::dberr::RecordLocked);
+    EXPECT_EQ(removeFailure, platform::dberr::RecordLocked);
     EXPECT_EQ(rateRows().size(), 2);
     EXPECT_TRUE(lockRows().isEmpty());
 }

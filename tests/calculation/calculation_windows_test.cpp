@@ -637,6 +637,82 @@ TEST_F(CalculationWindowsTest, AFullDiskStopsTheRunAtTheProductNamedAndTellsWhat
     }
 }
 
+// A range run stops on a full disk at P2 after the products before it were stored, and
+// the server then crashes (it ends every session of the database) as the run reads back
+// what it stored: no box says that nothing of it was kept. The run's own list names the
+// product where it stopped and that the products before it stay stored, and tells that
+// what is stored could not be shown, the connection lost; they are stored indeed.
+TEST_F(CalculationWindowsTest, AConnectionLostAfterTheRunStoredIsToldByTheRunsOwnList) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "a database server";
+    item("P10", "F");
+    item("P333", "F");
+    for (const char* code : {"P10", "P333"})
+        insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+               {padTo(code, 16), "01", "20240101"});
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? WHERE "
+                                "AITCD_COD_ITEM = ?"),
+                 {padTo("FAM2", 10), padTo("P333", 16)});
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'PC'"));
+    db().execute(QStringLiteral("UPDATE ADMAPEST SET APEST_LT_ECONOMICO = 5"));
+    line("P10", "C1", 7);
+    line("P333", "C1", 11);
+    const int before =
+        db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA")).value(0, 0).toInt();
+    db().execute(
+        QStringLiteral("CREATE FUNCTION custo_disk_full() RETURNS trigger AS $$ BEGIN "
+                       "IF (SELECT COUNT(*) FROM ORCAORCA) >= %1 THEN "
+                       "RAISE EXCEPTION USING ERRCODE = 'disk_full', MESSAGE = 'could not extend "
+                       "file \"base/16384/16402\": No space left on device'; "
+                       "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+            .arg(before + 2));
+    db().execute(
+        QStringLiteral("CREATE TRIGGER custo_disk_full BEFORE INSERT ON ORCAORCA FOR EACH ROW "
+                       "EXECUTE FUNCTION custo_disk_full()"));
+    // The components' names are read only to show what is stored: once the run has
+    // stored, that read brings the server down.
+    db().execute(QStringLiteral("ALTER TABLE GRLACMPC RENAME TO custo_components"));
+    db().execute(QStringLiteral("CREATE FUNCTION custo_server_crash() RETURNS boolean AS $$ BEGIN "
+                                "IF (SELECT COUNT(*) FROM ORCAORCA) > %1 THEN "
+                                "PERFORM pg_terminate_backend(pid) FROM pg_stat_activity "
+                                " WHERE datname = current_database() AND pid <> pg_backend_pid(); "
+                                "PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                "PERFORM pg_sleep(5); "
+                                "END IF; RETURN true; END $$ LANGUAGE plpgsql")
+                     .arg(before));
+    db().execute(
+        QStringLiteral("CREATE VIEW GRLACMPC AS SELECT * FROM custo_components "
+                       "WHERE custo_server_crash()"));
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    viewerTexts.clear();
+    dialogs->clear();
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    ASSERT_EQ(viewerTexts.size(), 1);
+    const QStringList lines = viewerTexts[0].split(u'\n');
+    EXPECT_FALSE(viewerTexts[0].contains("nada dela ficou gravado")) << joined(lines);
+    ASSERT_GE(lines.size(), 2) << joined(lines);
+    EXPECT_EQ(lines[0].toStdString(),
+              "P2 - Cálculo interrompido: O banco de dados não tem mais espaço para gravar (disco "
+              "cheio); o cálculo parou neste produto: os orçamentos dos produtos anteriores a ele "
+              "ficaram gravados, os dele e dos seguintes não. Libere espaço e tente de novo.");
+    EXPECT_TRUE(
+        lines[1].startsWith("Orçamentos gravados não mostrados: A conexão com o servidor "
+                            "de banco de dados foi perdida. Saia do programa e entre de "
+                            "novo."))
+        << joined(lines);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    // What stayed, read as the user will once he has entered again.
+    window.reset();
+    common::session().setDatabase(fresh->connect());
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P10", "001", 1), 70.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P333", "001", 1), -1.0);
+}
+
 // The right to the range calculation (22), withdrawn at another workstation while its
 // window is open: the run stores nothing, says why in a box and in its list, and the
 // budgets stored before stay as they were.

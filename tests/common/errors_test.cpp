@@ -83,15 +83,17 @@ TEST_F(ErrorBox, ExceptionsKeepTheirNumberOrShowWhatFailed) {
     EXPECT_TRUE(texts[1].contains(QStringLiteral("\r    falha inesperada\r")));
 }
 
-TEST_F(ErrorBox, FatalReactionClosesTheMainWindowAfterTheBox) {
+// What widget-free code reports shows its box and ends nothing: the program and every
+// window stay, with what was typed in them.
+TEST_F(ErrorBox, TheStandardReporterShowsItsBoxAndClosesNothing) {
     int closes = 0;
-    common::session().closeMainWindow = [&] {
-        EXPECT_EQ(dialogs.messages().size(), 1u) << "the box comes before the closing";
-        ++closes;
-    };
+    common::session().closeMainWindow = [&] { ++closes; };
     dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Error #  3075"));
-    common::ShowErrorAndCloseMain(kFailure);
-    EXPECT_EQ(closes, 1);
+    dialogs.expectMessage(MsgAnswer::Ok, common::RecordLockedMessage);
+    common::Reporter().error(kFailure, {});
+    common::Reporter().recordLocked();
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(closes, 0);
 }
 
 TEST_F(ErrorBox, RecordLockedIsAWarning) {

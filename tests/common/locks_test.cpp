@@ -8,13 +8,18 @@
 #include <QThread>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "common/services/errors.h"
+#include "common/services/record_writes.h"
 #include "common/services/session.h"
 #include "platform/database.h"
 #include "platform/database_errors.h"
+#include "support/failing_writes.h"
 #include "support/test_database.h"
 
 using common::ClearUserLocks;
@@ -76,7 +81,7 @@ TEST_F(Locks, LockBlocksEveryoneUntilItIsGivenBack) {
     EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCAC"));
     EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-200", "ERPQVORCA"));
 
-    EXPECT_TRUE(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_NO_THROW(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
     EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-200|ADMIN|ERPQVORCA"}));
     EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
     EXPECT_TRUE(dialogs->messages().empty());
@@ -86,7 +91,7 @@ TEST_F(Locks, LockBlocksEveryoneUntilItIsGivenBack) {
 TEST_F(Locks, AnotherApplicationsLockBlocksAndIsNotOursToGiveBack) {
     lockRow("ENGAITCD", "VENT-100", "MARIA", "CSTMOVCUSTO");
     EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
-    EXPECT_TRUE(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_NO_THROW(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
     EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|MARIA|CSTMOVCUSTO"}));
 }
 
@@ -96,7 +101,7 @@ TEST_F(Locks, BlankKeyGivesBackAllOfTheUsersLocksOfTheTableAndProgram) {
     lockRow("ENGAITCD", "K3", "ADMIN", "ERPQVORCA");
     lockRow("ENGAITCD", "K4", "MARIA", "ERPQVORCAC");
     lockRow("GRLAFAVE", "K1", "ADMIN", "ERPQVORCAC");
-    EXPECT_TRUE(UnlockRecord("ENGAITCD", "   ", "ERPQVORCAC"));
+    EXPECT_NO_THROW(UnlockRecord("ENGAITCD", "   ", "ERPQVORCAC"));
     EXPECT_EQ(rows(), QStringList({"ENGAITCD|K3|ADMIN|ERPQVORCA", "ENGAITCD|K4|MARIA|ERPQVORCAC",
                                    "GRLAFAVE|K1|ADMIN|ERPQVORCAC"}));
 }
@@ -121,9 +126,20 @@ TEST_F(Locks, TwoWorkstationsContendingForOneKeyOnlyOneWins) {
     EXPECT_EQ(rows(), QStringList({"ORCAORPR|APL1|JOAO|ERPQVORCAP"}));
 }
 
-TEST_F(Locks, ALockBeingTakenElsewhereIsAlreadyInUse) {
-    // The second workstation's insert is not committed yet: this one must not get
-    // the lock as well, and it does not wait for ever.
+// The number of the failure `work` throws; 0 when it throws none.
+int failureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const platform::Failure& f) {
+        return f.number();
+    }
+    return 0;
+}
+
+// Another workstation's insert is not committed yet: this one gets neither the lock
+// nor an "in use" (no holder was read), and it does not wait for ever: the database
+// locked by another connection ends the action that asked.
+TEST_F(Locks, ALockBeingTakenElsewhereIsNeitherTakenNorCalledInUse) {
     auto second = fresh->connect();
     db().setLockTimeout(300);
     second->begin();
@@ -131,69 +147,114 @@ TEST_F(Locks, ALockBeingTakenElsewhereIsAlreadyInUse) {
         QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
                        "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
         {padTo("GRLAFAVE", 8), padTo("VENT", 80), padTo("JOAO", 15), padTo("ERPQVORCF", 40)});
-    EXPECT_TRUE(LockRecord("GRLAFAVE", "VENT", "ERPQVORCF"));
+    EXPECT_EQ(failureOf([] { LockRecord("GRLAFAVE", "VENT", "ERPQVORCF"); }),
+              platform::dberr::RecordLocked);
     second->commit();
     EXPECT_EQ(rows(), QStringList({"GRLAFAVE|VENT|JOAO|ERPQVORCF"}));
     EXPECT_TRUE(dialogs->messages().empty());
     EXPECT_EQ(mainWindowCloses, 0);
 }
 
-TEST_F(Locks, RowsHeldByAnotherConnectionGiveTheLockedWarning) {
-    lockRow("ENGAITCD", "K1", "ADMIN", "ERPQVORCA");
-    auto second = fresh->connect();
+// Taking, giving back and clearing the user's locks, each with the lock table held by
+// another workstation's write beyond the wait, on a full disk, and gone: the failure
+// is thrown to the action that asked, with its own number; the routine shows nothing,
+// closes nothing and never answers "in use"; the rows stay as they were.
+TEST_F(Locks, EveryFailureIsThrownToTheActionAndClosesNothing) {
+    const struct Routine {
+        const char* what;
+        std::function<void()> run;
+    } routines[] = {
+        {"LockRecord", [] { LockRecord("ENGAITCD", "K2", "ERPQVORCA"); }},
+        {"UnlockRecord", [] { UnlockRecord("ENGAITCD", "K1", "ERPQVORCA"); }},
+        {"ClearUserLocks", [] { ClearUserLocks(); }},
+    };
+    const struct Failure {
+        const char* what;
+        std::function<std::shared_ptr<void>()> make;  // undone when what it gives ends
+        int number;                                   // 0: any but these
+    } failures[] = {
+        {"the table held by another write",
+         [this] { return std::make_shared<testsupport::HeldWrite>(*fresh, "GRLALOCK"); },
+         platform::dberr::RecordLocked},
+        {"a full disk",
+         [this] {
+             testsupport::fillDiskFor(db(), "GRLALOCK");
+             return std::shared_ptr<void>(
+                 nullptr, [this](void*) { testsupport::freeDiskFor(db(), "GRLALOCK"); });
+         },
+         platform::dberr::DiskFull},
+        {"the table gone",
+         [this] {
+             db().execute(QStringLiteral("ALTER TABLE GRLALOCK RENAME TO GRLALOCK_X"));
+             return std::shared_ptr<void>(nullptr, [this](void*) {
+                 db().execute(QStringLiteral("ALTER TABLE GRLALOCK_X RENAME TO GRLALOCK"));
+             });
+         },
+         0},
+    };
     db().setLockTimeout(300);
-    second->begin();
-    second->execute(
-        QStringLiteral(
-            "UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA WHERE ALOCK_ARQUIVO = ?"),
-        {padTo("ENGAITCD", 8)});
-    dialogs->expectMessage(MsgAnswer::Ok);
-    dialogs->expectMessage(MsgAnswer::Ok);
-    EXPECT_FALSE(UnlockRecord("ENGAITCD", "K1", "ERPQVORCA"));
-    ClearUserLocks();
-    second->rollback();
-    EXPECT_EQ(dialogs->messageTexts(), QStringList({kLocked, kLocked}));
-    EXPECT_EQ(dialogs->messages()[0].icon, platform::MsgIcon::Warning);
-    EXPECT_EQ(mainWindowCloses, 0);
-    EXPECT_EQ(rows(), QStringList({"ENGAITCD|K1|ADMIN|ERPQVORCA"}));
-}
-
-TEST_F(Locks, OtherFailuresShowTheErrorBoxAndCloseTheMainWindow) {
-    db().execute(QStringLiteral("DROP TABLE GRLALOCK"));
-    for (int i = 0; i < 3; ++i) dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Error #  "));
-    EXPECT_TRUE(LockRecord("ENGAITCD", "K1", "ERPQVORCA"));
-    EXPECT_FALSE(UnlockRecord("ENGAITCD", "K1", "ERPQVORCA"));
-    ClearUserLocks();
-    EXPECT_EQ(mainWindowCloses, 3);
-    for (const QString& text : dialogs->messageTexts())
-        EXPECT_EQ(text.count(u'\r'), 4) << "no context line";
-}
-
-// The routines show no box themselves: a window's reporter hears of each failure and
-// decides what the user sees; nothing closes unless it says so.
-TEST_F(Locks, FailuresGoToTheReporterInForce) {
-    QStringList fatal;
-    int locked = 0;
-    {
-        common::ScopedReporter reporter(
-            {{},
-             [&fatal](const platform::ErrorInfo& failure, const QString&) {
-                 fatal << QString::number(failure.number);
-             },
-             [&locked] { ++locked; }});
-        db().execute(QStringLiteral("DROP TABLE GRLALOCK"));
-        EXPECT_TRUE(LockRecord("ENGAITCD", "K1", "ERPQVORCA"));
-        EXPECT_FALSE(UnlockRecord("ENGAITCD", "K1", "ERPQVORCA"));
-        ClearUserLocks();
+    for (const Failure& failure : failures) {
+        for (const Routine& routine : routines) {
+            SCOPED_TRACE(std::string(failure.what) + ", " + routine.what);
+            db().execute(QStringLiteral("DELETE FROM GRLALOCK"));
+            // A lock of the user's left by a session that ended: cleared at a start.
+            lockRow("ENGAITCD", "K1", "ADMIN", "ERPQVORCA");
+            {
+                const std::shared_ptr<void> failing = failure.make();
+                const int number = failureOf(routine.run);
+                if (failure.number != 0)
+                    EXPECT_EQ(number, failure.number);
+                else
+                    EXPECT_NE(number, 0);
+            }
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'|').toStdString();
+            EXPECT_EQ(mainWindowCloses, 0);
+            EXPECT_EQ(rows(), QStringList({"ENGAITCD|K1|ADMIN|ERPQVORCA"}));
+        }
     }
-    EXPECT_EQ(fatal.size(), 3);
-    EXPECT_EQ(locked, 0);
-    EXPECT_EQ(mainWindowCloses, 0);
-    EXPECT_TRUE(dialogs->messages().empty());
-    // Its time over, the standard boxes are back.
-    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Error #  "));
-    ClearUserLocks();
-    EXPECT_EQ(mainWindowCloses, 1);
+}
+
+// A store's guard on its lock: a failure to give the lock back goes to the reporter in
+// force (the window's box, naming it), unless the guard ends for a failure of the write
+// itself, which is then the one the action tells. Nothing closes.
+TEST_F(Locks, AGuardsFailureToGiveBackIsReportedUnlessTheWriteFailedFirst) {
+    QStringList reported;
+    int locked = 0;
+    const common::ScopedReporter reporter(
+        {[&reported](const platform::ErrorInfo& failure, const QString&) {
+             reported << QString::number(failure.number);
+         },
+         [&locked] { ++locked; }});
+    db().setLockTimeout(300);
+    for (const bool writeFails : {false, true}) {
+        SCOPED_TRACE(writeFails ? "the write failed" : "the write went through");
+        reported.clear();
+        locked = 0;
+        db().execute(QStringLiteral("DELETE FROM GRLALOCK"));
+        try {
+            // Taken before the disk ran out of room; given back after.
+            common::RecordLock lock(db(), "ENGAITCD", "K1", "ERPQVORCA");
+            common::RangeLocks range(db(), "ENGAITCD", "ERPQVORCAC");
+            ASSERT_TRUE(lock.take());
+            ASSERT_TRUE(range.take("K2"));
+            testsupport::fillDiskFor(db(), "GRLALOCK");
+            if (writeFails) throw std::runtime_error("a gravação falhou");
+        } catch (const std::runtime_error&) {
+        }
+        testsupport::freeDiskFor(db(), "GRLALOCK");
+        if (writeFails)
+            EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+        else
+            EXPECT_EQ(reported, QStringList({QString::number(platform::dberr::DiskFull),
+                                             QString::number(platform::dberr::DiskFull)}));
+        EXPECT_EQ(locked, 0);
+        EXPECT_TRUE(dialogs->messages().empty());
+        EXPECT_EQ(mainWindowCloses, 0);
+    }
+    // The marks went with the guards: the rows left are taken over at the next try.
+    dialogs->acceptAllMessages();
+    EXPECT_FALSE(LockRecord("ENGAITCD", "K1", "ERPQVORCA"));
 }
 
 // A lock lives as long as its holder's session: while the connection that took it is
@@ -235,10 +296,10 @@ TEST_F(Locks, ALockWhoseSessionHasEndedIsTakenOverAndItsHolderNamed) {
         // Now this session's: another workstation is refused until it is given back.
         auto third = fresh->connect();
         EXPECT_TRUE(LockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
-        EXPECT_TRUE(UnlockRecord("VNDATITM", key, "ERPQVTABPRECO"));
+        EXPECT_NO_THROW(UnlockRecord("VNDATITM", key, "ERPQVTABPRECO"));
         EXPECT_FALSE(LockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
         EXPECT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_TRUE(UnlockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
+        EXPECT_NO_THROW(UnlockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
     }
     EXPECT_EQ(mainWindowCloses, 0);
 }
@@ -319,7 +380,7 @@ TEST_F(LocksWithoutKey, ALockBlocksEveryoneAndStaysItsHolders) {
     EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|ADMIN|ERPQVORCA",
                                    "ENGAITCD|VENT-200|MARIA|CSTMOVCUSTO"}));
 
-    EXPECT_TRUE(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_NO_THROW(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
     EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCAC"));
     EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|ADMIN|ERPQVORCAC",
                                    "ENGAITCD|VENT-200|MARIA|CSTMOVCUSTO"}));

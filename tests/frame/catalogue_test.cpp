@@ -49,7 +49,6 @@ class CatalogueTest : public testsupport::DatabaseTest {
 
 TEST_F(CatalogueTest, FirstLoadInsertsEveryCodedItemAndTheNextOneRewritesThem) {
     const frame::CatalogueLoad first = frame::LoadFunctionCatalogue();
-    EXPECT_TRUE(first.completed);
     EXPECT_EQ(first.inserted, 52);
     EXPECT_EQ(first.updated, 0);
     EXPECT_EQ(rowCount(), 52);

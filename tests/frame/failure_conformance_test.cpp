@@ -37,6 +37,8 @@
 #endif
 
 #include "all_windows.h"
+#include "budget_tables/item_budget_window.h"
+#include "budget_tables/value_grid_view.h"
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
 #include "common/kit/guarded_application.h"
@@ -47,6 +49,7 @@
 #include "frame/menu_table.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "support/failing_writes.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -424,6 +427,303 @@ TEST_F(DeadDatabase, TheAddressBookOnADeadDatabaseTellsOnceAndTheMessageStays) {
             << leaving.join(u'|').toStdString();
         EXPECT_LE(leaving.size(), testsupport::onPostgres() ? 1 : 2)
             << leaving.join(u'|').toStdString();
+        EXPECT_FALSE(main->isVisible()) << "\"Sair\" left the program open";
+    }
+}
+
+// ----- Every route that used to end the program on a failure
+
+namespace {
+
+// How the database fails a route's table.
+enum class Breakage {
+    HeldWrite,  // another workstation's write holds it beyond the wait
+    FullDisk,   // its writes fail as a full disk fails them
+    TableGone,  // it is no longer there
+};
+
+const char* nameOf(Breakage b) {
+    switch (b) {
+        case Breakage::HeldWrite:
+            return "held by another workstation's write";
+        case Breakage::FullDisk:
+            return "a full disk";
+        case Breakage::TableGone:
+            return "the table gone";
+    }
+    return "";
+}
+
+// A route of the program that ended it on a failure, the table that fails it, and what
+// the user does to take it.
+struct Route {
+    const char* what;
+    QString table;
+    QStringList fullOn;  // the writes a full disk fails
+    std::vector<Breakage> breakages;
+    // What the user does before the database fails (a window opened, values typed).
+    std::function<void()> prepare;
+    std::function<void()> act;
+    // The window the error box names; empty: no box at all.
+    QString names;
+    // Whether the route only reads the table: what fails its writes leaves it alone.
+    bool readsOnly;
+    // What must hold afterwards, the database whole again.
+    std::function<void(Breakage)> check;
+};
+
+class EveryRouteThatClosedTheProgram : public DeadDatabase {
+  protected:
+    // An item whose budget 2.1.1 takes.
+    void itemOnRecord() {
+        insert("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_INATIVO"}, {"LB", "N"});
+        insert("ENGAITCD",
+               {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_UNID_MEDIDA", "AITCD_STS_DOCUM"},
+               {common::padTo(QStringLiteral("MOTOR-01"), 16), "Motor", "PC  ", "LB"});
+        insert("ENGAITDT",
+               {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
+                "AITDT_RV_LIB"},
+               {"01", "01      ", common::padTo(QStringLiteral("MOTOR-01"), 16), "F", "01"});
+        insert("ADMAPEST",
+               {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM", "APEST_LT_ECONOMICO"},
+               {"01", "01      ", common::padTo(QStringLiteral("MOTOR-01"), 16), 500});
+        insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+               {common::padTo(QStringLiteral("MOTOR-01"), 16), "01", "20240102"});
+    }
+
+    // The database made to fail the table; undone when what it gives ends.
+    std::shared_ptr<void> breakTable(Breakage b, const Route& route) {
+        switch (b) {
+            case Breakage::HeldWrite:
+                return std::make_shared<testsupport::HeldWrite>(*fresh, route.table);
+            case Breakage::FullDisk:
+                testsupport::fillDiskFor(db(), route.table, route.fullOn);
+                return std::shared_ptr<void>(nullptr, [this, route](void*) {
+                    testsupport::freeDiskFor(db(), route.table, route.fullOn);
+                });
+            case Breakage::TableGone:
+                db().execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_X").arg(route.table));
+                return std::shared_ptr<void>(nullptr, [this, route](void*) {
+                    db().execute(QStringLiteral("ALTER TABLE %1_X RENAME TO %1").arg(route.table));
+                });
+        }
+        return {};
+    }
+
+    int count(const QString& sql) { return db().read(sql).value(0, 0).toInt(); }
+
+    // The windows open as the user left them.
+    QPointer<common::ChildWindow> mail;
+    QPointer<common::ChildWindow> budget;
+};
+
+const QString kTyped = QStringLiteral("Segue o custo de 1/3 do lote.");
+
+}  // namespace
+
+// Each route that ended the program when the database failed it (the connection
+// registry at the main window's activation and as the program ends, taking and giving
+// back a record lock, the function catalogue of "Sobre", the screen settings' opening,
+// the activation's read of the rights), with its table held by another workstation's
+// write beyond the wait, on a full disk and gone, on both databases: the program stays
+// open, the message typed in another window stays, the action gives at most one box,
+// the error box names the window acted in, and nothing escapes to the program's last
+// guard. The registry tells nothing at all and writes its row again at the next
+// activation.
+TEST_F(EveryRouteThatClosedTheProgram, FailsAsAnActionDoesAndTheProgramStays) {
+    const std::vector<Breakage> all{Breakage::HeldWrite, Breakage::FullDisk, Breakage::TableGone};
+    const QStringList everyWrite{"INSERT", "UPDATE", "DELETE"};
+    const auto openBudget = [this] {
+        main->OpenFunction(frame::findMenuEntryByForm(QStringLiteral("frmMovQvTOrcItem"))->name);
+        budget = qobject_cast<common::ChildWindow*>(
+            main->openWindow(QStringLiteral("frmMovQvTOrcItem")));
+        ASSERT_TRUE(budget);
+        auto* w = static_cast<budget_tables::frmMovQvTOrcItem*>(budget.data());
+        testsupport::chooseEntry(w->txtTipoOrc, 1);
+        testsupport::typeInto(w->txtCodigoItem, QStringLiteral("MOTOR-01"));
+        testsupport::typeInto(w->txtRevisao, QStringLiteral("01"));
+        testsupport::typeInto(w->txtDataOrc, QStringLiteral("01012024"));
+        testsupport::typeInto(w->txtQuantidade, QStringLiteral("3"));
+        testsupport::typeIntoCell(w->grdCadOrca, 1, 2, QStringLiteral("1000"));
+        ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    };
+    const auto incluir = [this] {
+        QTest::mouseClick(static_cast<budget_tables::frmMovQvTOrcItem*>(budget.data())->cmdIncluir,
+                          Qt::LeftButton);
+    };
+    const auto budgetKept = [this](bool stored) {
+        ASSERT_TRUE(budget) << "2.1.1 closed";
+        auto* w = static_cast<budget_tables::frmMovQvTOrcItem*>(budget.data());
+        EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("3,000"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA")), stored ? 1 : 0);
+    };
+    const QString connectionRows = QStringLiteral("SELECT COUNT(*) FROM INFOCONEX");
+    bool aboutStayed = false;
+    const Route routes[] = {
+        {"the registry at the activation", QStringLiteral("INFOCONEX"), everyWrite, all,
+         [&] { db().execute(QStringLiteral("DELETE FROM INFOCONEX")); }, [&] { main->Activate(); },
+         QString(), false,
+         [&](Breakage) {
+             EXPECT_EQ(count(connectionRows), 0);
+             // Tried again at the next activation.
+             main->Activate();
+             EXPECT_EQ(count(connectionRows), 1);
+         }},
+        {"the activation's read of the rights",
+         QStringLiteral("AUTORIZAMATQV"),
+         everyWrite,
+         all,
+         {},
+         [&] {
+             // The second as the box's closing gives the main window back.
+             main->Activate();
+             main->Activate();
+         },
+         QStringLiteral("frmMovEMLEn"),
+         true,
+         [&](Breakage) { EXPECT_EQ(count(connectionRows), 1); }},
+        {"2.1.1 \"Incluir\" taking the item's lock",
+         QStringLiteral("GRLALOCK"),
+         {"INSERT"},
+         all,
+         openBudget,
+         incluir,
+         QStringLiteral("frmMovQvTOrcItem"),
+         false,
+         [&](Breakage) { budgetKept(false); }},
+        {"2.1.1 \"Incluir\" giving the item's lock back",
+         QStringLiteral("GRLALOCK"),
+         {"DELETE"},
+         {Breakage::FullDisk},
+         openBudget,
+         incluir,
+         QStringLiteral("frmMovQvTOrcItem"),
+         false,
+         [&](Breakage) { budgetKept(true); }},
+        {"\"Sobre\" \"Incluir/Atualizar Funções\"",
+         QStringLiteral("ERPQVMENUSEL"),
+         everyWrite,
+         all,
+         {},
+         [&] {
+             aboutStayed = false;
+             QTimer::singleShot(0, [&] {
+                 auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                 if (!about) return;
+                 QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmdCarga")),
+                                   Qt::LeftButton);
+                 aboutStayed = about->isVisible();
+                 about->accept();
+             });
+             main->menuItem(QStringLiteral("mnuAjudaSobre"))->trigger();
+         },
+         QStringLiteral("frmSobre"),
+         false,
+         [&](Breakage) {
+             EXPECT_TRUE(aboutStayed) << "\"Sobre\" closed";
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ERPQVMENUSEL")), 0);
+         }},
+        {"the screen settings' opening",
+         QStringLiteral("PARAMQVAMB"),
+         everyWrite,
+         all,
+         {},
+         [&] { main->OpenFunction(QStringLiteral("mnuTabAmb")); },
+         QStringLiteral("frmTabAmb"),
+         false,
+         [&](Breakage) {
+             auto* screen =
+                 qobject_cast<common::ChildWindow*>(main->openWindow(QStringLiteral("frmTabAmb")));
+             ASSERT_TRUE(screen) << "the screen settings closed";
+             EXPECT_FALSE(screen->cmdAlterar->isEnabled());
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PARAMQVAMB")), 0);
+         }},
+    };
+
+    ModalCloser modals;
+    for (const Route& route : routes) {
+        for (const Breakage breakage : route.breakages) {
+            SCOPED_TRACE(std::string(route.what) + ", " + nameOf(breakage));
+            renewDatabase();
+            itemOnRecord();
+            db().setLockTimeout(100);
+            dialogs->clear();
+            dialogs->acceptAllMessages();
+            main = std::make_unique<frame::mdiMain>();
+            main->show();
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            main->OpenFunction(QStringLiteral("mnuMovEmlEn"));
+            mail =
+                qobject_cast<common::ChildWindow*>(main->openWindow(QStringLiteral("frmMovEMLEn")));
+            ASSERT_TRUE(mail);
+            auto* body = mail->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"));
+            ASSERT_TRUE(body);
+            body->setFocus();
+            QTest::keyClicks(body, kTyped);
+            if (route.prepare) route.prepare();
+            settle();
+            ASSERT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'|').toStdString();
+
+            const int caught = common::GuardedApplication::failuresCaught();
+            QStringList told;
+            {
+                const std::shared_ptr<void> failing = breakTable(breakage, route);
+                route.act();
+                settle();
+                told = dialogs->messageTexts();
+            }
+            const QString said = QStringList(told).join(u'/').replace(u'\r', u' ');
+            EXPECT_EQ(common::GuardedApplication::failuresCaught(), caught);
+            if (route.names.isEmpty()) {
+                EXPECT_TRUE(told.isEmpty()) << said.toStdString();
+            } else {
+                // One box: the failure is told, once; a route that only reads the table
+                // meets nothing of what fails its writes.
+                const bool tells = !route.readsOnly || breakage == Breakage::TableGone;
+                EXPECT_EQ(told.size(), tells ? 1 : 0) << said.toStdString();
+                for (const QString& text : told)
+                    if (text.startsWith(QStringLiteral("Error #")))
+                        EXPECT_TRUE(
+                            text.contains(QStringLiteral("(Programa : %1)").arg(route.names)))
+                            << said.toStdString();
+            }
+            EXPECT_TRUE(main->isVisible()) << "the program ended";
+            ASSERT_TRUE(mail) << "the message closed";
+            EXPECT_EQ(body->toPlainText(), kTyped);
+            dialogs->clear();
+            if (route.check) route.check(breakage);
+        }
+    }
+    EXPECT_EQ(modals.closed(), 0);
+}
+
+// The program ending ("Sair") with the registry's table failing: the user is asked about
+// the message he typed, and the program ends with nothing more to tell.
+TEST_F(EveryRouteThatClosedTheProgram, SairEndsTheProgramWhateverTheRegistrysTable) {
+    for (const Breakage breakage : {Breakage::HeldWrite, Breakage::FullDisk, Breakage::TableGone}) {
+        SCOPED_TRACE(nameOf(breakage));
+        renewDatabase();
+        db().setLockTimeout(100);
+        dialogs->clear();
+        main = std::make_unique<frame::mdiMain>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        main->OpenFunction(QStringLiteral("mnuMovEmlEn"));
+        auto* body = main->openWindow(QStringLiteral("frmMovEMLEn"))
+                         ->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"));
+        body->setFocus();
+        QTest::keyClicks(body, kTyped);
+        const Route registry{"", QStringLiteral("INFOCONEX"), {"INSERT", "UPDATE", "DELETE"}};
+        const std::shared_ptr<void> failing = breakTable(breakage, registry);
+        dialogs->expectMessage(platform::MsgAnswer::Yes,
+                               QStringLiteral("Há digitação ainda não gravada"));
+        main->menuItem(QStringLiteral("mnuSai"))->trigger();
+        settle();
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join(u'|').toStdString();
         EXPECT_FALSE(main->isVisible()) << "\"Sair\" left the program open";
     }
 }

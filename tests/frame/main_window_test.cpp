@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "common/kit/window_registry.h"
@@ -25,6 +27,8 @@
 #include "frame/menu_table.h"
 #include "frame/startup.h"
 #include "platform/system.h"
+#include "platform/test_hooks.h"
+#include "support/failing_writes.h"
 #include "support/standing_withdrawals.h"
 #include "support/test_database.h"
 
@@ -146,6 +150,70 @@ TEST_F(MainWindowTest, ActivationNamesTheCompanyAndRegistersTheConnectionUntilSa
     click(QStringLiteral("mnuSai"));
     EXPECT_EQ(connectionRows(db()), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The activation reads the user's standing before it writes anything for him: the
+// registry's row is written after the rights and the standing are read.
+TEST_F(MainWindowTest, ActivationReadsTheStandingBeforeItRegistersTheConnection) {
+    userOnRecord();
+    for (const char* round : {"the row inserted", "the row rewritten"}) {
+        SCOPED_TRACE(round);
+        platform::testHooks::traceStatements(db(), true);
+        window->Activate();
+        const QStringList trace = platform::testHooks::statementTrace(db());
+        platform::testHooks::traceStatements(db(), false);
+        qsizetype standing = -1, registry = -1;
+        for (qsizetype i = 0; i < trace.size(); ++i) {
+            if (standing < 0 && trace[i].contains(QStringLiteral("AMATR_STS_ATIVA"))) standing = i;
+            if (registry < 0 && trace[i].contains(QStringLiteral("InfoConex")) &&
+                !trace[i].trimmed().startsWith(QStringLiteral("SELECT")))
+                registry = i;
+        }
+        ASSERT_GE(standing, 0) << trace.join(u'\n').toStdString();
+        ASSERT_GE(registry, 0) << trace.join(u'\n').toStdString();
+        EXPECT_LT(standing, registry) << trace.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(connectionRows(db()), 1);
+}
+
+// The registry's table held by another workstation's write beyond the wait, on a full
+// disk, or gone: the activation tells nothing and closes nothing, and the next one writes
+// the row.
+TEST_F(MainWindowTest, ARegistryThatCannotBeWrittenIsToldToNobodyAndWrittenAgainLater) {
+    window->show();
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<void>()> make;
+    } cases[] = {
+        {"held", [this] { return std::make_shared<testsupport::HeldWrite>(*fresh, "INFOCONEX"); }},
+        {"full",
+         [this] {
+             testsupport::fillDiskFor(db(), "INFOCONEX");
+             return std::shared_ptr<void>(
+                 nullptr, [this](void*) { testsupport::freeDiskFor(db(), "INFOCONEX"); });
+         }},
+        {"gone",
+         [this] {
+             db().execute(QStringLiteral("ALTER TABLE INFOCONEX RENAME TO INFOCONEX_X"));
+             return std::shared_ptr<void>(nullptr, [this](void*) {
+                 db().execute(QStringLiteral("ALTER TABLE INFOCONEX_X RENAME TO INFOCONEX"));
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(QStringLiteral("DELETE FROM INFOCONEX"));
+        {
+            const std::shared_ptr<void> failing = c.make();
+            window->Activate();
+        }
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'|').toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(connectionRows(db()), 0);
+        window->Activate();
+        EXPECT_EQ(connectionRows(db()), 1);
+    }
 }
 
 // Which items the user sees for the authorisation rows he holds.
@@ -341,16 +409,33 @@ TEST_F(MainWindowTest, AFunctionOpensOnlyForAUserWhoMayUseIt) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
-TEST_F(MainWindowTest, FailedAuthorisationReadClosesTheMainWindow) {
-    window->Activate();
+// The rights cannot be read: the user is told once, the functions stay hidden, and
+// nothing closes (the main window, its children and what is typed in them stay); the
+// activations that follow (the box's own closing among them) tell it no more, and the
+// first that reads the rights again shows the menus.
+TEST_F(MainWindowTest, FailedAuthorisationReadIsToldOnceAndClosesNothing) {
+    registerTestWindow(QStringLiteral("frmConQvEst"));
+    authorise({"3", "31", "314", QString::number(item("mnuConQvEst")->data().toInt())});
     window->show();
-    authorise({"1"});
-    db().execute(QStringLiteral("DROP TABLE AUTORIZAMATQV"));
+    window->Activate();
+    window->OpenFunction(QStringLiteral("mnuConQvEst"));
+    ASSERT_NE(window->openWindow(QStringLiteral("frmConQvEst")), nullptr);
+    db().execute(QStringLiteral("ALTER TABLE AUTORIZAMATQV RENAME TO AUTORIZAMATQV_X"));
     dialogs->expectMessage(MsgAnswer::Ok,
                            QStringLiteral("Erro verificando permissão de acesso a funções."));
     window->Activate();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(connectionRows(db()), 0);
+    window->Activate();
+    settle();
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->openWindow(QStringLiteral("frmConQvEst")), nullptr);
+    EXPECT_FALSE(item("mnuConQvEst")->isVisible());
+    EXPECT_EQ(connectionRows(db()), 1);
+
+    db().execute(QStringLiteral("ALTER TABLE AUTORIZAMATQV_X RENAME TO AUTORIZAMATQV"));
+    window->Activate();
+    EXPECT_TRUE(item("mnuConQvEst")->isVisible());
+    EXPECT_EQ(dialogs->messages().size(), 1u);
 }
 
 TEST_F(MainWindowTest, FunctionWithoutItsWindowIsNotAvailable) {

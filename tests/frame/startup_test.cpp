@@ -781,7 +781,8 @@ TEST_F(DirectStart, AFileThatCannotBeTakenIsReportedWithItsReason) {
 
 // A database the session reads but cannot write (read-only, or locked by another
 // workstation's write) or cannot read at all (a file that is no database): the start,
-// the main window and its way out fail for the same cause, and the user is told once.
+// the main window and its way out fail for the same cause, and the user is told once;
+// what only the connection registry meets is told to nobody.
 TEST_F(DirectStart, ADatabaseThatFailsIsToldOnceForTheWholeStart) {
     const bool pg = testsupport::onPostgres();
     QTemporaryDir place;
@@ -798,7 +799,9 @@ TEST_F(DirectStart, ADatabaseThatFailsIsToldOnceForTheWholeStart) {
         bool asOrdinaryUser = false;
     };
     const Case cases[] = {
-        {"read-only", "somente para leitura",
+        // The SQLite file is opened read-only and said so at the start; the server's
+        // database refuses only the connection registry's writes, which tell nothing.
+        {"read-only", pg ? "" : "somente para leitura",
          [&] {
              if (pg) {
                  admin->execute(QStringLiteral("ALTER DATABASE %1 SET "
@@ -826,7 +829,9 @@ TEST_F(DirectStart, ADatabaseThatFailsIsToldOnceForTheWholeStart) {
                  QFile::setPermissions(readOnlyFolder, open);
          },
          true},
-        {"locked by another workstation", "bloqueado",
+        // Only the connection registry writes there, which is bookkeeping: it tells
+        // nothing, and the start and the way out go on without a word.
+        {"locked by another workstation", "",
          [&] {
              holder = fresh->connect();
              holder->begin();
@@ -883,9 +888,11 @@ TEST_F(DirectStart, ADatabaseThatFailsIsToldOnceForTheWholeStart) {
         }
         dialogs->acceptAllMessages(false);
         const QStringList shown = dialogs->messageTexts();
-        EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
-        EXPECT_EQ(shown.filter(QString::fromUtf8(c.told)).size(), 1)
-            << shown.join(u'|').toStdString();
+        const bool tells = *c.told != '\0';
+        EXPECT_EQ(shown.size(), tells ? 1 : 0) << shown.join(u'|').toStdString();
+        if (tells)
+            EXPECT_EQ(shown.filter(QString::fromUtf8(c.told)).size(), 1)
+                << shown.join(u'|').toStdString();
         c.undo();
     }
     common::session().setDatabase(fresh->connect());

@@ -25,7 +25,7 @@ inline void unlockAs(platform::Database& workstation, const QString& user, const
                      const QString& key, const QString& program) {
     const QString own = common::ctx().userMatricula;
     common::ctx().userMatricula = common::padTo(user, 15);
-    EXPECT_TRUE(common::UnlockRecord(table, key, program, &workstation));
+    EXPECT_NO_THROW(common::UnlockRecord(table, key, program, &workstation));
     common::ctx().userMatricula = own;
 }
 

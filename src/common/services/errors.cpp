@@ -94,12 +94,6 @@ QString ShowError(const std::exception& failure, const QString& context) {
     return ShowError(ErrorInfoOf(failure), context);
 }
 
-void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context) {
-    // The user, told of the loss, leaves when he chooses: what he typed elsewhere stays.
-    ShowError(failure, context);
-    if (!failure.connectionLost) session().requestMainWindowClose();
-}
-
 void ShowRecordLocked() {
     platform::showMessage(RecordLockedMessage, platform::MsgButtons::Ok,
                           platform::MsgIcon::Warning);
@@ -113,9 +107,6 @@ const FailureReporter& StandardReporter() {
     static const FailureReporter standard{
         [](const platform::ErrorInfo& failure, const QString& context) {
             ShowError(failure, context);
-        },
-        [](const platform::ErrorInfo& failure, const QString& context) {
-            ShowErrorAndCloseMain(failure, context);
         },
         [] { ShowRecordLocked(); },
         [](const QString& text) {
@@ -131,7 +122,6 @@ ScopedReporter::ScopedReporter(FailureReporter reporter)
     // What the new one leaves out the one before does.
     const FailureReporter& before = Reporter();
     if (!reporter_.error) reporter_.error = before.error;
-    if (!reporter_.fatal) reporter_.fatal = before.fatal;
     if (!reporter_.recordLocked) reporter_.recordLocked = before.recordLocked;
     if (!reporter_.notice) reporter_.notice = before.notice;
     inForce = &reporter_;

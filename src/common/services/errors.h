@@ -75,25 +75,19 @@ std::runtime_error UnknownFailure();
 // The failure an exception stands for (see ShowError).
 platform::ErrorInfo ErrorInfoOf(const std::exception& failure);
 
-// The reaction to an unexpected failure in a shared routine: the error box, then
-// the main window closes, which ends the program. A loss of the connection closes
-// nothing: the user, told once, leaves when he chooses, and what he typed in his
-// windows stays; told already, it shows nothing either.
-void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context = {});
-
 // The warning for a record locked by another user (exclamation icon, OK).
 void ShowRecordLocked();
 
 // Where widget-free code hands a failure the user must read: the shared look-ups,
 // currencies and record locks never show a box themselves. The reporter in force
 // decides what is shown; the program's own (when none is put in place) shows the
-// standard error box (`error`), the same and then closes the main window, which ends
-// the program (`fatal`), the locked-record warning (`recordLocked`) or a plain
+// standard error box (`error`), the locked-record warning (`recordLocked`) or a plain
 // information box with a text the user should know of, though nothing failed
-// (`notice`). A window or a test puts its own in place for a while with ScopedReporter.
+// (`notice`). No failure ends the program: one the work cannot go on after is thrown
+// to the action that asked. A window or a test puts its own in place for a while with
+// ScopedReporter.
 struct FailureReporter {
     std::function<void(const platform::ErrorInfo& failure, const QString& context)> error;
-    std::function<void(const platform::ErrorInfo& failure, const QString& context)> fatal;
     std::function<void()> recordLocked;
     std::function<void(const QString& text)> notice = {};
 };

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <exception>
 
 #include "common/services/errors.h"
 #include "common/services/session.h"
@@ -98,26 +99,13 @@ bool isBlank(const QString& text) {
     return true;
 }
 
-// Runs one delete of lock rows in a transaction of its own. A lock held on the
-// rows by another connection is reported as such; anything else as a failure that
-// ends the program.
-bool deleteLocks(platform::Database* given, const QString& sql, const QVariantList& params) {
-    try {
-        platform::Database& db = databaseOr(given);
-        const platform::Database::Unchecked unchecked(db);
-        platform::Transaction tx(db);
-        db.execute(sql, params);
-        tx.commit();
-        return true;
-    } catch (const platform::Failure& f) {
-        if (f.number() == platform::dberr::RecordLocked)
-            Reporter().recordLocked();
-        else
-            Reporter().fatal(f.error(), {});
-    } catch (const std::exception& e) {
-        Reporter().fatal(ErrorInfoOf(e), {});
-    }
-    return false;
+// Runs one delete of lock rows in a transaction of its own; throws its failure.
+void deleteLocks(platform::Database* given, const QString& sql, const QVariantList& params) {
+    platform::Database& db = databaseOr(given);
+    const platform::Database::Unchecked unchecked(db);
+    platform::Transaction tx(db);
+    db.execute(sql, params);
+    tx.commit();
 }
 
 }  // namespace
@@ -215,15 +203,12 @@ bool LockRecord(const QString& table, const QString& key, const QString& program
         Reporter().notice(LeftLockMessage(holders));
         return false;
     } catch (const platform::Failure& f) {
-        // In use: the caller shows its own message.
-        if (f.number() == platform::dberr::DuplicateKey ||
-            f.number() == platform::dberr::RecordLocked)
-            return true;
-        Reporter().fatal(f.error(), {});
-    } catch (const std::exception& e) {
-        Reporter().fatal(ErrorInfoOf(e), {});
+        // Only a row of another holder, refused by the lock table's key, is "in use".
+        // The database locked by another connection, a lost connection, a full disk or a
+        // table missing is no holder read: the caller's action ends with the failure.
+        if (f.number() == platform::dberr::DuplicateKey) return true;
+        throw;
     }
-    return true;
 }
 
 QString LeftLockMessage(const QStringList& holders) {
@@ -233,7 +218,7 @@ QString LeftLockMessage(const QStringList& holders) {
         .arg(holders.join(QStringLiteral(", ")));
 }
 
-bool UnlockRecord(const QString& table, const QString& key, const QString& programId,
+void UnlockRecord(const QString& table, const QString& key, const QString& programId,
                   platform::Database* db) {
     // The clean-up after an action: a lost connection told in it is not told again.
     const FollowUp followUp;
@@ -246,7 +231,12 @@ bool UnlockRecord(const QString& table, const QString& key, const QString& progr
     sql += QStringLiteral(" AND ALOCK_MATRICULA = ? ");
     sql += QStringLiteral(" AND ALOCK_PROGRAMA  = ? ");
     params << holder() << padTo(programId, 40);
-    const bool deleted = deleteLocks(db, sql, params);
+    std::exception_ptr failure;
+    try {
+        deleteLocks(db, sql, params);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     // The marks go after the rows, whatever became of the delete: a row still there
     // is then one its holder meant to give back.
     try {
@@ -262,42 +252,37 @@ bool UnlockRecord(const QString& table, const QString& key, const QString& progr
     } catch (const std::exception&) {
         // A connection that fails here is going: its marks go with it.
     }
-    return deleted;
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ClearUserLocks(platform::Database* db) {
     const FollowUp followUp;
     const QString own = OwnPrefix + u'%';
-    try {
-        platform::Database& d = databaseOr(db);
-        platform::ConnectionMarks& marks = d.marks();
-        if (!marks.available()) {
-            deleteLocks(db,
-                        QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ? "
-                                       " AND ALOCK_PROGRAMA LIKE ? "),
-                        {holder(), own});
-            return;
-        }
-        // Each row whose mark this session can take has no session left holding it.
-        const platform::RowSet rows = d.read(
-            QStringLiteral("SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_PROGRAMA FROM GRLALOCK "
-                           " WHERE ALOCK_MATRICULA = ? AND ALOCK_PROGRAMA LIKE ? "),
-            {holder(), own});
-        for (int i = 0; i < rows.rowCount(); ++i) {
-            const QString table = padTo(rows.value(i, 0).toString(), 8);
-            const QString key = padTo(rows.value(i, 1).toString(), 80);
-            const quint64 mark = markOf(table, key);
-            if (marks.holds(mark) || !marks.take(mark, QString())) continue;
-            MarkGuard guard(marks, mark);
-            if (!deleteLocks(db,
-                             QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? "
-                                            " AND ALOCK_CHAVE_ARQ = ? AND ALOCK_MATRICULA = ? "
-                                            " AND ALOCK_PROGRAMA = ? "),
-                             {table, key, holder(), padTo(rows.value(i, 2).toString(), 40)}))
-                return;
-        }
-    } catch (const std::exception& e) {
-        Reporter().fatal(ErrorInfoOf(e), {});
+    platform::Database& d = databaseOr(db);
+    platform::ConnectionMarks& marks = d.marks();
+    if (!marks.available()) {
+        deleteLocks(db,
+                    QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ? "
+                                   " AND ALOCK_PROGRAMA LIKE ? "),
+                    {holder(), own});
+        return;
+    }
+    // Each row whose mark this session can take has no session left holding it.
+    const platform::RowSet rows =
+        d.read(QStringLiteral("SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_PROGRAMA FROM GRLALOCK "
+                              " WHERE ALOCK_MATRICULA = ? AND ALOCK_PROGRAMA LIKE ? "),
+               {holder(), own});
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const QString table = padTo(rows.value(i, 0).toString(), 8);
+        const QString key = padTo(rows.value(i, 1).toString(), 80);
+        const quint64 mark = markOf(table, key);
+        if (marks.holds(mark) || !marks.take(mark, QString())) continue;
+        MarkGuard guard(marks, mark);
+        deleteLocks(db,
+                    QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? "
+                                   " AND ALOCK_CHAVE_ARQ = ? AND ALOCK_MATRICULA = ? "
+                                   " AND ALOCK_PROGRAMA = ? "),
+                    {table, key, holder(), padTo(rows.value(i, 2).toString(), 40)});
     }
 }
 

@@ -29,11 +29,13 @@ namespace common {
 // suite's other applications always block. Where no mark can be held (a database
 // folder that cannot be written) every row blocks, as rows always did.
 
-// Takes the lock for the user. True when the key is in use (or the attempt
-// failed), false when the lock is now the user's. A refused insert on the lock
-// key is "in use"; so is a row that turns out not to be the only one on its key,
-// on a suite database whose lock table has no key to refuse it: two workstations
-// trying at once cannot both get it.
+// Takes the lock for the user. True when the key is in use, false when the lock is
+// now the user's. "In use" is only what tells of another holder: his mark, his row, a
+// refused insert on the lock key, or a row that turns out not to be the only one on
+// its key, on a suite database whose lock table has no key to refuse it (two
+// workstations trying at once cannot both get it). Any failure (the database locked
+// by another connection beyond the wait, a lost connection, a full disk, a table
+// missing) is thrown: the action that asked ends with it, as with any of its writes.
 bool LockRecord(const QString& table, const QString& key, const QString& programId,
                 platform::Database* db = nullptr);
 
@@ -76,14 +78,17 @@ class LockAttempt {
 };
 
 // Gives back the user's lock on the key under the program id; a blank key gives
-// back every lock of the user on the table under that program id. True when the
-// delete was committed.
-bool UnlockRecord(const QString& table, const QString& key, const QString& programId,
+// back every lock of the user on the table under that program id. The marks go
+// whatever becomes of the delete; a failed delete is then thrown (the row left is
+// one of a session that no longer holds it: the next LockRecord takes it over, the
+// user's next start clears it).
+void UnlockRecord(const QString& table, const QString& key, const QString& programId,
                   platform::Database* db = nullptr);
 
 // Removes every lock the user left under this program's ids (they begin with
 // "ERPQV") whose session has ended, so an earlier run that ended abnormally does not
 // block its owner; a lock of his held by a session still running stays.
+// Throws its failure.
 void ClearUserLocks(platform::Database* db = nullptr);
 
 }  // namespace common

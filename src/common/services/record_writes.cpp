@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <exception>
 
 #include "common/services/errors.h"
 #include "common/services/locks.h"
@@ -34,11 +35,37 @@ void DeleteOnlyRow(platform::Database& db, const QString& table) {
     tx.commit();
 }
 
+namespace {
+
+// A lock given back as its guard ends. While a failure of the action unwinds the
+// guard, that failure is the one the action tells; otherwise the give-back's own
+// failure goes to the reporter in force (the standard box, naming the window acted
+// in). Nothing closes for it.
+void giveBack(platform::Database& db, const QString& table, const QString& key,
+              const QString& programId, bool unwinding) {
+    try {
+        UnlockRecord(table, key, programId, &db);
+    } catch (const std::exception& e) {
+        if (unwinding) return;
+        if (IsRecordLocked(e))
+            Reporter().recordLocked();
+        else
+            Reporter().error(ErrorInfoOf(e), {});
+    }
+}
+
+}  // namespace
+
 RecordLock::RecordLock(platform::Database& db, QString table, QString key, QString programId)
-    : db_(db), table_(std::move(table)), key_(std::move(key)), programId_(std::move(programId)) {}
+    : db_(db),
+      table_(std::move(table)),
+      key_(std::move(key)),
+      programId_(std::move(programId)),
+      failuresBefore_(std::uncaught_exceptions()) {}
 
 RecordLock::~RecordLock() {
-    if (held_) UnlockRecord(table_, key_, programId_, &db_);
+    if (held_)
+        giveBack(db_, table_, key_, programId_, std::uncaught_exceptions() > failuresBefore_);
 }
 
 bool RecordLock::take() {
@@ -55,10 +82,14 @@ bool RecordLock::takeWithin(int attempts, int pauseMs) {
 }
 
 RangeLocks::RangeLocks(platform::Database& db, QString table, QString programId)
-    : db_(db), table_(std::move(table)), programId_(std::move(programId)) {}
+    : db_(db),
+      table_(std::move(table)),
+      programId_(std::move(programId)),
+      failuresBefore_(std::uncaught_exceptions()) {}
 
 RangeLocks::~RangeLocks() {
-    if (any_) UnlockRecord(table_, QString(), programId_, &db_);
+    if (any_)
+        giveBack(db_, table_, QString(), programId_, std::uncaught_exceptions() > failuresBefore_);
 }
 
 bool RangeLocks::take(const QString& key) {

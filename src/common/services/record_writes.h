@@ -24,7 +24,9 @@ void ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringL
 void DeleteOnlyRow(platform::Database& db, const QString& table);
 
 // The logical lock of one write on one key: taken by `take`, given back when the
-// guard ends, whatever way the write ends (an exception included).
+// guard ends, whatever way the write ends (an exception included). A failure to take
+// it is thrown (LockRecord); a failure to give it back goes to the reporter in force,
+// unless the guard ends for a failure of the write, which is then the one told.
 class RecordLock {
   public:
     RecordLock(platform::Database& db, QString table, QString key, QString programId);
@@ -32,7 +34,8 @@ class RecordLock {
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
 
-    // False when the key is in use (by anyone, the same user included).
+    // False when the key is in use (by anyone, the same user included); throws a
+    // failure to take it.
     bool take();
     // Tries `attempts` times (at least once), pausing `pauseMs` between tries, while
     // the key is in use; false when it stayed in use.
@@ -45,11 +48,13 @@ class RecordLock {
     QString table_;
     QString key_;
     QString programId_;
+    int failuresBefore_;
     bool held_ = false;
 };
 
 // The locks of a copy on every key of its range, under the copy's own program id;
-// when the guard ends every lock of the user under that id is given back.
+// when the guard ends every lock of the user under that id is given back. Failures
+// go as RecordLock's do.
 class RangeLocks {
   public:
     RangeLocks(platform::Database& db, QString table, QString programId);
@@ -67,6 +72,7 @@ class RangeLocks {
     platform::Database& db_;
     QString table_;
     QString programId_;
+    int failuresBefore_;
     bool any_ = false;
 };
 

@@ -83,8 +83,9 @@ class Session {
     // While above 0 the user's standing itself is being read: its statements pass.
     int standingReads = 0;
 
-    // What a fatal failure in a shared routine does: close the main window, which
-    // ends the program. The frame installs it; until then it does nothing.
+    // Closes the main window, which ends the program (an action's policy
+    // Then::CloseProgram; no failure of a shared routine asks it). The frame installs
+    // it; until then it does nothing.
     std::function<void()> closeMainWindow;
     void requestMainWindowClose() {
         if (closeMainWindow) closeMainWindow();
