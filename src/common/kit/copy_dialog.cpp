@@ -93,14 +93,25 @@ void CopyDialog::Copiar() {
     std::optional<CopyReport> report;
     const bool checked = ValidateParams() && finalChecks();
     if (checked) {
-        cmdIncluir->setEnabled(false);
-        runAction([this, &report] { report = copy(); });
-        cmdIncluir->setEnabled(true);
+        // The button is off while the copy runs, and on again before a failure is told,
+        // which gives it the focus back.
+        runAction(
+            [this, &report] {
+                cmdIncluir->setEnabled(false);
+                report = copy();
+            },
+            [this] {
+                cmdIncluir->setEnabled(true);
+                EnableNavButtons(windowButtons());
+            });
+    } else {
+        EnableNavButtons(windowButtons());
     }
-    EnableNavButtons(windowButtons());
-    // A refused check left the focus on the field it names; a refused copy gives it back
-    // to the button pressed (Enter tries again); a copy done leaves it on "&Fim".
-    if (checked && report && report->refused && pressed && pressed->isEnabled())
+    // A refused check left the focus on the field it names; a refused or failed copy
+    // gives it back to the button pressed (Enter tries again); a copy done leaves it on
+    // "&Fim".
+    const bool copied = report && !report->refused;
+    if (checked && !copied && pressed && pressed->isEnabled())
         pressed->setFocus();
     else if (checked)
         cmdFim->setFocus();
