@@ -600,8 +600,10 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
             if (!active || active->widget() != window)
                 wrong << name + QStringLiteral(": the active window is ") +
                              (active ? active->widget()->objectName() : QStringLiteral("none"));
+            // A button the failure left off (a record that could not be read again) hands
+            // the focus to a control of the same window.
             QWidget* focus = QApplication::focusWidget();
-            if (focus != button)
+            if (button->isEnabled() ? focus != button : !(focus && window->isAncestorOf(focus)))
                 wrong << name + QStringLiteral(": the focus is on ") +
                              (focus ? focus->objectName() : QStringLiteral("nothing"));
             const QStringList after = shownBy(window);

@@ -92,10 +92,11 @@ void CopyDialog::Copiar() {
     DisableNavButtons(windowButtons());
     std::optional<CopyReport> report;
     const bool checked = ValidateParams() && finalChecks();
+    bool ran = true;
     if (checked) {
         // The button is off while the copy runs, and on again before a failure is told,
         // which gives it the focus back.
-        runAction(
+        ran = runAction(
             [this, &report] {
                 cmdIncluir->setEnabled(false);
                 report = copy();
@@ -110,8 +111,7 @@ void CopyDialog::Copiar() {
     // A refused check left the focus on the field it names; a refused or failed copy
     // gives it back to the button pressed (Enter tries again); a copy done leaves it on
     // "&Fim".
-    const bool copied = report && !report->refused;
-    if (checked && !copied && pressed && pressed->isEnabled())
+    if (checked && (!ran || (report && report->refused)) && pressed && pressed->isEnabled())
         pressed->setFocus();
     else if (checked)
         cmdFim->setFocus();

@@ -305,21 +305,21 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     // holds the whole button bar); a write refused before anything was written (the
     // record in use, a limit) leaves the window as it was.
     std::optional<WriteRefusal> refusal;
-    bool failed = false;
+    bool withdrawn = false;
     runAction(
         [&] {
             try {
                 refusal = work();
-            } catch (...) {
-                failed = true;
+            } catch (const platform::Failure& failure) {
+                withdrawn = failure.number() == platform::dberr::NoPermission;
                 throw;
             }
         },
         [&] {
-            // Written, the window shows what the table holds; failed (and rolled back),
-            // or refused because the user's right or standing was withdrawn, it keeps
-            // what he typed and what it showed, to be written again.
-            if (!failed && (!refusal || refusal->refresh)) {
+            // Written or failed (and rolled back), the window shows what the table
+            // holds; refused because the user's right or standing was withdrawn, it keeps
+            // what he typed, to be written once it is given back.
+            if (!withdrawn && (!refusal || refusal->refresh)) {
                 if (!refusal) typingWritten();
                 DisableRecordButtons();
                 runAction([this] { refreshRecord(); });
