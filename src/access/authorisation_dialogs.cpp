@@ -115,9 +115,16 @@ void AuthorisationDialog::declareDialogButtons(const QString& includeHint) {
 
 void AuthorisationDialog::Incluir() {
     common::DisableNavButtons(windowButtons(), QStringLiteral("N"));
-    if (ValidateParams()) runAction([this] { write(); });
-    common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
-    if (cmdFim->isEnabled()) cmdFim->setFocus();
+    if (!ValidateParams()) {
+        common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
+        return;
+    }
+    // A failed write is told with the buttons on again and the focus back on the one
+    // pressed (Enter tries again); one written leaves it on "&Fim".
+    if (runAction([this] { write(); },
+                  [this] { common::EnableNavButtons(windowButtons(), QStringLiteral("N")); }) &&
+        cmdFim->isEnabled())
+        cmdFim->setFocus();
 }
 
 void AuthorisationDialog::tellChanged(int users) {

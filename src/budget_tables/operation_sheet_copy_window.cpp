@@ -159,22 +159,30 @@ void frmMovQvFopCarga::Copiar() {
     std::optional<SheetCopyResult> copied;
     const RangeCheck range = CheckSheetCopyRanges(request);
     if (range.message.isEmpty()) {
-        cmdIncluir->setEnabled(false);
-        runAction([this, &copied, &request] {
-            copied = CopyEngineeringSheets(common::session().db(), common::ctx().companyCode, unit_,
-                                           request);
-        });
-        cmdIncluir->setEnabled(true);
+        // The button is off while the copy runs, and on again before a failure is told,
+        // which gives it the focus back.
+        runAction(
+            [this, &copied, &request] {
+                cmdIncluir->setEnabled(false);
+                copied = CopyEngineeringSheets(common::session().db(), common::ctx().companyCode,
+                                               unit_, request);
+            },
+            [this] {
+                cmdIncluir->setEnabled(true);
+                common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
+            });
+    } else {
+        common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
     }
-    common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
-    // A range refused leaves the focus on the field it names; a copy refused goes back to
-    // the button pressed (Enter tries again); a run that ended leaves it on "&Fim".
+    // A range refused leaves the focus on the field it names; a copy refused or failed
+    // goes back to the button pressed (Enter tries again); a run that ended leaves it on
+    // "&Fim".
     if (range.focus == RangeField::FamilyFrom)
         txtFamiliaInicial->setFocus();
     else if (range.focus == RangeField::ItemTo)
         txtCodigoItemFinal->setFocus();
-    else if (copied && copied->outcome != SheetCopyOutcome::Copied && pressed &&
-             pressed->isEnabled())
+    else if (range.message.isEmpty() && (!copied || copied->outcome != SheetCopyOutcome::Copied) &&
+             pressed && pressed->isEnabled())
         pressed->setFocus();
     else
         cmdFim->setFocus();

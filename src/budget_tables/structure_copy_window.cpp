@@ -104,22 +104,27 @@ void frmMovQvEstCarga::ResetForm() {
 void frmMovQvEstCarga::Copiar() {
     const QPointer<QWidget> pressed = QApplication::focusWidget();
     common::DisableNavButtons(windowButtons(), QStringLiteral("N"));
-    cmdIncluir->setEnabled(false);
     std::optional<StructureCopyResult> copied;
-    runAction([this, &copied] {
-        StructureCopyRequest request;
-        request.product = txtCodigoItem->text();
-        request.revision = txtRevisao->text();
-        request.integral = optIntegral->isChecked();
-        request.update = chkAltera->isChecked();
-        copied = CopyEngineeringStructure(common::session().db(), common::ctx().companyCode, unit_,
-                                          request);
-    });
-    cmdIncluir->setEnabled(true);
-    common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
-    // Refused, the focus goes back to the button pressed (Enter tries again); a run
-    // that ended leaves it on "&Fim".
-    if (copied && copied->outcome != StructureCopyOutcome::Copied && pressed &&
+    // The button is off while the copy runs, and on again before a failure is told,
+    // which gives it the focus back.
+    runAction(
+        [this, &copied] {
+            cmdIncluir->setEnabled(false);
+            StructureCopyRequest request;
+            request.product = txtCodigoItem->text();
+            request.revision = txtRevisao->text();
+            request.integral = optIntegral->isChecked();
+            request.update = chkAltera->isChecked();
+            copied = CopyEngineeringStructure(common::session().db(), common::ctx().companyCode,
+                                              unit_, request);
+        },
+        [this] {
+            cmdIncluir->setEnabled(true);
+            common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
+        });
+    // Refused or failed, the focus goes back to the button pressed (Enter tries again);
+    // a run that ended leaves it on "&Fim".
+    if ((!copied || copied->outcome != StructureCopyOutcome::Copied) && pressed &&
         pressed->isEnabled())
         pressed->setFocus();
     else

@@ -241,7 +241,6 @@ void frmMovEMLEn::Enviar() {
         common::EnableNavButtons(windowButtons());
         return;
     }
-    DisableSendButtons();
     OutgoingMessage m;
     m.to = txtPara->text();
     m.copy = txtCC->text();
@@ -255,17 +254,22 @@ void frmMovEMLEn::Enviar() {
     bool queued = false;
     runAction(
         [&] {
+            DisableSendButtons();
             QueueMessage(common::session().db(), ComposeOutboxRow(sender_, m), common::ServerNow());
             queued = true;
         },
-        [this] { common::EnableNavButtons(windowButtons()); });
+        [&] {
+            common::EnableNavButtons(windowButtons());
+            if (queued) return;
+            // Nothing was queued: the message stays as typed, to be sent again (the
+            // buttons on before a failure is told, which gives the focus back to the
+            // one pressed).
+            if (m.copyToSender) txtCC->setText(m.copy);
+            for (QPushButton* b : {cmdAlterar, cmdPara, cmdCC, cmdCCo}) b->setEnabled(true);
+        });
     if (queued) {
         common::windowService().announceChange(QStringLiteral("GRLAEVML"), this);
         ResetForm();
-    } else {
-        // Nothing was queued: the message stays as typed, to be sent again.
-        if (m.copyToSender) txtCC->setText(m.copy);
-        for (QPushButton* b : {cmdAlterar, cmdPara, cmdCC, cmdCCo}) b->setEnabled(true);
     }
 }
 

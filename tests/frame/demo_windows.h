@@ -4,13 +4,19 @@
 // first start: every window registered, the demo's rows, the user on record and the
 // main window that opens them.
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QString>
+#include <QTest>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "all_windows.h"
+#include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
@@ -53,5 +59,31 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
 
     std::unique_ptr<frame::mdiMain> main;
 };
+
+// The dialogs the record windows and the compose window open, and the button that
+// opens each.
+inline const struct {
+    const char* opener;
+    const char* button;
+} DialogOpeners[] = {
+    {"frmMovQvTOrcItem", "cmdCopia"}, {"frmMovQvTOrcApl", "cmdCopia"},
+    {"frmMovQvTOrcTaxa", "cmdCopia"}, {"frmMovQvTOrcTaxa", "cmdCopiarCC"},
+    {"frmMovQvTOrcPFam", "cmdCopia"}, {"frmMovQvTabEst", "cmdCopia"},
+    {"frmMovQvTabFop", "cmdCopia"},   {"frmTabQVPer", "cmdCopia"},
+    {"frmTabQVPer", "cmdAutoMod"},    {"frmMovEMLEn", "cmdPara"},
+};
+
+// The window a dialog or detail opened by `opener` stands in: the active one.
+inline common::ChildWindow* openDialog(frame::mdiMain& main, QWidget* opener, const char* button) {
+    auto* b = opener->findChild<QPushButton*>(QString::fromLatin1(button));
+    EXPECT_NE(b, nullptr) << button;
+    if (!b) return nullptr;
+    b->setEnabled(true);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* active = main.mdiArea()->activeSubWindow();
+    auto* dialog = active ? qobject_cast<common::ChildWindow*>(active->widget()) : nullptr;
+    return dialog != opener ? dialog : nullptr;
+}
 
 }  // namespace frametest

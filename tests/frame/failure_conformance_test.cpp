@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,14 +43,18 @@
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
 #include "common/kit/guarded_application.h"
+#include "common/kit/record_window.h"
 #include "common/kit/window_registry.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "dbscripts.h"
+#include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "support/failing_writes.h"
+#include "platform/grid.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -707,6 +712,26 @@ TEST_F(EveryRouteThatClosedTheProgram, SairEndsTheProgramWhateverTheRegistrysTab
         renewDatabase();
         db().setLockTimeout(100);
         dialogs->clear();
+namespace {
+
+// The windows over the demo company's data, each with its first record shown where it
+// has one, the mail inquiry and the price indexes inquiry open behind it; then the
+// tables they read are gone.
+class DeadDemo : public DeadDatabase, public ::testing::WithParamInterface<int> {
+  protected:
+    void renewDemo() {
+        main.reset();
+        settle();
+        common::session().closeDatabase();
+        fresh = std::make_unique<testsupport::FreshDatabase>();
+        common::ctx().dbKind = fresh->kind();
+        common::ctx().connectString = fresh->connectString();
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        common::session().setDatabase(fresh->connect());
+        db().runScript(dbscripts::demoSql());
+        userOnRecord();
+        dialogs->clear();
+        dialogs->acceptAllMessages();
         main = std::make_unique<frame::mdiMain>();
         main->show();
         main->activateWindow();
@@ -727,3 +752,193 @@ TEST_F(EveryRouteThatClosedTheProgram, SairEndsTheProgramWhateverTheRegistrysTab
         EXPECT_FALSE(main->isVisible()) << "\"Sair\" left the program open";
     }
 }
+    }
+    // Every table of the windows' data renamed at another workstation, the user's
+    // standing, the record locks and the connections' register aside: each of the
+    // windows' reads and writes fails.
+    void hideTables() {
+        const std::unique_ptr<platform::Database> admin = fresh->connect();
+        const platform::RowSet tables =
+            admin->read(admin->isSqlite()
+                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                             "WHERE table_schema = current_schema()"));
+        const QStringList kept = {QStringLiteral("GRLAMATR"), QStringLiteral("PERMISSAOQV"),
+                                  QStringLiteral("AUTORIZAMATQV"), QStringLiteral("GRLALOCK"),
+                                  QStringLiteral("INFOCONEX")};
+        for (int r = 0; r < tables.rowCount(); ++r) {
+            const QString table = tables.value(r, 0).toString();
+            if (kept.contains(table.toUpper()) || table.startsWith(QStringLiteral("sqlite_")))
+                continue;
+            admin->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_x").arg(table));
+        }
+    }
+    common::ChildWindow* open(const QString& form) {
+        main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
+        settle();
+        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
+    }
+    // `form` opened in front of two others, its first record shown.
+    common::ChildWindow* openInFront(const QString& form) {
+        for (const char* behind : {"frmConEMLGer", "frmConQvOrcFV"})
+            if (form != QLatin1String(behind)) open(QString::fromLatin1(behind));
+        common::ChildWindow* window = open(form);
+        if (auto* next =
+                window ? window->findChild<QPushButton*>(QStringLiteral("cmdPróximo")) : nullptr;
+            next && next->isEnabled())
+            QTest::mouseClick(next, Qt::LeftButton);
+        settle();
+        return window;
+    }
+    // The button, pressed: its failure told by a box that takes the activation as a real
+    // one does, given back late by the window manager. True when a failure was told.
+    bool pressFailing(QAbstractButton* button) {
+        dialogs->clear();
+        {
+            testsupport::BoxesTakeTheActivation boxes(*dialogs);
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+        }
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        settle();
+        for (const QString& told : dialogs->messageTexts())
+            if (told.contains(QStringLiteral("(Programa :"))) return true;
+        return false;
+    }
+};
+
+// A message to send, typed into the compose window.
+void typeMessage(QWidget* window) {
+    for (const auto& [name, text] :
+         {std::pair{"txtPara", "ana@metalex.com"}, std::pair{"txtAssunto", "Custo de 1/3 do lote"}})
+        if (auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(name))) {
+            box->setFocus();
+            QTest::keyClicks(box, QString::fromUtf8(text));
+        }
+    if (auto* body = window->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"))) {
+        body->setFocus();
+        QTest::keyClicks(body, QStringLiteral("Segue o custo."));
+    }
+}
+
+// What a window shows: every box, list, text, label (the hint line aside) and grid cell,
+// and which grids are shown.
+QStringList shownBy(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            out << name + u'=' + combo->currentText();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (!qobject_cast<QComboBox*>(w->parentWidget()))
+                out << name + u'=' + common::RightTrimmed(edit->text());
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+            out << name + u'=' + text->toPlainText();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (name != QStringLiteral("lblComentário")) out << name + u'=' + label->text();
+        } else if (auto* grid = qobject_cast<platform::Grid*>(w)) {
+            out << name + (grid->isVisibleTo(window) ? QStringLiteral(" shown")
+                                                     : QStringLiteral(" hidden"));
+            for (int r = 0; r < grid->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->cols(); ++c) cells << grid->textMatrix(r, c);
+                out << name + QString::number(r) + u'=' + cells.join(u'|');
+            }
+        }
+    }
+    return out;
+}
+
+constexpr int FocusShares = 3;
+
+}  // namespace
+
+// Every button of every record window of the registry (and of the compose window, a
+// message typed), and of every dialog they open, pressed as the tables they read are
+// gone, with other windows open behind: after the one
+// box the window acted in is still the active one and in front, the focus is on the
+// button pressed (Enter tries again) and the window shows what it showed ("&Limpar"
+// clears the fields, and keeps the list shown).
+TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPressed) {
+    const std::vector<common::RegisteredWindow> registry = common::RegisteredWindows();
+    QStringList wrong;
+    int failures = 0;
+    int windows = 0;
+    ModalCloser modals;
+    const auto pressEvery = [&](const QString& what, common::ChildWindow* window) {
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b != window->cmdFim && b->isVisible()) buttons.emplace_back(b);
+        hideTables();
+        for (const QPointer<QAbstractButton>& button : buttons) {
+            if (!window || !main->isVisible()) break;
+            if (!button || !button->isVisible() || !button->isEnabled()) continue;
+            button->setFocus();
+            settle();
+            const QStringList shown = shownBy(window);
+            if (!pressFailing(button)) continue;
+            ++failures;
+            const QString name = what + u' ' + button->objectName();
+            if (!window) {
+                wrong << name + QStringLiteral(": the window closed");
+                break;
+            }
+            // A window the action opened after all (its failure told by the opening) is
+            // the one in front.
+            if (!window->isEnabled()) {
+                main->mdiArea()->activeSubWindow()->close();
+                settle();
+                continue;
+            }
+            QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+            if (!active || active->widget() != window)
+                wrong << name + QStringLiteral(": the active window is ") +
+                             (active ? active->widget()->objectName() : QStringLiteral("none"));
+            // A button the failure left off (a record that could not be read again) hands
+            // the focus to a control of the same window.
+            QWidget* focus = QApplication::focusWidget();
+            if (button->isEnabled() ? focus != button : !(focus && window->isAncestorOf(focus)))
+                wrong << name + QStringLiteral(": the focus is on ") +
+                             (focus ? focus->objectName() : QStringLiteral("nothing"));
+            const QStringList after = shownBy(window);
+            if (button->objectName() == QStringLiteral("cmdLimpar")) {
+                for (const QString& line : shown)
+                    if (line.endsWith(QStringLiteral(" shown")) && !after.contains(line))
+                        wrong << name + QStringLiteral(": ") + line.section(u' ', 0, 0) +
+                                     QStringLiteral(" hidden");
+            } else if (after != shown) {
+                for (const QString& line : shown)
+                    if (!after.contains(line)) wrong << name + QStringLiteral(": was ") + line;
+            }
+        }
+    };
+    for (size_t index = GetParam(); index < registry.size(); index += FocusShares) {
+        const QString form = registry[index].formName;
+        SCOPED_TRACE(form.toStdString());
+        renewDemo();
+        QPointer<common::ChildWindow> window = openInFront(form);
+        ASSERT_TRUE(window) << dialogs->messageTexts().join(u'|').toStdString();
+        // An inquiry reads nothing before its parameters pass their checks.
+        if (!qobject_cast<common::RecordWindow*>(window) && form != QLatin1String("frmMovEMLEn"))
+            continue;
+        ++windows;
+        if (form == QLatin1String("frmMovEMLEn")) typeMessage(window);
+        pressEvery(form, window);
+        for (const auto& d : frametest::DialogOpeners) {
+            if (form != QLatin1String(d.opener)) continue;
+            renewDemo();
+            window = openInFront(form);
+            ASSERT_TRUE(window);
+            QPointer<common::ChildWindow> dialog = frametest::openDialog(*main, window, d.button);
+            ASSERT_TRUE(dialog) << d.button;
+            pressEvery(form + u' ' + dialog->objectName(), dialog);
+        }
+    }
+    EXPECT_EQ(modals.closed(), 0);
+    EXPECT_GE(windows, 3);
+    EXPECT_GE(failures, 2 * windows);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Share, DeadDemo, ::testing::Range(0, FocusShares));

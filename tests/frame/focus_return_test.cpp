@@ -8,14 +8,17 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
@@ -514,4 +517,121 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(lookUps, 60);
+}
+
+namespace {
+
+// The Janela menu's entry of a window, or nullptr.
+QAction* janelaEntry(frame::mdiMain& main, const QWidget* window) {
+    QMenu* janela = main.menuItem(QStringLiteral("mnuJan"))->menu();
+    emit janela->aboutToShow();
+    for (QAction* entry : janela->actions())
+        if (entry->isCheckable() && entry->text().endsWith(u' ' + window->windowTitle()))
+            return entry;
+    return nullptr;
+}
+
+}  // namespace
+
+// Every dialog a window of the registry opens (a copy, the address book), the window
+// it stands on brought forward again by every route: its function chosen again from
+// the menu, its "Janela" entry, "Janela › Cascata". The dialog comes with it, in front
+// of it and the active one, and what is typed next lands in the dialog's box.
+TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
+    cancelEveryLookUp();
+    dialogs->acceptAllMessages();
+    QStringList wrong;
+    for (const auto& d : frametest::DialogOpeners) {
+        const QString form = QString::fromLatin1(d.opener);
+        SCOPED_TRACE(form.toStdString() + " " + d.button);
+        main->menuItem(frame::findMenuEntryByForm(QStringLiteral("frmConEMLGer"))->name)->trigger();
+        const frame::MenuEntry* function = frame::findMenuEntryByForm(form);
+        main->menuItem(function->name)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QPointer<common::ChildWindow> window =
+            qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        ASSERT_TRUE(window);
+        if (auto* next = window->findChild<QPushButton*>(QStringLiteral("cmdPróximo"));
+            next && next->isEnabled())
+            QTest::mouseClick(next, Qt::LeftButton);
+        QPointer<common::ChildWindow> dialog = frametest::openDialog(*main, window, d.button);
+        ASSERT_TRUE(dialog) << dialogs->messageTexts().join(u'|').toStdString();
+        // The dialog's first box the user can type into, one without a mask if it has one,
+        // or its first list of addresses; a dialog without either (the copy of the
+        // structure shown) takes the keys on a tick box.
+        QLineEdit* line = nullptr;
+        for (QLineEdit* b : dialog->findChildren<QLineEdit*>())
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() &&
+                !qobject_cast<QComboBox*>(b->parentWidget()) &&
+                (!line || (!line->inputMask().isEmpty() && b->inputMask().isEmpty())))
+                line = b;
+        QPlainTextEdit* text = nullptr;
+        for (QPlainTextEdit* t : dialog->findChildren<QPlainTextEdit*>())
+            if (!text && t->isVisible() && t->isEnabled() && !t->isReadOnly()) text = t;
+        QWidget* box = line ? static_cast<QWidget*>(line) : text;
+        const auto typed = [&] { return line ? line->displayText() : text->toPlainText(); };
+        QAbstractButton* tick = nullptr;
+        for (QCheckBox* b : dialog->findChildren<QCheckBox*>())
+            if (!tick && b->isVisible() && b->isEnabled()) tick = b;
+        for (QRadioButton* b : dialog->findChildren<QRadioButton*>())
+            if (!tick && b->isVisible() && b->isEnabled()) tick = b;
+        ASSERT_TRUE(box || tick);
+        const struct {
+            const char* name;
+            std::function<void()> route;
+        } routes[] = {
+            {"the function again", [&] { main->menuItem(function->name)->trigger(); }},
+            {"its Janela entry",
+             [&] {
+                 if (QAction* entry = janelaEntry(*main, window)) entry->trigger();
+             }},
+            {"Janela > Cascata",
+             [&] {
+                 if (QAction* entry = janelaEntry(*main, window)) entry->trigger();
+                 main->menuItem(QStringLiteral("mnuJanCas"))->trigger();
+             }},
+        };
+        for (const auto& r : routes) {
+            if (line) {
+                QTest::mouseClick(line, Qt::LeftButton);
+                line->clear();
+            } else if (text) {
+                QTest::mouseClick(text->viewport(), Qt::LeftButton);
+                text->clear();
+            } else {
+                tick->setFocus();
+            }
+            r.route();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            const QString name = form + u' ' + dialog->objectName() + u' ' + r.name;
+            QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+            if (!active || active->widget() != dialog)
+                wrong << name + QStringLiteral(": the active window is ") +
+                             (active ? active->widget()->objectName() : QStringLiteral("none"));
+            const QList<QMdiSubWindow*> stacked =
+                main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+            if (stacked.indexOf(qobject_cast<QMdiSubWindow*>(dialog->parentWidget())) <
+                stacked.indexOf(qobject_cast<QMdiSubWindow*>(window->parentWidget())))
+                wrong << name + QStringLiteral(": the dialog is behind its window");
+            QWidget* focus = QApplication::focusWidget();
+            if (box) {
+                QTest::keyClicks(focus ? focus : main.get(), QStringLiteral("12"));
+                if (!typed().startsWith(QStringLiteral("12")))
+                    wrong << name + QStringLiteral(": typed into ") +
+                                 (focus ? focus->objectName() : QStringLiteral("nothing"));
+            } else if (focus != tick) {
+                wrong << name + QStringLiteral(": the keys go to ") +
+                             (focus ? focus->objectName() : QStringLiteral("nothing"));
+            }
+        }
+        dialog->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (window) window->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }

@@ -1547,8 +1547,8 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedCopyKeepsTheDialogAsFilledUntilTheRightIs
             EXPECT_EQ(dialogs->messages().front().text, w.message);
             EXPECT_EQ(tableRows(db(), QStringLiteral("ORCAORCA")), stored);
             ASSERT_EQ(screenOf(dialog).join(u'\n').toStdString(), screen.join(u'\n').toStdString());
-            // Where the focus is after every copy.
-            EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
+            // The focus is back on the button pressed: Enter tries again.
+            EXPECT_EQ(QApplication::focusWidget(), dialog->cmdIncluir);
         }
     }
     dialogs->clear();

@@ -98,15 +98,26 @@ void CopyDialog::Copiar() {
     DisableNavButtons(windowButtons());
     std::optional<CopyReport> report;
     const bool checked = ValidateParams() && finalChecks();
+    bool ran = true;
     if (checked) {
-        cmdIncluir->setEnabled(false);
-        runAction([this, &report] { report = copy(); });
-        cmdIncluir->setEnabled(true);
+        // The button is off while the copy runs, and on again before a failure is told,
+        // which gives it the focus back.
+        ran = runAction(
+            [this, &report] {
+                cmdIncluir->setEnabled(false);
+                report = copy();
+            },
+            [this] {
+                cmdIncluir->setEnabled(true);
+                EnableNavButtons(windowButtons());
+            });
+    } else {
+        EnableNavButtons(windowButtons());
     }
-    EnableNavButtons(windowButtons());
-    // A refused check left the focus on the field it names; a refused copy gives it back
-    // to the button pressed (Enter tries again); a copy done leaves it on "&Fim".
-    if (checked && report && report->refused && pressed && pressed->isEnabled())
+    // A refused check left the focus on the field it names; a refused or failed copy
+    // gives it back to the button pressed (Enter tries again); a copy done leaves it on
+    // "&Fim".
+    if (checked && (!ran || (report && report->refused)) && pressed && pressed->isEnabled())
         pressed->setFocus();
     else if (checked)
         cmdFim->setFocus();

@@ -25,6 +25,7 @@
 #include <QValidator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "common/kit/busy.h"
 #include "common/kit/calendar.h"
@@ -323,6 +324,13 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
     if (stopped_) return false;
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != host_->window())
         return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        // The control the user's action starts from.
+        if (auto* control = qobject_cast<QWidget*>(watched); control && control != host_) {
+            userPressed_ = control;
+            pressedInAction_ = session().userAction;
+        }
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(watched);
         edit && dynamic_cast<const EntryValidator*>(edit->validator())) {
         if (filterEntry(edit, event)) return true;
@@ -691,11 +699,27 @@ bool FieldHost::enter(QWidget* widget) {
         // A text the check put in a box and the rule refused was taken back: the
         // field does not hold what the check passed, and what follows (a write) stops.
         const int refusedBefore = programTextsRefused_;
+        // A check whose read failed leaves what the window showed: the descriptions it
+        // cleared before reading come back.
+        const int failuresBefore = failuresTold_;
+        std::vector<std::pair<QPointer<QLabel>, QString>> shown;
+        for (QLabel* label : host_->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) shown.emplace_back(label, label->text());
+        const auto showAgain = [&shown] {
+            for (const auto& [label, text] : shown)
+                if (label && label->text().isEmpty()) label->setText(text);
+        };
         {
             // A check reads the database outside any action: it shows that it waits too.
             const BusyScope busy(host_);
-            ok = f->check_();
+            try {
+                ok = f->check_();
+            } catch (...) {
+                showAgain();
+                throw;
+            }
         }
+        if (failuresTold_ != failuresBefore) showAgain();
         if (programTextsRefused_ != refusedBefore) ok = false;
     }
     f->failed_ = !ok;

@@ -274,13 +274,14 @@ class FieldHost {
     // ----- The handler policy, for every window and dialog. The work runs with the
     // wait cursor (a window's buttons disabled, and re-enabled after, each to the state
     // the work left it in). A failure ends the work: any transaction still open is
-    // rolled back, and the user sees what it means (3021 and a cancelled print:
-    // nothing; 3158: lockedMessage(); 3146, 3156: relatedRowsMessage(); 3022:
-    // duplicateMessage(); anything else: the standard error box); then what the policy
-    // says closes (by default nothing). A write refused because the user's right or
-    // standing was withdrawn (NoPermission) is told once the buttons are on again, the
-    // one he pressed having the focus back. `finish` runs afterwards in every case (a
-    // record lock released, the window refreshed). True when the work ran to its end.
+    // rolled back. `finish` runs afterwards in every case (a record lock released, the
+    // window refreshed). Then the user sees what the failure means (3021 and a
+    // cancelled print: nothing; 3158: lockedMessage(); 3146, 3156: relatedRowsMessage();
+    // 3022: duplicateMessage(); a withdrawn right or standing: what was withdrawn;
+    // anything else: the standard error box), told once the buttons are on again and
+    // the control he pressed (or the field being checked) has the focus back; after
+    // the box the window is in front again with that focus, and what the policy says
+    // closes (by default nothing). True when the work ran to its end.
     // `policy` gives one action its own lock message or further numbers to pass over
     // (a delete's "." after the lock message, its 3420).
     bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},
@@ -432,9 +433,18 @@ class FieldHost {
     int actionDelivery_ = 0;            // the event deliveries under way as the action began
     std::exception_ptr nestedFailure_;  // met by a handler the action's events ran
     bool actionFailed_ = false;
+    int failuresTold_ = 0;  // the actions whose failures were told, counted
+    // The control of the window the user pressed last (a click, a key), and the user's
+    // action that pressed it.
+    QPointer<QWidget> userPressed_;
+    quint64 pressedInAction_ = 0;
     bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
-    void showFailure(const std::exception& failure, const ActionPolicy& policy);
     bool mayGo(QString (*refusal)(Standing standing));
+    // Shows a failure as the policy maps it; true when a box was shown.
+    bool showFailure(const std::exception& failure, const ActionPolicy& policy);
+    // The failures of an action, told once the window is as the user finds it after.
+    void tellFailures(const std::vector<std::exception_ptr>& failures,
+                      const QPointer<QWidget>& pressed, const ActionPolicy& policy);
     // False when the failure ends the work quietly (3021, a cancelled print).
     bool showMapped(const std::exception& failure, int number, const ActionPolicy& policy);
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "common/kit/busy.h"
 #include "common/kit/field_host.h"
@@ -104,6 +105,13 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     const OneTelling telling;
     actionDelivery_ = GuardedApplication::deliveryDepth();
     nestedFailure_ = nullptr;
+    // The control the user pressed to start the action (or the field being checked): a
+    // failure gives the focus back to it. The action's own steps may have moved the
+    // focus already (a check replayed that showed a list).
+    QPointer<QWidget> pressed = userPressed_ && pressedInAction_ == session().userAction
+                                    ? userPressed_.data()
+                                    : QApplication::focusWidget();
+    if (pressed && !host_->isAncestorOf(pressed)) pressed = nullptr;
     // The window the user acts in is the one every box of the action names, a window
     // just opened too, before any activation reached it.
     if (actionsRunning++ == 0 && variant_ == Variant::Window && !host_->objectName().isEmpty()) {
@@ -111,7 +119,12 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         ctx().currentFormCaption = host_->windowTitle();
     }
     bool done = false;
-    std::exception_ptr withdrawal;
+    // What failed, told only once the window is as the user will find it.
+    std::vector<std::exception_ptr> failures;
+    const auto undo = [] {
+        // What the action wrote in a transaction it did not finish is undone.
+        if (session().hasDatabase() && session().db().inTransaction()) session().db().rollback();
+    };
     {
         const BusyScope busy(host_);
         if (switchButtons) enableButtons(false);
@@ -120,36 +133,15 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
             work();
             if (nestedFailure_) std::rethrow_exception(std::exchange(nestedFailure_, nullptr));
             done = true;
-        } catch (const std::exception& failure) {
-            // What the action wrote in a transaction it did not finish is undone.
-            if (session().hasDatabase() && session().db().inTransaction())
-                session().db().rollback();
-            const auto* f = dynamic_cast<const platform::Failure*>(&failure);
-            if (f && f->number() == platform::dberr::NoPermission)
-                withdrawal = std::current_exception();
-            else
-                showFailure(failure, policy);
         } catch (...) {
-            if (session().hasDatabase() && session().db().inTransaction())
-                session().db().rollback();
-            showFailure(UnknownFailure(), policy);
+            undo();
+            failures.push_back(std::current_exception());
         }
         if (switchButtons) enableButtons(true);
     }
     nestedFailure_ = nullptr;
     --actionsRunning;
     acting_ = false;
-    if (withdrawal) {
-        // A write refused because the user's right or standing was withdrawn wrote
-        // nothing and leaves the window as he left it, to be written again once it is
-        // given back: it is told once the buttons are on again and the focus back on
-        // the one he pressed, where the box's activation then gives it back.
-        try {
-            std::rethrow_exception(withdrawal);
-        } catch (const std::exception& failure) {
-            showFailure(failure, policy);
-        }
-    }
     // A setting the action read that could not be and was taken as off (the server's own
     // client library turned off for a "postgres_native" that is no switch) is told once.
     for (const QString& refusal : platform::settingRefusalsToTell())
@@ -157,13 +149,47 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     if (finish) {
         try {
             finish();
-        } catch (const std::exception& failure) {
-            showFailure(failure, policy);
         } catch (...) {
-            showFailure(UnknownFailure(), policy);
+            undo();
+            failures.push_back(std::current_exception());
         }
     }
+    if (!failures.empty()) {
+        ++failuresTold_;
+        tellFailures(failures, pressed, policy);
+    }
     return done;
+}
+
+void FieldHost::tellFailures(const std::vector<std::exception_ptr>& failures,
+                             const QPointer<QWidget>& pressed, const ActionPolicy& policy) {
+    // A failure is told once the window is as the user will find it: its buttons on
+    // again, what the action finishes done, and the focus back on the control he
+    // pressed (or the field being checked). Told while that control was off, the box
+    // would leave the window without a focus, and its activation after the box would
+    // hand the keys to a control of its own choosing (another window's, a field whose
+    // entry starts the record again). The window then stays in front with that focus.
+    // An action no control of the window started (a timer's, another window's) moves
+    // nothing.
+    const auto focusBack = [&] {
+        // Given back, as it was: a field's entry does not run again.
+        if (pressed && pressed->isEnabled() && pressed->isVisible() && !pressed->hasFocus())
+            giveFocusBack(pressed);
+    };
+    focusBack();
+    bool shown = false;
+    for (const std::exception_ptr& failure : failures) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& f) {
+            shown = showFailure(f, policy) || shown;
+        } catch (...) {
+            shown = showFailure(UnknownFailure(), policy) || shown;
+        }
+    }
+    if (!shown || !pressed || !host_->isVisible()) return;
+    backInFront();
+    focusBack();
 }
 
 void FieldHost::failureEscaped(const std::exception& failure) {
@@ -201,27 +227,30 @@ bool FieldHost::mayGo(QString (*refusal)(Standing)) {
     return false;
 }
 
-void FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
+bool FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
     actionFailed_ = true;
     // The user knows already: nothing is shown and nothing closes for it.
     const platform::ErrorInfo info = ErrorInfoOf(failure);
-    if (LossAlreadyTold(info)) return;
+    if (LossAlreadyTold(info)) return false;
     const auto* f = dynamic_cast<const platform::Failure*>(&failure);
     const int number = f ? f->number() : 0;
     if (f && std::find(policy.passedOver.begin(), policy.passedOver.end(), number) !=
                  policy.passedOver.end())
-        return;
-    if (!showMapped(failure, number, policy)) return;
+        return false;
+    if (!showMapped(failure, number, policy)) return false;
     // Told of a lost connection, the user leaves when he chooses: the program stays.
-    if (info.connectionLost && policy.then == ActionPolicy::Then::CloseProgram) return;
+    if (info.connectionLost && policy.then == ActionPolicy::Then::CloseProgram) return true;
     switch (policy.then) {
         case ActionPolicy::Then::Stay:
-            return;
+            break;
         case ActionPolicy::Then::CloseWindow:
-            return closeHost();
+            closeHost();
+            break;
         case ActionPolicy::Then::CloseProgram:
-            return session().requestMainWindowClose();
+            session().requestMainWindowClose();
+            break;
     }
+    return true;
 }
 
 bool FieldHost::showMapped(const std::exception& failure, int number, const ActionPolicy& policy) {

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
@@ -230,10 +231,19 @@ QWidget* RecordWindow::homeField() const { return keys_.empty() ? nullptr : keys
 
 void RecordWindow::ResetForm() {
     DisableRecordButtons();
-    runAction([this] {
-        ChildWindow::ResetForm();
-        LoadGrid();
+    // A browse that could not be read again leaves the one shown as it was.
+    const bool shown = grdconsulta && grdconsulta->isVisibleTo(this);
+    const bool enabled = grdconsulta && grdconsulta->isEnabled();
+    auto keepBrowse = qScopeGuard([this, shown, enabled] {
+        if (!shown) return;
+        grdconsulta->setEnabled(enabled);
+        grdconsulta->show();
     });
+    if (runAction([this] {
+            ChildWindow::ResetForm();
+            LoadGrid();
+        }))
+        keepBrowse.dismiss();
     if (QWidget* home = clearedField()) home->setFocus();
 }
 
@@ -250,7 +260,7 @@ std::optional<QString> RecordWindow::keyEnd(QWidget* key, bool forward) const {
 
 void RecordWindow::moveToNeighbour(bool forward) {
     if (!mayAct()) return;
-    runAction([this, forward] {
+    const bool shown = runAction([this, forward] {
         for (QLineEdit* key : navigated_) {
             const int width = declaredWidth(key);
             key->setText(padTo(key->text(), width).left(width));
@@ -276,6 +286,8 @@ void RecordWindow::moveToNeighbour(bool forward) {
                 break;
         }
     });
+    // A neighbour that could not be read leaves the focus on the button pressed.
+    if (!shown) return;
     if (QWidget* to = focusAfterNavigation()) to->setFocus();
 }
 

@@ -46,6 +46,10 @@ void WindowService::setArea(QMdiArea* area) {
 }
 
 bool WindowService::eventFilter(QObject* watched, QEvent* event) {
+    // A window waiting on a detail raised above the others keeps the detail above it.
+    if (event->type() == QEvent::ZOrderChange)
+        if (QMdiSubWindow* detail = detailOf(qobject_cast<QMdiSubWindow*>(watched)))
+            detail->raise();
     // A window fitted to the area as it was, before a window manager's frame took its
     // room, would stand past its bottom until something placed it again.
     if (event->type() == QEvent::Resize && area_ && watched == area_->viewport()) {
@@ -123,7 +127,36 @@ QMdiSubWindow* WindowService::addChild(QWidget* opener, QWidget* window, Qt::Win
     if (!area) return nullptr;
     QMdiSubWindow* sub = area->addSubWindow(window, flags ? flags : frameFlags(window));
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(area, &QMdiArea::subWindowActivated, this, &WindowService::detailInFront,
+            Qt::UniqueConnection);
     return sub;
+}
+
+QMdiSubWindow* WindowService::detailOf(const QMdiSubWindow* frame) const {
+    // A window waiting on a detail it opened (a dialog on its record, the address book
+    // of a message) is off until the detail closes; the detail activated last is the one.
+    QWidget* master = frame ? frame->widget() : nullptr;
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!master || !area || master->isEnabled()) return nullptr;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QMdiSubWindow* detail = *it;
+        if (detail != frame && detail->isVisible() && detail->widget() &&
+            masters_.value(detail->widget()) == master)
+            return detail;
+    }
+    return nullptr;
+}
+
+void WindowService::detailInFront(QMdiSubWindow* activated) {
+    // Brought forward by any route (its function chosen again, its "Janela" entry, a
+    // click on its frame, the cascade), a window waiting on a detail brings the detail
+    // with it, in front and with the keys: nothing typed lands in a window that takes
+    // nothing.
+    QMdiSubWindow* detail = detailOf(activated);
+    if (!detail) return;
+    if (detail->isMinimized()) detail->showNormal();
+    detail->mdiArea()->setActiveSubWindow(detail);
 }
 
 bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) {
@@ -166,6 +199,8 @@ bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
         return false;
     }
     if (QMdiSubWindow* sub = addChild(master, detail)) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(master->parentWidget()))
+            frame->installEventFilter(this);
         sub->show();
         sub->move(master->parentWidget()->pos() + offset);
         // Beside its master, within the area and with its caption whole where there

@@ -94,6 +94,11 @@ class WindowService : public QObject {
     QHash<const QWidget*, QPointer<QWidget>> masters_;  // of the open details
     // `window` opened by `opener`: remembered, and under its right.
     void openedBy(QWidget* opener, QWidget* window);
+    // The frame of the detail a window's `frame` is off for, waiting on it; or nullptr.
+    QMdiSubWindow* detailOf(const QMdiSubWindow* frame) const;
+    // A window of the area made the active one: when it is off, waiting on a detail it
+    // opened, the detail is made the active one instead.
+    void detailInFront(QMdiSubWindow* activated);
 };
 
 WindowService& windowService();
