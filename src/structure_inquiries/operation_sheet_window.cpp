@@ -222,7 +222,9 @@ void frmConQvFop::query(common::ResultTable& table) {
                             common::FillLimit(table));
     fop::WriteOperationLines(
         table, records,
-        [](const QString& item) { return common::ItemInactiveFlag(item) == QLatin1String("S"); },
+        [](const QString& item) {
+            return common::ItemInactiveFlag(item) == common::ItemMark::Inactive;
+        },
         // The sub-centre's status over every company's row, an inactive one first.
         [](const QString& subcentre) {
             return common::SubcentreStatus(subcentre) == QLatin1String("N");

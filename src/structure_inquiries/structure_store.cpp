@@ -86,7 +86,7 @@ bool StructureStore::inactive(const QString& code) {
         if (const auto found = ahead_->items.constFind(common::padTo(code, ItemWidth));
             found != ahead_->items.constEnd())
             return found->inactive;
-    return common::ItemInactiveFlag(common::padTo(code, ItemWidth)) == QLatin1String("S");
+    return common::ItemInactiveFlag(common::padTo(code, ItemWidth)) == common::ItemMark::Inactive;
 }
 
 calculation::WorkTable StructureStore::explodeOneLevel(const QString& item, const QString& revision,

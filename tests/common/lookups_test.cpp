@@ -14,6 +14,10 @@ namespace {
 
 QString pad(const char* text, int n) { return padTo(QString::fromUtf8(text), n); }
 QString yesNo(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString markOf(const QString& item) {
+    return common::ItemInactiveFlag(item) == common::ItemMark::Inactive ? QStringLiteral("inactive")
+                                                                        : QStringLiteral("active");
+}
 
 // The fifth line of the error box: the look-up's context.
 QString contextLine(const QString& boxText) {
@@ -79,9 +83,9 @@ TEST_F(Lookups, EachLookUpReadsItsRowOrGivesItsDefaultSilently) {
         {"origin F of X", [] { return yesNo(common::OriginIsTypeF("X")); }, "false"},
         {"origin X", [] { return yesNo(common::OriginIsTypeX("X")); }, "true"},
         {"origin unknown", [] { return yesNo(common::OriginIsTypeX("Z")); }, "false"},
-        {"inactive item", [] { return common::ItemInactiveFlag(pad("VENT-090", 16)); }, "S"},
-        {"active item", [] { return common::ItemInactiveFlag(pad("VENT-100", 16)); }, "N"},
-        {"unknown item is active", [] { return common::ItemInactiveFlag("NADA"); }, "N"},
+        {"inactive item", [] { return markOf(pad("VENT-090", 16)); }, "inactive"},
+        {"active item", [] { return markOf(pad("VENT-100", 16)); }, "active"},
+        {"unknown item is active", [] { return markOf("NADA"); }, "active"},
         {"factor",
          [] { return QString::number(common::UnitConversionFactor(pad("HR", 4), pad("MIN", 4))); },
          "60"},
@@ -149,55 +153,41 @@ TEST_F(Lookups, ApplicationExistsNeedsTheApplicationAndTheCompanysRow) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
-TEST_F(Lookups, FailureShowsTheBoxOnceWithTheContextAndGivesTheDefault) {
-    for (const char* table : {"GRLAPROC", "ENGAITCD", "GRLAFCNV", "GRLAPPLN", "GRLASBCT",
-                              "GRLAFAVE", "VIEWEMPUNIDS", "GRLAAPLC", "SUPAEMPR", "GRLAMATR"})
+// A look-up that could not read answers nothing for what it did not read: the failure
+// is the caller's, and no box is shown here (the action that asked shows one).
+TEST_F(Lookups, AFailedReadIsTheCallersFailure) {
+    for (const char* table :
+         {"GRLATABS", "GRLAPROC", "GRLASTDC", "ENGAITCD", "GRLAFCNV", "GRLAPPLN", "GRLASBCT",
+          "GRLAFAVE", "VIEWEMPUNIDS", "GRLAAPDT", "SUPAEMPR", "GRLAMATR"})
         db().execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
     struct Case {
         const char* name;
-        std::function<QString()> lookup;
-        QString expected;
-        QString context;
+        std::function<void()> lookup;
     };
     const Case cases[] = {
-        {"origin", [] { return yesNo(common::OriginIsTypeF("F")); }, "false",
-         "Erro na verificação de procedência do item: F"},
-        {"factor", [] { return QString::number(common::UnitConversionFactor("MIN", "HR")); }, "1",
-         "Erro obtendo fator de conversão de: MIN para HR"},
-        {"unit pair", [] { return common::UnitMeasurePair(); }, QString(8, u' '),
-         "Erro obtendo unidades de conversão dos parâmetros de planejamento para "
-         "Empresa/Unidade: 01/01      "},
-        {"item info", [] { return common::ItemInfo("IT1"); }, "",
-         "Erro obtendo informações do código de item: IT1"},
-        {"sub-centre", [] { return common::SubcentreStatus("SC1"); }, "S",
-         "Erro obtendo status do subcentro: SC1"},
-        {"sales family", [] { return common::SalesFamilyShortName("FAM"); }, "",
-         "Erro obtendo família de vendas: FAM"},
-        {"company", [] { return common::CompanyNameOf("01", "N"); }, "",
-         "Erro obtendo nome da empresa: 01"},
-        {"application exists",
-         [] { return yesNo(common::ApplicationExists("APL1", {}, "01", {})); }, "false",
-         "Erro na verificação da Aplicação: APL1"},
-        {"application description", [] { return common::ApplicationDescription("APL1", "N"); },
-         QString(80, u' '), "Erro obtendo aplicação: APL1"},
-        {"closed date", [] { return common::ApplicationClosedDate("APL1"); }, "FALSE",
-         "Erro verificando encerramento da Aplicação: APL1"},
-        {"party text", [] { return common::ApplicationPartyText("APL1", "A"); }, QString(28, u' '),
-         "Erro obtendo empresa da aplicação: APL1"},
-        {"user name", [] { return common::LookupUserName("JOAO"); }, QString(80, u' '),
-         "Erro obtendo nome do usuário"},
+        {"default unit", [] { common::DefaultUnit(); }},
+        {"origin F", [] { common::OriginIsTypeF("F"); }},
+        {"origin X", [] { common::OriginIsTypeX("P"); }},
+        {"inactive mark", [] { common::ItemInactiveFlag("IT1"); }},
+        {"factor", [] { common::UnitConversionFactor("MIN", "HR"); }},
+        {"unit pair", [] { common::UnitMeasurePair(); }},
+        {"item info", [] { common::ItemInfo("VENT-100"); }},
+        {"item info of an unknown request", [] { common::ItemInfo("VENT-100", "XX"); }},
+        {"sub-centre", [] { common::SubcentreStatus("SC1"); }},
+        {"sales family", [] { common::SalesFamilyShortName("FAM"); }},
+        {"company", [] { common::CompanyNameOf("01", "N"); }},
+        {"application exists", [] { common::ApplicationExists("APL1", {}, "01", {}); }},
+        {"party text", [] { common::ApplicationPartyText("APL1", "A"); }},
+        {"user name", [] { common::LookupUserName("JOAO"); }},
     };
-    for (const Case& c : cases) {
-        dialogs->clear();
-        dialogs->expectMessage(MsgAnswer::Ok);
-        EXPECT_EQ(c.lookup(), c.expected) << c.name;
-        ASSERT_EQ(dialogs->messages().size(), 1u) << c.name;
-        const auto& box = dialogs->messages()[0];
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Error #  "))) << c.name;
-        EXPECT_EQ(contextLine(box.text), QStringLiteral("  ") + c.context + u' ') << c.name;
-    }
+    for (const Case& c : cases) EXPECT_THROW(c.lookup(), platform::Failure) << c.name;
+    // The application tables dropped last: the description's and the closing date's
+    // reads fail the same way.
+    db().execute(QStringLiteral("DROP TABLE GRLAAPLC"));
+    EXPECT_THROW(common::ApplicationDescription("APL1", "A"), platform::Failure);
+    EXPECT_THROW(common::ApplicationClosedDate("APL1"), platform::Failure);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     // The party name has always failed silently.
-    dialogs->clear();
     EXPECT_EQ(common::PartyName("C", "00012", "R"), QString());
     EXPECT_TRUE(dialogs->messages().empty());
 }
@@ -213,23 +203,115 @@ TEST_F(Lookups, MissingParameterRowIsToldOnceAndLeavesTheUnitEmpty) {
     EXPECT_EQ(dialogs->messages()[0].buttons, platform::MsgButtons::Ok);
 }
 
-TEST_F(Lookups, DefaultUnitFailureShowsItsContextWithoutKey) {
-    db().execute(QStringLiteral("DROP TABLE GRLATABS"));
-    dialogs->expectMessage(MsgAnswer::Ok);
-    EXPECT_EQ(common::DefaultUnit(), QString());
-    ASSERT_EQ(dialogs->messages().size(), 1u);
-    EXPECT_EQ(contextLine(dialogs->messages()[0].text),
-              QStringLiteral("  Erro obtendo unidade padrão no aplicativo Zolt "));
-}
-
-TEST_F(Lookups, NullTextColumnIsAFailureButAValueColumnIsNot) {
+// A value read that is no value is told once, with the look-up's context, its column
+// and what it belongs to named, and gives the look-up's default: an item whose status
+// has no flag is active.
+TEST_F(Lookups, AValueThatIsNoValueIsToldNamedAndGivesTheDefault) {
     insert("GRLASTDC", {"ASTDC_CODIGO"}, {"XX"});
     insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_STS_DOCUM"}, {pad("SEMSTATUS", 16), "XX"});
-    insert("GRLAAPLC", {"AAPLC_CODIGO"}, {pad("APL3", 15)});
-    // A status without its mark is no item's status: the read fails.
-    EXPECT_THROW(common::ItemInactiveFlag(pad("SEMSTATUS", 16)), platform::Failure);
-    EXPECT_TRUE(dialogs->messages().empty());
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO"}, {pad("CX", 4), pad("PC", 4)});
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+           {pad("KG", 4), pad("G", 4), "NaN"});
+    insert("GRLASBCT", {"EMPRESA", "SUBCENTRO"}, {"01", pad("PINTURA", 15)});
+    insert("GRLAFAVE", {"AFAVE_CODIGO"}, {pad("NULA", 10)});
+    insert("VIEWEMPUNIDS", {"EMPRESA", "UNIDADE"}, {"07", pad("01", 8)});
+    insert("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_ENCERRADA"}, {pad("APL3", 15), "S"});
+    struct Case {
+        const char* name;
+        std::function<QString()> lookup;
+        QString expected;
+        QString context;
+        QString description;
+    };
+    const Case cases[] = {
+        {"inactive mark", [] { return markOf(pad("SEMSTATUS", 16)); }, "active",
+         "Erro obtendo status do código de item: " + pad("SEMSTATUS", 16),
+         "Valor nulo na coluna GRLASTDC.ASTDC_INATIVO do item SEMSTATUS"},
+        {"description", [] { return common::ItemInfo(pad("SEMSTATUS", 16)); }, "",
+         "Erro obtendo informações do código de item: " + pad("SEMSTATUS", 16),
+         "Valor nulo na coluna ENGAITCD.AITCD_DESCRICAO do item SEMSTATUS"},
+        {"factor",
+         [] { return QString::number(common::UnitConversionFactor(pad("CX", 4), pad("PC", 4))); },
+         "1", "Erro obtendo fator de conversão de: CX   para PC  ",
+         "Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de CX   para PC  "},
+        // NaN on PostgreSQL's NUMERIC, a text on SQLite.
+        {"factor that is no number",
+         [] { return QString::number(common::UnitConversionFactor(pad("KG", 4), pad("G", 4))); },
+         "1", "Erro obtendo fator de conversão de: KG   para G   ",
+         "na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de KG   para G   "},
+        {"sub-centre", [] { return common::SubcentreStatus(pad("PINTURA", 15)); }, "S",
+         "Erro obtendo status do subcentro: " + pad("PINTURA", 15),
+         "Valor nulo na coluna GRLASBCT.STATUS_SUBCENTRO do subcentro PINTURA"},
+        {"sales family", [] { return common::SalesFamilyShortName(pad("NULA", 10)); }, "",
+         "Erro obtendo família de vendas: " + pad("NULA", 10),
+         "Valor nulo na coluna GRLAFAVE.AFAVE_ABREVIADA do cadastro da família de vendas NULA"},
+        {"company", [] { return common::CompanyNameOf("07", "N"); }, "",
+         "Erro obtendo nome da empresa: 07",
+         "Valor nulo na coluna VIEWEMPUNIDS.NOME do cadastro da empresa 07"},
+        {"closed date", [] { return common::ApplicationClosedDate("APL3"); }, "FALSE",
+         "Erro verificando encerramento da Aplicação: APL3",
+         "Valor nulo na coluna GRLAAPLC.AAPLC_DATA_ENC do cadastro da aplicação APL3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok);
+        EXPECT_EQ(c.lookup(), c.expected);
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        const QString& box = dialogs->messages()[0].text;
+        EXPECT_EQ(contextLine(box), QStringLiteral("  ") + c.context + u' ');
+        EXPECT_TRUE(box.contains(c.description)) << box.toStdString();
+    }
+    // A value column hands a null back as it is.
+    dialogs->clear();
     EXPECT_EQ(common::ApplicationDescription(pad("APL3", 15), "N"), QString());
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// The readers of many items tell an item whose status has no flag once, however often
+// it is asked for, take it as active and go on with the others.
+TEST_F(Lookups, ReadersOfManyItemsTellAnItemWithoutItsFlagOnce) {
+    insert("GRLASTDC", {"ASTDC_CODIGO"}, {"XX"});
+    insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_STS_DOCUM"},
+           {pad("VENT-SEM", 16), "Sem status", "XX"});
+    const QString told =
+        QStringLiteral("Erro obtendo status do código de item: ") + pad("VENT-SEM", 16);
+    const QStringList items{pad("VENT-090", 16), pad("VENT-100", 16), pad("VENT-SEM", 16)};
+    const auto inactiveOf = [&](const common::InactiveTest& test) {
+        QStringList inactive;
+        for (int round = 0; round < 2; ++round)
+            for (const QString& item : items)
+                if (test(item) && round == 0) inactive << item.trimmed();
+        return inactive;
+    };
+    struct Case {
+        const char* name;
+        std::function<QStringList()> read;
+    };
+    const Case cases[] = {
+        {"session test", [&] { return inactiveOf(common::SessionInactiveTest()); }},
+        {"range test", [&] { return inactiveOf(common::RangeInactiveTest("VENT", "VENT-ZZZ")); }},
+        {"descriptions and marks",
+         [&] {
+             const auto facts = common::ItemsDescriptionAndFlag(items);
+             QStringList inactive;
+             for (const QString& item : items)
+                 if (facts.value(item).mark == common::ItemMark::Inactive)
+                     inactive << item.trimmed();
+             EXPECT_EQ(facts.value(pad("VENT-SEM", 16)).description, "Sem status");
+             return inactive;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok);
+        EXPECT_EQ(c.read(), QStringList{"VENT-090"});
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(contextLine(dialogs->messages()[0].text), QStringLiteral("  ") + told + u' ');
+        EXPECT_TRUE(dialogs->messages()[0].text.contains(
+            "Valor nulo na coluna GRLASTDC.ASTDC_INATIVO do item VENT-SEM"));
+    }
 }
 
 // The reads of the inactive mark fall back on nothing: a failed read is the failure of
@@ -243,12 +325,6 @@ TEST_F(Lookups, AFailedReadOfTheInactiveMarkIsTheCallersFailure) {
     EXPECT_THROW(test(pad("VENT-100", 16)), platform::Failure);
     EXPECT_THROW(common::RangeInactiveTest("A", "Z"), platform::Failure);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
-}
-
-TEST_F(Lookups, ItemInfoOfAnUnknownRequestFailsWithTheBox) {
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           QStringLiteral("Erro obtendo informações do código de item: VENT-100"));
-    EXPECT_EQ(common::ItemInfo(QStringLiteral("VENT-100"), QStringLiteral("XX")), QString());
 }
 
 TEST_F(Lookups, SubcentreInactiveInAnyCompanyIsInactive) {
