@@ -153,9 +153,12 @@ TEST_F(OperationSheetWindowTest, AnOriginThatCannotBeReadRefusesNothingAboutTheI
     db().execute(QStringLiteral("ALTER TABLE GRLAPROC RENAME TO GRLAPROC_X"));
     dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("frmMovQvTabFop"));
     typeInto(w->txtCodigoItem, "P");
-    enterOn(w->txtCodigoItem);
-    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'\n').toStdString();
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'\n').toStdString();
     EXPECT_TRUE(dialogs->messages()[0].text.startsWith(QStringLiteral("Error #")));
+    // The box says what was being read when it failed.
+    EXPECT_TRUE(dialogs->messages()[0].text.endsWith(
+        QStringLiteral("\r  Erro na verificação de procedência do item: F \r")))
+        << dialogs->messages()[0].text.toStdString();
     EXPECT_EQ(w->txtCodigoItem->text().trimmed(), QStringLiteral("P"));
     for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
+#include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "support/test_database.h"
 
@@ -154,7 +156,8 @@ TEST_F(Lookups, ApplicationExistsNeedsTheApplicationAndTheCompanysRow) {
 }
 
 // A look-up that could not read answers nothing for what it did not read: the failure
-// is the caller's, and no box is shown here (the action that asked shows one).
+// is the caller's, carrying the look-up's context, and no box is shown here (the action
+// that asked shows one).
 TEST_F(Lookups, AFailedReadIsTheCallersFailure) {
     for (const char* table :
          {"GRLATABS", "GRLAPROC", "GRLASTDC", "ENGAITCD", "GRLAFCNV", "GRLAPPLN", "GRLASBCT",
@@ -163,33 +166,61 @@ TEST_F(Lookups, AFailedReadIsTheCallersFailure) {
     struct Case {
         const char* name;
         std::function<void()> lookup;
+        QString context;
     };
-    const Case cases[] = {
-        {"default unit", [] { common::DefaultUnit(); }},
-        {"origin F", [] { common::OriginIsTypeF("F"); }},
-        {"origin X", [] { common::OriginIsTypeX("P"); }},
-        {"inactive mark", [] { common::ItemInactiveFlag("IT1"); }},
-        {"factor", [] { common::UnitConversionFactor("MIN", "HR"); }},
-        {"unit pair", [] { common::UnitMeasurePair(); }},
-        {"item info", [] { common::ItemInfo("VENT-100"); }},
-        {"item info of an unknown request", [] { common::ItemInfo("VENT-100", "XX"); }},
-        {"sub-centre", [] { common::SubcentreStatus("SC1"); }},
-        {"sales family", [] { common::SalesFamilyShortName("FAM"); }},
-        {"company", [] { common::CompanyNameOf("01", "N"); }},
-        {"application exists", [] { common::ApplicationExists("APL1", {}, "01", {}); }},
-        {"party text", [] { common::ApplicationPartyText("APL1", "A"); }},
-        {"user name", [] { common::LookupUserName("JOAO"); }},
+    const std::vector<Case> cases = {
+        {"default unit", [] { common::DefaultUnit(); },
+         "Erro obtendo unidade padrão no aplicativo Zolt"},
+        {"origin F", [] { common::OriginIsTypeF("F"); },
+         "Erro na verificação de procedência do item: F"},
+        {"origin X", [] { common::OriginIsTypeX("P"); },
+         "Erro na verificação de procedência do item: P"},
+        {"inactive mark", [] { common::ItemInactiveFlag("IT1"); },
+         "Erro obtendo status do código de item: IT1"},
+        {"inactive mark of the session", [] { common::SessionInactiveTest()("IT2"); },
+         "Erro obtendo status do código de item: IT2"},
+        {"inactive marks of a range", [] { common::RangeInactiveTest("A", "Z"); }, ""},
+        {"descriptions and marks", [] { common::ItemsDescriptionAndFlag({pad("VENT-100", 16)}); },
+         ""},
+        {"factor", [] { common::UnitConversionFactor("MIN", "HR"); },
+         "Erro obtendo fator de conversão de: MIN para HR"},
+        // The unit read first fails first, with its own context.
+        {"unit pair", [] { common::UnitMeasurePair(); },
+         "Erro obtendo unidade padrão no aplicativo Zolt"},
+        {"item info", [] { common::ItemInfo("VENT-100"); },
+         "Erro obtendo informações do código de item: VENT-100"},
+        {"item info of an unknown request", [] { common::ItemInfo("VENT-100", "XX"); },
+         "Erro obtendo informações do código de item: VENT-100"},
+        {"sub-centre", [] { common::SubcentreStatus("SC1"); },
+         "Erro obtendo status do subcentro: SC1"},
+        {"sales family", [] { common::SalesFamilyShortName("FAM"); },
+         "Erro obtendo família de vendas: FAM"},
+        {"company", [] { common::CompanyNameOf("01", "N"); }, "Erro obtendo nome da empresa: 01"},
+        {"application exists", [] { common::ApplicationExists("APL1", {}, "01", {}); },
+         "Erro na verificação da Aplicação: APL1"},
+        {"party text", [] { common::ApplicationPartyText("APL1", "A"); },
+         "Erro obtendo empresa da aplicação: APL1"},
+        {"party name", [] { common::PartyName("C", "00012", "R"); },
+         "Erro obtendo empresa: C 00012"},
+        {"user name", [] { common::LookupUserName("JOAO"); }, "Erro obtendo nome do usuário"},
     };
-    for (const Case& c : cases) EXPECT_THROW(c.lookup(), platform::Failure) << c.name;
+    const auto contextOf = [](const std::function<void()>& lookup) {
+        try {
+            lookup();
+        } catch (const platform::Failure& f) {
+            return common::ContextOf(f);
+        }
+        return QStringLiteral("no failure");
+    };
+    for (const Case& c : cases) EXPECT_EQ(contextOf(c.lookup), c.context) << c.name;
     // The application tables dropped last: the description's and the closing date's
     // reads fail the same way.
     db().execute(QStringLiteral("DROP TABLE GRLAAPLC"));
-    EXPECT_THROW(common::ApplicationDescription("APL1", "A"), platform::Failure);
-    EXPECT_THROW(common::ApplicationClosedDate("APL1"), platform::Failure);
+    EXPECT_EQ(contextOf([] { common::ApplicationDescription("APL1", "A"); }),
+              "Erro obtendo aplicação: APL1");
+    EXPECT_EQ(contextOf([] { common::ApplicationClosedDate("APL1"); }),
+              "Erro verificando encerramento da Aplicação: APL1");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
-    // The party name has always failed silently.
-    EXPECT_EQ(common::PartyName("C", "00012", "R"), QString());
-    EXPECT_TRUE(dialogs->messages().empty());
 }
 
 TEST_F(Lookups, MissingParameterRowIsToldOnceAndLeavesTheUnitEmpty) {

@@ -141,8 +141,9 @@ TEST_F(ConfigEditor, ALongerSeparatorIsShownAndWrittenBackWhole) {
     indicativo->end(false);
     QTest::keyClicks(indicativo, ";");
     EXPECT_EQ(indicativo->text(), ",.");
+    dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("gravado"));
     QTest::mouseClick(altera, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).decimalSeparator, ",.");
 
     retype(indicativo, ";:");

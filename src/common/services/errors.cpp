@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "platform/database_errors.h"
 #include "platform/dialogs.h"
@@ -82,7 +83,8 @@ platform::ErrorInfo ErrorInfoOf(const std::exception& failure) {
 }
 
 QString ShowError(const std::exception& failure, const QString& context) {
-    return ShowError(ErrorInfoOf(failure), context);
+    // A shared routine's own words of what it was doing, unless the caller gives his.
+    return ShowError(ErrorInfoOf(failure), context.isEmpty() ? ContextOf(failure) : context);
 }
 
 void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context) {

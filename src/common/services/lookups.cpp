@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/services/errors.h"
+#include "common/services/failure_context.h"
 #include "common/services/item_status.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
@@ -34,16 +35,19 @@ class NoValue : public platform::Failure {
 // Runs a look-up body. A missing row gives the default (the body's own answer, or a
 // missing current record); a value read that is no value is told with the look-up's
 // context and gives the default too. Any other failure is the failure of the action
-// that asked, told once by it: no default answers for what could not be read.
+// that asked, told once by it with the look-up's context: no default answers for what
+// could not be read.
 template <typename T, typename Body>
 T orFallback(const T& fallback, const QString& context, Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (const NoValue& f) {
         Reporter().error(f.error(), context);
+    } catch (const FailureInContext&) {
+        throw;
     } catch (const platform::Failure& f) {
         if (f.number() == platform::dberr::NoCurrentRecord) return fallback;
-        throw;
+        throw FailureInContext(f.error(), context);
     }
     return fallback;
 }
@@ -97,14 +101,16 @@ void tellUnreadableMark(const QString& item) {
                      MarkContext + item);
 }
 
-// The item's mark as read, unreadable included; an unknown item is active.
+// The item's mark as read, unreadable included; an unknown item is active. A failed
+// read goes on with the look-up's context.
 ItemMark readMark(const QString& itemCode) {
     const ItemStatusSql& status = ItemStatus();
-    const RowSet rows =
-        read(QStringLiteral("SELECT ") + status.code + QStringLiteral(" AS STATUS_CODE, ") +
-                 status.flag + QStringLiteral(" AS STATUS FROM ENGAITCD") + status.join +
-                 QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM = ? "),
-             {itemCode});
+    const RowSet rows = InContext(MarkContext + itemCode, [&] {
+        return read(QStringLiteral("SELECT ") + status.code + QStringLiteral(" AS STATUS_CODE, ") +
+                        status.flag + QStringLiteral(" AS STATUS FROM ENGAITCD") + status.join +
+                        QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM = ? "),
+                    {itemCode});
+    });
     return rows.isEmpty() ? ItemMark::Active : ItemMarkOf(platform::VariantRow(rows.rows()[0]), 0);
 }
 
@@ -189,33 +195,33 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
 }
 
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {
-    return orFallback(
-        1.0,
-        QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
-            QStringLiteral(" para ") + toUnit,
-        [&] {
-            const RowSet rows = read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
-                                                    " WHERE AFCNV_UM_ORIGEM = ? "
-                                                    "  AND  AFCNV_UM_DESTINO = ? "),
-                                     {fromUnit, toUnit});
-            if (rows.isEmpty()) return 1.0;
-            const QVariant factor = ToNumber(rows.value(0, QStringLiteral("AFCNV_FATOR")));
-            const QString column = QStringLiteral("GRLAFCNV.AFCNV_FATOR");
-            const QString where = QStringLiteral("fator de conversão de ") + fromUnit +
-                                  QStringLiteral(" para ") + toUnit;
-            if (factor.isNull()) throw NoValue(NullNumberText(column, where));
-            // A text left by ToNumber is read in the regional form.
-            double n = platform::TextNotANumber();
-            if (factor.metaType().id() == QMetaType::QString) {
-                bool ok = false;
-                const double regional = readRegionalNumber(factor.toString(), &ok);
-                if (ok) n = regional;
-            } else {
-                n = factor.toDouble();
-            }
-            if (const auto invalid = InvalidNumber(n, column, where)) throw NoValue(*invalid);
-            return n;
-        });
+    return orFallback(1.0,
+                      QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
+                          QStringLiteral(" para ") + toUnit,
+                      [&] {
+                          const RowSet rows =
+                              read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
+                                                  " WHERE AFCNV_UM_ORIGEM = ? "
+                                                  "  AND  AFCNV_UM_DESTINO = ? "),
+                                   {fromUnit, toUnit});
+                          if (rows.isEmpty()) return 1.0;
+                          const QVariant factor = rows.value(0, QStringLiteral("AFCNV_FATOR"));
+                          const QString column = QStringLiteral("GRLAFCNV.AFCNV_FATOR");
+                          const QString where = QStringLiteral("fator de conversão de ") +
+                                                fromUnit + QStringLiteral(" para ") + toUnit;
+                          if (factor.isNull()) throw NoValue(NullNumberText(column, where));
+                          // A text is a number only in full ("NaN" or "abc" is none); one ToNumber
+                          // leaves as it is is read in the regional form.
+                          double n = platform::NumberOfValue(factor);
+                          if (ToNumber(factor).metaType().id() == QMetaType::QString) {
+                              bool ok = false;
+                              const double regional = readRegionalNumber(factor.toString(), &ok);
+                              if (ok) n = regional;
+                          }
+                          if (const auto invalid = InvalidNumber(n, column, where))
+                              throw NoValue(*invalid);
+                          return n;
+                      });
 }
 
 QString UnitMeasurePair() {
@@ -398,7 +404,8 @@ QString ApplicationPartyText(const QString& application, const QString& mode) {
 }
 
 QString PartyName(const QString& partyType, const QString& partyCode, const QString& mode) {
-    try {
+    // No box of its own, for a row without a name either: a failed read is the caller's.
+    return InContext(QStringLiteral("Erro obtendo empresa: ") + partyType + u' ' + partyCode, [&] {
         const QString column = mode == QLatin1String("R") ? QStringLiteral("AEMPR_RAZAO_SOCIAL")
                                                           : QStringLiteral("AEMPR_NOME_ABREV");
         QString condition;
@@ -416,10 +423,7 @@ QString PartyName(const QString& partyType, const QString& partyCode, const QStr
                                      QStringLiteral(" AS NOME FROM SUPAEMPR ") + condition,
                                  params);
         return rows.isEmpty() ? QString() : blankTrimmed(valueColumn(rows, QStringLiteral("NOME")));
-    } catch (const std::exception&) {
-        // This look-up has always been silent: the caller shows an empty name.
-        return QString();
-    }
+    });
 }
 
 QString LookupUserName(const QString& matricula) {

@@ -16,8 +16,9 @@ namespace common {
 // its default. A value read that is no value (a null where a text is handed back, a
 // factor that is no number) is told, its column and row named, with the look-up's
 // own context text, and gives the default as well. A read that fails gives nothing:
-// the failure is the failure of the action that asked, which tells it once and ends;
-// no default answers for what could not be read. Keys
+// the failure is the failure of the action that asked, which tells it once, with the
+// look-up's context (common::FailureInContext), and ends; no default answers for what
+// could not be read. Keys
 // are bound as the caller passes them unless said otherwise.
 
 // The company's default operating unit: characters 9 to 16 of the general
@@ -96,8 +97,8 @@ QString ApplicationClosedDate(const QString& application);
 QString ApplicationPartyText(const QString& application, const QString& mode);
 
 // A party's company name (mode "R") or short name (any other mode), trimmed. Mode
-// "AC" finds the party by its tax number ("0" + code + anything). Never shows a
-// box: any failure gives "".
+// "AC" finds the party by its tax number ("0" + code + anything). Shows no box of its
+// own: a failed read is the caller's failure, as for every look-up; "" when unknown.
 QString PartyName(const QString& partyType, const QString& partyCode, const QString& mode);
 
 // The user's name (registration padded to 15); 80 blanks when unknown.
