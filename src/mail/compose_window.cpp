@@ -203,7 +203,12 @@ void frmMovEMLEn::LoadSender() {
 bool frmMovEMLEn::checkAttachment(QLineEdit* box) {
     const QString path = UnquotedPath(box->text());
     if (path.isEmpty()) return true;
-    if (CheckAttachmentToSend(path) != FileVerdict::Fit)
+    const FileVerdict verdict = CheckAttachmentToSend(path);
+    if (verdict == FileVerdict::Database)
+        return refuse(box, QStringLiteral("Anexo inválido: o arquivo é o banco de dados em uso "
+                                          "pelo programa. Verifique e corrija.\n%1")
+                               .arg(path));
+    if (verdict != FileVerdict::Fit)
         return refuse(box, QStringLiteral("Anexo inválido: o arquivo não existe, não é um arquivo "
                                           "comum ou não pode ser lido. Verifique e corrija.\n%1")
                                .arg(path));

@@ -164,7 +164,7 @@ FileVerdict CheckAttachmentToSend(const QString& path) {
     if (!info.isFile()) return FileVerdict::NotRegular;
     // The program's own database is not sent, nor opened to be tried: closing that
     // descriptor would drop the program's locks on it.
-    if (platform::isOpenDatabaseFile(info.absoluteFilePath())) return FileVerdict::Unreadable;
+    if (platform::isOpenDatabaseFile(info.absoluteFilePath())) return FileVerdict::Database;
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly)) return FileVerdict::Unreadable;
     return FileVerdict::Fit;

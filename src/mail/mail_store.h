@@ -92,6 +92,7 @@ enum class FileVerdict {
     Missing,     // no such file
     NotRegular,  // a folder, a device, a pipe
     Unreadable,  // the user may not read it
+    Database,    // the database the program has open (its file or a link to it)
     Program,     // executable, a script or a desktop launcher: never opened
 };
 // A file that may be sent: exists, is a regular file (a link is followed) and readable.

@@ -331,7 +331,10 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
         typeInto(compose->txtAssunto, QStringLiteral("Banco"));
         compose->txtMensagem->setFocus();
         QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue."));
-        dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido"));
+        // Told as the export tells it, not as a file that could not be found or read.
+        dialogs->expectMessage(
+            platform::MsgAnswer::Ok,
+            QStringLiteral("Anexo inválido: o arquivo é o banco de dados em uso pelo programa."));
         click(compose->cmdAlterar);
         EXPECT_EQ(compose->txtPara->text(), "joao@metalex.com");  // kept for the user
         compose->txtAnexo->clear();
