@@ -55,9 +55,9 @@ class ItemStatusWindows : public frametest::DemoWindowsTest {
         DemoWindowsTest::SetUp();
         db().execute(QStringLiteral("INSERT INTO GRLASTDC (ASTDC_CODIGO) VALUES ('NL')"));
         for (const QString& item : Unflagged)
-            db().execute(
-                QStringLiteral("UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'NL' WHERE AITCD_COD_ITEM = ?"),
-                {common::padTo(item, 16)});
+            db().execute(QStringLiteral(
+                             "UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'NL' WHERE AITCD_COD_ITEM = ?"),
+                         {common::padTo(item, 16)});
         main->show();
         dialogs->acceptAllMessages();
         cancelEveryLookUp();
@@ -116,7 +116,8 @@ TEST_F(ItemStatusWindows, AnItemWhoseStatusHasNoFlagIsToldOnceAndShownAsActive) 
             };
         };
         for (QLineEdit* box : w->findChildren<QLineEdit*>())
-            if (isItemField(box)) actions.emplace_back(box->objectName(), typing(box, Unflagged[0]));
+            if (isItemField(box))
+                actions.emplace_back(box->objectName(), typing(box, Unflagged[0]));
         if (const auto p = Parameters.find(form); p != Parameters.end())
             for (const auto& [name, text] : p->second)
                 if (auto* box = w->findChild<QLineEdit*>(QString::fromUtf8(name)))
