@@ -174,8 +174,10 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         r.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
         auto it = inactive.find(r.item);
         if (it == inactive.end())
-            it = inactive.emplace(r.item, common::ItemInactiveFlag(r.item) == QLatin1String("S"))
-                     .first;
+            it =
+                inactive
+                    .emplace(r.item, common::ItemInactiveFlag(r.item) == common::ItemMark::Inactive)
+                    .first;
         r.inactive = it->second;
         out.push_back(std::move(r));
     }

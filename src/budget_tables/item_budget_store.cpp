@@ -31,7 +31,7 @@ std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
     const std::optional<common::ItemRecord> read =
         common::ReadItem(db_, company_, unit_, code, {true, false, common::StructureRequired::No});
     if (!read) return std::nullopt;
-    return BudgetItem{*read, common::ItemInactiveFlag(code) == QLatin1String("S")};
+    return BudgetItem{*read, common::ItemInactiveFlag(code) == common::ItemMark::Inactive};
 }
 
 bool ItemBudgetStore::revisionExists(const QString& item, const QString& revision) const {

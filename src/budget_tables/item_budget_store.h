@@ -35,7 +35,7 @@ inline const QString ItemNotKeptMessage = QStringLiteral(
 // An item as the budget window accepts it: kept by the company and unit, with
 // stock data.
 struct BudgetItem : common::ItemRecord {
-    bool inactive = false;  // ItemInactiveFlag "S": accepted, but marked
+    bool inactive = false;  // ItemInactiveFlag Inactive: accepted, but marked
 };
 
 // One line of the browse grid of budgets.

@@ -75,7 +75,7 @@ std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QSt
     const std::optional<common::ItemRecord> read = common::ReadItem(
         db, company, unit, code, {false, onlyWithStructure, common::StructureRequired::No});
     if (!read) return std::nullopt;
-    return StructureItem{*read, common::ItemInactiveFlag(code) == QLatin1String("S")};
+    return StructureItem{*read, common::ItemInactiveFlag(code) == common::ItemMark::Inactive};
 }
 
 StructureItemCheck ProductStructureStore::checkProduct(const QString& text) const {
@@ -186,7 +186,7 @@ std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& pro
         r.user = rows.text(i, QStringLiteral("MATR"));
         while (r.user.endsWith(u' ')) r.user.chop(1);
         r.lastWrite = rows.value(i, QStringLiteral("DATAATUAL")).toDateTime();
-        r.inactive = common::ItemInactiveFlag(r.component) == QLatin1String("S");
+        r.inactive = common::ItemInactiveFlag(r.component) == common::ItemMark::Inactive;
         out.push_back(r);
     }
     return out;

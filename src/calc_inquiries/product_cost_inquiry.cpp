@@ -17,7 +17,7 @@ QHash<QString, ItemFacts> ItemFactsOf(const QSet<QString>& items) {
     QHash<QString, ItemFacts> facts;
     const auto read = common::ItemsDescriptionAndFlag(QStringList(items.begin(), items.end()));
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
-        facts.insert(it.key(), {it->description, it->inactiveFlag == QLatin1String("S")});
+        facts.insert(it.key(), {it->description, it->mark == common::ItemMark::Inactive});
     return facts;
 }
 
@@ -26,7 +26,7 @@ ItemFactsReader CachedItemFacts(QHash<QString, ItemFacts>& known) {
         const auto it = known.constFind(item);
         if (it != known.constEnd()) return *it;
         const ItemFacts facts{common::ItemInfo(item),
-                              common::ItemInactiveFlag(item) == QLatin1String("S")};
+                              common::ItemInactiveFlag(item) == common::ItemMark::Inactive};
         known.insert(item, facts);
         return facts;
     };

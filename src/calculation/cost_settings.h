@@ -66,8 +66,8 @@ inline const QString NoComponentsMessage =
 using common::NoCurrenciesMessage;
 
 // The settings of the company and unit: components, currencies and the factor of
-// operation times. Unit and time units come from the session's look-ups. The
-// messages are returned, not shown: the window shows them.
+// operation times. Unit and time units come from the session's look-ups, whose failed
+// read fails the load. The messages are returned, not shown: the window shows them.
 CostSettings LoadCostSettings(platform::Database& db, const QString& company);
 
 }  // namespace calculation

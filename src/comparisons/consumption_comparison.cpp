@@ -254,7 +254,7 @@ QSet<QString> InactiveOrderItems(const std::vector<OrderComponent>& components) 
     const auto facts = common::ItemsDescriptionAndFlag(QStringList(items.begin(), items.end()));
     QSet<QString> inactive;
     for (auto it = facts.cbegin(); it != facts.cend(); ++it)
-        if (it->inactiveFlag == u"S") inactive.insert(it.key());
+        if (it->mark == common::ItemMark::Inactive) inactive.insert(it.key());
     return inactive;
 }
 

@@ -38,6 +38,12 @@ bool typingExceeds(const QLineEdit* box, const QKeyEvent* key, int limit) {
     return box->text().size() - box->selectedText().size() + typed.size() > limit;
 }
 
+// What "&Altera" tells once the file is written.
+QString WrittenMessage(const QString& file) {
+    return QStringLiteral("Arquivo de configurações gravado: ") + QDir::toNativeSeparators(file) +
+           u'.';
+}
+
 }  // namespace
 
 frmConfiguracao::frmConfiguracao(const QString& startFolder, QWidget* owner)
@@ -258,6 +264,8 @@ void frmConfiguracao::onAlteraClick() {
     }
     cmdAltera_->setEnabled(false);
     cmdFim_->setFocus();
+    platform::showMessage(WrittenMessage(file_), platform::MsgButtons::Ok,
+                          platform::MsgIcon::Information);
 }
 
 void frmConfiguracao::onFimClick() { close(); }

@@ -396,11 +396,16 @@ bool MDIMainLog::enterPassword() {
 
 void MDIMainLog::showCompanyName() {
     if (!databaseOpen_) return;
-    lblNomeEmpresa_->setText(
-        common::CompanyNameOf(cboEmpresa_->currentText(), QStringLiteral("N")));
-    // The whole name: the label, and the window with it, widen to a long one.
-    lblNomeEmpresa_->setMinimumWidth(
-        std::max(CompanyNameWidth, lblNomeEmpresa_->minimumSizeHint().width()));
+    // A read that fails is told as an action's failure, the fields left as they are.
+    run(
+        [this] {
+            lblNomeEmpresa_->setText(
+                common::CompanyNameOf(cboEmpresa_->currentText(), QStringLiteral("N")));
+            // The whole name: the label, and the window with it, widen to a long one.
+            lblNomeEmpresa_->setMinimumWidth(
+                std::max(CompanyNameWidth, lblNomeEmpresa_->minimumSizeHint().width()));
+        },
+        {}, false);
 }
 
 void MDIMainLog::nextCompany() {

@@ -123,7 +123,8 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
         for (int k = 0; k < 3; ++k) {
             if (!valued[k]) continue;
             closing[unitCostColumn(k)] = TwoDecimals(v.unitCost[k]);
-            closing[unitCostColumn(k) + 1] = TwoDecimals(v.increments[k]);
+            // The increments as the generation shows them too.
+            closing[unitCostColumn(k) + 1] = TwoDecimals(ShownValuationOf(v, k).increments);
             closing[unitCostColumn(k) + 2] = TwoDecimals(v.price[k]);
         }
         common::ResultRow closingRow{closing};

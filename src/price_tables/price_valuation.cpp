@@ -46,34 +46,12 @@ PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
 double ToStoredCents(double price) { return common::RoundedNumber(price, 2); }
 
 ShownValuation ShownValuationOf(const PriceValuation& v, int currency) {
-    // The parts as whole cents, so that their differences are exact.
-    const auto cents = [](double value) { return std::llround(ToStoredCents(value) * 100.0); };
-    const auto amount = [](long long c) { return static_cast<double>(c) / 100.0; };
     ShownValuation shown;
+    shown.increments = v.increments[currency];
+    // What is no number is shown as worked out: the readers name it.
     const bool finite = std::isfinite(v.unitCost[currency]) && std::isfinite(v.price[currency]);
-    if (!finite) {
-        // Nothing to add up: shown as worked out, the readers name what is no number.
-        shown.unitCost = v.unitCost[currency];
-        shown.increments = v.increments[currency];
-        shown.price = v.price[currency];
-        for (const LineValue& line : v.lines) {
-            shown.lineIncrements.push_back(line.increment[currency]);
-            shown.runningPrices.push_back(line.runningPrice[currency]);
-        }
-        return shown;
-    }
-    const long long base = cents(v.unitCost[currency]);
-    long long before = base;
-    for (const LineValue& line : v.lines) {
-        const long long after = cents(line.runningPrice[currency]);
-        shown.lineIncrements.push_back(amount(after - before));
-        shown.runningPrices.push_back(amount(after));
-        before = after;
-    }
-    const long long price = cents(v.price[currency]);
-    shown.unitCost = amount(base);
-    shown.increments = amount(price - base);
-    shown.price = amount(price);
+    shown.unitCost = finite ? ToStoredCents(v.unitCost[currency]) : v.unitCost[currency];
+    shown.price = finite ? ToStoredCents(v.price[currency]) : v.price[currency];
     return shown;
 }
 

@@ -70,16 +70,14 @@ PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
 // (common::RoundedNumber), so 1,30 plus 5 % (1,365) gives 1,37.
 double ToStoredCents(double price);
 
-// A valuation in one currency as the generation shows and stores it: the unit cost, the
-// price after each line and the price to the cent as the price list stores a price,
-// and each increment the difference of the two prices around it, so that the parts
-// shown add up to the price shown and stored (20.10 plus 5 % is 21.105, stored as
-// 21.11: its increment is shown as 1.01, never as 1.00).
+// A valuation in one currency as the generation shows and stores it: the unit cost and
+// the price to the cent as the price list stores a price (the generation shows the price
+// it stores), and the increments as the valued indices show an item's, their sum as
+// worked out, rounded only as it is shown (a cost of 1,004 at 50 % adds 0,502, shown
+// 0,50, though the price stored, 1,51, less the cost shown, 1,00, is 0,51).
 struct ShownValuation {
     double unitCost = 0.0;
-    std::vector<double> lineIncrements;  // in the order of the lines
-    std::vector<double> runningPrices;   // the price after each line
-    double increments = 0.0;             // their sum: price less unit cost
+    double increments = 0.0;
     double price = 0.0;
 };
 ShownValuation ShownValuationOf(const PriceValuation& v, int currency);

@@ -82,11 +82,17 @@ ItemData StructureStore::itemData(const QString& code) {
 }
 
 bool StructureStore::inactive(const QString& code) {
-    if (ahead_)
-        if (const auto found = ahead_->items.constFind(common::padTo(code, ItemWidth));
-            found != ahead_->items.constEnd())
-            return found->inactive;
-    return common::ItemInactiveFlag(common::padTo(code, ItemWidth)) == QLatin1String("S");
+    const QString padded = common::padTo(code, ItemWidth);
+    const auto read = [&] {
+        return common::ItemInactiveFlag(padded) == common::ItemMark::Inactive;
+    };
+    if (!ahead_) return read();
+    if (const auto found = ahead_->items.constFind(padded); found != ahead_->items.constEnd())
+        return found->inactive;
+    // One the reading ahead left out (a status without its flag) is read, and told, once.
+    auto marked = ahead_->marks.find(padded);
+    if (marked == ahead_->marks.end()) marked = ahead_->marks.insert(padded, read());
+    return *marked;
 }
 
 calculation::WorkTable StructureStore::explodeOneLevel(const QString& item, const QString& revision,

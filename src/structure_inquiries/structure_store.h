@@ -118,6 +118,7 @@ class StructureStore {
         QString budgetType, cutOff;
         QHash<QString, std::vector<calculation::StructureLine>> structure;
         QHash<QString, ItemFacts> items;
+        QHash<QString, bool> marks;  // inactive, of the items read one by one
         Budgets budgets;
     };
     std::optional<ReadAhead> ahead_;

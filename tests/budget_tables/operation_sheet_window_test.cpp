@@ -145,6 +145,26 @@ TEST_F(OperationSheetWindowTest, AFailedTimeUnitCheckSaysWhatItCheckedAndClosesT
     EXPECT_FALSE(w->isVisible());
 }
 
+// The origin table unreadable after the window opened: the item's check ends with the
+// one error box, naming the window, and says nothing of the item it could not read; the
+// item typed stays for a retry.
+TEST_F(OperationSheetWindowTest, AnOriginThatCannotBeReadRefusesNothingAboutTheItem) {
+    open();
+    db().execute(QStringLiteral("ALTER TABLE GRLAPROC RENAME TO GRLAPROC_X"));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("frmMovQvTabFop"));
+    typeInto(w->txtCodigoItem, "P");
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs->messages()[0].text.startsWith(QStringLiteral("Error #")));
+    // The box says what was being read when it failed.
+    EXPECT_TRUE(dialogs->messages()[0].text.endsWith(
+        QStringLiteral("\r  Erro na verificação de procedência do item: F \r")))
+        << dialogs->messages()[0].text.toStdString();
+    EXPECT_EQ(w->txtCodigoItem->text().trimmed(), QStringLiteral("P"));
+    for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    db().execute(QStringLiteral("ALTER TABLE GRLAPROC_X RENAME TO GRLAPROC"));
+}
+
 TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
     struct Case {
         const char* item;

@@ -177,6 +177,28 @@ TEST_F(PricePercentWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
     }
 }
 
+// The currencies unreadable after the window opened: the currency's check ends with the
+// one error box, saying what it was checking, and never says the currency is not on
+// record; what was typed stays, the focus on it, for a retry.
+TEST_F(PricePercentWindowTest, ACurrencyThatCannotBeReadIsNotSaidToBeMissing) {
+    open();
+    typeInto(w->txtFamilia, QStringLiteral("FAM1"));
+    typeInto(w->txtTabPreco, QStringLiteral("T1"));
+    db().execute(QStringLiteral("ALTER TABLE GRLAMOED RENAME TO GRLAMOED_X"));
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Error #"));
+    w->txtMoeda->setFocus();
+    w->txtMoeda->setText(QStringLiteral("R$"));
+    QTest::keyClick(w->txtMoeda, Qt::Key_Return);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs->messages()[0].text.contains(
+        QStringLiteral("\r  Erro na verificação da Moeda: R$")))
+        << dialogs->messages()[0].text.toStdString();
+    EXPECT_EQ(w->txtMoeda->text().trimmed(), QStringLiteral("R$"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtMoeda);
+    db().execute(QStringLiteral("ALTER TABLE GRLAMOED_X RENAME TO GRLAMOED"));
+}
+
 TEST_F(PricePercentWindowTest, TheLookUpsOfferTheCodesTheirKeyNames) {
     priceRow("FAM2", "T2", "01", "R$", 5, 0);
     budgetRow("P", "ITEM-A", "01", "20240101", "001", 1, 1);

@@ -523,6 +523,38 @@ TEST_F(FamilyProcessTest, TheWindowShowsFamiliesItemsAndTheirDemandTotalInBold) 
     EXPECT_FALSE(pro->cmdGeraArq->isEnabled());
 }
 
+// A status row without its flag (a null the suite's tables can hold): the item is told
+// once, named with the column, taken as active, and every item is shown.
+TEST_F(FamilyProcessTest, AnItemWhoseStatusHasNoFlagIsToldOnceAndShownAsActive) {
+    families();
+    insert("GRLASTDC", {"ASTDC_CODIGO"}, {"NL"});
+    db().execute(
+        QStringLiteral("UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'NL' WHERE AITCD_COD_ITEM = ?"),
+        {padTo("A", 16)});
+    openFamilies();
+    typeInto(pro->txtDataOrc, "30062024");
+    typeInto(pro->txtQuantidade, "10");
+    dialogs->expectMessage(MsgAnswer::Ok);
+    QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'\n').toStdString();
+    const QString box = dialogs->messages()[0].text;
+    EXPECT_TRUE(
+        box.contains(QStringLiteral("Erro obtendo status do código de item: ") + padTo("A", 16)))
+        << box.toStdString();
+    EXPECT_TRUE(
+        box.contains(QStringLiteral("Valor nulo na coluna GRLASTDC.ASTDC_INATIVO do item A")))
+        << box.toStdString();
+    platform::Grid* g = pro->grdconsulta;
+    const QStringList rows = shownRows(g, 1);
+    ASSERT_GE(rows.size(), 7);
+    EXPECT_EQ(rows[1], "1=A 2=01 6=10,000 8=205,00000 9=40,00000 10=32,50000 11=A");
+    EXPECT_EQ(rows[6], "1=D 2=01 6=20,000 8=40,00000 9=0,00000 10=0,00000 11=D");
+    // A active, D inactive as before.
+    EXPECT_NE(g->cellForeColor(2, 1), Red);
+    EXPECT_EQ(g->cellForeColor(7, 1), Red);
+    EXPECT_TRUE(pro->cmdImprimir->isEnabled());
+}
+
 // A grid too small for every item reads the items it can show and one more; an item
 // cut inside its lines shows no totals.
 TEST_F(FamilyProcessTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {

@@ -4,6 +4,7 @@
 
 #include "calculation_fixture.h"
 #include "common/services/errors.h"
+#include "common/services/failure_context.h"
 #include "platform/database_errors.h"
 
 using namespace calculation;
@@ -78,9 +79,9 @@ TEST_F(CostSettingsTest, OperationTimesAreConvertedToTheRatesTimeUnit) {
     EXPECT_NEAR(LoadCostSettings(db(), "01").timeFactor, 0.0166666667, 1e-12);
 }
 
-// A failed read of the conversion factor is the window's to show: the load hands it to
-// the reporter in force, with its context, and goes on with a factor of 1.
-TEST_F(CostSettingsTest, AFailedFactorReadGoesToTheReporterAndLeavesTheFactorAt1) {
+// A failed read of the conversion factor is the window's to show: the load fails with it,
+// carrying the look-up's context, and no factor of 1 answers for what was not read.
+TEST_F(CostSettingsTest, AFailedFactorReadFailsTheLoadWithTheLookUpsContext) {
     insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
            {"01", kUnit, "MIN ", "H   "});
     db().execute(QStringLiteral("DROP TABLE GRLAFCNV"));
@@ -89,10 +90,14 @@ TEST_F(CostSettingsTest, AFailedFactorReadGoesToTheReporterAndLeavesTheFactorAt1
         {[&reported](const platform::ErrorInfo&, const QString& context) { reported << context; },
          {},
          {}});
-    const CostSettings s = LoadCostSettings(db(), "01");
-    EXPECT_EQ(s.timeFactor, 1.0);
-    EXPECT_EQ(reported, QStringList{QStringLiteral("Erro obtendo fator de conversão de: MIN  "
-                                                   "para H   ")});
+    QString context = QStringLiteral("no failure");
+    try {
+        LoadCostSettings(db(), "01");
+    } catch (const platform::Failure& f) {
+        context = common::ContextOf(f);
+    }
+    EXPECT_EQ(context, QStringLiteral("Erro obtendo fator de conversão de: MIN  para H   "));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs->messages().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "platform/test_hooks.h"
 #include "support/test_database.h"
@@ -9,9 +10,20 @@
 using common::ConvertCurrency;
 using common::ExchangeRate;
 using common::padTo;
-using platform::MsgAnswer;
 
 namespace {
+
+// The context a routine's failure carries to the action that asked; "no failure" when
+// it answered.
+template <typename Call>
+QString failureContext(Call&& call) {
+    try {
+        call();
+    } catch (const platform::Failure& f) {
+        return common::ContextOf(f);
+    }
+    return QStringLiteral("no failure");
+}
 
 class Currency : public testsupport::DatabaseTest {
   protected:
@@ -39,10 +51,12 @@ TEST_F(Currency, ExistsLooksForTheCodeFilledToFive) {
     EXPECT_FALSE(common::CurrencyExists("XYZ"));
     EXPECT_TRUE(dialogs->messages().empty());
 
+    // Unreadable, the currency is not said to be missing: the failure is the caller's,
+    // with the routine's context, and no box is shown here.
     db().execute(QStringLiteral("DROP TABLE GRLAMOED"));
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           QStringLiteral("\r  Erro na verificação da Moeda: R$ \r"));
-    EXPECT_FALSE(common::CurrencyExists("R$"));
+    EXPECT_EQ(failureContext([] { common::CurrencyExists("R$"); }),
+              QStringLiteral("Erro na verificação da Moeda: R$"));
+    EXPECT_TRUE(dialogs->messages().empty());
 }
 
 TEST_F(Currency, RateIsTheHighestOnTheLatestDateNotAfterTheDay) {
@@ -63,10 +77,15 @@ TEST_F(Currency, RateIsTheHighestOnTheLatestDateNotAfterTheDay) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
-TEST_F(Currency, BlankDateShowsTheBoxAndUsesOne) {
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           QStringLiteral("\r  Erro na obtenção da cotação da moeda: US$   \r"));
-    EXPECT_DOUBLE_EQ(ExchangeRate(padTo("US$", 5), "        "), 1.0);
+// No rate answers for a day that could not be read, nor for a table that could not:
+// the failure is the caller's, with the routine's context.
+TEST_F(Currency, ARateThatCannotBeReadIsTheCallersFailure) {
+    EXPECT_EQ(failureContext([] { ExchangeRate(padTo("US$", 5), "        "); }),
+              QStringLiteral("Erro na obtenção da cotação da moeda: US$  "));
+    db().execute(QStringLiteral("DROP TABLE GRLACOTA"));
+    EXPECT_EQ(failureContext([] { ExchangeRate(padTo("EUR", 5), "20240115"); }),
+              QStringLiteral("Erro na obtenção da cotação da moeda: EUR  "));
+    EXPECT_TRUE(dialogs->messages().empty());
 }
 
 TEST_F(Currency, ConversionGoesThroughTheRatesOfTheDay) {
@@ -96,10 +115,11 @@ TEST_F(Currency, SameCodeFilledToFiveReadsNoRate) {
     EXPECT_TRUE(platform::testHooks::statementTrace(db()).isEmpty());
 }
 
-TEST_F(Currency, ConversionWithABlankDateShowsBothRatesFailingAndKeepsTheValue) {
-    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("cotação da moeda: BRL"));
-    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("cotação da moeda: US$"));
-    EXPECT_DOUBLE_EQ(ConvertCurrency("BRL  ", "US$  ", 100, "        "), 100);
+// The value is not handed back unconverted as if the rates had been read.
+TEST_F(Currency, AConversionWhoseRateCannotBeReadIsTheCallersFailure) {
+    EXPECT_EQ(failureContext([] { ConvertCurrency("BRL  ", "US$  ", 100, "        "); }),
+              QStringLiteral("Erro na obtenção da cotação da moeda: BRL  "));
+    EXPECT_TRUE(dialogs->messages().empty());
 }
 
 }  // namespace

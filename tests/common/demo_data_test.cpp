@@ -55,8 +55,8 @@ TEST_F(DemoData, CompanyHasItsUnitCurrenciesAndEightCostComponents) {
 
 TEST_F(DemoData, ItemsAreFabricatedOrPurchased) {
     EXPECT_TRUE(common::OriginIsTypeF("F"));
-    EXPECT_EQ(common::ItemInactiveFlag(padTo("VENT-090", 16)), QStringLiteral("S"));
-    EXPECT_EQ(common::ItemInactiveFlag(padTo("VENT-100", 16)), QStringLiteral("N"));
+    EXPECT_EQ(common::ItemInactiveFlag(padTo("VENT-090", 16)), common::ItemMark::Inactive);
+    EXPECT_EQ(common::ItemInactiveFlag(padTo("VENT-100", 16)), common::ItemMark::Active);
     EXPECT_EQ(common::SubcentreStatus(padTo("PINTURA", 15)), QStringLiteral("N"));
     EXPECT_EQ(common::ApplicationPartyText(padTo("APL-2024-001", 15), "A"),
               QStringLiteral("C 00012-VENTURA"));

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "platform/database_errors.h"
 #include "support/scripted_dialogs.h"
@@ -81,6 +82,26 @@ TEST_F(ErrorBox, ExceptionsKeepTheirNumberOrShowWhatFailed) {
     EXPECT_TRUE(texts[0].startsWith(
         QStringLiteral("Error #  3158\r    bloqueado\r    (Origem : SQLite)\r")));
     EXPECT_TRUE(texts[1].contains(QStringLiteral("\r    falha inesperada\r")));
+}
+
+// A failure a shared routine carried out of its read shows the routine's words of what
+// it was doing as the box's last line, unless the caller gives his own.
+TEST_F(ErrorBox, AFailureInContextShowsItsContextLine) {
+    const common::FailureInContext failure(
+        {3158, QStringLiteral("bloqueado"), QStringLiteral("SQLite"), {}},
+        QStringLiteral("Erro obtendo status do código de item: VENT-100"));
+    EXPECT_EQ(common::ContextOf(failure), "Erro obtendo status do código de item: VENT-100");
+    EXPECT_EQ(common::ContextOf(std::runtime_error("x")), QString());
+    dialogs.expectMessage(MsgAnswer::Ok);
+    dialogs.expectMessage(MsgAnswer::Ok);
+    common::ShowError(failure);
+    common::ShowError(failure, QStringLiteral("Erro na ativação"));
+    const QStringList texts = dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Error #  3158\r")));
+    EXPECT_TRUE(texts[0].endsWith(
+        QStringLiteral("\r  Erro obtendo status do código de item: VENT-100 \r")));
+    EXPECT_TRUE(texts[1].endsWith(QStringLiteral("\r  Erro na ativação \r")));
 }
 
 // What widget-free code reports shows its box and ends nothing: the program and every

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
+#include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "support/test_database.h"
 
@@ -14,6 +16,10 @@ namespace {
 
 QString pad(const char* text, int n) { return padTo(QString::fromUtf8(text), n); }
 QString yesNo(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString markOf(const QString& item) {
+    return common::ItemInactiveFlag(item) == common::ItemMark::Inactive ? QStringLiteral("inactive")
+                                                                        : QStringLiteral("active");
+}
 
 // The fifth line of the error box: the look-up's context.
 QString contextLine(const QString& boxText) {
@@ -79,9 +85,9 @@ TEST_F(Lookups, EachLookUpReadsItsRowOrGivesItsDefaultSilently) {
         {"origin F of X", [] { return yesNo(common::OriginIsTypeF("X")); }, "false"},
         {"origin X", [] { return yesNo(common::OriginIsTypeX("X")); }, "true"},
         {"origin unknown", [] { return yesNo(common::OriginIsTypeX("Z")); }, "false"},
-        {"inactive item", [] { return common::ItemInactiveFlag(pad("VENT-090", 16)); }, "S"},
-        {"active item", [] { return common::ItemInactiveFlag(pad("VENT-100", 16)); }, "N"},
-        {"unknown item is active", [] { return common::ItemInactiveFlag("NADA"); }, "N"},
+        {"inactive item", [] { return markOf(pad("VENT-090", 16)); }, "inactive"},
+        {"active item", [] { return markOf(pad("VENT-100", 16)); }, "active"},
+        {"unknown item is active", [] { return markOf("NADA"); }, "active"},
         {"factor",
          [] { return QString::number(common::UnitConversionFactor(pad("HR", 4), pad("MIN", 4))); },
          "60"},
@@ -149,57 +155,72 @@ TEST_F(Lookups, ApplicationExistsNeedsTheApplicationAndTheCompanysRow) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
-TEST_F(Lookups, FailureShowsTheBoxOnceWithTheContextAndGivesTheDefault) {
-    for (const char* table : {"GRLAPROC", "ENGAITCD", "GRLAFCNV", "GRLAPPLN", "GRLASBCT",
-                              "GRLAFAVE", "VIEWEMPUNIDS", "GRLAAPLC", "SUPAEMPR", "GRLAMATR"})
+// A look-up that could not read answers nothing for what it did not read: the failure
+// is the caller's, carrying the look-up's context, and no box is shown here (the action
+// that asked shows one).
+TEST_F(Lookups, AFailedReadIsTheCallersFailure) {
+    for (const char* table :
+         {"GRLATABS", "GRLAPROC", "GRLASTDC", "ENGAITCD", "GRLAFCNV", "GRLAPPLN", "GRLASBCT",
+          "GRLAFAVE", "VIEWEMPUNIDS", "GRLAAPDT", "SUPAEMPR", "GRLAMATR"})
         db().execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
     struct Case {
         const char* name;
-        std::function<QString()> lookup;
-        QString expected;
+        std::function<void()> lookup;
         QString context;
     };
-    const Case cases[] = {
-        {"origin", [] { return yesNo(common::OriginIsTypeF("F")); }, "false",
+    const std::vector<Case> cases = {
+        {"default unit", [] { common::DefaultUnit(); },
+         "Erro obtendo unidade padrão no aplicativo Zolt"},
+        {"origin F", [] { common::OriginIsTypeF("F"); },
          "Erro na verificação de procedência do item: F"},
-        {"factor", [] { return QString::number(common::UnitConversionFactor("MIN", "HR")); }, "1",
+        {"origin X", [] { common::OriginIsTypeX("P"); },
+         "Erro na verificação de procedência do item: P"},
+        {"inactive mark", [] { common::ItemInactiveFlag("IT1"); },
+         "Erro obtendo status do código de item: IT1"},
+        {"inactive mark of the session", [] { common::SessionInactiveTest()("IT2"); },
+         "Erro obtendo status do código de item: IT2"},
+        {"inactive marks of a range", [] { common::RangeInactiveTest("A", "Z"); }, ""},
+        {"descriptions and marks", [] { common::ItemsDescriptionAndFlag({pad("VENT-100", 16)}); },
+         ""},
+        {"factor", [] { common::UnitConversionFactor("MIN", "HR"); },
          "Erro obtendo fator de conversão de: MIN para HR"},
-        {"unit pair", [] { return common::UnitMeasurePair(); }, QString(8, u' '),
-         "Erro obtendo unidades de conversão dos parâmetros de planejamento para "
-         "Empresa/Unidade: 01/01      "},
-        {"item info", [] { return common::ItemInfo("IT1"); }, "",
-         "Erro obtendo informações do código de item: IT1"},
-        {"sub-centre", [] { return common::SubcentreStatus("SC1"); }, "S",
+        // The unit read first fails first, with its own context.
+        {"unit pair", [] { common::UnitMeasurePair(); },
+         "Erro obtendo unidade padrão no aplicativo Zolt"},
+        {"item info", [] { common::ItemInfo("VENT-100"); },
+         "Erro obtendo informações do código de item: VENT-100"},
+        {"item info of an unknown request", [] { common::ItemInfo("VENT-100", "XX"); },
+         "Erro obtendo informações do código de item: VENT-100"},
+        {"sub-centre", [] { common::SubcentreStatus("SC1"); },
          "Erro obtendo status do subcentro: SC1"},
-        {"sales family", [] { return common::SalesFamilyShortName("FAM"); }, "",
+        {"sales family", [] { common::SalesFamilyShortName("FAM"); },
          "Erro obtendo família de vendas: FAM"},
-        {"company", [] { return common::CompanyNameOf("01", "N"); }, "",
-         "Erro obtendo nome da empresa: 01"},
-        {"application exists",
-         [] { return yesNo(common::ApplicationExists("APL1", {}, "01", {})); }, "false",
+        {"company", [] { common::CompanyNameOf("01", "N"); }, "Erro obtendo nome da empresa: 01"},
+        {"application exists", [] { common::ApplicationExists("APL1", {}, "01", {}); },
          "Erro na verificação da Aplicação: APL1"},
-        {"application description", [] { return common::ApplicationDescription("APL1", "N"); },
-         QString(80, u' '), "Erro obtendo aplicação: APL1"},
-        {"closed date", [] { return common::ApplicationClosedDate("APL1"); }, "FALSE",
-         "Erro verificando encerramento da Aplicação: APL1"},
-        {"party text", [] { return common::ApplicationPartyText("APL1", "A"); }, QString(28, u' '),
+        {"party text", [] { common::ApplicationPartyText("APL1", "A"); },
          "Erro obtendo empresa da aplicação: APL1"},
-        {"user name", [] { return common::LookupUserName("JOAO"); }, QString(80, u' '),
-         "Erro obtendo nome do usuário"},
+        {"party name", [] { common::PartyName("C", "00012", "R"); },
+         "Erro obtendo empresa: C 00012"},
+        {"user name", [] { common::LookupUserName("JOAO"); }, "Erro obtendo nome do usuário"},
     };
-    for (const Case& c : cases) {
-        dialogs->clear();
-        dialogs->expectMessage(MsgAnswer::Ok);
-        EXPECT_EQ(c.lookup(), c.expected) << c.name;
-        ASSERT_EQ(dialogs->messages().size(), 1u) << c.name;
-        const auto& box = dialogs->messages()[0];
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Error #  "))) << c.name;
-        EXPECT_EQ(contextLine(box.text), QStringLiteral("  ") + c.context + u' ') << c.name;
-    }
-    // The party name has always failed silently.
-    dialogs->clear();
-    EXPECT_EQ(common::PartyName("C", "00012", "R"), QString());
-    EXPECT_TRUE(dialogs->messages().empty());
+    const auto contextOf = [](const std::function<void()>& lookup) {
+        try {
+            lookup();
+        } catch (const platform::Failure& f) {
+            return common::ContextOf(f);
+        }
+        return QStringLiteral("no failure");
+    };
+    for (const Case& c : cases) EXPECT_EQ(contextOf(c.lookup), c.context) << c.name;
+    // The application tables dropped last: the description's and the closing date's
+    // reads fail the same way.
+    db().execute(QStringLiteral("DROP TABLE GRLAAPLC"));
+    EXPECT_EQ(contextOf([] { common::ApplicationDescription("APL1", "A"); }),
+              "Erro obtendo aplicação: APL1");
+    EXPECT_EQ(contextOf([] { common::ApplicationClosedDate("APL1"); }),
+              "Erro verificando encerramento da Aplicação: APL1");
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 TEST_F(Lookups, MissingParameterRowIsToldOnceAndLeavesTheUnitEmpty) {
@@ -213,23 +234,115 @@ TEST_F(Lookups, MissingParameterRowIsToldOnceAndLeavesTheUnitEmpty) {
     EXPECT_EQ(dialogs->messages()[0].buttons, platform::MsgButtons::Ok);
 }
 
-TEST_F(Lookups, DefaultUnitFailureShowsItsContextWithoutKey) {
-    db().execute(QStringLiteral("DROP TABLE GRLATABS"));
-    dialogs->expectMessage(MsgAnswer::Ok);
-    EXPECT_EQ(common::DefaultUnit(), QString());
-    ASSERT_EQ(dialogs->messages().size(), 1u);
-    EXPECT_EQ(contextLine(dialogs->messages()[0].text),
-              QStringLiteral("  Erro obtendo unidade padrão no aplicativo Zolt "));
-}
-
-TEST_F(Lookups, NullTextColumnIsAFailureButAValueColumnIsNot) {
+// A value read that is no value is told once, with the look-up's context, its column
+// and what it belongs to named, and gives the look-up's default: an item whose status
+// has no flag is active.
+TEST_F(Lookups, AValueThatIsNoValueIsToldNamedAndGivesTheDefault) {
     insert("GRLASTDC", {"ASTDC_CODIGO"}, {"XX"});
     insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_STS_DOCUM"}, {pad("SEMSTATUS", 16), "XX"});
-    insert("GRLAAPLC", {"AAPLC_CODIGO"}, {pad("APL3", 15)});
-    // A status without its mark is no item's status: the read fails.
-    EXPECT_THROW(common::ItemInactiveFlag(pad("SEMSTATUS", 16)), platform::Failure);
-    EXPECT_TRUE(dialogs->messages().empty());
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO"}, {pad("CX", 4), pad("PC", 4)});
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+           {pad("KG", 4), pad("G", 4), "NaN"});
+    insert("GRLASBCT", {"EMPRESA", "SUBCENTRO"}, {"01", pad("PINTURA", 15)});
+    insert("GRLAFAVE", {"AFAVE_CODIGO"}, {pad("NULA", 10)});
+    insert("VIEWEMPUNIDS", {"EMPRESA", "UNIDADE"}, {"07", pad("01", 8)});
+    insert("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_ENCERRADA"}, {pad("APL3", 15), "S"});
+    struct Case {
+        const char* name;
+        std::function<QString()> lookup;
+        QString expected;
+        QString context;
+        QString description;
+    };
+    const Case cases[] = {
+        {"inactive mark", [] { return markOf(pad("SEMSTATUS", 16)); }, "active",
+         "Erro obtendo status do código de item: " + pad("SEMSTATUS", 16),
+         "Valor nulo na coluna GRLASTDC.ASTDC_INATIVO do item SEMSTATUS"},
+        {"description", [] { return common::ItemInfo(pad("SEMSTATUS", 16)); }, "",
+         "Erro obtendo informações do código de item: " + pad("SEMSTATUS", 16),
+         "Valor nulo na coluna ENGAITCD.AITCD_DESCRICAO do item SEMSTATUS"},
+        {"factor",
+         [] { return QString::number(common::UnitConversionFactor(pad("CX", 4), pad("PC", 4))); },
+         "1", "Erro obtendo fator de conversão de: CX   para PC  ",
+         "Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de CX   para PC  "},
+        // NaN on PostgreSQL's NUMERIC, a text on SQLite.
+        {"factor that is no number",
+         [] { return QString::number(common::UnitConversionFactor(pad("KG", 4), pad("G", 4))); },
+         "1", "Erro obtendo fator de conversão de: KG   para G   ",
+         "na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de KG   para G   "},
+        {"sub-centre", [] { return common::SubcentreStatus(pad("PINTURA", 15)); }, "S",
+         "Erro obtendo status do subcentro: " + pad("PINTURA", 15),
+         "Valor nulo na coluna GRLASBCT.STATUS_SUBCENTRO do subcentro PINTURA"},
+        {"sales family", [] { return common::SalesFamilyShortName(pad("NULA", 10)); }, "",
+         "Erro obtendo família de vendas: " + pad("NULA", 10),
+         "Valor nulo na coluna GRLAFAVE.AFAVE_ABREVIADA do cadastro da família de vendas NULA"},
+        {"company", [] { return common::CompanyNameOf("07", "N"); }, "",
+         "Erro obtendo nome da empresa: 07",
+         "Valor nulo na coluna VIEWEMPUNIDS.NOME do cadastro da empresa 07"},
+        {"closed date", [] { return common::ApplicationClosedDate("APL3"); }, "FALSE",
+         "Erro verificando encerramento da Aplicação: APL3",
+         "Valor nulo na coluna GRLAAPLC.AAPLC_DATA_ENC do cadastro da aplicação APL3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok);
+        EXPECT_EQ(c.lookup(), c.expected);
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        const QString& box = dialogs->messages()[0].text;
+        EXPECT_EQ(contextLine(box), QStringLiteral("  ") + c.context + u' ');
+        EXPECT_TRUE(box.contains(c.description)) << box.toStdString();
+    }
+    // A value column hands a null back as it is.
+    dialogs->clear();
     EXPECT_EQ(common::ApplicationDescription(pad("APL3", 15), "N"), QString());
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// The readers of many items tell an item whose status has no flag once, however often
+// it is asked for, take it as active and go on with the others.
+TEST_F(Lookups, ReadersOfManyItemsTellAnItemWithoutItsFlagOnce) {
+    insert("GRLASTDC", {"ASTDC_CODIGO"}, {"XX"});
+    insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_STS_DOCUM"},
+           {pad("VENT-SEM", 16), "Sem status", "XX"});
+    const QString told =
+        QStringLiteral("Erro obtendo status do código de item: ") + pad("VENT-SEM", 16);
+    const QStringList items{pad("VENT-090", 16), pad("VENT-100", 16), pad("VENT-SEM", 16)};
+    const auto inactiveOf = [&](const common::InactiveTest& test) {
+        QStringList inactive;
+        for (int round = 0; round < 2; ++round)
+            for (const QString& item : items)
+                if (test(item) && round == 0) inactive << item.trimmed();
+        return inactive;
+    };
+    struct Case {
+        const char* name;
+        std::function<QStringList()> read;
+    };
+    const Case cases[] = {
+        {"session test", [&] { return inactiveOf(common::SessionInactiveTest()); }},
+        {"range test", [&] { return inactiveOf(common::RangeInactiveTest("VENT", "VENT-ZZZ")); }},
+        {"descriptions and marks",
+         [&] {
+             const auto facts = common::ItemsDescriptionAndFlag(items);
+             QStringList inactive;
+             for (const QString& item : items)
+                 if (facts.value(item).mark == common::ItemMark::Inactive)
+                     inactive << item.trimmed();
+             EXPECT_EQ(facts.value(pad("VENT-SEM", 16)).description, "Sem status");
+             return inactive;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok);
+        EXPECT_EQ(c.read(), QStringList{"VENT-090"});
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(contextLine(dialogs->messages()[0].text), QStringLiteral("  ") + told + u' ');
+        EXPECT_TRUE(dialogs->messages()[0].text.contains(
+            "Valor nulo na coluna GRLASTDC.ASTDC_INATIVO do item VENT-SEM"));
+    }
 }
 
 // The reads of the inactive mark fall back on nothing: a failed read is the failure of
@@ -243,12 +356,6 @@ TEST_F(Lookups, AFailedReadOfTheInactiveMarkIsTheCallersFailure) {
     EXPECT_THROW(test(pad("VENT-100", 16)), platform::Failure);
     EXPECT_THROW(common::RangeInactiveTest("A", "Z"), platform::Failure);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
-}
-
-TEST_F(Lookups, ItemInfoOfAnUnknownRequestFailsWithTheBox) {
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           QStringLiteral("Erro obtendo informações do código de item: VENT-100"));
-    EXPECT_EQ(common::ItemInfo(QStringLiteral("VENT-100"), QStringLiteral("XX")), QString());
 }
 
 TEST_F(Lookups, SubcentreInactiveInAnyCompanyIsInactive) {

@@ -118,8 +118,13 @@ TEST_F(ConfigEditor, ChangedFileReadsBackTheSame) {
     QTest::keyClick(rotEsp, Qt::Key_Return);
     EXPECT_TRUE(altera->hasFocus());
 
+    // The user is told the file was written, once, and "&Fim" has the focus after it.
+    dialogs.expectMessage(MsgAnswer::Ok);
     QTest::mouseClick(altera, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{QStringLiteral("Arquivo de configurações gravado: ") +
+                          QDir::toNativeSeparators(path("ORC.INI")) + u'.'});
+    EXPECT_EQ(dialogs.messages()[0].icon, platform::MsgIcon::Information);
     EXPECT_FALSE(altera->isEnabled());
     EXPECT_TRUE(find<QPushButton>("cmdFim")->hasFocus());
     const ConnectionValues expected{"SQLSERVER", "DSN=NOVO;UID=orc", ",", ""};
@@ -136,8 +141,9 @@ TEST_F(ConfigEditor, ALongerSeparatorIsShownAndWrittenBackWhole) {
     indicativo->end(false);
     QTest::keyClicks(indicativo, ";");
     EXPECT_EQ(indicativo->text(), ",.");
+    dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("gravado"));
     QTest::mouseClick(altera, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).decimalSeparator, ",.");
 
     retype(indicativo, ";:");
@@ -155,8 +161,9 @@ TEST_F(ConfigEditor, EnterOnTheFocusedButtonPressesIt) {
     retype(rotEsp, "OUTRA");
     QTest::keyClick(rotEsp, Qt::Key_Return);
     ASSERT_TRUE(altera->hasFocus());
+    dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("gravado"));
     QTest::keyClick(altera, Qt::Key_Return);
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_FALSE(altera->isEnabled());
     EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).specificRoutines, "OUTRA");
 
@@ -174,6 +181,7 @@ TEST_F(ConfigEditor, EnterOnTheFocusedButtonPressesIt) {
 
 TEST_F(ConfigEditor, AlteraComesBackWithTheNextDoubleClick) {
     doubleClick("ORC.INI");
+    dialogs.acceptAllMessages();
     QTest::mouseClick(altera, Qt::LeftButton);
     ASSERT_FALSE(altera->isEnabled());
     retype(servidor, "OUTRO");
@@ -184,7 +192,8 @@ TEST_F(ConfigEditor, AlteraComesBackWithTheNextDoubleClick) {
     EXPECT_EQ(servidor->text(), "ORACLE");
     QTest::mouseClick(altera, Qt::LeftButton);
     EXPECT_FALSE(altera->isEnabled());
-    EXPECT_TRUE(dialogs.messages().empty());
+    // Each write is told.
+    EXPECT_EQ(dialogs.messages().size(), 2u);
 }
 
 TEST_F(ConfigEditor, LinesInAnotherOrderAreWrittenBackInTheFormatsOrder) {
@@ -204,6 +213,7 @@ TEST_F(ConfigEditor, LinesInAnotherOrderAreWrittenBackInTheFormatsOrder) {
     doubleClick("ORC.INI");
     EXPECT_EQ(servidor->text(), "ACCESS");
     EXPECT_EQ(conexao->text(), "c.db");
+    dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("gravado"));
     QTest::mouseClick(altera, Qt::LeftButton);
 
     QFile written(path("ORC.INI"));
@@ -238,8 +248,9 @@ TEST_F(ConfigEditor, ValidateConfigNamesTheFirstMissingValue) {
         retype(boxes[i], fills[i]);
     }
     dialogs.clear();
+    dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("gravado"));
     QTest::mouseClick(altera, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_FALSE(altera->isEnabled());
 }
 
@@ -286,6 +297,7 @@ TEST_F(ConfigEditor, ACharacterTheFileCannotHoldIsRefused) {
 
     // Corrected, it is written.
     retype(conexao, QStringLiteral("DSN=ERP;UID=Lukasz"));
+    dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("gravado"));
     QTest::mouseClick(altera, Qt::LeftButton);
     EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).connectString,
               QStringLiteral("DSN=ERP;UID=Lukasz"));

@@ -112,51 +112,86 @@ TEST(PriceIndexValuation, OneCurrencyValuesOnlyThatCurrency) {
     EXPECT_EQ(v.price[2], 0.0);
 }
 
-// The parts shown add up to the price shown and stored, to the cent, where the parts
-// rounded each on its own would not: "unit cost|increment of each line|price after
-// each line|increments|price" in reais.
-TEST(ShownValuation, ThePartsShownAddUpToThePriceStored) {
-    const auto shown = [](double unitCost, const std::vector<IndexLine>& lines) {
-        Rates rates;
-        const price_tables::ShownValuation s = price_tables::ShownValuationOf(
-            PriceIndexValuation({unitCost, 0.0, 0.0}, lines, Costs, QStringLiteral("20240603"),
-                                rates.converter()),
-            0);
-        QStringList increments, running;
-        for (double v : s.lineIncrements) increments << QString::number(v, 'f', 2);
-        for (double v : s.runningPrices) running << QString::number(v, 'f', 2);
-        return QStringList{QString::number(s.unitCost, 'f', 2), increments.join(u' '),
-                           running.join(u' '), QString::number(s.increments, 'f', 2),
-                           QString::number(s.price, 'f', 2)}
-            .join(u'|');
-    };
-    // 20.10 + 5 % is 21.105, stored as 21.11.
-    EXPECT_EQ(shown(20.10, {percent(5)}), "20.10|1.01|21.11|1.01|21.11");
-    EXPECT_EQ(price_tables::ToStoredCents(20.10 + 20.10 * 5.0 / 100.0), 21.11);
-    // Three lines of a third of a cent each: 0.00, 0.01, 0.00 add up to the 0.01 shown.
-    EXPECT_EQ(shown(1.0, {percent(1.0 / 3), percent(1.0 / 3), percent(1.0 / 3)}),
-              "1.00|0.00 0.01 0.00|1.00 1.01 1.01|0.01|1.01");
-    // A unit cost of fractions of a cent: the parts start from the cost as shown.
-    EXPECT_EQ(shown(10.004, {percent(10), fixed(0.333)}), "10.00|1.00 0.34|11.00 11.34|1.34|11.34");
-    // What divides evenly is shown as it is.
-    EXPECT_EQ(shown(100.0, {percent(10), percent(5), fixed(8)}),
-              "100.00|10.00 5.00 8.00|110.00 115.00 123.00|23.00|123.00");
-}
-
-// The valued indices show each figure rounded only as it is shown: a line's own
-// increment and the price after it, the item's sum of increments and price; the
-// generation shows the parts that add up to the price it stores.
-TEST(ShownValuation, TheValuedIndicesRoundOnlyAsTheyShowTheGenerationAddsUpItsParts) {
+// One item of family FH valued in reais with the index lines given.
+price_tables::PriceIndexItems oneItem(double unitCost, const std::vector<IndexLine>& lines) {
     price_tables::PriceIndexItems items;
-    items.lines.insert(QStringLiteral("FH        "), {percent(5), percent(1.0 / 3), fixed(0.004)});
+    items.lines.insert(QStringLiteral("FH        "), lines);
     price_tables::BudgetedItem item;
     item.family = QStringLiteral("FH        ");
     item.item = QStringLiteral("PH");
     item.revision = QStringLiteral("01");
     item.date = QStringLiteral("20240110");
     item.quantity = 1.0;
-    item.unitCost = {20.10, 0.0, 0.0};
+    item.unitCost = {unitCost, 0.0, 0.0};
     items.items.push_back(item);
+    return items;
+}
+
+// The generation shows the unit cost and the price it stores to the cent, and the
+// increments as the valued indices show an item's: their sum rounded only as it is
+// shown, never the price shown less the cost shown. "cost|increments|price|price text"
+// as the generation's row shows them; the valued indices' closing line shows the same
+// increments.
+TEST(ShownValuation, TheGenerationShowsTheIncrementsAsTheValuedIndicesDo) {
+    struct Case {
+        const char* name;
+        double unitCost;
+        std::vector<IndexLine> lines;
+        const char* generation;
+    };
+    const Case cases[] = {
+        // 1,004 + 0,502 is 1,506, stored 1,51; the increments are 0,50, not 1,51 - 1,00.
+        {"a cost of fractions of a cent at 50 %", 1.004, {percent(50)}, "1,00|0,50|1,51|1,51"},
+        // 20,10 + 5 % is 21,105, stored 21,11.
+        {"a price half a cent above", 20.10, {percent(5)}, "20,10|1,01|21,11|21,11"},
+        // Three lines of a third of a cent each: 0,01 in all.
+        {"thirds of a cent",
+         1.0,
+         {percent(1.0 / 3), percent(1.0 / 3), percent(1.0 / 3)},
+         "1,00|0,01|1,01|1,01"},
+        // 10,004 + 1,0004 + 0,333 is 11,3374: increments 1,3334, shown 1,33; the price
+        // stored 11,34 less the cost shown 10,00 would be 1,34.
+        {"a percentage and a fixed amount",
+         10.004,
+         {percent(10), fixed(0.333)},
+         "10,00|1,33|11,34|11,34"},
+        {"what divides evenly",
+         100.0,
+         {percent(10), percent(5), fixed(8)},
+         "100,00|23,00|123,00|123,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const price_tables::PriceIndexItems items = oneItem(c.unitCost, c.lines);
+        Rates rates;
+        common::ResultTable generation = price_tables::GenerationTable(Costs[0]);
+        price_tables::FillGeneration(generation, items, Costs, 0, {}, rates.converter(), {});
+        const int last = generation.rowCount() - 1;
+        EXPECT_EQ(QStringList({generation.text(last, price_tables::GenUnitCost),
+                               generation.text(last, price_tables::GenIncrement),
+                               generation.text(last, price_tables::GenPrice),
+                               generation.text(last, price_tables::GenPriceText)})
+                      .join(u'|')
+                      .replace(u'.', u',')
+                      .toStdString(),
+                  c.generation);
+
+        common::ResultTable indices = price_tables::PriceIndexTable(Costs, {true, false, false});
+        price_tables::FillPriceIndices(indices, items, Costs, {true, false, false},
+                                       rates.converter(), {});
+        // The closing line is followed by a blank one.
+        const int closing = indices.rowCount() - 2;
+        EXPECT_EQ(indices.text(closing, price_tables::IndexUnitCost1 + 1),
+                  generation.text(last, price_tables::GenIncrement));
+    }
+    EXPECT_EQ(price_tables::ToStoredCents(20.10 + 20.10 * 5.0 / 100.0), 21.11);
+}
+
+// The valued indices show each figure rounded only as it is shown: a line's own
+// increment and the price after it, the item's sum of increments and price.
+TEST(ShownValuation, TheValuedIndicesRoundOnlyAsTheyShow) {
+    const price_tables::PriceIndexItems items =
+        oneItem(20.10, {percent(5), percent(1.0 / 3), fixed(0.004)});
     Rates rates;
 
     common::ResultTable indices = price_tables::PriceIndexTable(Costs, {true, false, false});

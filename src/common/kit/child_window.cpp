@@ -275,6 +275,9 @@ void ChildWindow::existenceCheck(std::function<bool()> anyRow, QWidget* focus) {
 }
 
 void ChildWindow::Consultar() {
+    // One click: what the checks told (an item's status without its flag) the query does
+    // not tell again.
+    const OneTelling telling;
     if (!mayAct() || !ValidateParams()) return;
     if (existence_) {
         for (QPushButton* b : {cmdImprimir, cmdGeraArq})

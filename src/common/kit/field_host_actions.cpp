@@ -13,6 +13,7 @@
 #include "common/kit/guarded_application.h"
 #include "common/kit/test_hooks.h"
 #include "common/services/errors.h"
+#include "common/services/failure_context.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "platform/database_errors.h"
@@ -282,7 +283,7 @@ bool FieldHost::showMapped(const std::exception& failure, int number, const Acti
         default:
             // A window names itself, the one the user acted in even where no activation
             // reached it; a dialog names the window that opened it.
-            ShowError(ErrorInfoOf(failure), {},
+            ShowError(ErrorInfoOf(failure), ContextOf(failure),
                       variant_ == Variant::Window && !host_->objectName().isEmpty()
                           ? host_->objectName()
                           : ctx().currentFormName);

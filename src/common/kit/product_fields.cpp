@@ -28,7 +28,7 @@ bool ProductFields::checkProductItem(FieldHost& window, const std::optional<Prod
     // The inactive mark is read with the item: a failed read of either ends the check.
     if (source && !window.runAction([&] {
             item = ReadProduct(session().db(), *source, txtCodigoItem->text());
-            if (item) inactive = ItemInactiveFlag(txtCodigoItem->text()) == u"S";
+            if (item) inactive = ItemInactiveFlag(txtCodigoItem->text()) == ItemMark::Inactive;
         }))
         return false;
     if (!item) return window.refuse(txtCodigoItem, ItemNotCalculableMessage);

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "common/services/errors.h"
+#include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_errors.h"
 #include "platform/database_rows.h"
-#include "platform/error_numbers.h"
 
 namespace common {
 
@@ -42,22 +42,16 @@ QString dateAsNumber(const QString& date) {
 }  // namespace
 
 bool CurrencyExists(const QString& code) {
-    try {
+    return InContext(QStringLiteral("Erro na verificação da Moeda: ") + code, [&] {
         const platform::RowSet rows = session().db().read(
             QStringLiteral("SELECT AMOED_CODIGO FROM GRLAMOED WHERE AMOED_CODIGO = ?"),
             {padTo(code, 5)});
         return !rows.isEmpty();
-    } catch (const platform::Failure& f) {
-        if (f.number() == platform::dberr::NoCurrentRecord) return false;
-        Reporter().error(f.error(), QStringLiteral("Erro na verificação da Moeda: ") + code);
-    } catch (const std::exception& e) {
-        Reporter().error(ErrorInfoOf(e), QStringLiteral("Erro na verificação da Moeda: ") + code);
-    }
-    return false;
+    });
 }
 
 double ExchangeRate(const QString& code, const QString& date) {
-    try {
+    return InContext(QStringLiteral("Erro na obtenção da cotação da moeda: ") + code, [&] {
         const QString day = dateAsNumber(date);
         const platform::RowSet rows = session().db().read(
             QStringLiteral("SELECT ACOTA_MOEDA_COTA,"
@@ -73,15 +67,7 @@ double ExchangeRate(const QString& code, const QString& date) {
         if (rows.isEmpty()) return 1.0;
         const QVariant rate = rows.value(rows.rowCount() - 1, QStringLiteral("COTACAO"));
         return rate.isNull() ? 1.0 : ToCurrency(rate);
-    } catch (const platform::Failure& f) {
-        if (f.number() == platform::dberr::NoCurrentRecord) return 1.0;
-        Reporter().error(f.error(),
-                         QStringLiteral("Erro na obtenção da cotação da moeda: ") + code);
-    } catch (const std::exception& e) {
-        Reporter().error(ErrorInfoOf(e),
-                         QStringLiteral("Erro na obtenção da cotação da moeda: ") + code);
-    }
-    return 1.0;
+    });
 }
 
 double ConvertCurrency(const QString& targetCode, const QString& sourceCode, double value,

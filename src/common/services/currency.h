@@ -23,8 +23,10 @@ std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& 
 
 // Currencies and exchange rates of the suite (GRLAMOED, GRLACOTA). A rate is the
 // value of one unit of a currency in the common base of the rate table; a
-// currency without rates counts as the base (rate 1). None of these routines
-// ends anything: a failure shows the error box once and gives the neutral result.
+// currency without rates counts as the base (rate 1). A read that fails answers
+// nothing: it is the failure of the action that asked, with the routine's context
+// (common::FailureInContext). A conversion out of range is told once and leaves the
+// value as it was.
 
 // Whether the currency (padded to 5) exists.
 bool CurrencyExists(const QString& code);

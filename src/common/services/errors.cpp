@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "platform/database_errors.h"
 #include "platform/dialogs.h"
@@ -91,7 +92,8 @@ platform::ErrorInfo ErrorInfoOf(const std::exception& failure) {
 }
 
 QString ShowError(const std::exception& failure, const QString& context) {
-    return ShowError(ErrorInfoOf(failure), context);
+    // A shared routine's own words of what it was doing, unless the caller gives his.
+    return ShowError(ErrorInfoOf(failure), context.isEmpty() ? ContextOf(failure) : context);
 }
 
 void ShowRecordLocked() {

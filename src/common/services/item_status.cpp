@@ -16,7 +16,8 @@ ItemStatusSql Parts() {
     s.code = QStringLiteral("GRLASTDC.ASTDC_CODIGO");
     s.flag = QStringLiteral("GRLASTDC.ASTDC_INATIVO");
     s.columns = u' ' + s.code + QStringLiteral(", ") + s.flag + u' ';
-    s.inactive = QStringLiteral("AND %1 = '%2' ").arg(s.flag, QLatin1String(InactiveFlag));
+    s.notActive = QStringLiteral("AND %1 IS NOT NULL AND (%2 IS NULL OR %2 = '%3') ")
+                      .arg(s.code, s.flag, QLatin1String(InactiveFlag));
     return s;
 }
 

@@ -10,17 +10,17 @@ namespace common {
 
 // An item's inactive mark: the flag (GRLASTDC.ASTDC_INATIVO) of the document status row
 // whose code is the item's status (ENGAITCD.AITCD_STS_DOCUM). An item without such a row
-// is active; a row without its flag is unreadable, which a reader of many items leaves to
-// the one-item read (ItemInactiveFlag), which tells.
+// is active; a row without its flag is unreadable: the item is told of with its code and
+// taken as active (ItemInactiveFlag and the readers of many items do so).
 enum class ItemMark { Active, Inactive, Unreadable };
 
 // The parts of a statement over ENGAITCD that read the mark.
 struct ItemStatusSql {
-    QString join;      // " LEFT JOIN GRLASTDC ON ... ": the item's status row, if any
-    QString code;      // the status row's code column, null without the row
-    QString flag;      // its flag column
-    QString columns;   // " code, flag ": what ItemMarkOf reads
-    QString inactive;  // "AND ... ": the items marked inactive (with `join`), none unreadable
+    QString join;       // " LEFT JOIN GRLASTDC ON ... ": the item's status row, if any
+    QString code;       // the status row's code column, null without the row
+    QString flag;       // its flag column
+    QString columns;    // " code, flag ": what ItemMarkOf reads
+    QString notActive;  // "AND ... ": the items marked inactive or unreadable (with `join`)
 };
 
 const ItemStatusSql& ItemStatus();

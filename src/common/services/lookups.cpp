@@ -3,10 +3,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <memory>
 #include <utility>
 
 #include "common/services/errors.h"
+#include "common/services/failure_context.h"
 #include "common/services/item_status.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
@@ -21,18 +24,30 @@ namespace {
 
 using platform::RowSet;
 
-// Runs a look-up body and applies the shared reaction: a missing current record
-// ends as the missing-row outcome, any other failure shows the box with the
-// look-up's context and gives the default.
+// A value read that is no value (a null, a text or an infinite where a number stands):
+// the read checks' text names its column and the row it belongs to.
+class NoValue : public platform::Failure {
+  public:
+    explicit NoValue(const QString& text)
+        : Failure({platform::InvalidUseOfNull, text, QStringLiteral("custo-orcado"), {}}) {}
+};
+
+// Runs a look-up body. A missing row gives the default (the body's own answer, or a
+// missing current record); a value read that is no value is told with the look-up's
+// context and gives the default too. Any other failure is the failure of the action
+// that asked, told once by it with the look-up's context: no default answers for what
+// could not be read.
 template <typename T, typename Body>
 T orFallback(const T& fallback, const QString& context, Body&& body) {
     try {
         return std::forward<Body>(body)();
+    } catch (const NoValue& f) {
+        Reporter().error(f.error(), context);
+    } catch (const FailureInContext&) {
+        throw;
     } catch (const platform::Failure& f) {
         if (f.number() == platform::dberr::NoCurrentRecord) return fallback;
-        Reporter().error(f.error(), context);
-    } catch (const std::exception& e) {
-        Reporter().error(ErrorInfoOf(e), context);
+        throw FailureInContext(f.error(), context);
     }
     return fallback;
 }
@@ -41,17 +56,12 @@ RowSet read(const QString& sql, const QVariantList& params = {}) {
     return session().db().read(sql, params);
 }
 
-[[noreturn]] void invalidUseOfNull() {
-    throw platform::Failure({platform::InvalidUseOfNull,
-                             QStringLiteral("Uso inválido de Null"),
-                             QStringLiteral("custo-orcado"),
-                             {}});
-}
-
-// A column handed back as text: a null is a failure of the look-up.
-QString textColumn(const RowSet& rows, const QString& column) {
-    const QVariant v = rows.value(0, column);
-    if (v.isNull()) invalidUseOfNull();
+// A column handed back as text: a null is no value, named by `column` (the table's
+// own) and `where`.
+QString textColumn(const RowSet& rows, const QString& alias, const QString& column,
+                   const QString& where) {
+    const QVariant v = rows.value(0, alias);
+    if (v.isNull()) throw NoValue(NullNumberText(column, where));
     return v.toString();
 }
 
@@ -78,9 +88,30 @@ bool originIsType(const QString& originCode, const QString& type) {
         });
 }
 
-// The flag ItemInactiveFlag gives for a mark that could be read.
-QString flagOf(ItemMark mark) {
-    return mark == ItemMark::Inactive ? QStringLiteral("S") : QStringLiteral("N");
+// The context of an item's mark that could not be read, followed by the item.
+const QString MarkContext = QStringLiteral("Erro obtendo status do código de item: ");
+
+// What ItemInactiveFlag, SessionInactiveTest and the readers of many items say of an
+// item whose status row has no flag: told with the item, taken as active.
+void tellUnreadableMark(const QString& item) {
+    Reporter().error({platform::InvalidUseOfNull,
+                      NullNumberText(ItemStatus().flag, ItemWhere(item)),
+                      QStringLiteral("custo-orcado"),
+                      {}},
+                     MarkContext + item);
+}
+
+// The item's mark as read, unreadable included; an unknown item is active. A failed
+// read goes on with the look-up's context.
+ItemMark readMark(const QString& itemCode) {
+    const ItemStatusSql& status = ItemStatus();
+    const RowSet rows = InContext(MarkContext + itemCode, [&] {
+        return read(QStringLiteral("SELECT ") + status.code + QStringLiteral(" AS STATUS_CODE, ") +
+                        status.flag + QStringLiteral(" AS STATUS FROM ENGAITCD") + status.join +
+                        QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM = ? "),
+                    {itemCode});
+    });
+    return rows.isEmpty() ? ItemMark::Active : ItemMarkOf(platform::VariantRow(rows.rows()[0]), 0);
 }
 
 }  // namespace
@@ -99,7 +130,9 @@ QString DefaultUnit() {
                     QStringLiteral("Verifique parâmetro de Unidade no aplicativo Zolt."));
                 return QString();
             }
-            return textColumn(rows, QStringLiteral("UNIDADE"));
+            return textColumn(rows, QStringLiteral("UNIDADE"),
+                              QStringLiteral("GRLATABS.ATABS_DESC_ABREV"),
+                              QStringLiteral("parâmetro PDRA/PARAM-SIS"));
         });
 }
 
@@ -111,28 +144,25 @@ bool OriginIsTypeX(const QString& originCode) {
     return originIsType(originCode, QStringLiteral("X"));
 }
 
-QString ItemInactiveFlag(const QString& itemCode) {
-    const ItemStatusSql& status = ItemStatus();
-    const RowSet rows =
-        read(QStringLiteral("SELECT ") + status.code + QStringLiteral(" AS STATUS_CODE, ") +
-                 status.flag + QStringLiteral(" AS STATUS FROM ENGAITCD") + status.join +
-                 QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM = ? "),
-             {itemCode});
-    const ItemMark mark =
-        rows.isEmpty() ? ItemMark::Active : ItemMarkOf(platform::VariantRow(rows.rows()[0]), 0);
-    if (mark == ItemMark::Unreadable) invalidUseOfNull();
-    return flagOf(mark);
+ItemMark ItemInactiveFlag(const QString& itemCode) {
+    const ItemMark mark = readMark(itemCode);
+    if (mark != ItemMark::Unreadable) return mark;
+    tellUnreadableMark(itemCode);
+    return ItemMark::Active;
 }
 
-QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
+QHash<QString, ItemMark> InactiveItemsBetween(const QString& from, const QString& to) {
     const ItemStatusSql& status = ItemStatus();
-    QSet<QString> items;
-    session().db().readEach(
-        QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM FROM ENGAITCD") + status.join +
-            QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
-                           "  AND  ENGAITCD.AITCD_COD_ITEM <= ? ") +
-            status.inactive,
-        {from, to}, [&](const QVariantList& r) { items.insert(r[0].toString()); });
+    QHash<QString, ItemMark> items;
+    session().db().readEach(QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM,") + status.columns +
+                                QStringLiteral("FROM ENGAITCD") + status.join +
+                                QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
+                                               "  AND  ENGAITCD.AITCD_COD_ITEM <= ? ") +
+                                status.notActive,
+                            {from, to}, [&](const QVariantList& r) {
+                                items.insert(r[0].toString(),
+                                             ItemMarkOf(platform::VariantRow(r), 1));
+                            });
     return items;
 }
 
@@ -142,6 +172,7 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
     QJsonArray codes;
     for (const QString& item : items) codes.append(item);
     enum Column { Code, Description, Status };
+    QStringList unreadable;
     session().db().readEach(
         QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO,") +
             ItemStatus().columns + QStringLiteral(" FROM ENGAITCD") + ItemStatus().join +
@@ -149,37 +180,48 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
             SqlInJsonList(session().db().isSqlite()),
         {QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))},
         [&](const QVariantList& r) {
-            // A null the one-item look-ups report: left for them.
-            const ItemMark mark = ItemMarkOf(platform::VariantRow(r), Status);
-            if (r[Description].isNull() || mark == ItemMark::Unreadable) return;
-            facts.insert(r[Code].toString(), {r[Description].toString(), flagOf(mark)});
+            // A null description is left for the one-item look-up, which tells it.
+            if (r[Description].isNull()) return;
+            ItemMark mark = ItemMarkOf(platform::VariantRow(r), Status);
+            if (mark == ItemMark::Unreadable) {
+                unreadable.append(r[Code].toString());
+                mark = ItemMark::Active;
+            }
+            facts.insert(r[Code].toString(), {r[Description].toString(), mark});
         });
+    // Told once the rows are read.
+    for (const QString& item : unreadable) tellUnreadableMark(item);
     return facts;
 }
 
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {
-    return orFallback(
-        1.0,
-        QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
-            QStringLiteral(" para ") + toUnit,
-        [&] {
-            const RowSet rows = read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
-                                                    " WHERE AFCNV_UM_ORIGEM = ? "
-                                                    "  AND  AFCNV_UM_DESTINO = ? "),
-                                     {fromUnit, toUnit});
-            if (rows.isEmpty()) return 1.0;
-            const QVariant factor = ToNumber(rows.value(0, QStringLiteral("AFCNV_FATOR")));
-            // A text left by ToNumber is read in the regional form; a null
-            // or unreadable factor is a failure like any other.
-            if (factor.metaType().id() == QMetaType::QString) {
-                bool ok = false;
-                const double n = readRegionalNumber(factor.toString(), &ok);
-                if (!ok) throw platform::ConversionError(QStringLiteral("Tipos incompatíveis"));
-                return n;
-            }
-            if (factor.isNull()) invalidUseOfNull();
-            return factor.toDouble();
-        });
+    return orFallback(1.0,
+                      QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
+                          QStringLiteral(" para ") + toUnit,
+                      [&] {
+                          const RowSet rows =
+                              read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
+                                                  " WHERE AFCNV_UM_ORIGEM = ? "
+                                                  "  AND  AFCNV_UM_DESTINO = ? "),
+                                   {fromUnit, toUnit});
+                          if (rows.isEmpty()) return 1.0;
+                          const QVariant factor = rows.value(0, QStringLiteral("AFCNV_FATOR"));
+                          const QString column = QStringLiteral("GRLAFCNV.AFCNV_FATOR");
+                          const QString where = QStringLiteral("fator de conversão de ") +
+                                                fromUnit + QStringLiteral(" para ") + toUnit;
+                          if (factor.isNull()) throw NoValue(NullNumberText(column, where));
+                          // A text is a number only in full ("NaN" or "abc" is none); one ToNumber
+                          // leaves as it is is read in the regional form.
+                          double n = platform::NumberOfValue(factor);
+                          if (ToNumber(factor).metaType().id() == QMetaType::QString) {
+                              bool ok = false;
+                              const double regional = readRegionalNumber(factor.toString(), &ok);
+                              if (ok) n = regional;
+                          }
+                          if (const auto invalid = InvalidNumber(n, column, where))
+                              throw NoValue(*invalid);
+                          return n;
+                      });
 }
 
 QString UnitMeasurePair() {
@@ -198,8 +240,14 @@ QString UnitMeasurePair() {
                                                                   "  AND  UNIDADE = ? "),
                                                    {ctx().companyCode, unit});
                           if (rows.isEmpty()) return blanks;
-                          return padTo(textColumn(rows, QStringLiteral("UM_ORIGEM")), 4) +
-                                 padTo(textColumn(rows, QStringLiteral("UM_DESTINO")), 4);
+                          const QString where = QStringLiteral("parâmetro de planejamento ") +
+                                                ctx().companyCode + u'/' + unit;
+                          return padTo(textColumn(rows, QStringLiteral("UM_ORIGEM"),
+                                                  QStringLiteral("GRLAPPLN.UM_ORIGEM"), where),
+                                       4) +
+                                 padTo(textColumn(rows, QStringLiteral("UM_DESTINO"),
+                                                  QStringLiteral("GRLAPPLN.UM_DESTINO"), where),
+                                       4);
                       });
 }
 
@@ -207,18 +255,23 @@ QString ItemInfo(const QString& itemCode, const QString& what) {
     return orFallback(
         QString(), QStringLiteral("Erro obtendo informações do código de item: ") + itemCode, [&] {
             // Any other request has no select list: the server refuses
-            // the statement and the caller gets the box and "".
+            // the statement, which is the caller's failure.
             QString column;
             if (what.isEmpty())
-                column = QStringLiteral("AITCD_DESCRICAO AS DESCR");
+                column = QStringLiteral("AITCD_DESCRICAO");
             else if (what == QLatin1String("UM"))
-                column = QStringLiteral("AITCD_UNID_MEDIDA AS DESCR");
-            const RowSet rows = read(QStringLiteral("SELECT ") + column +
-                                         QStringLiteral(" FROM ENGAITCD "
-                                                        " WHERE AITCD_COD_ITEM = ? "
-                                                        " ORDER BY 1 "),
-                                     {itemCode});
-            return rows.isEmpty() ? QString() : textColumn(rows, QStringLiteral("DESCR"));
+                column = QStringLiteral("AITCD_UNID_MEDIDA");
+            const RowSet rows =
+                read(QStringLiteral("SELECT ") + column +
+                         (column.isEmpty() ? QString() : QStringLiteral(" AS DESCR")) +
+                         QStringLiteral(" FROM ENGAITCD "
+                                        " WHERE AITCD_COD_ITEM = ? "
+                                        " ORDER BY 1 "),
+                     {itemCode});
+            return rows.isEmpty()
+                       ? QString()
+                       : textColumn(rows, QStringLiteral("DESCR"),
+                                    QStringLiteral("ENGAITCD.") + column, ItemWhere(itemCode));
         });
 }
 
@@ -233,7 +286,9 @@ QString SubcentreStatus(const QString& subcentre) {
                                                     " ORDER BY 1 "),
                                      {subcentre});
             return rows.isEmpty() ? QStringLiteral("S")
-                                  : textColumn(rows, QStringLiteral("STATUS"));
+                                  : textColumn(rows, QStringLiteral("STATUS"),
+                                               QStringLiteral("GRLASBCT.STATUS_SUBCENTRO"),
+                                               QStringLiteral("subcentro ") + subcentre.trimmed());
         });
 }
 
@@ -243,7 +298,11 @@ QString SalesFamilyShortName(const QString& family) {
                                                 " WHERE AFAVE_CODIGO = ? "
                                                 " ORDER BY 1 "),
                                  {family});
-        return rows.isEmpty() ? QString() : textColumn(rows, QStringLiteral("AFAVE_ABREVIADA"));
+        return rows.isEmpty() ? QString()
+                              : textColumn(rows, QStringLiteral("AFAVE_ABREVIADA"),
+                                           QStringLiteral("GRLAFAVE.AFAVE_ABREVIADA"),
+                                           QStringLiteral("cadastro da família de vendas ") +
+                                               family.trimmed());
     });
 }
 
@@ -255,7 +314,10 @@ QString CompanyNameOf(const QString& company, const QString& mode) {
                                      QStringLiteral(" AS NOMESAI FROM VIEWEMPUNIDS "
                                                     " WHERE EMPRESA = ? "),
                                  {padTo(company, 2)});
-        return rows.isEmpty() ? QString() : textColumn(rows, QStringLiteral("NOMESAI"));
+        return rows.isEmpty() ? QString()
+                              : textColumn(rows, QStringLiteral("NOMESAI"),
+                                           QStringLiteral("VIEWEMPUNIDS.") + column,
+                                           QStringLiteral("cadastro da empresa ") + company);
     });
 }
 
@@ -304,7 +366,11 @@ QString ApplicationClosedDate(const QString& application) {
                                                     " WHERE AAPLC_CODIGO = ? "
                                                     "  AND  AAPLC_ENCERRADA = 'S' "),
                                      {padTo(application, 15)});
-            return rows.isEmpty() ? open : textColumn(rows, QStringLiteral("DATA_ENCERRADA"));
+            return rows.isEmpty() ? open
+                                  : textColumn(rows, QStringLiteral("DATA_ENCERRADA"),
+                                               QStringLiteral("GRLAAPLC.AAPLC_DATA_ENC"),
+                                               QStringLiteral("cadastro da aplicação ") +
+                                                   application.trimmed());
         });
 }
 
@@ -325,14 +391,21 @@ QString ApplicationPartyText(const QString& application, const QString& mode) {
                                                         " ORDER BY AEMPR_TIPO, AEMPR_CODIGO "),
                                      {application});
             if (rows.isEmpty()) return blanks;
-            return RightTrimmed(textColumn(rows, QStringLiteral("AEMPR_TIPO")) + u' ' +
-                                textColumn(rows, QStringLiteral("AEMPR_CODIGO")) + u'-' +
-                                textColumn(rows, QStringLiteral("DescEmpresa")));
+            const QString where =
+                QStringLiteral("cadastro da empresa da aplicação ") + application.trimmed();
+            const auto text = [&](const QString& alias, const QString& name) {
+                return textColumn(rows, alias, QStringLiteral("SUPAEMPR.") + name, where);
+            };
+            return RightTrimmed(
+                text(QStringLiteral("AEMPR_TIPO"), QStringLiteral("AEMPR_TIPO")) + u' ' +
+                text(QStringLiteral("AEMPR_CODIGO"), QStringLiteral("AEMPR_CODIGO")) + u'-' +
+                text(QStringLiteral("DescEmpresa"), column));
         });
 }
 
 QString PartyName(const QString& partyType, const QString& partyCode, const QString& mode) {
-    try {
+    // No box of its own, for a row without a name either: a failed read is the caller's.
+    return InContext(QStringLiteral("Erro obtendo empresa: ") + partyType + u' ' + partyCode, [&] {
         const QString column = mode == QLatin1String("R") ? QStringLiteral("AEMPR_RAZAO_SOCIAL")
                                                           : QStringLiteral("AEMPR_NOME_ABREV");
         QString condition;
@@ -350,10 +423,7 @@ QString PartyName(const QString& partyType, const QString& partyCode, const QStr
                                      QStringLiteral(" AS NOME FROM SUPAEMPR ") + condition,
                                  params);
         return rows.isEmpty() ? QString() : blankTrimmed(valueColumn(rows, QStringLiteral("NOME")));
-    } catch (const std::exception&) {
-        // This look-up has always been silent: the caller shows an empty name.
-        return QString();
-    }
+    });
 }
 
 QString LookupUserName(const QString& matricula) {
@@ -365,13 +435,33 @@ QString LookupUserName(const QString& matricula) {
     });
 }
 
+namespace {
+
+// Whether the mark is inactive; a mark without its flag is told, once for each item
+// of `told`.
+bool inactiveTold(ItemMark mark, const QString& item, QSet<QString>& told) {
+    if (mark == ItemMark::Unreadable && !told.contains(item)) {
+        told.insert(item);
+        tellUnreadableMark(item);
+    }
+    return mark == ItemMark::Inactive;
+}
+
+}  // namespace
+
 InactiveTest SessionInactiveTest() {
-    return [](const QString& item) { return ItemInactiveFlag(item) == u"S"; };
+    auto told = std::make_shared<QSet<QString>>();
+    return [told](const QString& item) { return inactiveTold(readMark(item), item, *told); };
 }
 
 InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo) {
-    const QSet<QString> inactive = InactiveItemsBetween(padTo(itemFrom, 16), padTo(itemTo, 16));
-    return [inactive](const QString& item) { return inactive.contains(item); };
+    const QHash<QString, ItemMark> marks =
+        InactiveItemsBetween(padTo(itemFrom, 16), padTo(itemTo, 16));
+    // An item without its flag is told when it is asked for.
+    auto told = std::make_shared<QSet<QString>>();
+    return [marks, told](const QString& item) {
+        return inactiveTold(marks.value(item, ItemMark::Active), item, *told);
+    };
 }
 
 }  // namespace common

@@ -7,13 +7,19 @@
 #include <QVariantList>
 #include <functional>
 
+#include "common/services/item_status.h"
+
 namespace common {
 
 // Single values of the suite's master data and parameters. Every look-up reads the
 // first row of one statement and returns a column of it; without a row it returns
-// its default; when the read fails it shows the error box with its own context
-// text and returns the same default. None of them ends anything. Keys are bound
-// as the caller passes them unless said otherwise.
+// its default. A value read that is no value (a null where a text is handed back, a
+// factor that is no number) is told, its column and row named, with the look-up's
+// own context text, and gives the default as well. A read that fails gives nothing:
+// the failure is the failure of the action that asked, which tells it once, with the
+// look-up's context (common::FailureInContext), and ends; no default answers for what
+// could not be read. Keys
+// are bound as the caller passes them unless said otherwise.
 
 // The company's default operating unit: characters 9 to 16 of the general
 // parameter row, not trimmed. Without the row it tells the user and gives "".
@@ -23,27 +29,26 @@ QString DefaultUnit();
 bool OriginIsTypeF(const QString& originCode);
 bool OriginIsTypeX(const QString& originCode);
 
-// "S" when the item's document status makes it inactive (common::ItemMark); "N" when it
-// is active, an unknown item too. The
-// reads of the inactive mark (this one and the two below) have no fallback: a failed
-// read, or a status without its mark, is the failure of the action that asked, which
-// shows it and ends, rather than going on with an item it could not check.
-QString ItemInactiveFlag(const QString& itemCode);
-// The items from..to (codes as stored) whose flag is "S", read with one statement:
-// for a display of many items.
-QSet<QString> InactiveItemsBetween(const QString& from, const QString& to);
+// The item's inactive mark (common::ItemMark): Inactive or Active, an unknown item
+// active. A status row without its flag is told with the item ("Erro obtendo status do
+// código de item: ") and the item taken as active.
+ItemMark ItemInactiveFlag(const QString& itemCode);
+// The items from..to (codes as stored) whose mark is Inactive or Unreadable, read with
+// one statement: for a display of many items.
+QHash<QString, ItemMark> InactiveItemsBetween(const QString& from, const QString& to);
 // Whether an item is inactive; red in the grids.
 using InactiveTest = std::function<bool(const QString& item)>;
-// ItemInactiveFlag of the session.
+// ItemInactiveFlag of the session, an item without its flag told once.
 InactiveTest SessionInactiveTest();
-// The same for the items of a range (codes unpadded or padded), their flags read at once.
+// The same for the items of a range (codes as stored), their marks read at once.
 InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo);
-// The description (as ItemInfo gives it) and the flag (as ItemInactiveFlag) of
-// each of the items, read with one statement: for a display of many items. An
-// unknown item is left out, and so is one with a null either look-up would report.
+// The description (as ItemInfo gives it) and the mark (as ItemInactiveFlag) of each of
+// the items, read with one statement: for a display of many items. An unknown item is
+// left out, and so is one without its description, which ItemInfo tells; one without
+// its flag is told, after the read, and taken as active.
 struct ItemDescriptionAndFlag {
     QString description;
-    QString inactiveFlag;
+    ItemMark mark = ItemMark::Active;
 };
 QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList& items);
 
@@ -92,8 +97,8 @@ QString ApplicationClosedDate(const QString& application);
 QString ApplicationPartyText(const QString& application, const QString& mode);
 
 // A party's company name (mode "R") or short name (any other mode), trimmed. Mode
-// "AC" finds the party by its tax number ("0" + code + anything). Never shows a
-// box: any failure gives "".
+// "AC" finds the party by its tax number ("0" + code + anything). Shows no box of its
+// own: a failed read is the caller's failure, as for every look-up; "" when unknown.
 QString PartyName(const QString& partyType, const QString& partyCode, const QString& mode);
 
 // The user's name (registration padded to 15); 80 blanks when unknown.
