@@ -712,146 +712,150 @@ TEST_F(EveryRouteThatClosedTheProgram, SairEndsTheProgramWhateverTheRegistrysTab
         renewDatabase();
         db().setLockTimeout(100);
         dialogs->clear();
-        namespace {
+        main = std::make_unique<frame::mdiMain>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        main->OpenFunction(QStringLiteral("mnuMovEmlEn"));
+        auto* body = main->openWindow(QStringLiteral("frmMovEMLEn"))
+                         ->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"));
+        body->setFocus();
+        QTest::keyClicks(body, kTyped);
+        const Route registry{"", QStringLiteral("INFOCONEX"), {"INSERT", "UPDATE", "DELETE"}};
+        const std::shared_ptr<void> failing = breakTable(breakage, registry);
+        dialogs->expectMessage(platform::MsgAnswer::Yes,
+                               QStringLiteral("Há digitação ainda não gravada"));
+        main->menuItem(QStringLiteral("mnuSai"))->trigger();
+        settle();
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join(u'|').toStdString();
+        EXPECT_FALSE(main->isVisible()) << "\"Sair\" left the program open";
+    }
+}
 
-        // The windows over the demo company's data, each with its first record shown where it
-        // has one, the mail inquiry and the price indexes inquiry open behind it; then the
-        // tables they read are gone.
-        class DeadDemo : public DeadDatabase, public ::testing::WithParamInterface<int> {
-          protected:
-            void renewDemo() {
-                main.reset();
-                settle();
-                common::session().closeDatabase();
-                fresh = std::make_unique<testsupport::FreshDatabase>();
-                common::ctx().dbKind = fresh->kind();
-                common::ctx().connectString = fresh->connectString();
-                common::ctx().companyShortName = QStringLiteral("METALEX");
-                common::session().setDatabase(fresh->connect());
-                db().runScript(dbscripts::demoSql());
-                userOnRecord();
-                dialogs->clear();
-                dialogs->acceptAllMessages();
-                main = std::make_unique<frame::mdiMain>();
-                main->show();
-                main->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-                main->OpenFunction(QStringLiteral("mnuMovEmlEn"));
-                auto* body = main->openWindow(QStringLiteral("frmMovEMLEn"))
-                                 ->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"));
-                body->setFocus();
-                QTest::keyClicks(body, kTyped);
-                const Route registry{
-                    "", QStringLiteral("INFOCONEX"), {"INSERT", "UPDATE", "DELETE"}};
-                const std::shared_ptr<void> failing = breakTable(breakage, registry);
-                dialogs->expectMessage(platform::MsgAnswer::Yes,
-                                       QStringLiteral("Há digitação ainda não gravada"));
-                main->menuItem(QStringLiteral("mnuSai"))->trigger();
-                settle();
-                EXPECT_EQ(dialogs->messages().size(), 1u)
-                    << dialogs->messageTexts().join(u'|').toStdString();
-                EXPECT_FALSE(main->isVisible()) << "\"Sair\" left the program open";
-            }
-        }
-        }  // namespace
-        // Every table of the windows' data renamed at another workstation, the user's
-        // standing, the record locks and the connections' register aside: each of the
-        // windows' reads and writes fails.
-        void hideTables() {
-            const std::unique_ptr<platform::Database> admin = fresh->connect();
-            const platform::RowSet tables = admin->read(
-                admin->isSqlite()
-                    ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                    : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                     "WHERE table_schema = current_schema()"));
-            const QStringList kept = {QStringLiteral("GRLAMATR"), QStringLiteral("PERMISSAOQV"),
-                                      QStringLiteral("AUTORIZAMATQV"), QStringLiteral("GRLALOCK"),
-                                      QStringLiteral("INFOCONEX")};
-            for (int r = 0; r < tables.rowCount(); ++r) {
-                const QString table = tables.value(r, 0).toString();
-                if (kept.contains(table.toUpper()) || table.startsWith(QStringLiteral("sqlite_")))
-                    continue;
-                admin->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_x").arg(table));
-            }
-        }
-        common::ChildWindow* open(const QString& form) {
-            main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
-            settle();
-            return qobject_cast<common::ChildWindow*>(main->openWindow(form));
-        }
-        // `form` opened in front of two others, its first record shown.
-        common::ChildWindow* openInFront(const QString& form) {
-            for (const char* behind : {"frmConEMLGer", "frmConQvOrcFV"})
-                if (form != QLatin1String(behind)) open(QString::fromLatin1(behind));
-            common::ChildWindow* window = open(form);
-            if (auto* next = window ? window->findChild<QPushButton*>(QStringLiteral("cmdPróximo"))
-                                    : nullptr;
-                next && next->isEnabled())
-                QTest::mouseClick(next, Qt::LeftButton);
-            settle();
-            return window;
-        }
-        // The button, pressed: its failure told by a box that takes the activation as a real
-        // one does, given back late by the window manager. True when a failure was told.
-        bool pressFailing(QAbstractButton * button) {
-            dialogs->clear();
-            {
-                testsupport::BoxesTakeTheActivation boxes(*dialogs);
-                QTest::mouseClick(button, Qt::LeftButton);
-                settle();
-            }
-            main->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
-            settle();
-            for (const QString& told : dialogs->messageTexts())
-                if (told.contains(QStringLiteral("(Programa :"))) return true;
-            return false;
-        }
-    };
+namespace {
 
-    // A message to send, typed into the compose window.
-    void typeMessage(QWidget * window) {
-        for (const auto& [name, text] : {std::pair{"txtPara", "ana@metalex.com"},
-                                         std::pair{"txtAssunto", "Custo de 1/3 do lote"}})
-            if (auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(name))) {
-                box->setFocus();
-                QTest::keyClicks(box, QString::fromUtf8(text));
-            }
-        if (auto* body = window->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"))) {
-            body->setFocus();
-            QTest::keyClicks(body, QStringLiteral("Segue o custo."));
+// The windows over the demo company's data, each with its first record shown where it
+// has one, the mail inquiry and the price indexes inquiry open behind it; then the
+// tables they read are gone.
+class DeadDemo : public DeadDatabase, public ::testing::WithParamInterface<int> {
+  protected:
+    void renewDemo() {
+        main.reset();
+        settle();
+        common::session().closeDatabase();
+        fresh = std::make_unique<testsupport::FreshDatabase>();
+        common::ctx().dbKind = fresh->kind();
+        common::ctx().connectString = fresh->connectString();
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        common::session().setDatabase(fresh->connect());
+        db().runScript(dbscripts::demoSql());
+        userOnRecord();
+        dialogs->clear();
+        dialogs->acceptAllMessages();
+        main = std::make_unique<frame::mdiMain>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    // Every table of the windows' data renamed at another workstation, the user's
+    // standing, the record locks and the connections' register aside: each of the
+    // windows' reads and writes fails.
+    void hideTables() {
+        const std::unique_ptr<platform::Database> admin = fresh->connect();
+        const platform::RowSet tables =
+            admin->read(admin->isSqlite()
+                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                             "WHERE table_schema = current_schema()"));
+        const QStringList kept = {QStringLiteral("GRLAMATR"), QStringLiteral("PERMISSAOQV"),
+                                  QStringLiteral("AUTORIZAMATQV"), QStringLiteral("GRLALOCK"),
+                                  QStringLiteral("INFOCONEX")};
+        for (int r = 0; r < tables.rowCount(); ++r) {
+            const QString table = tables.value(r, 0).toString();
+            if (kept.contains(table.toUpper()) || table.startsWith(QStringLiteral("sqlite_")))
+                continue;
+            admin->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_x").arg(table));
         }
     }
+    common::ChildWindow* open(const QString& form) {
+        main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
+        settle();
+        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
+    }
+    // `form` opened in front of two others, its first record shown.
+    common::ChildWindow* openInFront(const QString& form) {
+        for (const char* behind : {"frmConEMLGer", "frmConQvOrcFV"})
+            if (form != QLatin1String(behind)) open(QString::fromLatin1(behind));
+        common::ChildWindow* window = open(form);
+        if (auto* next =
+                window ? window->findChild<QPushButton*>(QStringLiteral("cmdPróximo")) : nullptr;
+            next && next->isEnabled())
+            QTest::mouseClick(next, Qt::LeftButton);
+        settle();
+        return window;
+    }
+    // The button, pressed: its failure told by a box that takes the activation as a real
+    // one does, given back late by the window manager. True when a failure was told.
+    bool pressFailing(QAbstractButton* button) {
+        dialogs->clear();
+        {
+            testsupport::BoxesTakeTheActivation boxes(*dialogs);
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+        }
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        settle();
+        for (const QString& told : dialogs->messageTexts())
+            if (told.contains(QStringLiteral("(Programa :"))) return true;
+        return false;
+    }
+};
 
-    // What a window shows: every box, list, text, label (the hint line aside) and grid cell,
-    // and which grids are shown.
-    QStringList shownBy(QWidget * window) {
-        QStringList out;
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            const QString name = w->objectName();
-            if (auto* combo = qobject_cast<QComboBox*>(w)) {
-                out << name + u'=' + combo->currentText();
-            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                if (!qobject_cast<QComboBox*>(w->parentWidget()))
-                    out << name + u'=' + common::RightTrimmed(edit->text());
-            } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
-                out << name + u'=' + text->toPlainText();
-            } else if (auto* label = qobject_cast<QLabel*>(w)) {
-                if (name != QStringLiteral("lblComentário")) out << name + u'=' + label->text();
-            } else if (auto* grid = qobject_cast<platform::Grid*>(w)) {
-                out << name + (grid->isVisibleTo(window) ? QStringLiteral(" shown")
-                                                         : QStringLiteral(" hidden"));
-                for (int r = 0; r < grid->rows(); ++r) {
-                    QStringList cells;
-                    for (int c = 0; c < grid->cols(); ++c) cells << grid->textMatrix(r, c);
-                    out << name + QString::number(r) + u'=' + cells.join(u'|');
-                }
+// A message to send, typed into the compose window.
+void typeMessage(QWidget* window) {
+    for (const auto& [name, text] :
+         {std::pair{"txtPara", "ana@metalex.com"}, std::pair{"txtAssunto", "Custo de 1/3 do lote"}})
+        if (auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(name))) {
+            box->setFocus();
+            QTest::keyClicks(box, QString::fromUtf8(text));
+        }
+    if (auto* body = window->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"))) {
+        body->setFocus();
+        QTest::keyClicks(body, QStringLiteral("Segue o custo."));
+    }
+}
+
+// What a window shows: every box, list, text, label (the hint line aside) and grid cell,
+// and which grids are shown.
+QStringList shownBy(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            out << name + u'=' + combo->currentText();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (!qobject_cast<QComboBox*>(w->parentWidget()))
+                out << name + u'=' + common::RightTrimmed(edit->text());
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+            out << name + u'=' + text->toPlainText();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (name != QStringLiteral("lblComentário")) out << name + u'=' + label->text();
+        } else if (auto* grid = qobject_cast<platform::Grid*>(w)) {
+            out << name + (grid->isVisibleTo(window) ? QStringLiteral(" shown")
+                                                     : QStringLiteral(" hidden"));
+            for (int r = 0; r < grid->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->cols(); ++c) cells << grid->textMatrix(r, c);
+                out << name + QString::number(r) + u'=' + cells.join(u'|');
             }
         }
-        return out;
     }
+    return out;
+}
 
-    constexpr int FocusShares = 3;
+constexpr int FocusShares = 3;
 
 }  // namespace
 
