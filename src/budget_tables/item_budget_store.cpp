@@ -48,6 +48,10 @@ std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key) {
     return rows;
 }
 
+QString ItemBudgetStore::image(const BudgetKey& key) const {
+    return BudgetTable(db_).image(key.padded());
+}
+
 std::vector<BudgetRow> ItemBudgetStore::previous(const QString& type, const QString& item) {
     return neighbour(type, item, false);
 }

@@ -318,4 +318,6 @@ void frmMovQvTOrcItem::openCopy() {
     showCopyDialog(dialog);
 }
 
+QString frmMovQvTOrcItem::storedRecord() { return store_->image(key()); }
+
 }  // namespace budget_tables

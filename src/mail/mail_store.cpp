@@ -137,15 +137,19 @@ std::optional<AttachFolders> ReadAttachFolders(platform::Database& db) {
     return f;
 }
 
-void StoreAttachFolders(platform::Database& db, const AttachFolders& folders) {
-    common::ReplaceOnlyRow(
+common::WriteResult StoreAttachFolders(platform::Database& db, const AttachFolders& folders) {
+    return common::ReplaceOnlyRow(
         db, QStringLiteral("PARAMQVIMPEMAIL"),
         {QStringLiteral("LOCALEMAIL"), QStringLiteral("LOCALANEXO")},
         {common::padTo(folders.first, FolderWidth), common::padTo(folders.second, FolderWidth)});
 }
 
-void DeleteAttachFolders(platform::Database& db) {
-    common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMPEMAIL"));
+common::WriteResult DeleteAttachFolders(platform::Database& db) {
+    return common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMPEMAIL"));
+}
+
+QString AttachFoldersImage(platform::Database& db) {
+    return common::ReadRecordImage(db, QStringLiteral("SELECT * FROM PARAMQVIMPEMAIL"), {});
 }
 
 // ----- Attachment files

@@ -44,6 +44,9 @@ std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& r) {
             return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
         case WriteOutcome::Refused:
             return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
+        case WriteOutcome::Changed:
+            // What the user typed stays, to be typed again over the record once shown.
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
     }
     return std::nullopt;
 }
@@ -193,6 +196,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
 // ----- Record buttons and browse grid
 
 void RecordWindow::DisableRecordButtons() {
+    found_ = false;
     for (QPushButton* b :
          {cmdIncluir, cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(false);
@@ -205,6 +209,17 @@ void RecordWindow::setRecordFound(bool found) {
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
     for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
+    // The keys checked again by a write show nothing: the record kept is the one the user
+    // saw.
+    found_ = found;
+    if (!writing_) keepShown();
+}
+
+void RecordWindow::keepShown() {
+    shown_.clear();
+    if (!found_) return;
+    // A record that could not be read again is not offered for a write.
+    if (!runAction([this] { shown_ = storedRecord(); })) DisableRecordButtons();
 }
 
 void RecordWindow::LoadGrid() {
@@ -275,17 +290,20 @@ void RecordWindow::moveToNeighbour(bool forward) {
             case Recheck::None:
                 break;
         }
+        keepShown();
     });
     if (QWidget* to = focusAfterNavigation()) to->setFocus();
 }
 
 void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
-                         const ActionPolicy& policy) {
+                         bool overShown, const ActionPolicy& policy) {
     QPointer<QWidget> pressed = QApplication::focusWidget();
     // A window of one record (a parameter row) has no navigation buttons to switch.
     const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
     DisableNavButtons(windowButtons(), navigation);
+    writing_ = true;
     if (validate && !ValidateParams()) {
+        writing_ = false;
         EnableNavButtons(windowButtons(), navigation);
         return;
     }
@@ -297,6 +315,9 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     runAction(
         [&] {
             try {
+                // "Alterar" and "Excluir" write only over the record as the user saw it.
+                std::optional<ShownRecord> seen;
+                if (overShown) seen.emplace([this] { return storedRecord(); }, shown_);
                 refusal = work();
             } catch (const platform::Failure& failure) {
                 withdrawn = failure.number() == platform::dberr::NoPermission;
@@ -304,6 +325,7 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
             }
         },
         [&] {
+            writing_ = false;
             // Written or failed (and rolled back), the window shows what the table
             // holds; refused because the user's right or standing was withdrawn, it keeps
             // what he typed, to be written once it is given back.
@@ -311,6 +333,9 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
                 if (!refusal) typingWritten();
                 DisableRecordButtons();
                 runAction([this] { refreshRecord(); });
+                // What the write left is what the user now sees (also when the refresh
+                // found the record by no check of its keys).
+                keepShown();
                 LoadGrid();
                 if (QWidget* to = focusAfterWrite()) to->setFocus();
             } else if (pressed) {
@@ -325,11 +350,11 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
 }
 
 void RecordWindow::Incluir() {
-    write([this] { return includeRecord(); }, true, {});
+    write([this] { return includeRecord(); }, true, false, {});
 }
 
 void RecordWindow::Alterar() {
-    write([this] { return alterRecord(); }, true, {});
+    write([this] { return alterRecord(); }, true, true, {});
 }
 
 void RecordWindow::Excluir() {
@@ -338,7 +363,7 @@ void RecordWindow::Excluir() {
     ActionPolicy policy;
     policy.lockedMessage = RecordLockedMessage + QStringLiteral(".");
     policy.passedOver = {platform::dberr::ObjectInvalid};
-    write([this] { return deleteRecord(); }, false, policy);
+    write([this] { return deleteRecord(); }, false, true, policy);
 }
 
 void RecordWindow::ConsultaTodos() {
