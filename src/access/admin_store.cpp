@@ -672,11 +672,12 @@ std::optional<QString> ReadPrintFolder(platform::Database& db) {
     return folder;
 }
 
-common::WriteResult StorePrintFolder(platform::Database& db, const QString& folder) {
+common::WriteResult StorePrintFolder(platform::Database& db, const QString& folder,
+                                     common::OnlyRowWrite how) {
     QString value = folder;
     if (common::ctx().dbKind == common::dbkind::SybaseAny) common::DoubleBackslashes(value);
     return common::ReplaceOnlyRow(db, QStringLiteral("PARAMQVIMP"), {QStringLiteral("LOCALANEXO")},
-                                  {padTo(value, PrintFolderWidth)});
+                                  {padTo(value, PrintFolderWidth)}, how);
 }
 
 common::WriteResult DeletePrintFolder(platform::Database& db) {

@@ -188,8 +188,9 @@ inline constexpr int PrintFolderWidth = 80;
 // empty.
 std::optional<QString> ReadPrintFolder(platform::Database& db);
 // The folder as the table's one row (doubled backslashes on SYBASEANY, padded or cut
-// to 80), whatever the table held: one transaction.
-common::WriteResult StorePrintFolder(platform::Database& db, const QString& folder);
+// to 80), whatever the table held: one transaction. Included, only into an empty table.
+common::WriteResult StorePrintFolder(platform::Database& db, const QString& folder,
+                                     common::OnlyRowWrite how = common::OnlyRowWrite::Replace);
 common::WriteResult DeletePrintFolder(platform::Database& db);
 // The folder's row as stored (RecordImage).
 QString PrintFolderImage(platform::Database& db);

@@ -453,10 +453,13 @@ void frmTabQVImp::LoadPrintParams() {
 }
 
 std::optional<common::WriteRefusal> frmTabQVImp::includeRecord() {
-    return common::WriteRefusalOf(StorePrintFolder(common::session().db(), txtLocalAnexos->text()));
+    return common::WriteRefusalOf(StorePrintFolder(common::session().db(), txtLocalAnexos->text(),
+                                                   common::OnlyRowWrite::Include));
 }
 
-std::optional<common::WriteRefusal> frmTabQVImp::alterRecord() { return includeRecord(); }
+std::optional<common::WriteRefusal> frmTabQVImp::alterRecord() {
+    return common::WriteRefusalOf(StorePrintFolder(common::session().db(), txtLocalAnexos->text()));
+}
 
 std::optional<common::WriteRefusal> frmTabQVImp::deleteRecord() {
     return common::WriteRefusalOf(DeletePrintFolder(common::session().db()));

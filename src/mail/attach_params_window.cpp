@@ -91,11 +91,15 @@ void frmTabQVImpEmail::LoadAttachParams() {
 }
 
 std::optional<common::WriteRefusal> frmTabQVImpEmail::includeRecord() {
+    return common::WriteRefusalOf(
+        StoreAttachFolders(common::session().db(), {txtLocalEmails->text(), txtLocalAnexos->text()},
+                           common::OnlyRowWrite::Include));
+}
+
+std::optional<common::WriteRefusal> frmTabQVImpEmail::alterRecord() {
     return common::WriteRefusalOf(StoreAttachFolders(
         common::session().db(), {txtLocalEmails->text(), txtLocalAnexos->text()}));
 }
-
-std::optional<common::WriteRefusal> frmTabQVImpEmail::alterRecord() { return includeRecord(); }
 
 std::optional<common::WriteRefusal> frmTabQVImpEmail::deleteRecord() {
     return common::WriteRefusalOf(DeleteAttachFolders(common::session().db()));

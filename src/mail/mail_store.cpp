@@ -137,11 +137,13 @@ std::optional<AttachFolders> ReadAttachFolders(platform::Database& db) {
     return f;
 }
 
-common::WriteResult StoreAttachFolders(platform::Database& db, const AttachFolders& folders) {
+common::WriteResult StoreAttachFolders(platform::Database& db, const AttachFolders& folders,
+                                       common::OnlyRowWrite how) {
     return common::ReplaceOnlyRow(
         db, QStringLiteral("PARAMQVIMPEMAIL"),
         {QStringLiteral("LOCALEMAIL"), QStringLiteral("LOCALANEXO")},
-        {common::padTo(folders.first, FolderWidth), common::padTo(folders.second, FolderWidth)});
+        {common::padTo(folders.first, FolderWidth), common::padTo(folders.second, FolderWidth)},
+        how);
 }
 
 common::WriteResult DeleteAttachFolders(platform::Database& db) {

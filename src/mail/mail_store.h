@@ -79,7 +79,9 @@ struct AttachFolders {
 // The row, folders with single backslashes and not trimmed; none when there is none.
 std::optional<AttachFolders> ReadAttachFolders(platform::Database& db);
 // Writes the folders as the table's one row, whatever it held before: one transaction.
-common::WriteResult StoreAttachFolders(platform::Database& db, const AttachFolders& folders);
+// Included, only into an empty table.
+common::WriteResult StoreAttachFolders(platform::Database& db, const AttachFolders& folders,
+                                       common::OnlyRowWrite how = common::OnlyRowWrite::Replace);
 // Empties the table: one transaction.
 common::WriteResult DeleteAttachFolders(platform::Database& db);
 // The folders' row as stored (RecordImage).

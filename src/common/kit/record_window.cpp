@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "common/kit/field_text.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_service.h"
@@ -61,7 +62,7 @@ RecordWindow::RecordWindow(const QString& formName, int functionCode, QWidget* p
 void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
                             std::function<void()> onEntry, bool disablesRecord) {
     const size_t position = keys_.size();
-    keys_.push_back({widget, label});
+    keys_.push_back({widget, label, disablesRecord});
     field.readsRecord();
     field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
         // The focus given back after the browse grid took it is no new entry.
@@ -206,23 +207,44 @@ void RecordWindow::setRecordFound(bool found) {
     // The record as stored (or none) is shown: what was typed before was its key. A
     // check run again before a write shows nothing and keeps what was typed.
     if (!replaying()) typingWritten();
+    // The keys checked again by a write show nothing: the buttons stay as the user left
+    // them (a write refused leaves him "Alterar" and "Excluir" to press again), and the
+    // record kept is the one he saw. What the write left is shown after it.
+    if (writing_) return;
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
     for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
-    // The keys checked again by a write show nothing: the record kept is the one the user
-    // saw.
     found_ = found;
-    if (!writing_) keepShown();
+    keepShown();
+}
+
+QStringList RecordWindow::namedKeys() const {
+    QStringList named;
+    for (const Key& k : keys_) {
+        if (!k.disablesRecord) continue;
+        // The key's letters and digits: the marks a field shows while it has no focus
+        // ("00.010" for "00010", a date's slashes) and the blanks that fill it name no
+        // other record.
+        QString text = fieldText(k.widget);
+        text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+        named << text;
+    }
+    return named;
 }
 
 void RecordWindow::keepShown() {
     shown_.clear();
+    shownKeys_.clear();
     if (!found_) return;
+    shownKeys_ = namedKeys();
     // A record that could not be read again is not offered for a write.
     if (!runAction([this] { shown_ = storedRecord(); })) DisableRecordButtons();
 }
 
 void RecordWindow::LoadGrid() {
+    // The keys checked again by a write list nothing: the grid is filled again after it,
+    // or, refused, stays as the user left it.
+    if (writing_) return;
     runAction([this] {
         ResultTable table = result();
         table.clearRows();
@@ -301,6 +323,10 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     // A window of one record (a parameter row) has no navigation buttons to switch.
     const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
     DisableNavButtons(windowButtons(), navigation);
+    // A key the user can change only by entering its field, which turns the record
+    // buttons off: one changed since the record was shown (by the program alone) names
+    // a record the window did not show, written as the window names it.
+    const bool overShownRecord = overShown && namedKeys() == shownKeys_;
     writing_ = true;
     if (validate && !ValidateParams()) {
         writing_ = false;
@@ -317,7 +343,7 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
             try {
                 // "Alterar" and "Excluir" write only over the record as the user saw it.
                 std::optional<ShownRecord> seen;
-                if (overShown) seen.emplace([this] { return storedRecord(); }, shown_);
+                if (overShownRecord) seen.emplace([this] { return storedRecord(); }, shown_);
                 refusal = work();
             } catch (const platform::Failure& failure) {
                 withdrawn = failure.number() == platform::dberr::NoPermission;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -158,6 +159,7 @@ class RecordWindow : public ChildWindow {
     struct Key {
         QWidget* widget;
         QLabel* label;
+        bool disablesRecord;
     };
     void moveToNeighbour(bool forward);
     void browseDoubleClicked();
@@ -165,6 +167,9 @@ class RecordWindow : public ChildWindow {
                bool overShown, const ActionPolicy& policy);
     // The record as the window now shows it kept (none while alter and delete are off).
     void keepShown();
+    // The texts of the keys that name the record (those whose entry turns the record
+    // buttons off), their letters and digits alone.
+    QStringList namedKeys() const;
     void buttonHint(QPushButton* button, const QString& hint);
     void declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
                           const std::optional<QString>& copyCaption, bool allKeys);
@@ -178,12 +183,14 @@ class RecordWindow : public ChildWindow {
     bool refocusing_ = false;
     bool copyWithRecord_ = true;
     bool closing_ = false;
-    // While a write checks its keys again and runs: a record found then is not shown.
+    // While a write checks its keys again and runs: a record found then is not shown, nor
+    // the buttons or the browse grid changed.
     bool writing_ = false;
     // Whether a stored record is shown (alter and delete on), and that record as stored
     // when it was shown; empty when none is.
     bool found_ = false;
     QString shown_;
+    QStringList shownKeys_;
 };
 
 // The hint of the browse grid of every record window.

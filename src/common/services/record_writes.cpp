@@ -29,10 +29,13 @@ ShownRecord*& CurrentShownRecord() {
 }  // namespace
 
 WriteResult ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
-                           const QVariantList& values) {
+                           const QVariantList& values, OnlyRowWrite how) {
     platform::Transaction tx(db);
     HoldOnlyRow(db, table);
     if (auto changed = ChangedSinceShown()) return *changed;
+    if (how == OnlyRowWrite::Include &&
+        !db.read(QStringLiteral("SELECT * FROM ") + table).isEmpty())
+        return NotWritten(WriteOutcome::AlreadyExists, OnlyRowExistsMessage);
     WriteResult r;
     r.deleted = db.execute(QStringLiteral("DELETE FROM ") + table);
     QStringList marks;

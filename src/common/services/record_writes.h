@@ -20,10 +20,13 @@ namespace common {
 // written as the table's only one, whatever it held, in one transaction that keeps
 // another workstation's write out until it ends, so that two writers never leave two
 // rows.
-// A row shown (ShownRecord) and no longer as stored writes nothing (Changed).
+// A row shown (ShownRecord) and no longer as stored writes nothing (Changed); a row
+// included where the window showed none finds the table empty, or writes nothing
+// (AlreadyExists: another workstation included one meanwhile).
 struct WriteResult;
+enum class OnlyRowWrite { Include, Replace };
 WriteResult ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
-                           const QVariantList& values);
+                           const QVariantList& values, OnlyRowWrite how = OnlyRowWrite::Replace);
 // The table emptied, in one transaction, under the same hold and check.
 WriteResult DeleteOnlyRow(platform::Database& db, const QString& table);
 
@@ -127,6 +130,9 @@ QString RecordImage(const platform::RowSet& rows);
 // read for update, so that a second writer of the same rows waits for this one's end
 // and then reads what it left.
 QString ReadRecordImage(platform::Database& db, const QString& sql, const QVariantList& params);
+
+inline const QString OnlyRowExistsMessage =
+    QStringLiteral("Parâmetros já cadastrados por outro usuário, verifique.");
 
 inline const QString ChangedElsewhereMessage = QStringLiteral(
     "O registro foi alterado ou excluído em outra estação depois de mostrado. Nada foi "
