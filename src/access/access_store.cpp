@@ -174,6 +174,12 @@ QVariantList storedTexts(const FunctionEntry& e) {
 
 }  // namespace
 
+QString CatalogueStore::image(const QString& code) const {
+    return common::ReadRecordImage(db_,
+                                   QStringLiteral("SELECT * FROM ERPQVMENUSEL WHERE FUNCAO = ?"),
+                                   {Stored(code, FunctionWidth)});
+}
+
 WriteResult CatalogueStore::include(const FunctionEntry& e) {
     return writeEntry(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
                                      "VALUES (?, ?, ?, ?)"),
@@ -323,6 +329,14 @@ std::optional<AccessWriteResult> AuthorisationStore::unsettled(const QSet<QStrin
     // The registrations as stored, so that the consent given names exactly them.
     for (const QString& user : emptied) asks.leftEmpty.push_back({user, userName(user)});
     return asks;
+}
+
+QString AuthorisationStore::image(const QString& user, const QString& function) const {
+    return common::ReadRecordImage(
+        db_,
+        QStringLiteral("SELECT * FROM AUTORIZAMATQV "
+                       " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+        {company_, StoredUser(user), Stored(function, FunctionWidth)});
 }
 
 AccessWriteResult AuthorisationStore::include(const QString& user, const QString& function,
@@ -560,6 +574,12 @@ template <class Body>
 auto CompanyAccessStore::write(const QString& target, Body&& body) {
     return common::WriteInTransaction(
         db_, [&] { return refusal(target); }, body);
+}
+
+QString CompanyAccessStore::image(const QString& company, const QString& user) const {
+    return common::ReadRecordImage(
+        db_, QStringLiteral("SELECT * FROM PERMISSAOQV WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+        {Stored(company, CompanyWidth), user});
 }
 
 WriteResult CompanyAccessStore::include(const QString& company, const QString& user) {

@@ -107,6 +107,8 @@ class CatalogueStore {
     CatalogueStore(platform::Database& db, QString company, QString workingUser);
 
     std::optional<FunctionEntry> find(const QString& code) const;
+    // The entry as stored (RecordImage).
+    QString image(const QString& code) const;
     // Every entry in code order.
     std::vector<FunctionEntry> browse() const;
     // "A&nterior" / "&Próximo": the entry before or after the code, wrapping round;
@@ -174,6 +176,8 @@ class AuthorisationStore {
     NamedUser named(const QString& registration) const;
 
     std::optional<AuthorisationRow> find(const QString& user, const QString& function) const;
+    // The row as stored (RecordImage).
+    QString image(const QString& user, const QString& function) const;
     // The user's rows in the company, catalogued and orphan codes alike, by code. The
     // registration is taken as typed (padded or not).
     std::vector<AuthorisationRow> rowsOf(const QString& user) const;
@@ -237,6 +241,8 @@ class CompanyAccessStore {
     // NOMEABREV of the company's first row in VIEWEMPUNIDS, or nothing.
     std::optional<QString> companyShortName(const QString& company) const;
     bool accessExists(const QString& company, const QString& user) const;
+    // The access as stored (RecordImage).
+    QString image(const QString& company, const QString& user) const;
     // The companies the user may enter (those the view holds), by code. The
     // registration is taken as typed.
     std::vector<CompanyAccessRow> rowsOf(const QString& user) const;

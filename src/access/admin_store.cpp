@@ -672,15 +672,20 @@ std::optional<QString> ReadPrintFolder(platform::Database& db) {
     return folder;
 }
 
-void StorePrintFolder(platform::Database& db, const QString& folder) {
+common::WriteResult StorePrintFolder(platform::Database& db, const QString& folder,
+                                     common::OnlyRowWrite how) {
     QString value = folder;
     if (common::ctx().dbKind == common::dbkind::SybaseAny) common::DoubleBackslashes(value);
-    common::ReplaceOnlyRow(db, QStringLiteral("PARAMQVIMP"), {QStringLiteral("LOCALANEXO")},
-                           {padTo(value, PrintFolderWidth)});
+    return common::ReplaceOnlyRow(db, QStringLiteral("PARAMQVIMP"), {QStringLiteral("LOCALANEXO")},
+                                  {padTo(value, PrintFolderWidth)}, how);
 }
 
-void DeletePrintFolder(platform::Database& db) {
-    common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMP"));
+common::WriteResult DeletePrintFolder(platform::Database& db) {
+    return common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMP"));
+}
+
+QString PrintFolderImage(platform::Database& db) {
+    return common::ReadRecordImage(db, QStringLiteral("SELECT * FROM PARAMQVIMP"), {});
 }
 
 }  // namespace access_control

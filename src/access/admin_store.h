@@ -10,6 +10,7 @@
 #include "common/kit/report_model.h"
 #include "common/kit/result_table.h"
 #include "common/services/bounded_read.h"
+#include "common/services/record_writes.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
 
@@ -187,8 +188,11 @@ inline constexpr int PrintFolderWidth = 80;
 // empty.
 std::optional<QString> ReadPrintFolder(platform::Database& db);
 // The folder as the table's one row (doubled backslashes on SYBASEANY, padded or cut
-// to 80), whatever the table held: one transaction.
-void StorePrintFolder(platform::Database& db, const QString& folder);
-void DeletePrintFolder(platform::Database& db);
+// to 80), whatever the table held: one transaction. Included, only into an empty table.
+common::WriteResult StorePrintFolder(platform::Database& db, const QString& folder,
+                                     common::OnlyRowWrite how = common::OnlyRowWrite::Replace);
+common::WriteResult DeletePrintFolder(platform::Database& db);
+// The folder's row as stored (RecordImage).
+QString PrintFolderImage(platform::Database& db);
 
 }  // namespace access_control

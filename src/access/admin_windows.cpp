@@ -453,15 +453,18 @@ void frmTabQVImp::LoadPrintParams() {
 }
 
 std::optional<common::WriteRefusal> frmTabQVImp::includeRecord() {
-    StorePrintFolder(common::session().db(), txtLocalAnexos->text());
-    return std::nullopt;
+    return common::WriteRefusalOf(StorePrintFolder(common::session().db(), txtLocalAnexos->text(),
+                                                   common::OnlyRowWrite::Include));
 }
 
-std::optional<common::WriteRefusal> frmTabQVImp::alterRecord() { return includeRecord(); }
+std::optional<common::WriteRefusal> frmTabQVImp::alterRecord() {
+    return common::WriteRefusalOf(StorePrintFolder(common::session().db(), txtLocalAnexos->text()));
+}
 
 std::optional<common::WriteRefusal> frmTabQVImp::deleteRecord() {
-    DeletePrintFolder(common::session().db());
-    return std::nullopt;
+    return common::WriteRefusalOf(DeletePrintFolder(common::session().db()));
 }
+
+QString frmTabQVImp::storedRecord() { return PrintFolderImage(common::session().db()); }
 
 }  // namespace access_control

@@ -92,6 +92,7 @@ class frmTabQVImp : public common::RecordWindow {
     std::optional<common::WriteRefusal> alterRecord() override;
     std::optional<common::WriteRefusal> deleteRecord() override;
     void refreshRecord() override { LoadPrintParams(); }
+    QString storedRecord() override;
     QWidget* homeField() const override;
 
   private:

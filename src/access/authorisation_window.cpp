@@ -246,4 +246,8 @@ void frmTabQVPer::AutorizacaoModulo() {
     showCopyDialog(new frmTabQVPerMod(txtMatricula->text(), lblNomeUsuario->text()));
 }
 
+QString frmTabQVPer::storedRecord() {
+    return store_->image(txtMatricula->text(), txtFuncao->text());
+}
+
 }  // namespace access_control

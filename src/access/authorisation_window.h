@@ -36,6 +36,7 @@ class frmTabQVPer : public AccessWindow {
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override {}
+    QString storedRecord() override;
     void openCopy() override;
     QWidget* homeField() const override { return txtMatricula; }
     QWidget* afterUser() const override { return txtFuncao; }

@@ -142,4 +142,8 @@ std::optional<WriteRefusal> frmTabQVPerEmp::deleteRecord() {
     return WriteRefusalOf(store_->remove(txtCodigoEmpresa->text(), txtMatricula->text()));
 }
 
+QString frmTabQVPerEmp::storedRecord() {
+    return store_->image(txtCodigoEmpresa->text(), txtMatricula->text());
+}
+
 }  // namespace access_control

@@ -31,6 +31,7 @@ class frmTabQVPerEmp : public AccessWindow {
     std::optional<WriteRefusal> alterRecord() override { return std::nullopt; }
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override {}
+    QString storedRecord() override;
     QWidget* homeField() const override { return txtMatricula; }
     QWidget* focusAfterWrite() const override { return txtCodigoEmpresa; }
     QWidget* afterUser() const override { return txtCodigoEmpresa; }

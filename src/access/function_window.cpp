@@ -180,4 +180,6 @@ std::optional<WriteRefusal> frmTabQVFun::deleteRecord() {
     return WriteRefusalOf(store_->remove(txtCodigo->text()));
 }
 
+QString frmTabQVFun::storedRecord() { return store_->image(txtCodigo->text()); }
+
 }  // namespace access_control

@@ -35,6 +35,7 @@ class frmTabQVFun : public AccessWindow {
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override {}
+    QString storedRecord() override;
     QWidget* homeField() const override { return txtCodigo; }
     QWidget* afterUser() const override { return nullptr; }
 

@@ -184,6 +184,12 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
     return out;
 }
 
+QString ApplicationBudgetStore::image(const ApplicationBudgetKey& key) const {
+    const ApplicationBudgetKey k = key.padded();
+    return common::ReadRecordImage(db_, QStringLiteral("SELECT * FROM ORCAORPR") + kKeyCondition,
+                                   {company_, unit_, k.application, k.item, k.revision});
+}
+
 WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, double quantity) {
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);

@@ -119,6 +119,8 @@ class ApplicationBudgetStore {
     // stored quantity are kept; otherwise the loaded line is forgotten.
     std::optional<ApplicationBudgetRow> load(const ApplicationBudgetKey& key);
     const std::optional<ApplicationBudgetRow>& loaded() const { return loaded_; }
+    // The line as stored (RecordImage).
+    QString image(const ApplicationBudgetKey& key) const;
     void forgetLoaded() { loaded_.reset(); }
 
     // "A&nterior" and "&Próximo": the line before or after application + item +

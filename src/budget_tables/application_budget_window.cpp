@@ -264,4 +264,6 @@ void frmMovQvTOrcApl::openCopy() {
     showCopyDialog(dialog);
 }
 
+QString frmMovQvTOrcApl::storedRecord() { return store_->image(key()); }
+
 }  // namespace budget_tables

@@ -45,6 +45,7 @@ class frmMovQvTOrcApl : public MaintenanceWindow {
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override;
+    QString storedRecord() override;
     void openCopy() override;
     QWidget* homeField() const override { return txtCodigoItem; }
     QWidget* clearedField() const override { return txtAplicacao; }

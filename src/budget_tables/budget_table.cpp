@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "common/services/record_writes.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
@@ -41,6 +42,11 @@ std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key,
     }
     sql += QStringLiteral(" ORDER BY 1,2,3,4,5");
     return rowsOf(db_.read(sql, params));
+}
+
+QString BudgetTable::image(const BudgetKey& key) const {
+    return common::ReadRecordImage(db_, QStringLiteral("SELECT * FROM ORCAORCA") + kKeyCondition,
+                                   keyValues(key));
 }
 
 QString BudgetValueText(double value) {

@@ -66,6 +66,8 @@ class BudgetTable {
     // The rows of one budget, or of one of its components when a component is
     // given, in component order.
     std::vector<BudgetRow> readBudget(const BudgetKey& key, const QString& component = {}) const;
+    // Every row of one budget as stored (RecordImage).
+    QString image(const BudgetKey& key) const;
 
     // Inserts one component row; `today` (YYYYMMDD) is its date of last update.
     void insertRow(const BudgetKey& key, const QString& component, const QString& today,

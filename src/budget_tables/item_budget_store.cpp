@@ -48,6 +48,14 @@ std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key) {
     return rows;
 }
 
+std::vector<BudgetRow> ItemBudgetStore::read(const BudgetKey& key) const {
+    return BudgetTable(db_).readBudget(key.padded());
+}
+
+QString ItemBudgetStore::image(const BudgetKey& key) const {
+    return BudgetTable(db_).image(key.padded());
+}
+
 std::vector<BudgetRow> ItemBudgetStore::previous(const QString& type, const QString& item) {
     return neighbour(type, item, false);
 }

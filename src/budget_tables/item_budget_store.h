@@ -77,6 +77,10 @@ class ItemBudgetStore {
     // (the one Excluir deletes); otherwise the loaded key is forgotten.
     std::vector<BudgetRow> load(const BudgetKey& key);
     const std::optional<BudgetKey>& loadedKey() const { return loaded_; }
+    // The same rows, the loaded key left as it is.
+    std::vector<BudgetRow> read(const BudgetKey& key) const;
+    // The budget's rows as stored (RecordImage).
+    QString image(const BudgetKey& key) const;
     void forgetLoaded() { loaded_.reset(); }
 
     // "A&nterior" and "&Próximo": the newest budget (any revision) of the type and

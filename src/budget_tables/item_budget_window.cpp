@@ -215,7 +215,9 @@ bool frmMovQvTOrcItem::checkDate() {
     markKey(txtDataOrc);
     return guarded([this] {
         if (!replaying()) loadValueGrid();
-        const std::vector<BudgetRow> rows = store_->load(key());
+        // Checked again before a write, the budget loaded stays the one shown (the one
+        // "Excluir" deletes).
+        const std::vector<BudgetRow> rows = replaying() ? store_->read(key()) : store_->load(key());
         if (!rows.empty() && !replaying()) ShowBudgetRecord(rows);
         setRecordFound(!rows.empty());
         advance({txtQuantidade});
@@ -317,5 +319,7 @@ void frmMovQvTOrcItem::openCopy() {
         lblDescricao->text(), lblDescProcedencia->text(), lblDescUnidMedida->text());
     showCopyDialog(dialog);
 }
+
+QString frmMovQvTOrcItem::storedRecord() { return store_->image(key()); }
 
 }  // namespace budget_tables

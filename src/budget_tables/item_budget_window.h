@@ -48,6 +48,7 @@ class frmMovQvTOrcItem : public MaintenanceWindow {
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override;
+    QString storedRecord() override;
     void openCopy() override;
     QWidget* homeField() const override { return txtCodigoItem; }
     void resetControls() override;

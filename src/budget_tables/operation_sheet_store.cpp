@@ -253,6 +253,11 @@ int OperationSheetStore::updateLine(const OperationLine& line, const QString& st
         params);
 }
 
+QString OperationSheetStore::image(const OperationKey& key) const {
+    return common::ReadRecordImage(
+        db_, QStringLiteral("SELECT * FROM FolhaOperOrc") + kSheetKeyCondition, keyValues(key));
+}
+
 WriteResult OperationSheetStore::include(const OperationLine& line) {
     if (const QString refusal = LimitMessage(line); !refusal.isEmpty())
         return NotWritten(WriteOutcome::Refused, refusal);
@@ -276,20 +281,20 @@ WriteResult OperationSheetStore::alter(const OperationLine& line) {
     if (const QString refusal = LimitMessage(line); !refusal.isEmpty())
         return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = common::WriteStamp();
-    WriteResult r;
-    platform::Transaction tx(db_);
-    r.updated = updateLine(line, stamp);
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(db_, [&] {
+        WriteResult r;
+        r.updated = updateLine(line, stamp);
+        return r;
+    });
 }
 
 WriteResult OperationSheetStore::remove(const OperationKey& key) {
-    WriteResult r;
-    platform::Transaction tx(db_);
-    r.deleted = db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kSheetKeyCondition,
-                            keyValues(key));
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(db_, [&] {
+        WriteResult r;
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kSheetKeyCondition,
+                                keyValues(key));
+        return r;
+    });
 }
 
 common::LookupRequest SubcentreLookup(const QString& company) {

@@ -105,6 +105,8 @@ class OperationSheetStore {
     // ----- Reads
 
     std::optional<OperationLine> find(const OperationKey& key) const;
+    // The line as stored (RecordImage).
+    QString image(const OperationKey& key) const;
     // The operations of an item and revision by operation, those whose sub-centre
     // is missing included.
     std::vector<OperationBrowseRow> browse(const QString& item, const QString& revision) const;

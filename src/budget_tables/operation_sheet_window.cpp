@@ -458,4 +458,6 @@ void frmMovQvTabFop::openCopy() {
     showCopyDialog(dialog);
 }
 
+QString frmMovQvTabFop::storedRecord() { return store_->image(key()); }
+
 }  // namespace budget_tables

@@ -50,6 +50,7 @@ class frmMovQvTabFop : public MaintenanceWindow {
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override {}
+    QString storedRecord() override;
     void openCopy() override;
     QWidget* homeField() const override { return txtCodigoItem; }
     void resetControls() override;

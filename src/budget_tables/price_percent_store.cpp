@@ -300,6 +300,13 @@ WriteResult PricePercentStore::alter(const PricePair& pair, const QString& curre
     });
 }
 
+QString PricePercentStore::image(const PricePair& pair) const {
+    const PricePair p = storedPair(pair);
+    return common::ReadRecordImage(
+        db_, QStringLiteral("SELECT * FROM PercFamPV WHERE ") + kPairCondition,
+        {company_, unit_, p.family, p.priceTable});
+}
+
 WriteResult PricePercentStore::writePair(
     const PricePair& pair, const std::vector<PriceLineEntry>& entries,
     const std::function<WriteResult(const PricePair& p, const QString& today)>& body) {

@@ -166,6 +166,8 @@ class PricePercentStore {
 
     // Every row of a pair, in line order.
     std::vector<PriceLineRow> load(const PricePair& pair) const;
+    // Every line of the pair as stored (RecordImage).
+    QString image(const PricePair& pair) const;
 
     // "A&nterior" and "&Próximo": the pair before or after family + price table as
     // one text, wrapping past either end. Empty when there is none.

@@ -290,4 +290,6 @@ void frmMovQvTOrcPFam::openCopy() {
     showCopyDialog(dialog);
 }
 
+QString frmMovQvTOrcPFam::storedRecord() { return store_->image(pair()); }
+
 }  // namespace budget_tables

@@ -45,6 +45,7 @@ class frmMovQvTOrcPFam : public MaintenanceWindow {
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override;
+    QString storedRecord() override;
     void openCopy() override;
     QWidget* homeField() const override { return txtFamilia; }
     // After a write the family is confirmed again and the focus waits on the price

@@ -117,6 +117,15 @@ std::vector<RateRow> RateStore::load(const RatePeriod& period) const {
                 {company_, unit_, p.subcentre, p.start, p.end});
 }
 
+QString RateStore::image(const RatePeriod& period) const {
+    const RatePeriod p = period.padded();
+    return common::ReadRecordImage(
+        db_,
+        QStringLiteral("SELECT * FROM ORCATAXA WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? "
+                       " AND ATAXA_SUBCENTRO = ? AND ATAXA_DATA_INICIO = ? "),
+        {company_, unit_, p.subcentre, p.start});
+}
+
 std::vector<RateRow> RateStore::previous(const QString& subcentre) const {
     return neighbour(subcentre, false);
 }

@@ -110,6 +110,9 @@ class RateStore {
 
     // The rows of a period in component order.
     std::vector<RateRow> load(const RatePeriod& period) const;
+    // The rows of the periods of the sub-centre that begin on the period's start, as
+    // stored (RecordImage): the record the start selects, whatever end is typed.
+    QString image(const RatePeriod& period) const;
 
     // "A&nterior" and "&Próximo": the latest period of the sub-centre before or after
     // the code; past either end the search goes on from the other end. Empty when

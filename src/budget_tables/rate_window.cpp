@@ -299,4 +299,6 @@ void frmMovQvTOrcTaxa::openCopy() {
 
 void frmMovQvTOrcTaxa::openCostModuleCopy() { showCopyDialog(new frmMovQvTOrcTaxaCC); }
 
+QString frmMovQvTOrcTaxa::storedRecord() { return store_->image(period()); }
+
 }  // namespace budget_tables

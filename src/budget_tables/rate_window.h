@@ -43,6 +43,7 @@ class frmMovQvTOrcTaxa : public MaintenanceWindow {
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override;
+    QString storedRecord() override;
     void openCopy() override;
     QWidget* homeField() const override { return txtSubcentro; }
     void resetControls() override;

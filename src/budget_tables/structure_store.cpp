@@ -319,6 +319,11 @@ int ProductStructureStore::updateLine(const StructureKey& key, const QString& pr
                        params);
 }
 
+QString ProductStructureStore::image(const StructureKey& key) const {
+    return common::ReadRecordImage(
+        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+}
+
 WriteResult ProductStructureStore::include(const StructureKey& key, const QString& projectUnit,
                                            double typed, const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
@@ -348,20 +353,20 @@ WriteResult ProductStructureStore::alter(const StructureKey& key, const QString&
     const QString refusal = StoredQuantityMessage(stored);
     if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = common::WriteStamp();
-    WriteResult r;
-    platform::Transaction tx(db_);
-    r.updated = updateLine(key, projectUnit, stored, stamp);
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(db_, [&] {
+        WriteResult r;
+        r.updated = updateLine(key, projectUnit, stored, stamp);
+        return r;
+    });
 }
 
 WriteResult ProductStructureStore::remove(const StructureKey& key) {
-    WriteResult r;
-    platform::Transaction tx(db_);
-    r.deleted =
-        db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
-    tx.commit();
-    return r;
+    return common::WriteInTransaction(db_, [&] {
+        WriteResult r;
+        r.deleted =
+            db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+        return r;
+    });
 }
 
 common::LookupRequest StructureProductLookup(const QString& company, const QString& unit) {

@@ -128,6 +128,8 @@ class ProductStructureStore {
     // ----- Reads
 
     std::optional<StructureLine> find(const StructureKey& key) const;
+    // The line as stored (RecordImage).
+    QString image(const StructureKey& key) const;
     // The line's quantity in the component's stock unit, as the window shows it.
     static double ShownQuantity(const StructureLine& line, const QString& stockUnit);
     // The lines of a product and revision, by sequence, component and revision.

@@ -442,4 +442,6 @@ void frmMovQvTabEst::openCopy() {
     showCopyDialog(dialog);
 }
 
+QString frmMovQvTabEst::storedRecord() { return store_->image(key()); }
+
 }  // namespace budget_tables

@@ -50,6 +50,7 @@ class frmMovQvTabEst : public MaintenanceWindow {
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override {}
+    QString storedRecord() override;
     void openCopy() override;
     QWidget* homeField() const override { return txtProduto; }
     void resetControls() override;

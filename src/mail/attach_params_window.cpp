@@ -91,15 +91,20 @@ void frmTabQVImpEmail::LoadAttachParams() {
 }
 
 std::optional<common::WriteRefusal> frmTabQVImpEmail::includeRecord() {
-    StoreAttachFolders(common::session().db(), {txtLocalEmails->text(), txtLocalAnexos->text()});
-    return std::nullopt;
+    return common::WriteRefusalOf(
+        StoreAttachFolders(common::session().db(), {txtLocalEmails->text(), txtLocalAnexos->text()},
+                           common::OnlyRowWrite::Include));
 }
 
-std::optional<common::WriteRefusal> frmTabQVImpEmail::alterRecord() { return includeRecord(); }
+std::optional<common::WriteRefusal> frmTabQVImpEmail::alterRecord() {
+    return common::WriteRefusalOf(StoreAttachFolders(
+        common::session().db(), {txtLocalEmails->text(), txtLocalAnexos->text()}));
+}
 
 std::optional<common::WriteRefusal> frmTabQVImpEmail::deleteRecord() {
-    DeleteAttachFolders(common::session().db());
-    return std::nullopt;
+    return common::WriteRefusalOf(DeleteAttachFolders(common::session().db()));
 }
+
+QString frmTabQVImpEmail::storedRecord() { return AttachFoldersImage(common::session().db()); }
 
 }  // namespace mail

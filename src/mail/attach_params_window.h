@@ -24,6 +24,7 @@ class frmTabQVImpEmail : public common::RecordWindow {
     std::optional<common::WriteRefusal> alterRecord() override;
     std::optional<common::WriteRefusal> deleteRecord() override;
     void refreshRecord() override { LoadAttachParams(); }
+    QString storedRecord() override;
     QWidget* homeField() const override;
 
   private:

@@ -137,15 +137,21 @@ std::optional<AttachFolders> ReadAttachFolders(platform::Database& db) {
     return f;
 }
 
-void StoreAttachFolders(platform::Database& db, const AttachFolders& folders) {
-    common::ReplaceOnlyRow(
+common::WriteResult StoreAttachFolders(platform::Database& db, const AttachFolders& folders,
+                                       common::OnlyRowWrite how) {
+    return common::ReplaceOnlyRow(
         db, QStringLiteral("PARAMQVIMPEMAIL"),
         {QStringLiteral("LOCALEMAIL"), QStringLiteral("LOCALANEXO")},
-        {common::padTo(folders.first, FolderWidth), common::padTo(folders.second, FolderWidth)});
+        {common::padTo(folders.first, FolderWidth), common::padTo(folders.second, FolderWidth)},
+        how);
 }
 
-void DeleteAttachFolders(platform::Database& db) {
-    common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMPEMAIL"));
+common::WriteResult DeleteAttachFolders(platform::Database& db) {
+    return common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMPEMAIL"));
+}
+
+QString AttachFoldersImage(platform::Database& db) {
+    return common::ReadRecordImage(db, QStringLiteral("SELECT * FROM PARAMQVIMPEMAIL"), {});
 }
 
 // ----- Attachment files

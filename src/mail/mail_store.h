@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/services/bounded_read.h"
+#include "common/services/record_writes.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
 
@@ -78,9 +79,13 @@ struct AttachFolders {
 // The row, folders with single backslashes and not trimmed; none when there is none.
 std::optional<AttachFolders> ReadAttachFolders(platform::Database& db);
 // Writes the folders as the table's one row, whatever it held before: one transaction.
-void StoreAttachFolders(platform::Database& db, const AttachFolders& folders);
+// Included, only into an empty table.
+common::WriteResult StoreAttachFolders(platform::Database& db, const AttachFolders& folders,
+                                       common::OnlyRowWrite how = common::OnlyRowWrite::Replace);
 // Empties the table: one transaction.
-void DeleteAttachFolders(platform::Database& db);
+common::WriteResult DeleteAttachFolders(platform::Database& db);
+// The folders' row as stored (RecordImage).
+QString AttachFoldersImage(platform::Database& db);
 
 // ----- Attachment files
 

@@ -82,16 +82,25 @@ WriteResult PriceTableStore::include(const PriceTableRecord& r) {
     return result;
 }
 
+QString PriceTableStore::image(const QString& code) const {
+    return common::ReadRecordImage(db_,
+                                   QStringLiteral("SELECT * FROM GRLATAPR WHERE EMPRESA = ? "
+                                                  " AND UNIDADE = ? AND TABELA_PRECO = ?"),
+                                   {company_, unit_, padTo(code, TableWidth)});
+}
+
 WriteResult PriceTableStore::alter(const PriceTableRecord& r) {
-    platform::Transaction tx(db_);
-    WriteResult result;
-    result.updated = db_.execute(
-        QStringLiteral("UPDATE GRLATAPR SET DESC_TAB_PRECO = ?, ABREV_TAB_PRECO = ? "
-                       " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
-        {padTo(r.description, TableDescriptionWidth), padTo(r.abbreviation, TableAbbreviationWidth),
-         company_, unit_, padTo(r.code, TableWidth)});
-    tx.commit();
-    if (result.updated == 0) result.outcome = WriteOutcome::NothingLoaded;
+    WriteResult result = common::WriteInTransaction(db_, [&] {
+        WriteResult written;
+        written.updated = db_.execute(
+            QStringLiteral("UPDATE GRLATAPR SET DESC_TAB_PRECO = ?, ABREV_TAB_PRECO = ? "
+                           " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
+            {padTo(r.description, TableDescriptionWidth),
+             padTo(r.abbreviation, TableAbbreviationWidth), company_, unit_,
+             padTo(r.code, TableWidth)});
+        return written;
+    });
+    if (result.ok() && result.updated == 0) result.outcome = WriteOutcome::NothingLoaded;
     return result;
 }
 

@@ -49,6 +49,8 @@ class PriceTableStore {
     const QString& unit() const { return unit_; }
 
     std::optional<PriceTableRecord> find(const QString& code) const;
+    // The table's row as stored (RecordImage).
+    QString image(const QString& code) const;
     // The code after (or before) `code` in code order, wrapping around past the last
     // (first); empty when the register is empty.
     QString neighbour(const QString& code, bool forward) const;

@@ -155,4 +155,6 @@ std::optional<common::WriteRefusal> frmMovQvTabPreco::deleteRecord() {
     return common::WriteRefusalOf(r);
 }
 
+QString frmMovQvTabPreco::storedRecord() { return store_->image(txtCodigo->text()); }
+
 }  // namespace price_tables

@@ -31,6 +31,7 @@ class frmMovQvTabPreco : public common::RecordWindow {
     std::optional<common::WriteRefusal> alterRecord() override;
     std::optional<common::WriteRefusal> deleteRecord() override;
     void refreshRecord() override {}
+    QString storedRecord() override;
     QWidget* homeField() const override { return txtCodigo; }
     QString relatedRowsMessage() const override { return TableHasPricesMessage; }
 

@@ -750,26 +750,39 @@ TEST_F(PrintParamsTest, IncludesAltersAndDeletesTheOneRow) {
     EXPECT_TRUE(dialogs->messages().size() == 3);
 }
 
-// Two workstations, or rows left from before: whatever the table held, a write leaves
-// exactly one row.
+// Two workstations, or rows left from before: a write leaves exactly one row, and never
+// over a row the user was not shown.
 TEST_F(PrintParamsTest, AWriteAlwaysLeavesExactlyOneRow) {
     QTemporaryDir dir;
     auto w = open<access_control::frmTabQVImp>();
     ASSERT_TRUE(w->cmdIncluir->isEnabled());
-    // Another workstation includes its folder after this window found the table empty.
+    // Another workstation includes its folder after this window found the table empty:
+    // "Incluir" says so and writes nothing, and the window shows the folder stored.
     otherRow(QStringLiteral("/srv/outra"));
     typeInto(w->txtLocalAnexos, dir.path());
+    dialogs->expectMessage(platform::MsgAnswer::Ok, common::OnlyRowExistsMessage);
     click(w->cmdIncluir);
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(folderRows(), 1);
-    EXPECT_EQ(storedFolder().trimmed(), dir.path());
-
-    // Two rows already there: the change leaves one.
-    otherRow(QStringLiteral("/srv/outra"));
-    ASSERT_EQ(folderRows(), 2);
+    EXPECT_EQ(storedFolder().trimmed(), "/srv/outra");
+    EXPECT_EQ(w->txtLocalAnexos->text(), "/srv/outra");
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    // Shown, it is altered as typed.
     typeInto(w->txtLocalAnexos, dir.path());
     click(w->cmdAlterar);
     EXPECT_EQ(folderRows(), 1);
     EXPECT_EQ(storedFolder().trimmed(), dir.path());
+
+    // Two rows already there when shown: the change leaves one.
+    otherRow(QStringLiteral("/srv/outra"));
+    ASSERT_EQ(folderRows(), 2);
+    click(w->cmdLimpar);
+    typeInto(w->txtLocalAnexos, dir.path());
+    click(w->cmdAlterar);
+    EXPECT_EQ(folderRows(), 1);
+    EXPECT_EQ(storedFolder().trimmed(), dir.path());
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
 
     // The same through the store from a second connection, as another workstation.
     std::unique_ptr<platform::Database> other = fresh->connect();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "common/services/record_writes.h"
 #include "common/services/session.h"
 #include "mail_fixture.h"
 #include "support/window_driver.h"
@@ -51,12 +52,23 @@ TEST_F(AttachParamsTest, IncluirAlterarAndExcluirKeepExactlyOneRow) {
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_TRUE(w->cmdExcluir->isEnabled());
 
-    // Another workstation slipped a row in meanwhile: "Alterar" leaves one row all the same.
+    // Another workstation slipped a row in meanwhile: "Alterar" says the row changed
+    // and writes nothing; shown again ("Limpar"), "Alterar" leaves one row.
     insert("PARAMQVIMPEMAIL", {"LOCALEMAIL", "LOCALANEXO"}, {"/outra", "/outra"});
+    const QStringList two = stored();
+    typeInto(w->txtLocalEmails, second.path());
+    typeInto(w->txtLocalAnexos, first.path());
+    dialogs->expectMessage(platform::MsgAnswer::Ok, common::ChangedElsewhereMessage);
+    click(w->cmdAlterar);
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(stored(), two);
+    EXPECT_EQ(w->txtLocalEmails->text(), second.path());
+    click(w->cmdLimpar);
     typeInto(w->txtLocalEmails, second.path());
     typeInto(w->txtLocalAnexos, first.path());
     click(w->cmdAlterar);
     EXPECT_EQ(stored(), QStringList{padTo(second.path(), 80) + u'|' + padTo(first.path(), 80)});
+    dialogs->clear();
 
     // "Limpar" shows the stored row again, without the blanks that fill the column, so
     // that typing goes on right after the folder.

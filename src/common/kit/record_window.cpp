@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "common/kit/field_text.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_service.h"
@@ -45,6 +46,9 @@ std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& r) {
             return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
         case WriteOutcome::Refused:
             return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
+        case WriteOutcome::Changed:
+            // What the user typed stays, to be typed again over the record once shown.
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
     }
     return std::nullopt;
 }
@@ -59,7 +63,7 @@ RecordWindow::RecordWindow(const QString& formName, int functionCode, QWidget* p
 void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
                             std::function<void()> onEntry, bool disablesRecord) {
     const size_t position = keys_.size();
-    keys_.push_back({widget, label});
+    keys_.push_back({widget, label, disablesRecord});
     field.readsRecord();
     field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
         // The focus given back after the browse grid took it is no new entry.
@@ -194,6 +198,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
 // ----- Record buttons and browse grid
 
 void RecordWindow::DisableRecordButtons() {
+    found_ = false;
     for (QPushButton* b :
          {cmdIncluir, cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(false);
@@ -203,12 +208,44 @@ void RecordWindow::setRecordFound(bool found) {
     // The record as stored (or none) is shown: what was typed before was its key. A
     // check run again before a write shows nothing and keeps what was typed.
     if (!replaying()) typingWritten();
+    // The keys checked again by a write show nothing: the buttons stay as the user left
+    // them (a write refused leaves him "Alterar" and "Excluir" to press again), and the
+    // record kept is the one he saw. What the write left is shown after it.
+    if (writing_) return;
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
     for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
+    found_ = found;
+    keepShown();
+}
+
+QStringList RecordWindow::namedKeys() const {
+    QStringList named;
+    for (const Key& k : keys_) {
+        if (!k.disablesRecord) continue;
+        // The key's letters and digits: the marks a field shows while it has no focus
+        // ("00.010" for "00010", a date's slashes) and the blanks that fill it name no
+        // other record.
+        QString text = fieldText(k.widget);
+        text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+        named << text;
+    }
+    return named;
+}
+
+void RecordWindow::keepShown() {
+    shown_.clear();
+    shownKeys_.clear();
+    if (!found_) return;
+    shownKeys_ = namedKeys();
+    // A record that could not be read again is not offered for a write.
+    if (!runAction([this] { shown_ = storedRecord(); })) DisableRecordButtons();
 }
 
 void RecordWindow::LoadGrid() {
+    // The keys checked again by a write list nothing: the grid is filled again after it,
+    // or, refused, stays as the user left it.
+    if (writing_) return;
     runAction([this] {
         ResultTable table = result();
         table.clearRows();
@@ -285,6 +322,7 @@ void RecordWindow::moveToNeighbour(bool forward) {
             case Recheck::None:
                 break;
         }
+        keepShown();
     });
     // A neighbour that could not be read leaves the focus on the button pressed.
     if (!shown) return;
@@ -292,7 +330,7 @@ void RecordWindow::moveToNeighbour(bool forward) {
 }
 
 void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
-                         const ActionPolicy& policy) {
+                         bool overShown, const ActionPolicy& policy) {
     // The checks replayed below read: a user who may no longer write is told so first,
     // and the window stays as he left it.
     if (!mayWrite()) return;
@@ -300,7 +338,13 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     // A window of one record (a parameter row) has no navigation buttons to switch.
     const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
     DisableNavButtons(windowButtons(), navigation);
+    // A key the user can change only by entering its field, which turns the record
+    // buttons off: one changed since the record was shown (by the program alone) names
+    // a record the window did not show, written as the window names it.
+    const bool overShownRecord = overShown && namedKeys() == shownKeys_;
+    writing_ = true;
     if (validate && !ValidateParams()) {
+        writing_ = false;
         EnableNavButtons(windowButtons(), navigation);
         return;
     }
@@ -312,6 +356,9 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     runAction(
         [&] {
             try {
+                // "Alterar" and "Excluir" write only over the record as the user saw it.
+                std::optional<ShownRecord> seen;
+                if (overShownRecord) seen.emplace([this] { return storedRecord(); }, shown_);
                 refusal = work();
             } catch (const platform::Failure& failure) {
                 withdrawn = failure.number() == platform::dberr::NoPermission;
@@ -319,6 +366,7 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
             }
         },
         [&] {
+            writing_ = false;
             // Written or failed (and rolled back), the window shows what the table
             // holds; refused because the user's right or standing was withdrawn, it keeps
             // what he typed, to be written once it is given back.
@@ -326,6 +374,9 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
                 if (!refusal) typingWritten();
                 DisableRecordButtons();
                 runAction([this] { refreshRecord(); });
+                // What the write left is what the user now sees (also when the refresh
+                // found the record by no check of its keys).
+                keepShown();
                 LoadGrid();
                 if (QWidget* to = focusAfterWrite()) to->setFocus();
             } else if (pressed) {
@@ -340,11 +391,11 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
 }
 
 void RecordWindow::Incluir() {
-    write([this] { return includeRecord(); }, true, {});
+    write([this] { return includeRecord(); }, true, false, {});
 }
 
 void RecordWindow::Alterar() {
-    write([this] { return alterRecord(); }, true, {});
+    write([this] { return alterRecord(); }, true, true, {});
 }
 
 void RecordWindow::Excluir() {
@@ -353,7 +404,7 @@ void RecordWindow::Excluir() {
     ActionPolicy policy;
     policy.lockedMessage = RecordLockedMessage + QStringLiteral(".");
     policy.passedOver = {platform::dberr::ObjectInvalid};
-    write([this] { return deleteRecord(); }, false, policy);
+    write([this] { return deleteRecord(); }, false, true, policy);
 }
 
 void RecordWindow::ConsultaTodos() {

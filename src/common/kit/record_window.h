@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -123,6 +124,10 @@ class RecordWindow : public ChildWindow {
     virtual std::optional<WriteRefusal> deleteRecord() = 0;
     // After a write: the record and the buttons shown again from the table.
     virtual void refreshRecord() = 0;
+    // The record under the keys shown, as its tables hold it (RecordImage, through the
+    // window's store): kept when the record is shown, and read again by "Alterar" and
+    // "Excluir" inside their transaction, which write nothing when it differs.
+    virtual QString storedRecord() = 0;
     // The copy button.
     virtual void openCopy() {}
     // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
@@ -154,11 +159,17 @@ class RecordWindow : public ChildWindow {
     struct Key {
         QWidget* widget;
         QLabel* label;
+        bool disablesRecord;
     };
     void moveToNeighbour(bool forward);
     void browseDoubleClicked();
     void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
-               const ActionPolicy& policy);
+               bool overShown, const ActionPolicy& policy);
+    // The record as the window now shows it kept (none while alter and delete are off).
+    void keepShown();
+    // The texts of the keys that name the record (those whose entry turns the record
+    // buttons off), their letters and digits alone.
+    QStringList namedKeys() const;
     void buttonHint(QPushButton* button, const QString& hint);
     void declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
                           const std::optional<QString>& copyCaption, bool allKeys);
@@ -172,6 +183,14 @@ class RecordWindow : public ChildWindow {
     bool refocusing_ = false;
     bool copyWithRecord_ = true;
     bool closing_ = false;
+    // While a write checks its keys again and runs: a record found then is not shown, nor
+    // the buttons or the browse grid changed.
+    bool writing_ = false;
+    // Whether a stored record is shown (alter and delete on), and that record as stored
+    // when it was shown; empty when none is.
+    bool found_ = false;
+    QString shown_;
+    QStringList shownKeys_;
 };
 
 // The hint of the browse grid of every record window.

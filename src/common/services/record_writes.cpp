@@ -12,27 +12,96 @@
 
 namespace common {
 
-void ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
-                    const QVariantList& values) {
-    platform::Transaction tx(db);
-    // SQLite's first write holds the whole file until the commit; PostgreSQL is told to
-    // hold the table, as a delete that finds no row holds nothing.
+namespace {
+
+// The only row's table held against other writers for the rest of the transaction:
+// SQLite's first write holds the whole file until the commit; PostgreSQL is told to
+// hold the table, as a delete that finds no row holds nothing.
+void HoldOnlyRow(platform::Database& db, const QString& table) {
     if (db.isPostgres())
         db.execute(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN EXCLUSIVE MODE"));
-    db.execute(QStringLiteral("DELETE FROM ") + table);
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    db.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
-                   columns.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") +
-                   marks.join(QStringLiteral(", ")) + QStringLiteral(" ) "),
-               values);
-    tx.commit();
 }
 
-void DeleteOnlyRow(platform::Database& db, const QString& table) {
+ShownRecord*& CurrentShownRecord() {
+    static ShownRecord* current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+WriteResult ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
+                           const QVariantList& values, OnlyRowWrite how) {
     platform::Transaction tx(db);
-    db.execute(QStringLiteral("DELETE FROM ") + table);
+    HoldOnlyRow(db, table);
+    if (auto changed = ChangedSinceShown()) return *changed;
+    if (how == OnlyRowWrite::Include &&
+        !db.read(QStringLiteral("SELECT * FROM ") + table).isEmpty())
+        return NotWritten(WriteOutcome::AlreadyExists, OnlyRowExistsMessage);
+    WriteResult r;
+    r.deleted = db.execute(QStringLiteral("DELETE FROM ") + table);
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    r.inserted =
+        db.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
+                       columns.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") +
+                       marks.join(QStringLiteral(", ")) + QStringLiteral(" ) "),
+                   values);
     tx.commit();
+    return r;
+}
+
+WriteResult DeleteOnlyRow(platform::Database& db, const QString& table) {
+    platform::Transaction tx(db);
+    HoldOnlyRow(db, table);
+    if (auto changed = ChangedSinceShown()) return *changed;
+    WriteResult r;
+    r.deleted = db.execute(QStringLiteral("DELETE FROM ") + table);
+    tx.commit();
+    return r;
+}
+
+QString RecordImage(const platform::RowSet& rows) {
+    QStringList images;
+    images.reserve(rows.rowCount());
+    for (const QVariantList& row : rows.rows()) {
+        QStringList cells;
+        for (const QVariant& v : row) {
+            if (v.isNull()) {
+                cells << QStringLiteral("\x01");
+                continue;
+            }
+            switch (v.typeId()) {
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    // Every bit of the value, NaN and the infinities included.
+                    cells << QString::number(v.toDouble(), 'g', 17);
+                    break;
+                default:
+                    cells << QString::fromLatin1(v.typeName()) + u':' + v.toString();
+            }
+        }
+        images << cells.join(QChar(0x1f));
+    }
+    images.sort();
+    return images.join(QChar(0x1e));
+}
+
+QString ReadRecordImage(platform::Database& db, const QString& sql, const QVariantList& params) {
+    const bool forUpdate = db.isPostgres() && db.inTransaction();
+    return RecordImage(db.read(forUpdate ? sql + QStringLiteral(" FOR UPDATE") : sql, params));
+}
+
+ShownRecord::ShownRecord(std::function<QString()> readAgain, QString shown)
+    : readAgain_(std::move(readAgain)), shown_(std::move(shown)), outer_(CurrentShownRecord()) {
+    CurrentShownRecord() = this;
+}
+
+ShownRecord::~ShownRecord() { CurrentShownRecord() = outer_; }
+
+std::optional<WriteResult> ChangedSinceShown() {
+    const ShownRecord* shown = CurrentShownRecord();
+    if (!shown || shown->readAgain_() == shown->shown_) return std::nullopt;
+    return NotWritten(WriteOutcome::Changed, ChangedElsewhereMessage);
 }
 
 namespace {

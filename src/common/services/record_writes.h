@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <type_traits>
 
 #include "platform/database.h"
@@ -18,10 +20,15 @@ namespace common {
 // written as the table's only one, whatever it held, in one transaction that keeps
 // another workstation's write out until it ends, so that two writers never leave two
 // rows.
-void ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
-                    const QVariantList& values);
-// The table emptied, in one transaction.
-void DeleteOnlyRow(platform::Database& db, const QString& table);
+// A row shown (ShownRecord) and no longer as stored writes nothing (Changed); a row
+// included where the window showed none finds the table empty, or writes nothing
+// (AlreadyExists: another workstation included one meanwhile).
+struct WriteResult;
+enum class OnlyRowWrite { Include, Replace };
+WriteResult ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
+                           const QVariantList& values, OnlyRowWrite how = OnlyRowWrite::Replace);
+// The table emptied, in one transaction, under the same hold and check.
+WriteResult DeleteOnlyRow(platform::Database& db, const QString& table);
 
 // The logical lock of one write on one key: taken by `take`, given back when the
 // guard ends, whatever way the write ends (an exception included). A failure to take
@@ -93,6 +100,7 @@ enum class WriteOutcome {
     AlreadyExists,  // the key is stored already (or a stored period overlaps): nothing written
     NothingLoaded,  // Excluir without a loaded record, or Alterar of a record gone
     Refused,        // a value the table cannot hold, or a line that closes a cycle
+    Changed,        // the record was changed or deleted elsewhere since it was shown
 };
 
 struct WriteResult {
@@ -119,16 +127,56 @@ inline WriteResult NotWritten(WriteOutcome outcome, const QString& message = {})
     return NothingDone<WriteResult>(outcome, message);
 }
 
+// The record as it stands in its tables, in one text that two reads of the same rows
+// give alike: every column of every row as read (a number by its exact value, NULL
+// apart from any text), the rows in one order whatever order they came in. Empty when
+// no row is stored.
+QString RecordImage(const platform::RowSet& rows);
+// The image of the rows `sql` reads. Inside a transaction on PostgreSQL the rows are
+// read for update, so that a second writer of the same rows waits for this one's end
+// and then reads what it left.
+QString ReadRecordImage(platform::Database& db, const QString& sql, const QVariantList& params);
+
+inline const QString OnlyRowExistsMessage =
+    QStringLiteral("Parâmetros já cadastrados por outro usuário, verifique.");
+
+inline const QString ChangedElsewhereMessage = QStringLiteral(
+    "O registro foi alterado ou excluído em outra estação depois de mostrado. Nada foi "
+    "gravado. Consulte-o novamente.");
+
+// The record an "Alterar" or "Excluir" writes over, as the window showed it: while the
+// guard stands, every write of a store (WriteInTransaction, ReplaceOnlyRow,
+// DeleteOnlyRow) reads the record again inside its transaction, behind its lock, and
+// writes nothing (Changed) when it no longer stands as shown. `readAgain` reads the
+// image of the record the write is about through the write's own connection.
+class ShownRecord {
+  public:
+    ShownRecord(std::function<QString()> readAgain, QString shown);
+    ~ShownRecord();
+    ShownRecord(const ShownRecord&) = delete;
+    ShownRecord& operator=(const ShownRecord&) = delete;
+
+  private:
+    friend std::optional<WriteResult> ChangedSinceShown();
+    std::function<QString()> readAgain_;
+    QString shown_;
+    ShownRecord* outer_;
+};
+
+// Inside a write's transaction: the refused write when the record shown is no longer as
+// stored; nothing when it is, or when no record is shown.
+std::optional<WriteResult> ChangedSinceShown();
+
 // One write of a store in one transaction of `db`: `body` runs inside it and returns the
 // write's result; the transaction is committed when that result is ok and rolled back
 // otherwise, or when the body throws. Beginning the transaction checks the user's
-// standing again (the session's transaction check), before the body's first statement.
+// standing again (the session's transaction check), before the body's first statement;
+// then a record shown (ShownRecord) is read again.
 template <class Body>
 auto WriteInTransaction(platform::Database& db, Body&& body) -> std::invoke_result_t<Body&> {
-    platform::Transaction tx(db);
-    auto result = body();
-    if (result.ok()) tx.commit();
-    return result;
+    using Result = std::invoke_result_t<Body&>;
+    return WriteInTransaction(
+        db, [] { return std::optional<Result>(); }, body);
 }
 
 // The same, where the write is asked first, inside the transaction, whether it may be
@@ -137,10 +185,14 @@ template <class Refusal, class Body>
 auto WriteInTransaction(platform::Database& db, Refusal&& refusal, Body&& body)
     -> std::invoke_result_t<Body&> {
     using Result = std::invoke_result_t<Body&>;
-    return WriteInTransaction(db, [&]() -> Result {
-        if (auto refused = refusal()) return *refused;
-        return body();
-    });
+    platform::Transaction tx(db);
+    if (auto refused = refusal()) return *refused;
+    if constexpr (std::is_convertible_v<WriteResult, Result>) {
+        if (auto changed = ChangedSinceShown()) return Result(*changed);
+    }
+    auto result = body();
+    if (result.ok()) tx.commit();
+    return result;
 }
 
 // The write of a record under its logical lock, in the order every such write keeps: a
