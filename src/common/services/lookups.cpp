@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/services/errors.h"
+#include "common/services/item_records.h"
 #include "common/services/item_status.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -100,6 +101,17 @@ QString DefaultUnit() {
                 return QString();
             }
             return textColumn(rows, QStringLiteral("UNIDADE"));
+        });
+}
+
+bool OriginIsCalculable(const QString& originCode) {
+    return orFallback(
+        false, QStringLiteral("Erro na verificação de procedência do item: ") + originCode, [&] {
+            const RowSet rows =
+                read(QStringLiteral("SELECT APROC_TIPO FROM GRLAPROC WHERE APROC_CODIGO = ? "),
+                     {originCode});
+            return !rows.isEmpty() && OriginKindOf(rows.text(0, QStringLiteral("APROC_TIPO"))) !=
+                                          OriginKind::Purchased;
         });
 }
 
