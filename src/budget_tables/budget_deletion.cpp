@@ -3,7 +3,7 @@
 #include "budget_tables/application_budget_store.h"
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
-#include "budget_tables/record_writes.h"
+#include "budget_tables/write_results.h"
 #include "common/services/errors.h"
 #include "common/services/item_families.h"
 #include "common/services/lookup_statements.h"

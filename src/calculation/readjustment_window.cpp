@@ -11,7 +11,7 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
 #include "common/kit/band_heading.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_window.h"
 #include "common/services/currency.h"

@@ -12,9 +12,9 @@
 #include <QRadioButton>
 
 #include "common/kit/band_heading.h"
-#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_search_query.h"
 #include "common/kit/parameter_band.h"
