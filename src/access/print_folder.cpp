@@ -1,0 +1,39 @@
+#include "access/print_folder.h"
+
+#include <QHash>
+
+#include "access/access_store.h"
+#include "common/services/bounded_read.h"
+#include "common/services/record_writes.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
+#include "platform/database.h"
+#include "platform/database_rows.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+
+namespace access_control {
+
+// ----- The printing files' folder
+
+std::optional<QString> ReadPrintFolder(platform::Database& db) {
+    const platform::RowSet rows = db.read(QStringLiteral("SELECT LOCALANEXO FROM PARAMQVIMP  "));
+    if (rows.isEmpty()) return std::nullopt;
+    QString folder = rows.text(0, QStringLiteral("LOCALANEXO"));
+    common::SingleBackslashes(folder);
+    return folder;
+}
+
+void StorePrintFolder(platform::Database& db, const QString& folder) {
+    QString value = folder;
+    if (common::ctx().dbKind == common::dbkind::SybaseAny) common::DoubleBackslashes(value);
+    common::ReplaceOnlyRow(db, QStringLiteral("PARAMQVIMP"), {QStringLiteral("LOCALANEXO")},
+                           {padTo(value, PrintFolderWidth)});
+}
+
+void DeletePrintFolder(platform::Database& db) {
+    common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMP"));
+}
+
+}  // namespace access_control

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+class Database;
+}
+
+// The print parameters: the one row of the printing files' folder (PARAMQVIMP).
+namespace access_control {
+
+inline constexpr int PrintParamsFunction = 12;
+
+inline constexpr int PrintFolderWidth = 80;
+
+// The folder with single backslashes and its trailing blanks; none when the table is
+// empty.
+std::optional<QString> ReadPrintFolder(platform::Database& db);
+// The folder as the table's one row (doubled backslashes on SYBASEANY, padded or cut
+// to 80), whatever the table held: one transaction.
+void StorePrintFolder(platform::Database& db, const QString& folder);
+void DeletePrintFolder(platform::Database& db);
+
+}  // namespace access_control
