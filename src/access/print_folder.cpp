@@ -3,15 +3,11 @@
 #include <QHash>
 
 #include "access/access_store.h"
-#include "common/services/bounded_read.h"
 #include "common/services/record_writes.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
-#include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
-#include "platform/grid.h"
-#include "platform/system.h"
 
 namespace access_control {
 

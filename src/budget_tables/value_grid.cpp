@@ -6,7 +6,6 @@
 #include "common/services/currency.h"
 #include "common/services/text.h"
 #include "platform/database.h"
-#include "platform/database_rows.h"
 
 namespace budget_tables {
 

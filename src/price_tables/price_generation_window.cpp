@@ -29,6 +29,7 @@
 #include "platform/grid.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_index_window.h"
+#include "price_tables/price_indices.h"
 
 namespace price_tables {
 
