@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include "access/access_store.h"
+#include "access/pick_lists_p.h"
+#include "common/kit/report_cells.h"
 #include "common/services/bounded_read.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -243,11 +245,9 @@ common::ResultTable AuthorisationTable() {
 
 common::GridReport AuthorisationReport(const AuthorisationRange& range,
                                        const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = AuthorisationMenuCaption;
-    report.title = QStringLiteral("RELAÇÃO DE AUTORIZAÇÕES POR MATRÍCULA/EMPRESA");
-    report.headingLineCount = 10;
-    report.pageReserve = 2;
+    common::GridReport report = common::GridReportOf(
+        AuthorisationMenuCaption, QStringLiteral("RELAÇÃO DE AUTORIZAÇÕES POR MATRÍCULA/EMPRESA"),
+        10, 2);
     report.headingLines = {
         {},
         {{1, QStringLiteral("EMPRESA DE: ") + padTo(range.companyFrom, CompanyWidth) +
@@ -268,25 +268,24 @@ common::GridReport AuthorisationReport(const AuthorisationRange& range,
 }
 
 common::LookupRequest EnterableCompaniesLookup() {
-    return {QStringLiteral("Selecione uma Empresa"),
-            QStringLiteral("SELECT DISTINCT PERMISSAOQV.CODIGOEMP AS CODIGO, "
-                           "VIEWEMPUNIDS.NOMEABREV AS NOME "
-                           "FROM PERMISSAOQV,VIEWEMPUNIDS "
-                           "WHERE PERMISSAOQV.CODIGOEMP = VIEWEMPUNIDS.EMPRESA ORDER BY 1 ")};
+    return DistinctCodes(QStringLiteral("Selecione uma Empresa"),
+                         QStringLiteral("PERMISSAOQV.CODIGOEMP"),
+                         QStringLiteral("VIEWEMPUNIDS.NOMEABREV"),
+                         QStringLiteral("PERMISSAOQV,VIEWEMPUNIDS "
+                                        "WHERE PERMISSAOQV.CODIGOEMP = VIEWEMPUNIDS.EMPRESA"));
 }
 
 common::LookupRequest UsersWithAccessLookup() {
-    return {QStringLiteral("Selecione uma Matrícula"),
-            QStringLiteral("SELECT DISTINCT PERMISSAOQV.MATRICULA AS CODIGO, "
-                           "GRLAMATR.AMATR_NOME AS NOME "
-                           "FROM PERMISSAOQV,GRLAMATR "
-                           "WHERE PERMISSAOQV.MATRICULA = GRLAMATR.AMATR_MATRICULA ORDER BY 1 ")};
+    return DistinctCodes(QStringLiteral("Selecione uma Matrícula"),
+                         QStringLiteral("PERMISSAOQV.MATRICULA"),
+                         QStringLiteral("GRLAMATR.AMATR_NOME"),
+                         QStringLiteral("PERMISSAOQV,GRLAMATR "
+                                        "WHERE PERMISSAOQV.MATRICULA = GRLAMATR.AMATR_MATRICULA"));
 }
 
 common::LookupRequest FunctionsInUseLookup() {
-    return {QStringLiteral("Selecione uma Função"),
-            QStringLiteral("SELECT DISTINCT FUNCAO AS CODIGO, ' ' AS NOME "
-                           "FROM AUTORIZAMATQV ORDER BY 1 ")};
+    return DistinctCodes(QStringLiteral("Selecione uma Função"), QStringLiteral("FUNCAO"),
+                         QStringLiteral("' '"), QStringLiteral("AUTORIZAMATQV"));
 }
 
 }  // namespace access_control

@@ -3,8 +3,11 @@
 #include <QHash>
 
 #include "access/access_store.h"
+#include "access/pick_lists_p.h"
+#include "common/kit/report_cells.h"
 #include "common/services/bounded_read.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
@@ -143,10 +146,8 @@ ConnectionCounts CountConnections(const std::vector<Connection>& list, int rowsS
 
 common::GridReport ConnectionReport(const ConnectionRange& range,
                                     const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = ConnectionMenuCaption;
-    report.title = QStringLiteral("RELAÇÃO DE CONEXÕES ATIVAS POR MATRÍCULA");
-    report.headingLineCount = 9;
+    common::GridReport report = common::GridReportOf(
+        ConnectionMenuCaption, QStringLiteral("RELAÇÃO DE CONEXÕES ATIVAS POR MATRÍCULA"), 9);
     QString captions(common::ReportColumns, u' ');
     for (const auto& [at, caption] :
          {std::pair{1, "MATRÍCULA"}, std::pair{17, "NOME"}, std::pair{98, "APLICATIVO"},
@@ -168,17 +169,17 @@ common::GridReport ConnectionReport(const ConnectionRange& range,
 }
 
 common::LookupRequest ConnectedUsersLookup() {
-    return {QStringLiteral("Selecione uma Matrícula conectada"),
-            QStringLiteral("SELECT DISTINCT CODIGOMATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
-                           "FROM INFOCONEX,GRLAMATR "
-                           "WHERE INFOCONEX.CODIGOMATRICULA = GRLAMATR.AMATR_MATRICULA "
-                           "ORDER BY 1 ")};
+    return DistinctCodes(
+        QStringLiteral("Selecione uma Matrícula conectada"), QStringLiteral("CODIGOMATRICULA"),
+        QStringLiteral("GRLAMATR.AMATR_NOME"),
+        QStringLiteral("INFOCONEX,GRLAMATR "
+                       "WHERE INFOCONEX.CODIGOMATRICULA = GRLAMATR.AMATR_MATRICULA"));
 }
 
 common::LookupRequest ApplicationsInUseLookup() {
-    return {QStringLiteral("Selecione um Aplicativo em uso"),
-            QStringLiteral("SELECT DISTINCT APLICACAO AS CODIGO, ' ' AS NOME "
-                           "FROM INFOCONEX ORDER BY 1 ")};
+    return DistinctCodes(QStringLiteral("Selecione um Aplicativo em uso"),
+                         QStringLiteral("APLICACAO"), QStringLiteral("' '"),
+                         QStringLiteral("INFOCONEX"));
 }
 
 }  // namespace access_control

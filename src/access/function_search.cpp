@@ -3,9 +3,12 @@
 #include <QHash>
 
 #include "access/access_store.h"
+#include "access/pick_lists_p.h"
+#include "common/kit/report_cells.h"
 #include "common/services/bounded_read.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
@@ -198,9 +201,8 @@ common::ResultTable FunctionSearchTable() {
 
 common::GridReport FunctionSearchPrint(const FunctionSearch& search,
                                        const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = FunctionSearchMenuCaption;
-    report.title = QStringLiteral("RELAÇÃO DE FUNÇÕES");
+    common::GridReport report =
+        common::GridReportOf(FunctionSearchMenuCaption, QStringLiteral("RELAÇÃO DE FUNÇÕES"));
     if (search.allMenus)
         report.title += QStringLiteral(" MOSTRANDO MENUS INDEPENDENTE DA PESQUISA");
     report.headingLineCount = 9;
@@ -216,9 +218,8 @@ common::GridReport FunctionSearchPrint(const FunctionSearch& search,
 }
 
 common::LookupRequest CatalogueDescriptionsLookup() {
-    return {QStringLiteral("Selecione uma Função"),
-            QStringLiteral("SELECT DISTINCT DESCRICAO AS CODIGO, MODULO AS NOME FROM ") +
-                searchTables().catalogue + QStringLiteral(" ORDER BY 1 ")};
+    return DistinctCodes(QStringLiteral("Selecione uma Função"), QStringLiteral("DESCRICAO"),
+                         QStringLiteral("MODULO"), searchTables().catalogue);
 }
 
 }  // namespace access_control

@@ -25,7 +25,7 @@ void StorePrintFolder(platform::Database& db, const QString& folder) {
     QString value = folder;
     if (common::ctx().dbKind == common::dbkind::SybaseAny) common::DoubleBackslashes(value);
     common::ReplaceOnlyRow(db, QStringLiteral("PARAMQVIMP"), {QStringLiteral("LOCALANEXO")},
-                           {padTo(value, PrintFolderWidth)});
+                           {common::padTo(value, PrintFolderWidth)});
 }
 
 void DeletePrintFolder(platform::Database& db) {

@@ -158,8 +158,7 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
                                     const common::ResultTable* table) {
     using common::CaptionsLine;
     using common::PrintAlign;
-    common::GridReport report;
-    report.menuCaption = PriceIndexMenuCaption;
+    common::GridReport report = common::GridReportOf(PriceIndexMenuCaption);
     report.title =
         QStringLiteral(
             "ÍNDICES DE PREÇOS PARA FAMÍLIA DE VENDAS VALORIZADOS - TABELA DE PREÇOS: ") +

@@ -235,11 +235,10 @@ std::vector<common::ResultRow> StockClosingRows(const std::array<QString, 3>& to
 
 common::GridReport StockReport(const StockReportParams& p, const std::array<QString, 3>& currencies,
                                const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = StockMenuCaption;
-    report.title = QStringLiteral("ESTOQUE VALORIZADO POR CUSTO ORÇADO: ") +
-                   RightTrimmed(p.typeText).toUpper() + QStringLiteral(" EM ") +
-                   FieldDate(p.dateDigits);
+    common::GridReport report = common::GridReportOf(
+        StockMenuCaption, QStringLiteral("ESTOQUE VALORIZADO POR CUSTO ORÇADO: ") +
+                              RightTrimmed(p.typeText).toUpper() + QStringLiteral(" EM ") +
+                              FieldDate(p.dateDigits));
     report.firstRow = 2;
     report.pageReserve = 3;
     report.headingLineCount = p.view.detailed ? 11 : 10;
