@@ -393,7 +393,7 @@ common::LookupRequest StructureComponentLookup(const QString& company, const QSt
 common::LookupRequest StructureSubassemblyLookup(const QString& company, const QString& unit) {
     return structureItemLookup(
         company, unit, QStringLiteral("Componente"),
-        QStringLiteral("  AND EXISTS (SELECT 1 FROM ENGAITDT WHERE AITDT_EMPRESA = ? "
+        QStringLiteral("   AND EXISTS (SELECT 1 FROM ENGAITDT WHERE AITDT_EMPRESA = ? "
                        "   AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AITCD_COD_ITEM AND") +
             common::CalculableOrigin(QStringLiteral("AITDT_PROCEDENCIA")) + QStringLiteral(") "),
         {padTo(company, 2), padTo(unit, 8)});
