@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "access/admin_store.h"
 #include "access/admin_windows.h"
+#include "access/authorisation_inquiry.h"
 #include "bench_support.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/result_table.h"

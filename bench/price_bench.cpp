@@ -24,6 +24,7 @@
 #include "platform/system.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_generation.h"
+#include "price_tables/price_indices.h"
 
 using namespace calculation;
 

@@ -26,7 +26,7 @@
 #include "calculation/bulk_insert.h"
 #include "calculation/cost_engine.h"
 #include "calculation/memory_inputs.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/print_layout.h"
 #include "common/services/session.h"
 #include "dataset/dataset_generator.h"

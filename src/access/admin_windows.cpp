@@ -10,7 +10,7 @@
 
 #include "access/access_store.h"
 #include "access/access_window.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/focus.h"
 #include "common/kit/folder_field.h"
 #include "common/kit/form_builder.h"

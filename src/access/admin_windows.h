@@ -2,7 +2,10 @@
 
 #include <QString>
 
-#include "access/admin_store.h"
+#include "access/authorisation_inquiry.h"
+#include "access/connection_inquiry.h"
+#include "access/function_search.h"
+#include "access/print_folder.h"
 #include "common/kit/record_window.h"
 
 class QCheckBox;

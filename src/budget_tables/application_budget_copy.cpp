@@ -1,7 +1,7 @@
 #include "budget_tables/application_budget_copy.h"
 
 #include "budget_tables/budget_records.h"
-#include "budget_tables/record_writes.h"
+#include "budget_tables/write_results.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "budget_tables/budget_records.h"
-#include "budget_tables/record_writes.h"
+#include "budget_tables/write_results.h"
 #include "common/services/bounded_read.h"
 #include "common/services/field_checks.h"
 #include "common/services/item_records.h"

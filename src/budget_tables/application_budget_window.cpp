@@ -7,7 +7,7 @@
 
 #include "budget_tables/application_budget_copy_window.h"
 #include "budget_tables/budget_records.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
 #include "common/kit/window_caption.h"

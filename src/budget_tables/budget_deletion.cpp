@@ -3,7 +3,7 @@
 #include "budget_tables/application_budget_store.h"
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
-#include "budget_tables/record_writes.h"
+#include "budget_tables/write_results.h"
 #include "common/services/errors.h"
 #include "common/services/item_families.h"
 #include "common/services/lookup_statements.h"
@@ -142,13 +142,12 @@ common::ResultTable DeletionCountTable(int count) {
 
 common::GridReport DeletionReport(const DeletionReportParams& p) {
     using common::PrintAlign;
-    common::GridReport report;
-    report.menuCaption = DeletionMenuCaption;
-    report.title = QStringLiteral("EXCLUSÃO DE REGISTROS DE ORÇAMENTO DE ") +
-                   headingDate(p.dateFromDigits) + QStringLiteral(" ATÉ ") +
-                   headingDate(p.dateToDigits) +
-                   (p.salesFamilies ? QStringLiteral(" POR FAMÍLIA DE VENDAS")
-                                    : QStringLiteral(" POR FAMÍLIA DE MATERIAIS"));
+    common::GridReport report = common::GridReportOf(
+        DeletionMenuCaption, QStringLiteral("EXCLUSÃO DE REGISTROS DE ORÇAMENTO DE ") +
+                                 headingDate(p.dateFromDigits) + QStringLiteral(" ATÉ ") +
+                                 headingDate(p.dateToDigits) +
+                                 (p.salesFamilies ? QStringLiteral(" POR FAMÍLIA DE VENDAS")
+                                                  : QStringLiteral(" POR FAMÍLIA DE MATERIAIS")));
     report.columns = {{0, 1, 0, PrintAlign::Left, QStringLiteral("FAMÍLIA")},
                       {1, 12, 0, PrintAlign::Left, QStringLiteral("PRODUTO")},
                       {2, 29, 0, PrintAlign::Left, QString()},

@@ -3,11 +3,11 @@
 #include "budget_tables/application_budget_window.h"
 #include "budget_tables/budget_backup_window.h"
 #include "budget_tables/budget_deletion_window.h"
+#include "budget_tables/budget_operation_sheet_window.h"
+#include "budget_tables/budget_structure_window.h"
 #include "budget_tables/item_budget_window.h"
-#include "budget_tables/operation_sheet_window.h"
 #include "budget_tables/price_percent_window.h"
 #include "budget_tables/rate_window.h"
-#include "budget_tables/structure_window.h"
 #include "common/kit/window_registry.h"
 
 namespace budget_tables {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "budget_tables/budget_table.h"
-#include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
+#include "budget_tables/write_results.h"
 #include "common/services/item_records.h"
 #include "common/services/product_checks.h"
 #include "platform/database.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "budget_tables/item_budget_store.h"
-#include "budget_tables/record_writes.h"
+#include "budget_tables/write_results.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/record_window.h"
 #include "common/services/text.h"

@@ -10,6 +10,7 @@
 #include "common/services/lookup_statements.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
@@ -84,19 +85,19 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
     const SheetCopyRequest r = request.padded();
     const QString companyCode = common::padTo(company, 2);
     const QString unitCode = common::padTo(unit, 8);
-    QString sql =
-        QStringLiteral(
-            "SELECT AFOSC_COD_ITEM AS COD_ITEM, AFOSC_REV_ITEM AS REV_ITEM, "
-            "AFOSC_OPERACAO AS OPERACAO, AFOSC_SUBCENTRO AS SUBCENTRO, "
-            "AFOSC_PREPARACAO AS PREPARACAO, AFOSC_EXECUCAO AS EXECUCAO, "
-            "AFOSC_LT_PRODUCAO AS LT_PRODUCAO, AFOSC_NRO_OPERADOR AS NRO_OPERADOR "
-            "FROM ENGAFOSC, ENGAITCD WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
-            "  AND AFOSC_COD_ITEM >= ? AND AFOSC_COD_ITEM <= ? AND AFOSC_PRIO_SCT = '00' ") +
-        common::ItemFamily(false).inRange +
-        QStringLiteral(
-            "  AND EXISTS (SELECT 1 FROM ENGAITDT, GRLAPROC WHERE AITDT_EMPRESA = ? "
-            "              AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AFOSC_COD_ITEM "
-            "              AND APROC_CODIGO = AITDT_PROCEDENCIA AND APROC_TIPO <> 'C') ");
+    QString sql = QStringLiteral(
+                      "SELECT AFOSC_COD_ITEM AS COD_ITEM, AFOSC_REV_ITEM AS REV_ITEM, "
+                      "AFOSC_OPERACAO AS OPERACAO, AFOSC_SUBCENTRO AS SUBCENTRO, "
+                      "AFOSC_PREPARACAO AS PREPARACAO, AFOSC_EXECUCAO AS EXECUCAO, "
+                      "AFOSC_LT_PRODUCAO AS LT_PRODUCAO, AFOSC_NRO_OPERADOR AS NRO_OPERADOR "
+                      "FROM ENGAFOSC, ENGAITCD WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
+                      "  AND AFOSC_COD_ITEM >= ? AND AFOSC_COD_ITEM <= ? AND ") +
+                  common::FirstPriorityLine(QStringLiteral("AFOSC_PRIO_SCT")) + u' ' +
+                  common::ItemFamily(false).inRange +
+                  QStringLiteral(
+                      "  AND EXISTS (SELECT 1 FROM ENGAITDT, GRLAPROC WHERE AITDT_EMPRESA = ? "
+                      "              AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AFOSC_COD_ITEM "
+                      "              AND APROC_CODIGO = AITDT_PROCEDENCIA AND APROC_TIPO <> 'C') ");
     QVariantList params{r.itemFrom, r.itemTo, r.familyFrom, r.familyTo, companyCode, unitCode};
     if (r.latestRevision) {
         sql += QStringLiteral(

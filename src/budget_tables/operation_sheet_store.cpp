@@ -55,8 +55,7 @@ StructureItemCheck OperationSheetStore::checkItem(const QString& text) const {
     const auto item =
         ReadStructureItem(db_, company_, unit_, common::KeyText(text, ItemWidth), false);
     if (!item) return {std::nullopt, ItemNotFoundMessage};
-    if (!common::OriginIsTypeF(item->procedence) && !common::OriginIsTypeX(item->procedence))
-        return {item, SheetOriginMessage};
+    if (!common::OriginIsCalculable(item->procedence)) return {item, SheetOriginMessage};
     return {item, {}};
 }
 

@@ -3,7 +3,7 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
 #include "budget_tables/price_percent_store.h"
-#include "budget_tables/record_writes.h"
+#include "budget_tables/write_results.h"
 #include "common/services/errors.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"

@@ -2,7 +2,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/percent_lookups.h"
-#include "budget_tables/record_writes.h"
+#include "budget_tables/write_results.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"

@@ -6,8 +6,8 @@
 
 #include "budget_tables/budget_table.h"
 #include "budget_tables/item_budget_store.h"
-#include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
+#include "budget_tables/write_results.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
 

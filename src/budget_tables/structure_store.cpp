@@ -369,32 +369,39 @@ WriteResult ProductStructureStore::remove(const StructureKey& key) {
     });
 }
 
-common::LookupRequest StructureProductLookup(const QString& company, const QString& unit) {
+namespace {
+
+// The pick list of the items present in the budget structures of the company and unit
+// in a role (the column: Produto or Componente), that also meet `more` (its own values
+// bound after the company and unit).
+common::LookupRequest structureItemLookup(const QString& company, const QString& unit,
+                                          const QString& role, const QString& more = {},
+                                          const QVariantList& moreValues = {}) {
     return {QStringLiteral("Selecione um Código de Item"),
             QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
                            " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
-                           "   AND CodigoUnidade = ? AND Produto = AITCD_COD_ITEM) ORDER BY 1"),
-            {padTo(company, 2), padTo(unit, 8)}};
+                           "   AND CodigoUnidade = ? AND ") +
+                role + QStringLiteral(" = AITCD_COD_ITEM) ") + more + QStringLiteral("ORDER BY 1"),
+            QVariantList{padTo(company, 2), padTo(unit, 8)} + moreValues};
+}
+
+}  // namespace
+
+common::LookupRequest StructureProductLookup(const QString& company, const QString& unit) {
+    return structureItemLookup(company, unit, QStringLiteral("Produto"));
 }
 
 common::LookupRequest StructureComponentLookup(const QString& company, const QString& unit) {
-    return {QStringLiteral("Selecione um Código de Item"),
-            QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
-                           " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
-                           "   AND CodigoUnidade = ? AND Componente = AITCD_COD_ITEM) ORDER BY 1"),
-            {padTo(company, 2), padTo(unit, 8)}};
+    return structureItemLookup(company, unit, QStringLiteral("Componente"));
 }
 
 common::LookupRequest StructureSubassemblyLookup(const QString& company, const QString& unit) {
-    return {QStringLiteral("Selecione um Código de Item"),
-            QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
-                           " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
-                           "   AND CodigoUnidade = ? AND Componente = AITCD_COD_ITEM) "
-                           "   AND EXISTS (SELECT 1 FROM ENGAITDT WHERE AITDT_EMPRESA = ? "
-                           "   AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AITCD_COD_ITEM AND") +
-                common::CalculableOrigin(QStringLiteral("AITDT_PROCEDENCIA")) +
-                QStringLiteral(") ORDER BY 1"),
-            {padTo(company, 2), padTo(unit, 8), padTo(company, 2), padTo(unit, 8)}};
+    return structureItemLookup(
+        company, unit, QStringLiteral("Componente"),
+        QStringLiteral("   AND EXISTS (SELECT 1 FROM ENGAITDT WHERE AITDT_EMPRESA = ? "
+                       "   AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AITCD_COD_ITEM AND") +
+            common::CalculableOrigin(QStringLiteral("AITDT_PROCEDENCIA")) + QStringLiteral(") "),
+        {padTo(company, 2), padTo(unit, 8)});
 }
 
 common::LookupRequest StructureRevisionLookup(const QString& company, const QString& unit,

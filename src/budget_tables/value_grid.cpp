@@ -2,10 +2,10 @@
 
 #include <QRegularExpression>
 
+#include "common/services/cost_components.h"
 #include "common/services/currency.h"
 #include "common/services/text.h"
 #include "platform/database.h"
-#include "platform/database_rows.h"
 
 namespace budget_tables {
 
@@ -85,16 +85,13 @@ void BudgetValueGrid::load(platform::Database& db, const QString& company, const
         parametersMissing_ = true;
     }
 
-    const platform::RowSet components = db.read(
-        QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO "
-                       "FROM GRLACMPC WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ? ORDER BY 1"),
-        {company, unit});
-    if (components.isEmpty()) parametersMissing_ = true;
-    for (int i = 0; i < components.rowCount() && i < MaxCostComponents; ++i) {
+    const std::vector<common::CostComponent> components =
+        common::CompanyCostComponents(db, company, unit);
+    if (components.empty()) parametersMissing_ = true;
+    for (size_t i = 0; i < components.size() && i < size_t(MaxCostComponents); ++i) {
         Row row;
-        row.component = {
-            components.text(i, QStringLiteral("CODIGOCMPC")),
-            common::WhiteSpaceTrimmedRight(components.text(i, QStringLiteral("DESCRICAO")))};
+        row.component = {components[i].code,
+                         common::WhiteSpaceTrimmedRight(components[i].abbreviation)};
         row.cells = {kZeroValue, kZeroValue, kZeroValue};
         rows_.push_back(std::move(row));
     }

@@ -5,7 +5,7 @@
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/budget_writes.h"
 #include "calculation/cost_engine.h"
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 #include "calculation/run_issue.h"
 #include "platform/grid.h"
 

@@ -1,6 +1,6 @@
 #include "calc_inquiries/cost_rows.h"
 
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 #include "common/services/text.h"
 
 namespace calc_inquiries {

@@ -34,7 +34,7 @@ bool IsOldCost(const QDate& budgetDate, const QString& yyyymmdd);
 
 // The demand of every sub-centre of the item's sheet lines for a quantity, by the
 // calculation's rule (calculation/cost_rules.h), with the inquiries' checks: a number
-// that is no number stops the query (calculation/read_checks.h); a line whose batch is
+// that is no number stops the query (calculation/number_checks.h); a line whose batch is
 // not above zero is named in `zeroBatch`.
 using calculation::SubcentreDemand;
 std::vector<SubcentreDemand> SubcentreDemands(const std::vector<calculation::SheetLine>& lines,

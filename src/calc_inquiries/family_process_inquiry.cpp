@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "calc_inquiries/cost_rows.h"
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 #include "calculation/run_issue.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/report_cells.h"
 #include "common/services/bounded_read.h"
 #include "common/services/item_families.h"

@@ -121,12 +121,12 @@ common::GridReport ProcessCostReport(const ProcessParameters& p,
 common::GridReport FamilyProcessReport(const FamilyParameters& p,
                                        const std::array<QString, 3>& currencies,
                                        const ResultTable& table) {
-    common::GridReport report;
-    report.menuCaption = FamilyProcessMenuCaption;
-    report.title = QStringLiteral("CÁLCULO DO CUSTO DE PROCESSO POR FAMÍLIA DE") +
-                   (p.salesFamilies ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")) +
-                   (p.lastRevision ? QStringLiteral(" NA ULT. REVISÃO DO ITEM") : QString()) +
-                   (p.options.detailed ? QStringLiteral(" DETALHADO") : QString());
+    common::GridReport report = common::GridReportOf(
+        FamilyProcessMenuCaption,
+        QStringLiteral("CÁLCULO DO CUSTO DE PROCESSO POR FAMÍLIA DE") +
+            (p.salesFamilies ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")) +
+            (p.lastRevision ? QStringLiteral(" NA ULT. REVISÃO DO ITEM") : QString()) +
+            (p.options.detailed ? QStringLiteral(" DETALHADO") : QString()));
     std::vector<PrintLine>& h = report.headingLines;
     h.push_back({});
     h.push_back(

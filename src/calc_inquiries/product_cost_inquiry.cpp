@@ -1,6 +1,6 @@
 #include "calc_inquiries/product_cost_inquiry.h"
 
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 #include "common/kit/report_cells.h"
 #include "common/services/lookups.h"
 #include "platform/grid.h"

@@ -26,9 +26,7 @@ common::GridReport ProductReport(const ProductParameters& p, const QString& menu
                                  const QString& title, const QString& productCaptions,
                                  PrintLine lead, int productAt, ProductRowPrinter printer,
                                  const ResultTable& table) {
-    common::GridReport report;
-    report.menuCaption = menuCaption;
-    report.title = title;
+    common::GridReport report = common::GridReportOf(menuCaption, title);
     std::vector<PrintLine>& h = report.headingLines;
     h.push_back({});
     h.push_back({{1, productCaptions}});

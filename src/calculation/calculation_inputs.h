@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation/cost_settings.h"
+#include "common/services/item_records.h"
 #include "common/services/range_products.h"
 
 namespace calculation {
@@ -19,7 +20,7 @@ struct Sources {
     bool budgetSheet = true;      // FolhaOperOrc, else ENGAFOSC through ENGAIREF
 };
 
-enum class OriginKind { Purchased, Fabricated, Phantom };
+using OriginKind = common::OriginKind;
 
 // A structure line of a product and revision, with the component's origin class
 // in the company and unit (a component without item data there has no line).

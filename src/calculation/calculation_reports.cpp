@@ -76,11 +76,7 @@ QString familyKindLine(bool sales) {
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 common::GridReport baseReport(const QString& menuCaption, const QString& title) {
-    common::GridReport report;
-    report.menuCaption = menuCaption;
-    report.title = title;
-    report.headingLineCount = 11;
-    report.pageReserve = 2;
+    common::GridReport report = common::GridReportOf(menuCaption, title, 11, 2);
     report.firstRow = 1;
     return report;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "calculation/cost_rules.h"
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 #include "calculation/rounding.h"
 
 namespace calculation {

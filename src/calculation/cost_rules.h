@@ -9,7 +9,7 @@
 #include "calculation/budget_writes.h"
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 
 // The cost rules every reader of a budget follows: the demand of a sub-centre, the
 // stock record a stock-based budget values from, and that record's values for a

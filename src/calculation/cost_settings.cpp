@@ -1,5 +1,6 @@
 #include "calculation/cost_settings.h"
 
+#include "common/services/cost_components.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 
@@ -41,17 +42,15 @@ CostSettings LoadCostSettings(platform::Database& db, const QString& company) {
     const double factor = common::UnitConversionFactor(units.left(4), units.mid(4, 4));
     s.timeFactor = factor == 0.0 ? 1.0 : factor;
 
-    const platform::RowSet components = db.read(
-        QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO "
-                       " FROM GRLACMPC WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ? ORDER BY 1"),
-        {s.company, s.unit});
-    if (components.isEmpty()) {
+    const std::vector<common::CostComponent> components =
+        common::CompanyCostComponents(db, s.company, s.unit);
+    if (components.empty()) {
         s.message = NoComponentsMessage;
         return s;
     }
-    for (int i = 0; i < components.rowCount() && i < 8; ++i) {
-        s.components[i] = components.text(i, QStringLiteral("CODIGOCMPC"));
-        s.abbreviations[i] = components.text(i, QStringLiteral("DESCRICAO"));
+    for (size_t i = 0; i < components.size() && i < 8; ++i) {
+        s.components[i] = components[i].code;
+        s.abbreviations[i] = components[i].abbreviation;
     }
     const std::optional<std::array<QString, 3>> currencies =
         common::CompanyCostCurrencies(db, s.company, s.unit);

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 #include "calculation/run_issue.h"
 
 namespace calculation {

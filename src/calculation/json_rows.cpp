@@ -1,5 +1,7 @@
 #include "calculation/json_rows.h"
 
+#include <string>
+
 namespace calculation {
 
 void JsonRows::skipSpace() {
@@ -59,43 +61,21 @@ bool JsonRows::string(QVariant& v) {
         }
         if (at_ >= text_.size()) return false;
         const char16_t e = text_[at_++].unicode();
-        switch (e) {
-            case u'"':
-                out += u'"';
-                break;
-            case u'\\':
-                out += u'\\';
-                break;
-            case u'/':
-                out += u'/';
-                break;
-            case u'b':
-                out += u'\b';
-                break;
-            case u'f':
-                out += u'\f';
-                break;
-            case u'n':
-                out += u'\n';
-                break;
-            case u'r':
-                out += u'\r';
-                break;
-            case u't':
-                out += u'\t';
-                break;
-            case u'u': {
-                if (at_ + 4 > text_.size()) return false;
-                bool ok = false;
-                const ushort unit = text_.sliced(at_, 4).toUShort(&ok, 16);
-                if (!ok) return false;
-                out += QChar(unit);  // a pair's halves come as two escapes, in order
-                at_ += 4;
-                break;
-            }
-            default:
-                return false;
+        if (e == u'u') {
+            if (at_ + 4 > text_.size()) return false;
+            bool ok = false;
+            const ushort unit = text_.sliced(at_, 4).toUShort(&ok, 16);
+            if (!ok) return false;
+            out += QChar(unit);  // a pair's halves come as two escapes, in order
+            at_ += 4;
+            continue;
         }
+        // The one-letter escapes and what each stands for.
+        static constexpr char16_t Escaped[] = u"\"\\/bfnrt";
+        static constexpr char16_t Meant[] = u"\"\\/\b\f\n\r\t";
+        const char16_t* found = std::char_traits<char16_t>::find(Escaped, 8, e);
+        if (!found) return false;
+        out += QChar(Meant[found - Escaped]);
     }
     return false;
 }

@@ -334,12 +334,8 @@ void MemoryInputs::loadProcedences() {
     });
     const platform::RowSet rows =
         read(QStringLiteral("SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC"));
-    for (const QVariantList& r : rows.rows()) {
-        const QString type = r[1].toString();
-        procedences_.insert(r[0].toString(), type == QLatin1String("F")   ? OriginKind::Fabricated
-                                             : type == QLatin1String("X") ? OriginKind::Phantom
-                                                                          : OriginKind::Purchased);
-    }
+    for (const QVariantList& r : rows.rows())
+        procedences_.insert(r[0].toString(), common::OriginKindOf(r[1].toString()));
 }
 
 OriginKind MemoryInputs::originKind(const QString& procedence) {

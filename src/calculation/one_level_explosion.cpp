@@ -1,5 +1,5 @@
 #include "calculation/explosion.h"
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 
 namespace calculation {
 

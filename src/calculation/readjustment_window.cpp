@@ -11,11 +11,10 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
 #include "common/kit/band_heading.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
-#include "common/services/currency.h"
+#include "common/kit/report_window.h"
 #include "common/services/lookup_statements.h"
-#include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
@@ -109,17 +108,9 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
 
     // ----- Opening: the unit and the company's cost currencies
     runAction([this] {
-        unit_ = common::DefaultUnit();
-        const std::optional<std::array<QString, 3>> read =
-            common::CompanyCostCurrencies(common::session().db(), common::ctx().companyCode, unit_);
-        if (!read) {
-            platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::None);
-            return;
-        }
-        currencies_ = *read;
-        for (int n = 0; n < 3; ++n) chkMoeda[n]->setText(currencies_[n].trimmed());
-        setCaption(common::SessionCaption(QStringLiteral("Reajuste de Custos Orçados")));
+        if (common::ReadCostCurrencyOptions(unit_, currencies_,
+                                            {chkMoeda[0], chkMoeda[1], chkMoeda[2]}))
+            setCaption(common::SessionCaption(QStringLiteral("Reajuste de Custos Orçados")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
     resultColumns(ReadjustmentTable(currencies_, readView<ReadjustmentView>()).columns());

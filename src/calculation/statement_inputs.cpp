@@ -73,10 +73,8 @@ std::optional<Product> StatementInputs::findProduct(const QString& item, const Q
 OriginKind StatementInputs::originKind(const QString& procedence) {
     const platform::RowSet rows = read(
         QStringLiteral("SELECT APROC_TIPO FROM GRLAPROC WHERE APROC_CODIGO = ? "), {procedence});
-    const QString type = rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("APROC_TIPO"));
-    if (type == QLatin1String("F")) return OriginKind::Fabricated;
-    if (type == QLatin1String("X")) return OriginKind::Phantom;
-    return OriginKind::Purchased;
+    return common::OriginKindOf(rows.isEmpty() ? QString()
+                                               : rows.text(0, QStringLiteral("APROC_TIPO")));
 }
 
 // The latest budget of one item revision, or of every revision of the items listed.

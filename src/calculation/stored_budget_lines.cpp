@@ -6,6 +6,7 @@
 
 #include "calculation/json_rows.h"
 #include "common/services/item_families.h"
+#include "common/services/range_products.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -155,11 +156,8 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
         type,           padTo(ranges.itemFrom, 16),   padTo(ranges.itemTo, 16),   padTo(company, 2),
         padTo(unit, 8), padTo(ranges.familyFrom, 10), padTo(ranges.familyTo, 10), date};
     if (ranges.applicationBound()) {
-        from += QStringLiteral(
-            "AND EXISTS (SELECT 1 FROM ORCAORPR WHERE ORCAORPR.AORPR_EMPRESA = ? "
-            "AND ORCAORPR.AORPR_UNIDADE = ? "
-            "AND ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
-            "AND ORCAORPR.AORPR_APLICACAO >= ? AND ORCAORPR.AORPR_APLICACAO <= ?) ");
+        from += common::InApplicationRange(QStringLiteral("?"), QStringLiteral("?"),
+                                           QStringLiteral("ENGAITCD.AITCD_COD_ITEM"));
         params << padTo(company, 2) << padTo(unit, 8) << padTo(ranges.applicationFrom, 15)
                << padTo(ranges.applicationTo, 15);
     }

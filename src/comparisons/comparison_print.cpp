@@ -151,9 +151,7 @@ common::GridReport ComparisonByFamilyReport(const QString& menuCaption, const QS
                                             const common::PrintField& third,
                                             common::PrintLine periodAndType,
                                             const QString& familyLine, common::PrintLine captions) {
-    common::GridReport report;
-    report.menuCaption = menuCaption;
-    report.title = title;
+    common::GridReport report = common::GridReportOf(menuCaption, title);
     report.headingLines = ComparisonFilterLines(
         {{1,
           common::RangeText(QStringLiteral("FAMÍLIA DE : "), ranges.familyFrom, ranges.familyTo)},

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/services/cost_components.h"
 #include "common/services/currency.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
@@ -56,10 +57,8 @@ std::vector<calculation::StoredBudgetLine> ReadComparisonBudgets(platform::Datab
 QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,
                                            const QString& unit) {
     QHash<QString, QString> names;
-    db.readEach(QStringLiteral("SELECT ACMPC_CODIGO, ACMPC_ABREVIADA FROM GRLACMPC "
-                               "WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ?"),
-                {padTo(company, 2), padTo(unit, 8)},
-                [&](const QVariantList& r) { names.insert(text(r[0]), text(r[1])); });
+    for (const common::CostComponent& c : common::CompanyCostComponents(db, company, unit))
+        names.insert(c.code, c.abbreviation);
     return names;
 }
 
@@ -212,19 +211,16 @@ QString UnitCostText(double value) { return common::FixedNumberText(value, 5); }
 ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company,
                                   const QString& unit, const QString& item) {
     ComponentCosts out;
-    const QVariantList companyUnit = {padTo(company, 2), padTo(unit, 8)};
     if (const auto currencies = common::CompanyCostCurrencies(db, company, unit))
         out.currencies = *currencies;
-    db.readEach(QStringLiteral("SELECT ACMPC_CODIGO, ACMPC_ABREVIADA FROM GRLACMPC "
-                               "WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ? ORDER BY 1"),
-                companyUnit, [&](const QVariantList& r) {
-                    if (out.rows.size() >= static_cast<size_t>(ElementCount)) return;
-                    ComponentCostRow row;
-                    row.code = text(r[0]);
-                    row.name = text(r[1]);
-                    row.values.fill(QStringLiteral("0"));
-                    out.rows.push_back(std::move(row));
-                });
+    for (const common::CostComponent& c : common::CompanyCostComponents(db, company, unit)) {
+        if (out.rows.size() >= static_cast<size_t>(ElementCount)) break;
+        ComponentCostRow row;
+        row.code = c.code;
+        row.name = c.abbreviation;
+        row.values.fill(QStringLiteral("0"));
+        out.rows.push_back(std::move(row));
+    }
     const QHash<QString, StockValue> stock = ReadStockValues(db, company, unit, item, item);
     const auto found = stock.constFind(padTo(item, 16));
     if (found == stock.constEnd() || found->quantity == 0.0) return out;

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "calculation/stored_budget_lines.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/services/bounded_read.h"
 #include "common/services/field_checks.h"

@@ -411,15 +411,13 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
 common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
                                      const std::array<QString, 3>& currencies,
                                      const common::ResultTable& table) {
-    common::GridReport report;
-    report.menuCaption = ConsumptionMenuCaption;
-    report.title = QStringLiteral(
-                       "COMPARA CUSTOS ORÇADOS X CUSTO DO CONSUMO PREVISTO/REALIZADO DE "
+    common::GridReport report = common::GridReportOf(
+        ConsumptionMenuCaption,
+        QStringLiteral("COMPARA CUSTOS ORÇADOS X CUSTO DO CONSUMO PREVISTO/REALIZADO DE "
                        "COMPONENTES DA OP") +
-                   (p.forProduced ? QStringLiteral(" PELA QTD. PREV. FABRICADA")
-                                  : QStringLiteral(" PELA QTD. PREV. A FABRICAR"));
-    report.headingLineCount = 13;
-    report.pageReserve = 4;
+            (p.forProduced ? QStringLiteral(" PELA QTD. PREV. FABRICADA")
+                           : QStringLiteral(" PELA QTD. PREV. A FABRICAR")),
+        13, 4);
     report.firstRow = 2;
     report.headingLines = ComparisonFilterLines(
         {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 #include "common/kit/band_heading.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"

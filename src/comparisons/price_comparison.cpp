@@ -266,8 +266,7 @@ bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceReco
 common::GridReport PriceComparisonReport(const PriceReportParams& p,
                                          const std::array<QString, 3>& currencies,
                                          const common::ResultTable& table) {
-    common::GridReport report;
-    report.menuCaption = PriceMenuCaption;
+    common::GridReport report = common::GridReportOf(PriceMenuCaption);
     report.title =
         common::LeftIn(QStringLiteral("COMPARA CUSTOS ORÇADOS X PREÇO DO ITEM POR FAMÍLIA DE "),
                        54) +

@@ -101,9 +101,7 @@ common::PrintLine MailRangeLine(const MailReportParams& p) {
 }
 
 common::GridReport MailReport(const MailReportParams& p, const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = MailMenuCaption;
-    report.title = MailReportTitle(p.filter);
+    common::GridReport report = common::GridReportOf(MailMenuCaption, MailReportTitle(p.filter));
     const bool both = p.filter.sent && p.filter.received;
     const bool received = p.filter.received && !p.filter.sent;
     common::PrintLine first = {{4, both       ? QStringLiteral("DE/PARA")

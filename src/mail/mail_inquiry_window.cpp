@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/text_viewer.h"
 #include "common/kit/window_service.h"

@@ -125,8 +125,7 @@ bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
 common::GridReport GenerationReport(const GenerationReportParams& p,
                                     const common::ResultTable* table) {
     using common::PrintAlign;
-    common::GridReport report;
-    report.menuCaption = GenerationMenuCaption;
+    common::GridReport report = common::GridReportOf(GenerationMenuCaption);
     report.title =
         common::LeftIn(QStringLiteral("ÍNDICES DE PREÇOS PARA FAMÍLIA DE VENDAS VALORIZADOS"), 53) +
         QStringLiteral("EM ") + RightTrimmed(p.currencyCode);

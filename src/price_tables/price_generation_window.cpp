@@ -12,9 +12,9 @@
 #include <QRadioButton>
 
 #include "common/kit/band_heading.h"
-#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_search_query.h"
 #include "common/kit/parameter_band.h"
@@ -29,6 +29,7 @@
 #include "platform/grid.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_index_window.h"
+#include "price_tables/price_indices.h"
 
 namespace price_tables {
 

@@ -1,11 +1,19 @@
 #include "price_tables/price_indices.h"
 
+#include "budget_tables/budget_in_force.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/kit/row_marks.h"
+#include "common/services/bounded_read.h"
+#include "common/services/item_families.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
+#include "platform/database.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 
 namespace price_tables {
@@ -151,8 +159,7 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
                                     const common::ResultTable* table) {
     using common::CaptionsLine;
     using common::PrintAlign;
-    common::GridReport report;
-    report.menuCaption = PriceIndexMenuCaption;
+    common::GridReport report = common::GridReportOf(PriceIndexMenuCaption);
     report.title =
         QStringLiteral(
             "ÍNDICES DE PREÇOS PARA FAMÍLIA DE VENDAS VALORIZADOS - TABELA DE PREÇOS: ") +
@@ -261,6 +268,162 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
         return lines;
     };
     return report;
+}
+
+PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& company,
+                                    const QString& unit, const PriceIndexFilter& f, int limit,
+                                    const std::function<bool(const BudgetedItem&)>& keep) {
+    PriceIndexItems out;
+    const QString familyFrom = common::padTo(f.familyFrom, 10),
+                  familyTo = common::padTo(f.familyTo, 10);
+    const QString itemFrom = common::padTo(f.itemFrom, 16), itemTo = common::padTo(f.itemTo, 16);
+    // The index lines of every family of the range in the price table.
+    db.readEach(
+        QStringLiteral("SELECT PercFamPV.FAMILIA, GRLADPCO.ADPCO_LINHA, GRLADPCO.ADPCO_DESCRICAO, "
+                       "PercFamPV.MOEDA, PercFamPV.PERCPRECO, PercFamPV.VALADICIONAL "
+                       "FROM PercFamPV, GRLADPCO "
+                       "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+                       "AND PercFamPV.FAMILIA >= ? AND PercFamPV.FAMILIA <= ? "
+                       "AND PercFamPV.TABELA_PRECO = ? "
+                       "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
+                       "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
+                       "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
+                       "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA "
+                       "ORDER BY PercFamPV.FAMILIA, GRLADPCO.ADPCO_LINHA"),
+        {common::padTo(company, 2), common::padTo(unit, 8), familyFrom, familyTo,
+         common::padTo(f.table, 5), common::padTo(f.lineFrom, 2), common::padTo(f.lineTo, 2)},
+        [&](const QVariantList& r) {
+            IndexLine line;
+            line.code = common::text(r[1]);
+            line.description = common::text(r[2]);
+            line.currency = common::text(r[3]);
+            line.percentage = r[4].toDouble();
+            line.addedValue = r[5].toDouble();
+            out.lines[common::text(r[0])].push_back(std::move(line));
+        });
+    if (out.lines.isEmpty()) return out;
+
+    const QString upTo = f.dateTo.isEmpty() ? QStringLiteral("99999999") : f.dateTo;
+
+    // The items of the sales families in the range, by the item's family code.
+    const common::ItemFamilySql& sales = common::ItemFamily(true);
+    QString sql = QStringLiteral("SELECT ") + sales.itemFamily + QStringLiteral(", ") +
+                  sales.description +
+                  QStringLiteral(", ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, ") +
+                  sales.table + QStringLiteral(".AFAVE_ABREVIADA");
+    sql += f.companyItems ? QStringLiteral(", ENGAITDT.AITDT_RV_LIB ") : QStringLiteral(" ");
+    sql += QStringLiteral("FROM ") + sales.tables + QStringLiteral(", ENGAITCD");
+    sql += f.companyItems ? QStringLiteral(", ENGAITDT ") : QStringLiteral(" ");
+    sql += QStringLiteral("WHERE ENGAITCD.AITCD_COD_ITEM >= ? AND ENGAITCD.AITCD_COD_ITEM <= ? ") +
+           sales.join;
+    QVariantList params{itemFrom, itemTo, familyFrom, familyTo};
+    if (f.companyItems) {
+        sql += QStringLiteral(
+            "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+            "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "AND ENGAITDT.AITDT_PROCEDENCIA >= ? AND ENGAITDT.AITDT_PROCEDENCIA <= ? ");
+        params << common::padTo(company, 2) << common::padTo(unit, 8)
+               << common::padTo(f.procedenceFrom, 1) << common::padTo(f.procedenceTo, 1);
+    }
+    // Only items that can give a row, so that a bounded read reads rows that are shown:
+    // a family with index lines, an item with a budget row of the type in the period
+    // (the budget in force at its end lies in it). Never stricter than the checks below.
+    sql += QStringLiteral(
+               "AND EXISTS (SELECT 1 FROM PercFamPV, GRLADPCO "
+               "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+               "AND PercFamPV.FAMILIA = %1 AND PercFamPV.TABELA_PRECO = ? "
+               "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
+               "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
+               "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
+               "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA) "
+               "AND EXISTS (SELECT 1 FROM ORCAORCA WHERE ORCAORCA.AORCA_TIPO = ? "
+               "AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+               "AND ORCAORCA.AORCA_QTD_ORCADA <> 0 AND ORCAORCA.AORCA_DATA <= ? ")
+               .arg(sales.itemFamily);
+    params << common::padTo(company, 2) << common::padTo(unit, 8) << common::padTo(f.table, 5)
+           << common::padTo(f.lineFrom, 2) << common::padTo(f.lineTo, 2) << f.type << upTo;
+    if (!f.dateFrom.isEmpty()) {
+        sql += QStringLiteral("AND ORCAORCA.AORCA_DATA >= ? ");
+        params << f.dateFrom;
+    }
+    sql += QStringLiteral(") ");
+
+    // Read a page of `limit` family items at a time, each page's budgets with it, until
+    // `limit` items are kept or the items end.
+    int kept = 0;
+    QString lastFamily, lastItem;
+    for (bool first = true;; first = false) {
+        QString page = sql;
+        QVariantList pageParams = params;
+        if (!first) {
+            page += sales.after(QStringLiteral("ENGAITCD.AITCD_COD_ITEM"));
+            pageParams << lastFamily << lastFamily << lastItem;
+        }
+        page += QStringLiteral("ORDER BY 1, 3");
+        const platform::RowSet rows = common::ReadBounded(db, page, pageParams, limit);
+        if (rows.isEmpty()) break;
+        // The page's items as the database orders them: in one family they come in
+        // order; over several the database compares them.
+        QString lowest = common::text(rows.value(0, 2));
+        QString highest = common::text(rows.value(rows.rowCount() - 1, 2));
+        if (common::text(rows.value(0, 0)) != common::text(rows.value(rows.rowCount() - 1, 0))) {
+            const common::Statement bounded = common::Bounded(db, {page, pageParams}, limit);
+            const platform::RowSet span = db.read(
+                QStringLiteral("SELECT MIN(PAGINA.AITCD_COD_ITEM), MAX(PAGINA.AITCD_COD_ITEM) "
+                               "FROM (") +
+                    bounded.sql + QStringLiteral(") PAGINA"),
+                bounded.params);
+            lowest = common::text(span.value(0, 0));
+            highest = common::text(span.value(0, 1));
+        }
+        const budget_tables::BudgetHistory history =
+            budget_tables::BudgetHistory::read(db, f.type, lowest, highest, f.dateTo);
+        for (const QVariantList& r : rows.rows()) {
+            const QString family = common::text(r[0]);
+            if (!out.lines.contains(family)) continue;
+            const QString item = common::text(r[2]);
+            QStringList revisions = history.revisions(item);
+            if (f.companyItems && f.releasedRevisionOnly) {
+                const QString released = common::padTo(common::text(r[5]), 2);
+                revisions = revisions.contains(released) ? QStringList{released} : QStringList{};
+            }
+            for (const QString& revision : revisions) {
+                const budget_tables::BudgetHistory::Budget* budget =
+                    history.inForce(item, revision, upTo);
+                if (!budget || budget->rows.empty()) continue;
+                if (!f.dateFrom.isEmpty() && budget->date < f.dateFrom) continue;
+                BudgetedItem b;
+                b.family = family;
+                b.familyDescription = common::text(r[1]);
+                b.familyShortName = common::text(r[4]);
+                b.item = item;
+                b.revision = revision;
+                b.description = common::text(r[3]);
+                b.date = budget->date;
+                b.quantity = budget->rows.front().quantity;
+                b.unitCost = budget->unitCosts();
+                b.unknown = budget->unknownCosts(item, true);
+                for (const IndexLine& line : out.lines[family]) {
+                    const auto where = [&] {
+                        return common::ItemWhere(item) + QStringLiteral(", índice ") +
+                               line.code.trimmed();
+                    };
+                    for (const auto& [value, column] :
+                         {std::pair{line.percentage, QStringLiteral("PercFamPV.PERCPRECO")},
+                          std::pair{line.addedValue, QStringLiteral("PercFamPV.VALADICIONAL")}})
+                        if (const auto text = common::InvalidNumber(value, column, where))
+                            for (QString& why : b.unknown)
+                                if (why.isEmpty()) why = *text;
+                }
+                if (!keep || keep(b)) ++kept;
+                out.items.push_back(std::move(b));
+            }
+        }
+        if (limit == common::Unbounded || rows.rowCount() < limit || kept >= limit) break;
+        lastFamily = common::text(rows.value(rows.rowCount() - 1, 0));
+        lastItem = common::text(rows.value(rows.rowCount() - 1, 2));
+    }
+    return out;
 }
 
 }  // namespace price_tables

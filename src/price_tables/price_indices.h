@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
 #include "price_tables/price_valuation.h"
 
@@ -31,6 +33,16 @@ enum PriceIndexColumn {
 };
 
 inline const QString FinalPriceText = QStringLiteral("Preço Final");
+
+// The items of the selection with their budgets in force, read through the one
+// budget reader of the budget tables. A grid's read stops once `limit` items that `keep`
+// accepts (every one without it) are read: the items come in pages of `limit` family
+// items, each page's budgets read with it, so the items kept are those a whole read
+// gives first. The generation of price tables reads its items through it too.
+PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& company,
+                                    const QString& unit, const PriceIndexFilter& filter,
+                                    int limit = common::Unbounded,
+                                    const std::function<bool(const BudgetedItem&)>& keep = {});
 
 // The grid's shape: an unticked currency's three columns have empty captions and stay
 // hidden.

@@ -3,12 +3,10 @@
 #include <QHash>
 #include <QString>
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "budget_tables/budget_table.h"
-#include "common/services/bounded_read.h"
 #include "common/services/currency_converter.h"
 #include "platform/database.h"
 
@@ -19,7 +17,7 @@ class Database;
 // The price build-up on budgeted cost, without widgets: the index lines of a sales
 // family in a price table turn an item's unit budgeted cost into its sales price.
 // Every reader of a price (the valued indices, the generation of price tables) values
-// through PriceIndexValuation and reads through ReadPriceIndexItems.
+// through PriceIndexValuation and reads through ReadPriceIndexItems (price_indices.h).
 namespace price_tables {
 
 using budget_tables::CurrencyValues;
@@ -124,16 +122,6 @@ struct PriceIndexItems {
     // In family, item and revision order; only families with index lines.
     std::vector<BudgetedItem> items;
 };
-
-// The items of the selection with their budgets in force, read through the one
-// budget reader of the budget tables. A grid's read stops once `limit` items that `keep`
-// accepts (every one without it) are read: the items come in pages of `limit` family
-// items, each page's budgets read with it, so the items kept are those a whole read
-// gives first.
-PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& company,
-                                    const QString& unit, const PriceIndexFilter& filter,
-                                    int limit = common::Unbounded,
-                                    const std::function<bool(const BudgetedItem&)>& keep = {});
 
 // Whether the price table exists for the company and unit; with `withIndexLines`, only
 // one that has price-formation index lines. Its description when it does.

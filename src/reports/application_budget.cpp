@@ -229,12 +229,11 @@ bool FillApplicationBudget(common::ResultTable& table,
 common::GridReport ApplicationBudgetReport(const ApplicationBudgetReportParams& p,
                                            const std::array<QString, 3>& currencies,
                                            const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = ApplicationBudgetMenuCaption;
-    report.title = QStringLiteral("ORÇAMENTO PARA APLICAÇÃO: ") + RightTrimmed(p.application) +
-                   QStringLiteral(" EMPRESA: ") + p.party;
-    report.pageReserve = 2;
-    report.headingLineCount = 10;
+    common::GridReport report = common::GridReportOf(ApplicationBudgetMenuCaption,
+                                                     QStringLiteral("ORÇAMENTO PARA APLICAÇÃO: ") +
+                                                         RightTrimmed(p.application) +
+                                                         QStringLiteral(" EMPRESA: ") + p.party,
+                                                     10, 2);
     common::PrintLine captions = {
         {1, p.view.detailed
                 ? QStringLiteral("PRODUTO                 QTD. A ORÇAR DATA       COMPONENTE      "

@@ -153,11 +153,8 @@ bool FillApplicationLines(
 common::GridReport ApplicationLinesReport(const ApplicationLinesReportParams& p,
                                           const common::ResultTable* table) {
     const ApplicationLinesFilter& f = p.filter;
-    common::GridReport report;
-    report.menuCaption = ApplicationLinesMenuCaption;
-    report.title = QStringLiteral("ORÇAMENTO POR APLICAÇÃO");
-    report.pageReserve = 3;
-    report.headingLineCount = 12;
+    common::GridReport report = common::GridReportOf(
+        ApplicationLinesMenuCaption, QStringLiteral("ORÇAMENTO POR APLICAÇÃO"), 12, 3);
     report.headingLines = {
         {},
         {{1,

@@ -165,12 +165,11 @@ bool FillBudgetCosts(common::ResultTable& table, const std::vector<StoredBudgetL
 common::GridReport BudgetCostReport(const BudgetCostReportParams& p,
                                     const std::array<QString, 3>& currencies,
                                     const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = BudgetCostMenuCaption;
-    report.title = common::LeftIn(QStringLiteral("CUSTOS ORÇADOS POR FAMÍLIA DE"), 30) +
-                   (p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS"));
-    report.headingLineCount = 12;
-    report.pageReserve = 2;
+    common::GridReport report = common::GridReportOf(
+        BudgetCostMenuCaption,
+        common::LeftIn(QStringLiteral("CUSTOS ORÇADOS POR FAMÍLIA DE"), 30) +
+            (p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")),
+        12, 2);
 
     common::PrintLine currencyCaptions = {
         {1, p.view.lastUpdate

@@ -138,8 +138,7 @@ bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 common::GridReport ItemsWithoutBudgetReport(const ItemsWithoutBudgetReportParams& p,
                                             const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = ItemsWithoutBudgetMenuCaption;
+    common::GridReport report = common::GridReportOf(ItemsWithoutBudgetMenuCaption);
     report.title =
         QStringLiteral("ITENS SEM ORÇAMENTO POR FAMÍLIA DE") +
         (p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")) +

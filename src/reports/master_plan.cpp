@@ -107,8 +107,7 @@ bool FillMasterPlan(common::ResultTable& table, const std::vector<MasterPlanLine
 common::GridReport MasterPlanReport(const MasterPlanReportParams& p,
                                     const std::array<QString, 3>& currencies,
                                     const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = MasterPlanMenuCaption;
+    common::GridReport report = common::GridReportOf(MasterPlanMenuCaption);
     report.title =
         QStringLiteral("PLANO MESTRE VALORIZADO POR CUSTO ORÇADO: ") + p.typeText.toUpper();
     report.firstRow = 2;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "common/kit/band_heading.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"

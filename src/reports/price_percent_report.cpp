@@ -140,11 +140,9 @@ bool FillPricePercents(common::ResultTable& table, const std::vector<PricePercen
 
 common::GridReport PricePercentReport(const PricePercentReportParams& p,
                                       const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = PricePercentMenuCaption;
-    report.title = QStringLiteral("PERCENTUAIS PARA FORMAR PREÇO POR FAMÍLIA DE VENDAS");
-    report.headingLineCount = 9;
-    report.pageReserve = 2;
+    common::GridReport report = common::GridReportOf(
+        PricePercentMenuCaption,
+        QStringLiteral("PERCENTUAIS PARA FORMAR PREÇO POR FAMÍLIA DE VENDAS"), 9, 2);
     // The captions end before column 127, where " PERC." starts on the same line.
     report.headingLines = {
         {},

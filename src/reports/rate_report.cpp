@@ -144,11 +144,8 @@ bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines, c
 
 common::GridReport RateReport(const RateReportParams& p, const std::array<QString, 3>& currencies,
                               const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = RateMenuCaption;
-    report.title = QStringLiteral("TAXAS DE CUSTOS ORÇADOS POR SUBCENTRO");
-    report.headingLineCount = 11;
-    report.pageReserve = 2;
+    common::GridReport report = common::GridReportOf(
+        RateMenuCaption, QStringLiteral("TAXAS DE CUSTOS ORÇADOS POR SUBCENTRO"), 11, 2);
 
     common::PrintLine captions = {
         {1, common::Placed({{39, QStringLiteral("INÍCIO")},

@@ -1,12 +1,12 @@
 #include "reports/report_windows.h"
 
 #include "common/kit/window_registry.h"
-#include "reports/application_budget_window.h"
+#include "reports/application_budget_report_window.h"
 #include "reports/application_lines_window.h"
 #include "reports/budget_cost_window.h"
 #include "reports/items_without_budget_window.h"
 #include "reports/master_plan_window.h"
-#include "reports/price_percent_window.h"
+#include "reports/price_percent_report_window.h"
 #include "reports/rate_report_window.h"
 #include "reports/stock_valuation_window.h"
 

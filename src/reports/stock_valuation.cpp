@@ -6,6 +6,7 @@
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
+#include "common/services/cost_components.h"
 #include "common/services/item_families.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -97,10 +98,8 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
 std::map<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,
                                               const QString& unit) {
     std::map<QString, QString> names;
-    db.readEach(QStringLiteral("SELECT ACMPC_CODIGO, ACMPC_ABREVIADA FROM GRLACMPC "
-                               "WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ?"),
-                {padTo(company, 2), padTo(unit, 8)},
-                [&](const QVariantList& r) { names[text(r[0])] = text(r[1]); });
+    for (const common::CostComponent& c : common::CompanyCostComponents(db, company, unit))
+        names[c.code] = c.abbreviation;
     return names;
 }
 
@@ -236,11 +235,10 @@ std::vector<common::ResultRow> StockClosingRows(const std::array<QString, 3>& to
 
 common::GridReport StockReport(const StockReportParams& p, const std::array<QString, 3>& currencies,
                                const common::ResultTable* table) {
-    common::GridReport report;
-    report.menuCaption = StockMenuCaption;
-    report.title = QStringLiteral("ESTOQUE VALORIZADO POR CUSTO ORÇADO: ") +
-                   RightTrimmed(p.typeText).toUpper() + QStringLiteral(" EM ") +
-                   FieldDate(p.dateDigits);
+    common::GridReport report = common::GridReportOf(
+        StockMenuCaption, QStringLiteral("ESTOQUE VALORIZADO POR CUSTO ORÇADO: ") +
+                              RightTrimmed(p.typeText).toUpper() + QStringLiteral(" EM ") +
+                              FieldDate(p.dateDigits));
     report.firstRow = 2;
     report.pageReserve = 3;
     report.headingLineCount = p.view.detailed ? 11 : 10;

@@ -6,6 +6,7 @@
 #include "common/services/bounded_read.h"
 #include "common/services/item_families.h"
 #include "common/services/record_keys.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
@@ -92,7 +93,7 @@ QString OperationsSql(const SheetTable& t, const OperationRanges& r, QVariantLis
     conditions << column(t.item) + QStringLiteral(" >= ?")
                << column(t.item) + QStringLiteral(" <= ?");
     params << r.itemFrom << r.itemTo;
-    if (t.priority) conditions << column(t.priority) + QStringLiteral(" = '00'");
+    if (t.priority) conditions << common::FirstPriorityLine(column(t.priority));
     conditions << column(t.item) + QStringLiteral(" = ENGAITCD.AITCD_COD_ITEM");
     conditions << QStringLiteral("GRLASBCT.EMPRESA = ") + keptOr(t.company, r.company);
     conditions << column(t.subcentre) + QStringLiteral(" = GRLASBCT.SUBCENTRO")

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/requery.h"
 #include "common/kit/window_caption.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/result_table.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"

@@ -10,8 +10,8 @@
 #include "common/kit/result_table.h"
 #include "common/services/statement.h"
 #include "structure_inquiries/row_expansion.h"
+#include "structure_inquiries/structure_inquiry_store.h"
 #include "structure_inquiries/structure_rows.h"
-#include "structure_inquiries/structure_store.h"
 
 class QCheckBox;
 class QLineEdit;

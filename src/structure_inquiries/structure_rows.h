@@ -11,7 +11,7 @@
 #include "common/kit/report_cells.h"
 #include "common/kit/result_table.h"
 #include "structure_inquiries/budgeted_cost.h"
-#include "structure_inquiries/structure_store.h"
+#include "structure_inquiries/structure_inquiry_store.h"
 
 // The lines the structure inquiries write, without widgets: what each cell of a
 // parent line, an item line, a cost and a cost detail line holds, and how it looks.

@@ -17,7 +17,7 @@
 #include "common/kit/result_table.h"
 #include "common/services/statement.h"
 #include "structure_inquiries/row_expansion.h"
-#include "structure_inquiries/structure_store.h"
+#include "structure_inquiries/structure_inquiry_store.h"
 
 class QCheckBox;
 class QComboBox;
@@ -89,7 +89,7 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
     std::unique_ptr<StructureStore> store_;
 };
 
-// Runs `work` on the table; a number read that is no number (calculation/read_checks.h)
+// Runs `work` on the table; a number read that is no number (calculation/number_checks.h)
 // stops it: the table goes back to what it held before, and the user reads why
 // instead of seeing the number, in a box and, where the table is left empty, in the
 // grid's place. False when it stopped.

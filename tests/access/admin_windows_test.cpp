@@ -23,7 +23,9 @@
 #include <functional>
 #include <tuple>
 
-#include "access/admin_store.h"
+#include "access/authorisation_inquiry.h"
+#include "access/connection_inquiry.h"
+#include "access/print_folder.h"
 #include "access_fixture.h"
 #include "common/kit/export_window.h"
 #include "common/kit/print_layout.h"

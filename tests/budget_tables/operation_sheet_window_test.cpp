@@ -1,8 +1,6 @@
 // The budget operation sheets as a user keeps them: keys and numbers typed and
 // confirmed with Enter, the buttons clicked, the copy from engineering run from its
 // dialog; then what the window shows, the messages it gave and what the database holds.
-#include "budget_tables/operation_sheet_window.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "budget_tables/budget_operation_sheet_window.h"
 #include "budget_tables/operation_sheet_copy.h"
 #include "budget_tables/operation_sheet_copy_window.h"
 #include "budget_tables/operation_sheet_store.h"

@@ -1,8 +1,6 @@
 // The budget product structures as a user keeps them: keys typed and confirmed with
 // Enter, the buttons clicked, the copy from engineering run from its dialog; then what
 // the window shows, the messages it gave and what the database holds.
-#include "budget_tables/structure_window.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <QTest>
 #include <functional>
 
+#include "budget_tables/budget_structure_window.h"
 #include "budget_tables/structure_copy.h"
 #include "budget_tables/structure_copy_window.h"
 #include "budget_tables/structure_store.h"

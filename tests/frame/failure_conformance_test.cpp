@@ -325,13 +325,6 @@ class UnguardedWindow : public common::ChildWindow {
 // What still escapes a handler (a click, a timer) reaches the program's last guard: one
 // box naming the window, which stays open with what was typed, and the program goes on.
 TEST_F(DeadDatabase, WhatEscapesAHandlerIsToldOnceAndTheProgramGoesOn) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The click's failure unwinds through Qt's delivery of the event, whose frames
-    // keep no cleanup: the copy of the event and the guarded pointers they held, to
-    // the window's own, are never given back. That is the last guard's price, not a
-    // leak of the program's, so none is counted while this test runs.
-    __lsan::ScopedDisabler lostWithTheUnwoundFrames;
-#endif
     dialogs->acceptAllMessages();
     UnguardedWindow window;
     window.show();
@@ -343,7 +336,18 @@ TEST_F(DeadDatabase, WhatEscapesAHandlerIsToldOnceAndTheProgramGoesOn) {
         std::function<void()> act;
         QString names;
     } cases[] = {
-        {"a click", [&] { QTest::mouseClick(window.button, Qt::LeftButton); },
+        {"a click",
+         [&] {
+#if defined(__SANITIZE_ADDRESS__)
+             // The click's failure unwinds through Qt's delivery of the event, whose
+             // frames keep no cleanup: the copy of the event and the guarded pointers
+             // they held, to the window's own, are never given back. That is the last
+             // guard's price, not a leak of the program's, so none is counted while the
+             // click is delivered; the timers' failures, through the same guard, count.
+             __lsan::ScopedDisabler lostWithTheUnwoundFrames;
+#endif
+             QTest::mouseClick(window.button, Qt::LeftButton);
+         },
          QStringLiteral("frmSemGuarda")},
         {"a timer of the window",
          [&] {

@@ -127,10 +127,9 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
     cancelEveryLookUp();
     const std::unique_ptr<platform::Database> other = fresh->connect();
     QTemporaryDir folder;
-    for (const char* sub : {"a", "b", "c", "d"}) QDir(folder.path()).mkdir(QString::fromLatin1(sub));
-    const auto subfolder = [&](int n) {
-        return folder.path() + u'/' + QChar(u'a' + n % 4);
-    };
+    for (const char* sub : {"a", "b", "c", "d"})
+        QDir(folder.path()).mkdir(QString::fromLatin1(sub));
+    const auto subfolder = [&](int n) { return folder.path() + u'/' + QChar(u'a' + n % 4); };
     // The rows of the windows of one row, which the demo leaves empty.
     other->execute(QStringLiteral("INSERT INTO PARAMQVIMP (LOCALANEXO) VALUES (?)"),
                    {common::padTo(subfolder(3), 80)});
@@ -144,9 +143,7 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
             confirm(w, keys);
         };
     };
-    const auto last = [](const char* key) {
-        return [key](QWidget* w) { confirm(w, {key}); };
-    };
+    const auto last = [](const char* key) { return [key](QWidget* w) { confirm(w, {key}); }; };
     const auto itemKeys = [](QWidget* w) {
         testsupport::chooseEntry(w->findChild<QComboBox*>("txtTipoOrc"), 1);
         typeIn(w, "txtCódigoItem", "VENT-100");
@@ -172,14 +169,15 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
          },
          last("txtDataOrc")},
         {"frmMovQvTOrcApl", "ORCAORPR", "UPDATE ORCAORPR SET AORPR_QTD_ORCADA = 333.333",
-         first({"txtAplicação", "txtTipoEmpresa", "txtCódigoEmpresa", "txtCódigoItem",
-                "txtRevisão"}),
+         first(
+             {"txtAplicação", "txtTipoEmpresa", "txtCódigoEmpresa", "txtCódigoItem", "txtRevisão"}),
          [=](QWidget* w, int n) { typeIn(w, "txtQuantidade", number(n, "7")); },
          last("txtRevisão")},
         {"frmMovQvTOrcTaxa", "ORCATAXA", "UPDATE ORCATAXA SET ATAXA_VALOR_01 = 1.33333",
          first({"txtSubcentro", "txtDataIni", "txtDataFin"}),
          [=](QWidget* w, int n) { typeInCell(w, 1, 2, number(n, "12,")); }, last("txtDataIni")},
-        {"frmMovQvTOrcPFam", "PercFamPV", "UPDATE PercFamPV SET PERCPRECO = 33.33 WHERE PERCPRECO <> 0",
+        {"frmMovQvTOrcPFam", "PercFamPV",
+         "UPDATE PercFamPV SET PERCPRECO = 33.33 WHERE PERCPRECO <> 0",
          first({"txtFamilia", "txtTabPreco", "txtMoeda"}),
          [=](QWidget* w, int n) { typeInCell(w, 1, 2, number(n, "3,2")); }, last("txtTabPreco")},
         {"frmMovQvTabPreco", "GRLATAPR", "UPDATE GRLATAPR SET DESC_TAB_PRECO = 'Outra estacao'",
@@ -203,9 +201,12 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
          mariaFunction,
          [=](QWidget* w, int n) { typeIn(w, "txtDescrição", number(n, "Consultas de Maria ")); },
          last("txtFunção")},
-        {"frmTabQVPerEmp", "PERMISSAOQV WHERE MATRICULA = 'MARIA          '",
+        {"frmTabQVPerEmp",
+         "PERMISSAOQV WHERE MATRICULA = 'MARIA          '",
          "UPDATE PERMISSAOQV SET MatrAtual = 'OUTRO' WHERE MATRICULA = 'MARIA          '",
-         mariaCompany, {}, last("txtCódigoEmpresa")},
+         mariaCompany,
+         {},
+         last("txtCódigoEmpresa")},
         {"frmTabQVImp", "PARAMQVIMP", "UPDATE PARAMQVIMP SET LOCALANEXO = '/outra'",
          [](QWidget* w) { press(w, "cmdLimpar"); },
          [=](QWidget* w, int n) { typeIn(w, "txtLocalAnexos", subfolder(n)); },

@@ -13,7 +13,7 @@
 
 #include "common/services/session.h"
 #include "report_fixture.h"
-#include "reports/application_budget_window.h"
+#include "reports/application_budget_report_window.h"
 #include "support/bounded_reads.h"
 #include "support/window_driver.h"
 

@@ -11,7 +11,7 @@
 
 #include "common/services/session.h"
 #include "report_fixture.h"
-#include "reports/price_percent_window.h"
+#include "reports/price_percent_report_window.h"
 #include "support/window_driver.h"
 
 using platform::MsgAnswer;

@@ -12,7 +12,7 @@
 #include "platform/native_postgres.h"
 #include "platform/test_hooks.h"
 #include "structure_fixture.h"
-#include "structure_inquiries/structure_store.h"
+#include "structure_inquiries/structure_inquiry_store.h"
 #include "support/native_default.h"
 #include "support/scoped_env.h"
 

@@ -19,7 +19,6 @@
 
 #include "common/kit/field_host.h"
 #include "common/kit/focus.h"
-#include "common/kit/item_search_query.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_grid.h"
 #include "common/kit/result_table.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/grid_cells.h"
 #include "common/kit/pick_list.h"

@@ -86,6 +86,19 @@ struct GridReport {
     std::vector<QWidget*> actionButtons = {};
 };
 
+// A report's heading as most reports start it: the caption of the window's menu item,
+// the title, the lines a page counts as used once the heading is on it and the reserve
+// of its page rule; the rest is added by the report.
+inline GridReport GridReportOf(const QString& menuCaption, const QString& title = {},
+                               int headingLineCount = 9, int pageReserve = 1) {
+    GridReport report;
+    report.menuCaption = menuCaption;
+    report.title = title;
+    report.headingLineCount = headingLineCount;
+    report.pageReserve = pageReserve;
+    return report;
+}
+
 // A line of exactly 155 characters with each column's caption over its field (a
 // right-aligned column's caption ends where its field ends).
 QString CaptionsLine(const std::vector<PrintColumn>& columns);

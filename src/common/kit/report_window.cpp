@@ -94,19 +94,24 @@ void ReportWindow::loadUnit() {
 
 void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
     runAction([this, boxes] {
-        unit_ = DefaultUnit();
-        const std::optional<std::array<QString, 3>> read =
-            CompanyCostCurrencies(session().db(), ctx().companyCode, unit_);
-        if (!read) {
-            platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::None);
-            return;
-        }
-        currencies_ = *read;
-        for (int n = 0; n < 3; ++n)
-            if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies_[n]));
-        setCaption(SessionCaption(title_));
+        if (ReadCostCurrencyOptions(unit_, currencies_, boxes)) setCaption(SessionCaption(title_));
     });
+}
+
+bool ReadCostCurrencyOptions(QString& unit, std::array<QString, 3>& currencies,
+                             const std::array<QCheckBox*, 3>& boxes) {
+    unit = DefaultUnit();
+    const std::optional<std::array<QString, 3>> read =
+        CompanyCostCurrencies(session().db(), ctx().companyCode, unit);
+    if (!read) {
+        platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
+        return false;
+    }
+    currencies = *read;
+    for (int n = 0; n < 3; ++n)
+        if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies[n]));
+    return true;
 }
 
 }  // namespace common

@@ -73,4 +73,11 @@ class ReportWindow : public ChildWindow {
     std::array<QString, 3> currencies_;
 };
 
+// What a window on the company's cost currencies reads as it opens: the unit, then the
+// three currencies of the company and that unit, whose codes, right-trimmed, become the
+// captions of the boxes (a box not given: nullptr). Without the cost parameters the
+// user is told, the currencies stay as they were, and false.
+bool ReadCostCurrencyOptions(QString& unit, std::array<QString, 3>& currencies,
+                             const std::array<QCheckBox*, 3>& boxes);
+
 }  // namespace common

@@ -6,6 +6,12 @@
 
 namespace common {
 
+OriginKind OriginKindOf(const QString& type) {
+    if (type == QLatin1String("F")) return OriginKind::Fabricated;
+    if (type == QLatin1String("X")) return OriginKind::Phantom;
+    return OriginKind::Purchased;
+}
+
 QString CalculableOrigin(const QString& originColumn) {
     return QStringLiteral(" EXISTS (SELECT 1 FROM GRLAPROC WHERE GRLAPROC.APROC_CODIGO = ") +
            originColumn + QStringLiteral(" AND GRLAPROC.APROC_TIPO IN ('F','X')) ");

@@ -39,6 +39,12 @@ struct ItemConditions {
     QString structureRevision = {};
 };
 
+// How an origin class (GRLAPROC) takes part in a calculation, by its type (APROC_TIPO):
+// "F" fabricated, "X" phantom, any other purchased. Only the first two make an item
+// calculable, as CalculableOrigin says it in a statement.
+enum class OriginKind { Purchased, Fabricated, Phantom };
+OriginKind OriginKindOf(const QString& type);
+
 // The condition that the origin class of the column (an item's AITDT_PROCEDENCIA) makes
 // the item calculable: fabricated ("F") or phantom ("X"). " EXISTS (...) ", for a
 // statement's WHERE; "NOT" before it gives the purchased items.

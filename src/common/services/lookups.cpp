@@ -8,6 +8,7 @@
 
 #include "common/services/errors.h"
 #include "common/services/failure_context.h"
+#include "common/services/item_records.h"
 #include "common/services/item_status.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
@@ -133,6 +134,17 @@ QString DefaultUnit() {
             return textColumn(rows, QStringLiteral("UNIDADE"),
                               QStringLiteral("GRLATABS.ATABS_DESC_ABREV"),
                               QStringLiteral("parâmetro PDRA/PARAM-SIS"));
+        });
+}
+
+bool OriginIsCalculable(const QString& originCode) {
+    return orFallback(
+        false, QStringLiteral("Erro na verificação de procedência do item: ") + originCode, [&] {
+            const RowSet rows =
+                read(QStringLiteral("SELECT APROC_TIPO FROM GRLAPROC WHERE APROC_CODIGO = ? "),
+                     {originCode});
+            return !rows.isEmpty() && OriginKindOf(rows.text(0, QStringLiteral("APROC_TIPO"))) !=
+                                          OriginKind::Purchased;
         });
 }
 

@@ -25,6 +25,9 @@ namespace common {
 // parameter row, not trimmed. Without the row it tells the user and gives "".
 QString DefaultUnit();
 
+// Whether the origin class makes an item calculable (common::OriginKind): one read.
+bool OriginIsCalculable(const QString& originCode);
+
 // Whether the origin class is fabricated ("F") or phantom ("X").
 bool OriginIsTypeF(const QString& originCode);
 bool OriginIsTypeX(const QString& originCode);

@@ -76,17 +76,21 @@ QString RangeProductsSql(const RangeProductSelection& s, QVariantList& params) {
                                      "  AND  AESTE_REV_PRODUTO = ")) +
                revision + QStringLiteral(") ");
     if (r.applicationBound()) {
-        sql += QStringLiteral(
-            "  AND  EXISTS (SELECT 1 FROM ORCAORPR "
-            " WHERE ORCAORPR.AORPR_EMPRESA     = ENGAITDT.AITDT_EMPRESA "
-            "  AND  ORCAORPR.AORPR_UNIDADE     = ENGAITDT.AITDT_UNIDADE "
-            "  AND  ORCAORPR.AORPR_COD_PRODUTO = ENGAITDT.AITDT_COD_ITEM "
-            "  AND  ORCAORPR.AORPR_APLICACAO  >= ? "
-            "  AND  ORCAORPR.AORPR_APLICACAO  <= ?) ");
+        sql += InApplicationRange(QStringLiteral("ENGAITDT.AITDT_EMPRESA"),
+                                  QStringLiteral("ENGAITDT.AITDT_UNIDADE"),
+                                  QStringLiteral("ENGAITDT.AITDT_COD_ITEM"));
         bound(r.applicationFrom, 15);
         bound(r.applicationTo, 15);
     }
     return sql + QStringLiteral(" ORDER BY 1, 3 ");
+}
+
+QString InApplicationRange(const QString& company, const QString& unit, const QString& product) {
+    return QStringLiteral(
+               " AND EXISTS (SELECT 1 FROM ORCAORPR WHERE ORCAORPR.AORPR_EMPRESA = %1 "
+               "AND ORCAORPR.AORPR_UNIDADE = %2 AND ORCAORPR.AORPR_COD_PRODUTO = %3 "
+               "AND ORCAORPR.AORPR_APLICACAO >= ? AND ORCAORPR.AORPR_APLICACAO <= ?) ")
+        .arg(company, unit, product);
 }
 
 std::vector<RangeProduct> RangeProductsIn(const platform::RowSet& rows) {

@@ -24,6 +24,11 @@ struct ProductRanges {
     bool applicationBound() const;
 };
 
+// " AND EXISTS (...) ": the product of the column has a budget quantity (ORCAORPR) of
+// the company and unit (columns, or "?" for values the caller binds) at an application
+// of the range, whose two bounds the caller binds after them.
+QString InApplicationRange(const QString& company, const QString& unit, const QString& product);
+
 // A product of the ranges: its item (16), the revision chosen and its origin code.
 struct RangeProduct {
     QString item;

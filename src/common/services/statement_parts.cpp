@@ -23,6 +23,10 @@ QString Marks(qsizetype n) {
     return text;
 }
 
+QString FirstPriorityLine(const QString& priorityColumn) {
+    return priorityColumn + QStringLiteral(" = '00'");
+}
+
 QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
 double number(const QVariant& value) { return platform::NumberOfValue(value); }
 

@@ -13,6 +13,10 @@ namespace common {
 void AddDateBounds(QString& sql, QVariantList& params, const QString& column, const QString& from,
                    const QString& to);
 
+// The engineering operation sheet's first-priority lines (ENGAFOSC), the sub-centre of
+// priority "00" of each operation: "<column> = '00'", the column its AFOSC_PRIO_SCT.
+QString FirstPriorityLine(const QString& priorityColumn);
+
 // "?, ?, ?": the marks of n values bound in a list (an IN list).
 QString Marks(qsizetype n);
 

@@ -1,4 +1,4 @@
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 
 #include "calculation/run_issue.h"
 #include "common/services/read_checks.h"

@@ -1,4 +1,4 @@
-#include "budget_tables/structure_window.h"
+#include "budget_tables/budget_structure_window.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -1,9 +1,9 @@
-#include "structure_inquiries/structure_store.h"
+#include "structure_inquiries/structure_inquiry_store.h"
 
 #include <QStringBuilder>
 #include <future>
 
-#include "calculation/read_checks.h"
+#include "calculation/number_checks.h"
 #include "calculation/repeated_text.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/bounded_read.h"

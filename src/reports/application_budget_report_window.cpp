@@ -1,4 +1,4 @@
-#include "reports/application_budget_window.h"
+#include "reports/application_budget_report_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "common/kit/band_heading.h"
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/room_for_text.h"
 #include "common/services/field_checks.h"

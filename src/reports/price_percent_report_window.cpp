@@ -1,10 +1,10 @@
-#include "reports/price_percent_window.h"
+#include "reports/price_percent_report_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/services/session.h"
 

@@ -1,4 +1,4 @@
-#include "budget_tables/operation_sheet_window.h"
+#include "budget_tables/budget_operation_sheet_window.h"
 
 #include <QLabel>
 #include <QLineEdit>

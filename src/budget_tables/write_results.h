@@ -4,7 +4,7 @@
 
 namespace budget_tables {
 
-// The stores of the budget tables write through the kit's results and lock guards.
+// The stores of the budget tables write through the services' results and lock guards.
 using common::IsDuplicateKey;
 using common::IsRecordLocked;
 using common::NothingDone;

@@ -1,4 +1,4 @@
-#include "common/kit/bounded_read.h"
+#include "common/kit/fill_limit.h"
 
 #include <algorithm>
 

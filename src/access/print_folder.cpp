@@ -1,0 +1,40 @@
+#include "access/print_folder.h"
+
+#include <QHash>
+
+#include "access/access_store.h"
+#include "common/services/record_writes.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "platform/database.h"
+#include "platform/database_rows.h"
+
+namespace access_control {
+
+// ----- The printing files' folder
+
+std::optional<QString> ReadPrintFolder(platform::Database& db) {
+    const platform::RowSet rows = db.read(QStringLiteral("SELECT LOCALANEXO FROM PARAMQVIMP  "));
+    if (rows.isEmpty()) return std::nullopt;
+    QString folder = rows.text(0, QStringLiteral("LOCALANEXO"));
+    common::SingleBackslashes(folder);
+    return folder;
+}
+
+common::WriteResult StorePrintFolder(platform::Database& db, const QString& folder,
+                                     common::OnlyRowWrite how) {
+    QString value = folder;
+    if (common::ctx().dbKind == common::dbkind::SybaseAny) common::DoubleBackslashes(value);
+    return common::ReplaceOnlyRow(db, QStringLiteral("PARAMQVIMP"), {QStringLiteral("LOCALANEXO")},
+                                  {common::padTo(value, PrintFolderWidth)}, how);
+}
+
+common::WriteResult DeletePrintFolder(platform::Database& db) {
+    return common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMP"));
+}
+
+QString PrintFolderImage(platform::Database& db) {
+    return common::ReadRecordImage(db, QStringLiteral("SELECT * FROM PARAMQVIMP"), {});
+}
+
+}  // namespace access_control
