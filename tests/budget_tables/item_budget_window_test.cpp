@@ -446,6 +446,37 @@ TEST_F(ItemBudgetWindowTest, ExcluirOnARowLockedInTheDatabaseSaysSoWithAFullStop
     EXPECT_EQ(mainWindowCloses, 0);
 }
 
+// Another connection holds the database while "Alterar" takes the item's lock: one box,
+// nothing written, and what the user typed stays on screen for him to write again once
+// the other lets go.
+TEST_F(ItemBudgetWindowTest, AlterarOnADatabaseHeldElsewhereKeepsWhatWasTyped) {
+    budgetRow("P", "ITEM-A", "01", "20240101", "001", 3, 100);
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    typeValue(1, 2, "333,33333");
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101'"));
+    const QString expected =
+        QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+    dialogs->expectMessage(MsgAnswer::Ok, expected);
+    click(w->cmdAlterar);
+    other->rollback();
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(dialogs->messages()[0].text.startsWith(expected))
+        << dialogs->messages()[0].text.toStdString();
+    EXPECT_EQ(budgetRows(),
+              QStringList({"P|ITEM-A|01|20240101|001|3.000|100.00000|0.00000|0.00000"}));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("333,33333")) << "the typed value was lost";
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_EQ(mainWindowCloses, 0);
+    // Once the other lets go, the same button writes what was typed.
+    click(w->cmdAlterar);
+    EXPECT_EQ(budgetRows(),
+              QStringList({"P|ITEM-A|01|20240101|001|3.000|333.33333|0.00000|0.00000"}));
+}
+
 TEST_F(ItemBudgetWindowTest, LimparClearsTheBudgetAndStartsAgainAtTheItem) {
     budgetRow("U", "ITEM-A", "01", "20240101", "001", 10, 100);
     open();

@@ -352,7 +352,10 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     // holds the whole button bar); a write refused before anything was written (the
     // record in use, a limit) leaves the window as it was.
     std::optional<WriteRefusal> refusal;
-    bool withdrawn = false;
+    // Refused by the user's standing, or by the database held by another connection
+    // (the record's lock could not be taken): nothing was written nor read back, and
+    // what he typed stays, to be written once he may or once the other lets go.
+    bool keepTyped = false;
     runAction(
         [&] {
             try {
@@ -361,16 +364,16 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
                 if (overShownRecord) seen.emplace([this] { return storedRecord(); }, shown_);
                 refusal = work();
             } catch (const platform::Failure& failure) {
-                withdrawn = failure.number() == platform::dberr::NoPermission;
+                keepTyped = failure.number() == platform::dberr::NoPermission ||
+                            failure.number() == platform::dberr::RecordLocked;
                 throw;
             }
         },
         [&] {
             writing_ = false;
             // Written or failed (and rolled back), the window shows what the table
-            // holds; refused because the user's right or standing was withdrawn, it keeps
-            // what he typed, to be written once it is given back.
-            if (!withdrawn && (!refusal || refusal->refresh)) {
+            // holds; refused (above), it keeps what the user typed.
+            if (!keepTyped && (!refusal || refusal->refresh)) {
                 if (!refusal) typingWritten();
                 DisableRecordButtons();
                 runAction([this] { refreshRecord(); });
