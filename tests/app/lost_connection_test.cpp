@@ -13,12 +13,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <functional>
 
 #include "all_windows.h"
 #include "common/kit/child_window.h"
+#include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
 #include "frame/frame_windows.h"
@@ -122,6 +124,9 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
         QString cutDuringWriteTo;  // empty: cut while the window waits, before the action
         QStringList unchanged;     // tables the action leaves as they were
         const char* action;
+        // The run tells the loss in its own list of what it met, never in a box (which
+        // would say that nothing of the run was kept).
+        bool toldByItsList = false;
     } cases[] = {
         {"during the budget backup",
          "mnuMovQvTOrcBck",
@@ -142,7 +147,8 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
          },
          QStringLiteral("ORCAORCA"),
          {QStringLiteral("ORCAORCA")},
-         "cmdCalcular"},
+         "cmdCalcular",
+         true},
         {"on an idle inquiry then queried",
          "mnuConQvTOrcItem",
          "frmConQvTOrcItem",
@@ -151,8 +157,12 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
          {QStringLiteral("ORCAORCA")},
          "cmdConsultar"},
     };
+    QStringList lists;
+    common::setTextShower([&](const QString&, const QString& text) { lists << text; });
+    const auto viewerBack = qScopeGuard([] { common::setTextShower({}); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        lists.clear();
         common::session().setDatabase(fresh->connect());
         std::map<QString, QStringList> before;
         for (const QString& table : c.unchanged) before[table] = tableRows(db(), table);
@@ -193,8 +203,15 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
         for (const QString& table : c.unchanged)
             EXPECT_EQ(tableRows(*after, table), before[table]) << table.toStdString();
 
-        // One box, the window's own.
         const QStringList shown = dialogs->messageTexts();
+        if (c.toldByItsList) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+            ASSERT_EQ(lists.size(), 1);
+            EXPECT_TRUE(lists[0].contains(LostText)) << lists[0].toStdString();
+            continue;
+        }
+        EXPECT_TRUE(lists.isEmpty());
+        // One box, the window's own.
         EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
         const QString first = shown.value(0);
         EXPECT_TRUE(first.contains(LostText)) << first.toStdString();

@@ -88,13 +88,13 @@ void CopyDialog::revisionRangeTest(QLineEdit* from, QLineEdit* to) {
 }
 
 void CopyDialog::Copiar() {
+    const QPointer<QWidget> pressed = QApplication::focusWidget();
     // A user who may no longer write is told so before the checks read; the focus goes
-    // where a refused copy leaves it.
+    // back to the button pressed, as after a refused copy (Enter tries again).
     if (!mayWrite()) {
-        cmdFim->setFocus();
+        if (pressed && pressed->isEnabled()) pressed->setFocus();
         return;
     }
-    const QPointer<QWidget> pressed = QApplication::focusWidget();
     DisableNavButtons(windowButtons());
     std::optional<CopyReport> report;
     const bool checked = ValidateParams() && finalChecks();
