@@ -38,17 +38,27 @@ void Database::setTransactionCheck(std::function<void(Database& db)> check) {
     transactionCheck_ = std::move(check);
 }
 
-void Database::runTransactionCheck() {
-    if (!transactionCheck_ || unchecked_ > 0 || checking_) return;
-    // The test's own reads never test again.
-    checking_ = true;
+namespace {
+
+// Runs one of the connection's hooks; its own statements, while it runs, do not run it
+// again.
+void runHook(const std::function<void(Database& db)>& hook, Database& db, bool& running) {
+    running = true;
     try {
-        transactionCheck_(*this);
+        hook(db);
     } catch (...) {
-        checking_ = false;
+        running = false;
         throw;
     }
-    checking_ = false;
+    running = false;
+}
+
+}  // namespace
+
+void Database::runTransactionCheck() {
+    // The test's own reads never test again.
+    if (!transactionCheck_ || unchecked_ > 0 || checking_) return;
+    runHook(transactionCheck_, *this, checking_);
 }
 
 void Database::setStatementGate(std::function<void(Database& db)> gate) {
@@ -56,16 +66,9 @@ void Database::setStatementGate(std::function<void(Database& db)> gate) {
 }
 
 void Database::passGate() {
-    if (!statementGate_ || unchecked_ > 0 || gating_) return;
     // The gate's own reads pass unasked.
-    gating_ = true;
-    try {
-        statementGate_(*this);
-    } catch (...) {
-        gating_ = false;
-        throw;
-    }
-    gating_ = false;
+    if (!statementGate_ || unchecked_ > 0 || gating_) return;
+    runHook(statementGate_, *this, gating_);
 }
 
 void Database::commit() {
