@@ -415,12 +415,13 @@ TEST_F(ItemBudgetWindowTest, AFailureHalfWayThroughASaveLeavesTheBudgetAsItWas) 
     EXPECT_EQ(budgetRows(), before);
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_FALSE(db().inTransaction());
-    // The window stays open and shows the budget as stored.
+    // The window stays open with what the user typed, to be written again.
     EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(cell(1, 2), QStringLiteral("100,00000"));
-    EXPECT_EQ(cell(3, 2), QStringLiteral("0"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("110"));
+    EXPECT_EQ(cell(3, 2), QStringLiteral("5"));
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdAlterar);
 }
 
 TEST_F(ItemBudgetWindowTest, ExcluirOnARowLockedInTheDatabaseSaysSoWithAFullStop) {

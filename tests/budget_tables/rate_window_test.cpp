@@ -449,12 +449,13 @@ TEST_F(RateWindowTest, AFailureHalfWayThroughASaveLeavesThePeriodAsItWas) {
     EXPECT_EQ(rateRowsWithDates(), before);
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_FALSE(db().inTransaction());
-    // The window stays open and shows the period as stored.
+    // The window stays open with what the user typed, to be written again.
     EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(cell(1, 2), QStringLiteral("10,00"));
-    EXPECT_EQ(cell(3, 2), QStringLiteral("0"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("11"));
+    EXPECT_EQ(cell(3, 2), QStringLiteral("7"));
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdAlterar);
 }
 
 TEST_F(RateWindowTest, ASubcentreInUseElsewhereIsRefusedAndNothingIsWritten) {

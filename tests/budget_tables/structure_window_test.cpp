@@ -387,7 +387,9 @@ TEST_F(StructureWindowTest, AFailureWhileWritingShowsTheErrorAndKeepsTheWindowOp
     EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
+    // What was typed stays, and the button pressed has the focus: Enter tries again.
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("2,0000000000"));
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
 }
 
 TEST_F(StructureWindowTest, ADatabaseThatTakesNoWritesIsToldInTheUsersWords) {

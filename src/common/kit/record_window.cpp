@@ -352,9 +352,9 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     // holds the whole button bar); a write refused before anything was written (the
     // record in use, a limit) leaves the window as it was.
     std::optional<WriteRefusal> refusal;
-    // Refused by the user's standing, or by the database held by another connection
-    // (the record's lock could not be taken): nothing was written nor read back, and
-    // what he typed stays, to be written once he may or once the other lets go.
+    // Failed (rolled back: the database held by another connection, the user's standing
+    // withdrawn, a full disk, any failure): nothing was written, and what he typed stays
+    // on screen, to be written once what stopped it is gone.
     bool keepTyped = false;
     runAction(
         [&] {
@@ -363,16 +363,15 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
                 std::optional<ShownRecord> seen;
                 if (overShownRecord) seen.emplace([this] { return storedRecord(); }, shown_);
                 refusal = work();
-            } catch (const platform::Failure& failure) {
-                keepTyped = failure.number() == platform::dberr::NoPermission ||
-                            failure.number() == platform::dberr::RecordLocked;
+            } catch (...) {
+                keepTyped = true;
                 throw;
             }
         },
         [&] {
             writing_ = false;
-            // Written or failed (and rolled back), the window shows what the table
-            // holds; refused (above), it keeps what the user typed.
+            // Written, the window shows what the table holds; failed (above), it keeps
+            // what the user typed.
             if (!keepTyped && (!refusal || refusal->refresh)) {
                 if (!refusal) typingWritten();
                 DisableRecordButtons();
