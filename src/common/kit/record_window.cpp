@@ -18,7 +18,6 @@
 #include "common/kit/window_service.h"
 #include "common/services/errors.h"
 #include "common/services/session.h"
-#include "platform/database_errors.h"
 #include "platform/error_numbers.h"
 #include "platform/grid.h"
 
