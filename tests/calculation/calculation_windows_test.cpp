@@ -46,6 +46,23 @@ std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdStrin
 
 class CalculationWindowsTest : public calctest::CalculationFixture {
   protected:
+    // Two more products after P1 and P2, one in each family, of codes of other lengths:
+    // a range run stores them in turn, in batches.
+    void moreProductsOfBothFamilies() {
+        item("P10", "F");
+        item("P333", "F");
+        for (const char* code : {"P10", "P333"})
+            insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+                   {padTo(code, 16), "01", "20240101"});
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? WHERE "
+                                    "AITCD_COD_ITEM = ?"),
+                     {padTo("FAM2", 10), padTo("P333", 16)});
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'PC'"));
+        db().execute(QStringLiteral("UPDATE ADMAPEST SET APEST_LT_ECONOMICO = 5"));
+        line("P10", "C1", 7);
+        line("P333", "C1", 11);
+    }
+
     void SetUp() override {
         CalculationFixture::SetUp();
         common::ctx().companyShortName = QStringLiteral("METALEX");
@@ -539,18 +556,7 @@ TEST_F(CalculationWindowsTest, ALockStopsTheRunWithItsMessageAndShowsWhatWasStor
 // box in its place.
 TEST_F(CalculationWindowsTest, AFullDiskStopsTheRunAtTheProductNamedAndTellsWhatStaysStored) {
     const bool pg = testsupport::onPostgres();
-    item("P10", "F");
-    item("P333", "F");
-    for (const char* code : {"P10", "P333"})
-        insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
-               {padTo(code, 16), "01", "20240101"});
-    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? WHERE "
-                                "AITCD_COD_ITEM = ?"),
-                 {padTo("FAM2", 10), padTo("P333", 16)});
-    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'PC'"));
-    db().execute(QStringLiteral("UPDATE ADMAPEST SET APEST_LT_ECONOMICO = 5"));
-    line("P10", "C1", 7);
-    line("P333", "C1", 11);
+    moreProductsOfBothFamilies();
     const int room =
         db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA")).value(0, 0).toInt() + 2;
     if (pg) {
@@ -644,18 +650,7 @@ TEST_F(CalculationWindowsTest, AFullDiskStopsTheRunAtTheProductNamedAndTellsWhat
 // what is stored could not be shown, the connection lost; they are stored indeed.
 TEST_F(CalculationWindowsTest, AConnectionLostAfterTheRunStoredIsToldByTheRunsOwnList) {
     if (!testsupport::onPostgres()) GTEST_SKIP() << "a database server";
-    item("P10", "F");
-    item("P333", "F");
-    for (const char* code : {"P10", "P333"})
-        insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
-               {padTo(code, 16), "01", "20240101"});
-    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? WHERE "
-                                "AITCD_COD_ITEM = ?"),
-                 {padTo("FAM2", 10), padTo("P333", 16)});
-    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'PC'"));
-    db().execute(QStringLiteral("UPDATE ADMAPEST SET APEST_LT_ECONOMICO = 5"));
-    line("P10", "C1", 7);
-    line("P333", "C1", 11);
+    moreProductsOfBothFamilies();
     const int before =
         db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA")).value(0, 0).toInt();
     db().execute(
