@@ -160,6 +160,16 @@ class CancellingUser : public QObject {
     QElapsedTimer waited_;
 };
 
+// The user writes a message to JOAO and sends it ("Enviar").
+void sendAMessage(mail::frmMovEMLEn* compose) {
+    compose->activateWindow();
+    typeInto(compose->txtPara, QStringLiteral("joao@metalex.com"));
+    typeInto(compose->txtAssunto, QStringLiteral("Custo 1/3"));
+    compose->txtMensagem->setFocus();
+    QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue o custo."));
+    click(compose->cmdAlterar);
+}
+
 class DatabaseFile : public mailtest::MailFixture {
   protected:
     void SetUp() override {
@@ -277,12 +287,7 @@ TEST_F(DatabaseFile, TheChoosersLeaveItInUseAndWritesSeenAtOnce) {
     platform::setDialogSeam(dialogs.get());
 
     // An e-mail sent: the window empties, and the other client reads it.
-    compose->activateWindow();
-    typeInto(compose->txtPara, QStringLiteral("joao@metalex.com"));
-    typeInto(compose->txtAssunto, QStringLiteral("Custo 1/3"));
-    compose->txtMensagem->setFocus();
-    QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue o custo."));
-    click(compose->cmdAlterar);
+    sendAMessage(compose);
     EXPECT_TRUE(compose->txtPara->text().isEmpty());
     EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML")).value(0, 0).toInt(), 1);
     const OtherClient after = askAnotherClient(database);
@@ -442,12 +447,7 @@ TEST_F(DatabaseFile, NamedAsThePrintoutsFileItIsRefusedUnopened) {
             EXPECT_TRUE(other.inUse) << other.said.toStdString();
             EXPECT_EQ(other.outbox, sent) << other.said.toStdString();
             // An e-mail sent: the other client reads it at once.
-            compose->activateWindow();
-            typeInto(compose->txtPara, QStringLiteral("joao@metalex.com"));
-            typeInto(compose->txtAssunto, QStringLiteral("Custo 1/3"));
-            compose->txtMensagem->setFocus();
-            QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue o custo."));
-            click(compose->cmdAlterar);
+            sendAMessage(compose);
             ASSERT_TRUE(compose->txtPara->text().isEmpty());
             ++sent;
             const OtherClient after = askAnotherClient(database);
