@@ -54,23 +54,28 @@ bool frmMovQvTOrcBck::checkDate() {
 
 void frmMovQvTOrcBck::BackUp() {
     common::DisableNavButtons(windowButtons());
-    if (ValidateParams()) {
-        cmdIncluir->setEnabled(false);
-        int leftInPlace = 0;
-        runAction([&] {
-            const std::optional<QDate> cutOff = ReadCutOffDate(txtInicial->text());
-            if (cutOff)
-                leftInPlace = RunBudgetBackup(common::session().db(), *cutOff,
-                                              common::ctx().companyCode, unit_)
-                                  .leftInPlace;
-        });
-        if (leftInPlace > 0)
-            platform::showMessage(LeftInPlaceMessage(leftInPlace), platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
-        txtInicial->setFocus();
-        cmdIncluir->setEnabled(false);
+    if (!ValidateParams()) {
+        common::EnableNavButtons(windowButtons());
+        return;
     }
-    common::EnableNavButtons(windowButtons());
+    int leftInPlace = 0;
+    // A run that failed (undone whole) is told with the buttons on again and the focus
+    // back on "Incluir": Enter runs it again. A finished one leaves the focus on the date.
+    if (!runAction(
+            [&] {
+                const std::optional<QDate> cutOff = ReadCutOffDate(txtInicial->text());
+                if (cutOff)
+                    leftInPlace = RunBudgetBackup(common::session().db(), *cutOff,
+                                                  common::ctx().companyCode, unit_)
+                                      .leftInPlace;
+            },
+            [this] { common::EnableNavButtons(windowButtons()); }))
+        return;
+    if (leftInPlace > 0)
+        platform::showMessage(LeftInPlaceMessage(leftInPlace), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+    txtInicial->setFocus();
+    cmdIncluir->setEnabled(false);
 }
 
 }  // namespace budget_tables

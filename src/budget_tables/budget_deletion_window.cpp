@@ -189,24 +189,28 @@ void frmMovQvTOrcItemE::Excluir() {
         return;
     }
     common::DisableNavButtons(windowButtons());
-    DisableActionButtons();
     std::optional<DeletionRun> run;
     // A failure that is no expected refusal ends the run; what it deleted stays deleted.
-    runAction([this, &run] {
-        // A budget refused by the database is told as it happens; the run goes on. The
-        // same refusal is told once (SQLite locks the whole file: every budget after the
-        // first meets the same lock).
-        QStringList toldAlready;
-        const auto told = [&toldAlready](const DeletionIssue& refused) {
-            if (toldAlready.contains(refused.message)) return;
-            toldAlready << refused.message;
-            platform::showMessage(refused.message, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
-        };
-        run = DeleteListedBudgets(common::session().db(), found_, common::ctx().companyCode, unit_,
-                                  lockWait_, told);
-    });
-    common::EnableNavButtons(windowButtons());
+    // It is told with the buttons on again and the focus back on "Excluir": Enter runs
+    // the list again, passing over the budgets already gone.
+    const bool ran = runAction(
+        [this, &run] {
+            // A budget refused by the database is told as it happens; the run goes on.
+            // The same refusal is told once (SQLite locks the whole file: every budget
+            // after the first meets the same lock).
+            QStringList toldAlready;
+            const auto told = [&toldAlready](const DeletionIssue& refused) {
+                if (toldAlready.contains(refused.message)) return;
+                toldAlready << refused.message;
+                platform::showMessage(refused.message, platform::MsgButtons::Ok,
+                                      platform::MsgIcon::Warning);
+            };
+            run = DeleteListedBudgets(common::session().db(), found_, common::ctx().companyCode,
+                                      unit_, lockWait_, told);
+        },
+        [this] { common::EnableNavButtons(windowButtons()); });
+    if (!ran) return;
+    DisableActionButtons();
     cmdConsultar->setEnabled(true);
     if (run) platform::showMessage(DeletionSummaryMessage(*run));
     txtTipoOrcInicial->setFocus();

@@ -224,6 +224,17 @@ TEST_F(BudgetBackupWindowTest, AFailureChangesNothingAndTheWindowStaysOpen) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->cmdFim->isEnabled());
+    // The focus is back on the button, on: once the cause is gone, Enter runs the backup.
+    ASSERT_EQ(QApplication::focusWidget(), w->cmdIncluir);
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_EQ(common::DateDigits(w->txtInicial->text()), QStringLiteral("31122023"));
+    dropFailingWrites(QStringLiteral("ORCAORES"));
+    dialogs->clear();
+    QTest::keyClick(w->cmdIncluir, Qt::Key_Return);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(budgetRows().size(), 1);
+    EXPECT_EQ(archiveRows().size(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);
 }
 
 TEST_F(BudgetBackupWindowTest, ARowLockedByAnotherUserIsToldAndNothingMoves) {

@@ -333,6 +333,19 @@ TEST_F(BudgetDeletionWindowTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
     EXPECT_EQ(mainWindowCloses, 0);
     for (QPushButton* b : {w->cmdConsultar, w->cmdLimpar, w->cmdFim})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    // The focus is back on "Excluir", on: once the cause is gone, Enter deletes what the
+    // query found.
+    ASSERT_EQ(QApplication::focusWidget(), w->cmdExcluir);
+    ASSERT_TRUE(w->cmdExcluir->isEnabled());
+    dropFailingWrites(QStringLiteral("ORCAORES"));
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Yes, kProceed);
+    dialogs->expectMessage(MsgAnswer::Ok);
+    QTest::keyClick(w->cmdExcluir, Qt::Key_Return);
+    ASSERT_EQ(dialogs->messages().size(), 2u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs->messages()[1].text.contains(QStringLiteral("registros excluídos")));
+    EXPECT_LT(budgetRows().size(), 8);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
 }
 
 TEST_F(BudgetDeletionWindowTest, SalesFamiliesListTheirItemsAndTheOptionRequeries) {

@@ -139,6 +139,22 @@ void BudgetFixture::failWritesWhere(const QString& table, const QString& column,
     }
 }
 
+void BudgetFixture::dropFailingWrites(const QString& table) {
+    const bool postgres = testsupport::onPostgres();
+    const platform::RowSet triggers =
+        db().read(postgres ? QStringLiteral("SELECT trigger_name FROM information_schema.triggers "
+                                            "WHERE lower(event_object_table) = lower(?)")
+                           : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                                            "AND lower(tbl_name) = lower(?)"),
+                  {table});
+    QStringList names;
+    for (int r = 0; r < triggers.rowCount(); ++r) names << triggers.value(r, 0).toString();
+    names.removeDuplicates();
+    for (const QString& name : names)
+        db().execute(postgres ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table)
+                              : QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
 void BudgetFixture::subcentres() {
     const QStringList columns{"EMPRESA", "SUBCENTRO", "DESC_SUBCENTRO", "STATUS_SUBCENTRO"};
     insert("GRLASBCT", columns, {"01", padTo("SC1", 15), "Usinagem", "S"});

@@ -46,6 +46,8 @@ class BudgetFixture : public testsupport::DatabaseTest {
     void failWritesOfComponent(const QString& component);
     // The same for every insert or update of `table` whose `column` holds `value`.
     void failWritesWhere(const QString& table, const QString& column, const QString& value);
+    // The failures set on `table` (by failWritesWhere or failResultsReset) gone.
+    void dropFailingWrites(const QString& table);
 
     // ----- Rates and price-formation percentages
 

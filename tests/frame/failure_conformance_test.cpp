@@ -802,10 +802,17 @@ class DeadDemo : public DeadDatabase, public ::testing::WithParamInterface<int> 
     // The button, pressed: its failure told by a box that takes the activation as a real
     // one does, given back late by the window manager. True when a failure was told.
     bool pressFailing(QAbstractButton* button) {
+        return failing([button] { QTest::mouseClick(button, Qt::LeftButton); });
+    }
+    // Enter in a field, its check's failure told as a button's is.
+    bool enterFailing(QWidget* field) {
+        return failing([field] { QTest::keyClick(field, Qt::Key_Return); });
+    }
+    bool failing(const std::function<void()>& gesture) {
         dialogs->clear();
         {
             testsupport::BoxesTakeTheActivation boxes(*dialogs);
-            QTest::mouseClick(button, Qt::LeftButton);
+            gesture();
             settle();
         }
         main->activateWindow();
@@ -863,23 +870,65 @@ constexpr int FocusShares = 3;
 
 }  // namespace
 
-// Every button of every record window of the registry (and of the compose window, a
-// message typed), and of every dialog they open, pressed as the tables they read are
-// gone, with other windows open behind: after the one
-// box the window acted in is still the active one and in front, the focus is on the
-// button pressed (Enter tries again) and the window shows what it showed ("&Limpar"
-// clears the fields, and keeps the list shown).
+// Every field of every window of the registry, and every button of every record window
+// (and of the compose window, a message typed) and of every dialog they open, Enter or
+// a click as the tables they read are gone, with other windows open behind: after the
+// one box the window acted in is still the active one and in front, the focus is on the
+// field or button (Enter tries again) and the window shows what it showed, every box
+// and description ("&Limpar" clears the fields, and keeps the list shown).
 TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPressed) {
     const std::vector<common::RegisteredWindow> registry = common::RegisteredWindows();
     QStringList wrong;
     int failures = 0;
+    int checksFailed = 0;
     int windows = 0;
     ModalCloser modals;
-    const auto pressEvery = [&](const QString& what, common::ChildWindow* window) {
+    // After the one box the window acted in is the active one, with the focus on
+    // `control` (or, where the failure left it off, on a control of the window).
+    const auto inFrontWithFocus = [&](const QString& name, common::ChildWindow* window,
+                                      QWidget* control) {
+        QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+        if (!active || active->widget() != window)
+            wrong << name + QStringLiteral(": the active window is ") +
+                         (active ? active->widget()->objectName() : QStringLiteral("none"));
+        QWidget* focus = QApplication::focusWidget();
+        if (control->isEnabled() ? focus != control : !(focus && window->isAncestorOf(focus)))
+            wrong << name + QStringLiteral(": the focus is on ") +
+                         (focus ? focus->objectName() : QStringLiteral("nothing"));
+    };
+    const auto pressEvery = [&](const QString& what, common::ChildWindow* window,
+                                bool withButtons) {
         std::vector<QPointer<QAbstractButton>> buttons;
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            if (b != window->cmdFim && b->isVisible()) buttons.emplace_back(b);
+            if (withButtons && b != window->cmdFim && b->isVisible()) buttons.emplace_back(b);
+        // Every field the user can type in, a list's too.
+        std::vector<QPointer<QWidget>> fields;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if ((qobject_cast<QComboBox*>(w) ||
+                 (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()))) &&
+                w->isVisible() && w->isEnabled())
+                fields.emplace_back(w);
         hideTables();
+        // A field's Enter whose check could not read leaves every box and description as
+        // they were, the focus on the field.
+        for (const QPointer<QWidget>& field : fields) {
+            if (!window || !main->isVisible() || !window->isEnabled()) break;
+            if (!field || !field->isVisible() || !field->isEnabled()) continue;
+            field->setFocus();
+            settle();
+            const QStringList shown = shownBy(window);
+            if (!enterFailing(field)) continue;
+            ++checksFailed;
+            const QString name = what + u' ' + field->objectName();
+            if (!window) {
+                wrong << name + QStringLiteral(": the window closed");
+                return;
+            }
+            inFrontWithFocus(name, window, field);
+            const QStringList after = shownBy(window);
+            for (const QString& line : shown)
+                if (!after.contains(line)) wrong << name + QStringLiteral(": was ") + line;
+        }
         for (const QPointer<QAbstractButton>& button : buttons) {
             if (!window || !main->isVisible()) break;
             if (!button || !button->isVisible() || !button->isEnabled()) continue;
@@ -900,16 +949,9 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
                 settle();
                 continue;
             }
-            QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
-            if (!active || active->widget() != window)
-                wrong << name + QStringLiteral(": the active window is ") +
-                             (active ? active->widget()->objectName() : QStringLiteral("none"));
             // A button the failure left off (a record that could not be read again) hands
             // the focus to a control of the same window.
-            QWidget* focus = QApplication::focusWidget();
-            if (button->isEnabled() ? focus != button : !(focus && window->isAncestorOf(focus)))
-                wrong << name + QStringLiteral(": the focus is on ") +
-                             (focus ? focus->objectName() : QStringLiteral("nothing"));
+            inFrontWithFocus(name, window, button);
             const QStringList after = shownBy(window);
             if (button->objectName() == QStringLiteral("cmdLimpar")) {
                 for (const QString& line : shown)
@@ -928,12 +970,12 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
         renewDemo();
         QPointer<common::ChildWindow> window = openInFront(form);
         ASSERT_TRUE(window) << dialogs->messageTexts().join(u'|').toStdString();
-        // An inquiry reads nothing before its parameters pass their checks.
-        if (!qobject_cast<common::RecordWindow*>(window) && form != QLatin1String("frmMovEMLEn"))
-            continue;
-        ++windows;
+        // An inquiry's buttons read nothing before its parameters pass their checks.
+        const bool withButtons =
+            qobject_cast<common::RecordWindow*>(window) || form == QLatin1String("frmMovEMLEn");
+        if (withButtons) ++windows;
         if (form == QLatin1String("frmMovEMLEn")) typeMessage(window);
-        pressEvery(form, window);
+        pressEvery(form, window, withButtons);
         for (const auto& d : frametest::DialogOpeners) {
             if (form != QLatin1String(d.opener)) continue;
             renewDemo();
@@ -941,12 +983,14 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
             ASSERT_TRUE(window);
             QPointer<common::ChildWindow> dialog = frametest::openDialog(*main, window, d.button);
             ASSERT_TRUE(dialog) << d.button;
-            pressEvery(form + u' ' + dialog->objectName(), dialog);
+            pressEvery(form + u' ' + dialog->objectName(), dialog, true);
         }
     }
     EXPECT_EQ(modals.closed(), 0);
     EXPECT_GE(windows, 3);
     EXPECT_GE(failures, 2 * windows);
+    // Each share holds record windows whose keys read as they are entered.
+    EXPECT_GE(checksFailed, windows);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
 

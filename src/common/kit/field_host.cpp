@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QValidator>
 #include <memory>
 #include <utility>
@@ -46,6 +47,40 @@
 #include "platform/ui.h"
 
 namespace common {
+
+namespace {
+
+// The texts a window shows, its labels and one-line boxes, as they are now: shown
+// again after a check that could not read what it was about to show.
+class ShownTexts {
+  public:
+    explicit ShownTexts(QWidget* window) {
+        for (QLabel* label : window->findChildren<QLabel*>())
+            labels_.emplace_back(label, label->text());
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            boxes_.push_back({box, box->text(), box->isModified()});
+    }
+    void showAgain() const {
+        for (const auto& [label, text] : labels_)
+            if (label && label->text() != text) label->setText(text);
+        for (const Box& b : boxes_) {
+            if (!b.box || b.box->text() == b.text) continue;
+            b.box->setText(b.text);
+            b.box->setModified(b.modified);
+        }
+    }
+
+  private:
+    struct Box {
+        QPointer<QLineEdit> box;
+        QString text;
+        bool modified;
+    };
+    std::vector<std::pair<QPointer<QLabel>, QString>> labels_;
+    std::vector<Box> boxes_;
+};
+
+}  // namespace
 
 int sortOrder(SortKind kind, bool ascending) {
     using namespace platform::sortorder;
@@ -508,27 +543,23 @@ bool FieldHost::enter(QWidget* widget) {
         // A text the check put in a box and the rule refused was taken back: the
         // field does not hold what the check passed, and what follows (a write) stops.
         const int refusedBefore = programTextsRefused_;
-        // A check whose read failed leaves what the window showed: the descriptions it
-        // cleared before reading come back.
+        // A check whose read failed leaves what the window showed: the descriptions and
+        // boxes it cleared or filled before the failure come back before it is told.
         const int failuresBefore = failuresTold_;
-        std::vector<std::pair<QPointer<QLabel>, QString>> shown;
-        for (QLabel* label : host_->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) shown.emplace_back(label, label->text());
-        const auto showAgain = [&shown] {
-            for (const auto& [label, text] : shown)
-                if (label && label->text().isEmpty()) label->setText(text);
-        };
+        const ShownTexts shown(host_);
+        showAgain_.push_back([&shown] { shown.showAgain(); });
+        const auto pop = qScopeGuard([this] { showAgain_.pop_back(); });
         {
             // A check reads the database outside any action: it shows that it waits too.
             const BusyScope busy(host_);
             try {
                 ok = f->check_();
             } catch (...) {
-                showAgain();
+                shown.showAgain();
                 throw;
             }
         }
-        if (failuresTold_ != failuresBefore) showAgain();
+        if (failuresTold_ != failuresBefore) shown.showAgain();
         if (programTextsRefused_ != refusedBefore) ok = false;
     }
     f->failed_ = !ok;

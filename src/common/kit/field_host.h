@@ -434,6 +434,9 @@ class FieldHost {
     std::exception_ptr nestedFailure_;  // met by a handler the action's events ran
     bool actionFailed_ = false;
     int failuresTold_ = 0;  // the actions whose failures were told, counted
+    // What the window showed as each check under way began, shown again before a
+    // failure of its reads is told.
+    std::vector<std::function<void()>> showAgain_;
     // The control of the window the user pressed last (a click, a key), and the user's
     // action that pressed it.
     QPointer<QWidget> userPressed_;

@@ -177,6 +177,8 @@ void FieldHost::tellFailures(const std::vector<std::exception_ptr>& failures,
         if (pressed && pressed->isEnabled() && pressed->isVisible() && !pressed->hasFocus())
             giveFocusBack(pressed);
     };
+    // A check that could not read shows what the window showed before it began.
+    for (auto again = showAgain_.rbegin(); again != showAgain_.rend(); ++again) (*again)();
     focusBack();
     bool shown = false;
     for (const std::exception_ptr& failure : failures) {
