@@ -4,13 +4,19 @@
 // first start: every window registered, the demo's rows, the user on record and the
 // main window that opens them.
 
+#include <gtest/gtest.h>
+
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +28,7 @@
 #include "dbscripts.h"
 #include "frame/main_window.h"
 #include "support/test_database.h"
+#include "support/window_driver.h"
 
 namespace frametest {
 
@@ -59,6 +66,136 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
 
     std::unique_ptr<frame::mdiMain> main;
 };
+
+namespace detail {
+
+inline void typeIn(QWidget* window, const char* name, const QString& text) {
+    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
+    ASSERT_NE(box, nullptr) << name;
+    testsupport::typeInto(box, text);
+}
+inline void chooseType(QWidget* window, int index) {
+    auto* types = window->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
+    ASSERT_NE(types, nullptr);
+    testsupport::chooseEntry(types, index);
+}
+// The button that fills the window's result: its query, or its run.
+inline void run(QWidget* window) {
+    for (const char* name : {"cmdConsultar", "cmdCalcular"}) {
+        auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
+        if (button && button->isVisible() && button->isEnabled()) {
+            testsupport::click(button);
+            return;
+        }
+    }
+}
+
+}  // namespace detail
+
+// What a user types on the demo's data for an inquiry or a run to have a result (the
+// backup, to be run), then its query or run; a window without typing of its own
+// queries or runs on its fields as they open, else with the first budget type that
+// gives a result. The result is had when the window's print button is on.
+inline void giveAResult(common::ChildWindow* w) {
+    using detail::chooseType;
+    using detail::run;
+    using detail::typeIn;
+    static const std::map<QString, std::function<void(QWidget*)>> prepare = {
+        {"frmConQvOrcCs", [](QWidget* w) { chooseType(w, 1); }},
+        {"frmConQvOrcFV",
+         [](QWidget* w) {
+             typeIn(w, "txtTabPreco", "TB001");
+             chooseType(w, 1);
+         }},
+        {"frmMovQvTabPM",
+         [](QWidget* w) {
+             typeIn(w, "txtTabPreco", "TB001");
+             auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
+             auto* print = w->findChild<QPushButton*>(QStringLiteral("cmdImprimir"));
+             for (int type = 0; type + 1 < types->count() && !print->isEnabled(); ++type) {
+                 testsupport::chooseEntry(types, type);
+                 run(w);
+             }
+         }},
+        {"frmMovQvCoU",
+         [](QWidget* w) {
+             chooseType(w, 1);
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        {"frmMovQvCor",
+         [](QWidget* w) {
+             chooseType(w, 1);
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        {"frmMovQvTOrcItemE", [](QWidget* w) { chooseType(w, 0); }},
+        // The fan's June standard budget, its structure and its process at that date.
+        {"frmConQvCor",
+         [](QWidget* w) {
+             chooseType(w, 1);
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        {"frmConQvCPre",
+         [](QWidget* w) {
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        {"frmConQvCPro", [](QWidget* w) { typeIn(w, "txtDataOrc", "03062024"); }},
+        {"frmConQvEst",
+         [](QWidget* w) {
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+         }},
+        {"frmConQvCoC",
+         [](QWidget* w) {
+             chooseType(w, 1);
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        {"frmConQvCoF",
+         [](QWidget* w) {
+             chooseType(w, 1);
+             typeIn(w, "txtProdutoInicial", "VENT-100");
+             typeIn(w, "txtProdutoFinal", "VENT-100");
+             typeIn(w, "txtDataOrc", "03062024");
+         }},
+        // The Ventura supply, the stock at the end of June and the export prices, at
+        // standard cost.
+        {"frmConQvOrcAP",
+         [](QWidget* w) {
+             typeIn(w, "txtAplicação", "APL-2024-001");
+             chooseType(w, 1);
+         }},
+        {"frmConQvTOrcEstq",
+         [](QWidget* w) {
+             typeIn(w, "txtInicial", "30062024");
+             chooseType(w, 1);
+         }},
+        {"frmConQvOrcPM",
+         [](QWidget* w) {
+             typeIn(w, "txtTabPreco", "TB002");
+             chooseType(w, 1);
+         }},
+        // The budgets readjusted by 10 %.
+        {"frmMovQvRItem", [](QWidget* w) { typeIn(w, "txtPercReaj", "10"); }},
+        // The budgets up to the end of 2023, to be backed up.
+        {"frmMovQvTOrcBck", [](QWidget* w) { typeIn(w, "txtInicial", "31122023"); }},
+    };
+    if (const auto p = prepare.find(w->objectName()); p != prepare.end()) p->second(w);
+    QPushButton* print = w->cmdImprimir;
+    if (!print) return;
+    if (!print->isEnabled()) run(w);
+    auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
+    for (int type = 0; types && type < types->count() && !print->isEnabled(); ++type) {
+        testsupport::chooseEntry(types, type);
+        run(w);
+    }
+}
 
 // The dialogs the record windows and the compose window open, and the button that
 // opens each.

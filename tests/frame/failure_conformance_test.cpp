@@ -799,15 +799,13 @@ class DeadDemo : public DeadDatabase, public ::testing::WithParamInterface<int> 
         settle();
         return window;
     }
-    // The button, pressed: its failure told by a box that takes the activation as a real
-    // one does, given back late by the window manager. True when a failure was told.
-    bool pressFailing(QAbstractButton* button) {
-        return failing([button] { QTest::mouseClick(button, Qt::LeftButton); });
-    }
     // Enter in a field, its check's failure told as a button's is.
     bool enterFailing(QWidget* field) {
         return failing([field] { QTest::keyClick(field, Qt::Key_Return); });
     }
+    // The user's gesture (a button pressed, Enter in a field), its failure told by a box
+    // that takes the activation as a real one does, given back late by the window
+    // manager. True when a failure was told.
     bool failing(const std::function<void()>& gesture) {
         dialogs->clear();
         {
@@ -838,8 +836,8 @@ void typeMessage(QWidget* window) {
     }
 }
 
-// What a window shows: every box, list, text, label (the hint line aside) and grid cell,
-// and which grids are shown.
+// What a window shows: every box, list, text, tick box and option, label (the hint line
+// aside) and grid cell, and which grids are shown.
 QStringList shownBy(QWidget* window) {
     QStringList out;
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -851,6 +849,8 @@ QStringList shownBy(QWidget* window) {
                 out << name + u'=' + common::RightTrimmed(edit->text());
         } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
             out << name + u'=' + text->toPlainText();
+        } else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) {
+            out << name + (box->isChecked() ? QStringLiteral("=on") : QStringLiteral("=off"));
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
             if (name != QStringLiteral("lblComentário")) out << name + u'=' + label->text();
         } else if (auto* grid = qobject_cast<platform::Grid*>(w)) {
@@ -866,6 +866,21 @@ QStringList shownBy(QWidget* window) {
     return out;
 }
 
+// What a window shows no longer as `shown` had it, as "name: was a=1, now a=2".
+QStringList changedFrom(const QString& name, const QStringList& shown, const QStringList& after) {
+    QStringList changed;
+    for (const QString& line : shown) {
+        if (after.contains(line)) continue;
+        const QString widget = line.section(u'=', 0, 0).section(u' ', 0, 0);
+        QStringList now;
+        for (const QString& a : after)
+            if (a.section(u'=', 0, 0).section(u' ', 0, 0) == widget && !shown.contains(a)) now << a;
+        changed << name + QStringLiteral(": was ") + line + QStringLiteral(", now ") +
+                       (now.isEmpty() ? QStringLiteral("gone") : now.join(QStringLiteral(", ")));
+    }
+    return changed;
+}
+
 constexpr int FocusShares = 3;
 
 }  // namespace
@@ -879,9 +894,11 @@ constexpr int FocusShares = 3;
 TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPressed) {
     const std::vector<common::RegisteredWindow> registry = common::RegisteredWindows();
     QStringList wrong;
+    const int escapedBefore = common::GuardedApplication::failuresCaught();
     int failures = 0;
     int checksFailed = 0;
-    int windows = 0;
+    int windows = 0;    // the record windows and the compose window
+    int inquiries = 0;  // the inquiries and runs
     ModalCloser modals;
     // After the one box the window acted in is the active one, with the focus on
     // `control` (or, where the failure left it off, on a control of the window).
@@ -896,11 +913,14 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
             wrong << name + QStringLiteral(": the focus is on ") +
                          (focus ? focus->objectName() : QStringLiteral("nothing"));
     };
-    const auto pressEvery = [&](const QString& what, common::ChildWindow* window,
-                                bool withButtons) {
+    const auto pressEvery = [&](const QString& what, common::ChildWindow* window) {
         std::vector<QPointer<QAbstractButton>> buttons;
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            if (withButtons && b != window->cmdFim && b->isVisible()) buttons.emplace_back(b);
+            if (b != window->cmdFim && b != window->cmdLimpar && b->isVisible())
+                buttons.emplace_back(b);
+        // "&Limpar" last: it clears what the other buttons act on.
+        if (window->cmdLimpar && window->cmdLimpar->isVisible())
+            buttons.emplace_back(window->cmdLimpar);
         // Every field the user can type in, a list's too.
         std::vector<QPointer<QWidget>> fields;
         for (QWidget* w : window->findChildren<QWidget*>())
@@ -917,17 +937,15 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
             field->setFocus();
             settle();
             const QStringList shown = shownBy(window);
+            const QString name = what + u' ' + field->objectName();
             if (!enterFailing(field)) continue;
             ++checksFailed;
-            const QString name = what + u' ' + field->objectName();
             if (!window) {
                 wrong << name + QStringLiteral(": the window closed");
                 return;
             }
             inFrontWithFocus(name, window, field);
-            const QStringList after = shownBy(window);
-            for (const QString& line : shown)
-                if (!after.contains(line)) wrong << name + QStringLiteral(": was ") + line;
+            wrong << changedFrom(name, shown, shownBy(window));
         }
         for (const QPointer<QAbstractButton>& button : buttons) {
             if (!window || !main->isVisible()) break;
@@ -935,9 +953,16 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
             button->setFocus();
             settle();
             const QStringList shown = shownBy(window);
-            if (!pressFailing(button)) continue;
-            ++failures;
             const QString name = what + u' ' + button->objectName();
+            // A printout the user cancels in its set-up.
+            const bool printing = button == window->cmdImprimir;
+            if (!failing([&] {
+                    if (printing) dialogs->answerPrintSetup(std::nullopt);
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    dialogs->forgetPrintAnswers();
+                }))
+                continue;
+            ++failures;
             if (!window) {
                 wrong << name + QStringLiteral(": the window closed");
                 break;
@@ -958,9 +983,8 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
                     if (line.endsWith(QStringLiteral(" shown")) && !after.contains(line))
                         wrong << name + QStringLiteral(": ") + line.section(u' ', 0, 0) +
                                      QStringLiteral(" hidden");
-            } else if (after != shown) {
-                for (const QString& line : shown)
-                    if (!after.contains(line)) wrong << name + QStringLiteral(": was ") + line;
+            } else {
+                wrong << changedFrom(name, shown, after);
             }
         }
     };
@@ -970,12 +994,14 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
         renewDemo();
         QPointer<common::ChildWindow> window = openInFront(form);
         ASSERT_TRUE(window) << dialogs->messageTexts().join(u'|').toStdString();
-        // An inquiry's buttons read nothing before its parameters pass their checks.
-        const bool withButtons =
+        const bool record =
             qobject_cast<common::RecordWindow*>(window) || form == QLatin1String("frmMovEMLEn");
-        if (withButtons) ++windows;
+        ++(record ? windows : inquiries);
         if (form == QLatin1String("frmMovEMLEn")) typeMessage(window);
-        pressEvery(form, window, withButtons);
+        // An inquiry or a run is given what it needs for a result, and has one.
+        if (!record) frametest::giveAResult(window);
+        dialogs->clear();
+        pressEvery(form, window);
         for (const auto& d : frametest::DialogOpeners) {
             if (form != QLatin1String(d.opener)) continue;
             renewDemo();
@@ -983,12 +1009,14 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
             ASSERT_TRUE(window);
             QPointer<common::ChildWindow> dialog = frametest::openDialog(*main, window, d.button);
             ASSERT_TRUE(dialog) << d.button;
-            pressEvery(form + u' ' + dialog->objectName(), dialog, true);
+            pressEvery(form + u' ' + dialog->objectName(), dialog);
         }
     }
     EXPECT_EQ(modals.closed(), 0);
+    // Every failure ran through its handler: none reached the event loop.
+    EXPECT_EQ(common::GuardedApplication::failuresCaught(), escapedBefore);
     EXPECT_GE(windows, 3);
-    EXPECT_GE(failures, 2 * windows);
+    EXPECT_GE(failures, 2 * windows + inquiries);
     // Each share holds record windows whose keys read as they are entered.
     EXPECT_GE(checksFailed, windows);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();

@@ -5,15 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
-#include <map>
 
 #include "common/kit/child_window.h"
 #include "common/kit/print_layout.h"
@@ -50,27 +46,6 @@ class PrintTarget : public frametest::DemoWindowsTest {
     int printed = 0;
 };
 
-void typeIn(QWidget* window, const char* name, const QString& text) {
-    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
-    ASSERT_NE(box, nullptr) << name;
-    testsupport::typeInto(box, text);
-}
-void chooseType(QWidget* window, int index) {
-    auto* types = window->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
-    ASSERT_NE(types, nullptr);
-    testsupport::chooseEntry(types, index);
-}
-// The button that fills the window's result: its query, or its run.
-void run(QWidget* window) {
-    for (const char* name : {"cmdConsultar", "cmdCalcular"}) {
-        auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
-        if (button && button->isVisible() && button->isEnabled()) {
-            testsupport::click(button);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsLocks) {
@@ -78,93 +53,6 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
     const QString canonical = QFileInfo(database).canonicalFilePath();
     const QString index = database + QStringLiteral("-shm");
     ASSERT_TRUE(QFileInfo::exists(index));
-    // What a user types on the demo's data before each window has a result to print;
-    // the others print what their query or run gives on the fields as they open.
-    const std::map<QString, std::function<void(QWidget*)>> prepare = {
-        {"frmConQvOrcCs", [](QWidget* w) { chooseType(w, 1); }},
-        {"frmConQvOrcFV",
-         [](QWidget* w) {
-             typeIn(w, "txtTabPreco", "TB001");
-             chooseType(w, 1);
-         }},
-        {"frmMovQvTabPM",
-         [](QWidget* w) {
-             typeIn(w, "txtTabPreco", "TB001");
-             auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
-             auto* print = w->findChild<QPushButton*>(QStringLiteral("cmdImprimir"));
-             for (int type = 0; type + 1 < types->count() && !print->isEnabled(); ++type) {
-                 testsupport::chooseEntry(types, type);
-                 run(w);
-             }
-         }},
-        {"frmMovQvCoU",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
-        {"frmMovQvCor",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
-        {"frmMovQvTOrcItemE", [](QWidget* w) { chooseType(w, 0); }},
-        // The fan's June standard budget, its structure and its process at that date.
-        {"frmConQvCor",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
-        {"frmConQvCPre",
-         [](QWidget* w) {
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
-        {"frmConQvCPro", [](QWidget* w) { typeIn(w, "txtDataOrc", "03062024"); }},
-        {"frmConQvEst",
-         [](QWidget* w) {
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-         }},
-        {"frmConQvCoC",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
-        {"frmConQvCoF",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtProdutoInicial", "VENT-100");
-             typeIn(w, "txtProdutoFinal", "VENT-100");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
-        // The Ventura supply, the stock at the end of June and the export prices, at
-        // standard cost.
-        {"frmConQvOrcAP",
-         [](QWidget* w) {
-             typeIn(w, "txtAplicação", "APL-2024-001");
-             chooseType(w, 1);
-         }},
-        {"frmConQvTOrcEstq",
-         [](QWidget* w) {
-             typeIn(w, "txtInicial", "30062024");
-             chooseType(w, 1);
-         }},
-        {"frmConQvOrcPM",
-         [](QWidget* w) {
-             typeIn(w, "txtTabPreco", "TB002");
-             chooseType(w, 1);
-         }},
-        // The budgets readjusted by 10 %.
-        {"frmMovQvRItem", [](QWidget* w) { typeIn(w, "txtPercReaj", "10"); }},
-    };
-
     testsupport::PrintingUser user({canonical, canonical + QStringLiteral("-wal"),
                                     canonical + QStringLiteral("-shm"),
                                     canonical + QStringLiteral("-journal")});
@@ -181,15 +69,7 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
         if (w->cmdImprimir && w->cmdImprimir->isVisible()) {
             printing << form;
             dialogs->clear();
-            if (const auto p = prepare.find(form); p != prepare.end()) p->second(w);
-            if (!w->cmdImprimir->isEnabled()) run(w);
-            // Else the first budget type that gives it a result.
-            auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
-            for (int type = 0; types && type < types->count() && !w->cmdImprimir->isEnabled();
-                 ++type) {
-                testsupport::chooseEntry(types, type);
-                run(w);
-            }
+            frametest::giveAResult(w);
             if (!w->cmdImprimir->isEnabled()) {
                 // No result on the demo's data: the window needs typing of its own.
                 ADD_FAILURE() << "nothing to print: "

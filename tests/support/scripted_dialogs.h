@@ -23,6 +23,8 @@ class ScriptedDialogs : public platform::DialogSeam {
     void answerOpenFile(std::optional<QString> path);
     void answerSaveFile(std::optional<QString> path);
     void answerPrintSetup(std::optional<platform::PrintSetup> setup);
+    // The print set-up answers nothing asked for (a printout that failed before).
+    void forgetPrintAnswers() { printAnswers_.clear(); }
     // Answer every message box with Ok without queueing (for tests that only read back).
     void acceptAllMessages(bool on = true) { acceptAll_ = on; }
     // Runs while each message box is up, before it is answered: what the user sees

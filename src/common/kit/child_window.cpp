@@ -279,7 +279,20 @@ void ChildWindow::Consultar() {
     // not tell again.
     const OneTelling telling;
     if (!mayAct() || !ValidateParams()) return;
+    // A look or a query that could not read leaves the result shown as it was.
+    std::optional<ShowAgainOnFailure> again;
     if (existence_) {
+        const bool shown = grdconsulta && grdconsulta->isVisibleTo(this);
+        const bool enabled = grdconsulta && grdconsulta->isEnabled();
+        const bool printable = cmdImprimir && cmdImprimir->isEnabled();
+        const bool exportable = cmdGeraArq && cmdGeraArq->isEnabled();
+        again.emplace(this, [this, shown, enabled, printable, exportable] {
+            if (cmdImprimir) cmdImprimir->setEnabled(printable);
+            if (cmdGeraArq) cmdGeraArq->setEnabled(exportable);
+            if (!shown) return;
+            grdconsulta->setEnabled(enabled);
+            grdconsulta->show();
+        });
         for (QPushButton* b : {cmdImprimir, cmdGeraArq})
             if (b) b->setEnabled(false);
         if (grdconsulta) {

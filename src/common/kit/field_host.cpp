@@ -22,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QValidator>
 #include <memory>
 #include <utility>
@@ -237,6 +236,12 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         if (auto* control = qobject_cast<QWidget*>(watched); control && control != host_) {
             userPressed_ = control;
             pressedInAction_ = session().userAction;
+            // A button or box pressed may change the window's boxes and options (its own,
+            // those that follow it): they are noted as they are.
+            pressedChecks_.clear();
+            if (qobject_cast<QAbstractButton*>(control))
+                for (QAbstractButton* box : host_->findChildren<QAbstractButton*>())
+                    if (box->isCheckable()) pressedChecks_.emplace_back(box, box->isChecked());
         }
     }
     if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && entryGuarded(edit)) {
@@ -545,21 +550,16 @@ bool FieldHost::enter(QWidget* widget) {
         const int refusedBefore = programTextsRefused_;
         // A check whose read failed leaves what the window showed: the descriptions and
         // boxes it cleared or filled before the failure come back before it is told.
-        const int failuresBefore = failuresTold_;
         const ShownTexts shown(host_);
-        showAgain_.push_back([&shown] { shown.showAgain(); });
-        const auto pop = qScopeGuard([this] { showAgain_.pop_back(); });
+        const ShowAgainOnFailure again(this, [&shown] { shown.showAgain(); });
         {
             // A check reads the database outside any action: it shows that it waits too.
             const BusyScope busy(host_);
-            try {
-                ok = f->check_();
-            } catch (...) {
-                shown.showAgain();
-                throw;
-            }
+            // It reads as an action does: a failure of its reads is told once, what the
+            // window showed given back and the focus on the control the user pressed,
+            // and the check has not passed.
+            if (!run([&] { ok = f->check_(); }, {}, false)) ok = false;
         }
-        if (failuresTold_ != failuresBefore) shown.showAgain();
         if (programTextsRefused_ != refusedBefore) ok = false;
     }
     f->failed_ = !ok;

@@ -224,6 +224,27 @@ class FieldHost {
         FieldHost* host_;
         bool was_;
     };
+    // While one lives, a failure the window tells gives back first what `again` shows:
+    // what the window showed before a step that changed it and could not read what it
+    // was to show instead (a check's descriptions, an option's result, a list).
+    class ShowAgainOnFailure {
+      public:
+        ShowAgainOnFailure(FieldHost* host, std::function<void()> again)
+            : host_(host), unwinding_(std::uncaught_exceptions()) {
+            host_->showAgain_.push_back(std::move(again));
+        }
+        // Left by a failure on its way to the action that tells it, it shows again now.
+        ~ShowAgainOnFailure() {
+            if (std::uncaught_exceptions() > unwinding_) host_->showAgain_.back()();
+            host_->showAgain_.pop_back();
+        }
+        ShowAgainOnFailure(const ShowAgainOnFailure&) = delete;
+        ShowAgainOnFailure& operator=(const ShowAgainOnFailure&) = delete;
+
+      private:
+        FieldHost* host_;
+        int unwinding_;
+    };
     // The field's Enter handling as typed (true when it passed), and the same replayed.
     bool enter(QWidget* field);
     bool replay(QWidget* field);
@@ -432,15 +453,18 @@ class FieldHost {
     bool acting_ = false;
     int actionDelivery_ = 0;            // the event deliveries under way as the action began
     std::exception_ptr nestedFailure_;  // met by a handler the action's events ran
+    // The step inside the action that failed, what it failed with and its policy.
+    std::optional<std::pair<std::exception_ptr, ActionPolicy>> nestedPolicy_;
     bool actionFailed_ = false;
-    int failuresTold_ = 0;  // the actions whose failures were told, counted
-    // What the window showed as each check under way began, shown again before a
-    // failure of its reads is told.
+    // What the window showed before each step under way (ShowAgainOnFailure).
     std::vector<std::function<void()>> showAgain_;
     // The control of the window the user pressed last (a click, a key), and the user's
     // action that pressed it.
     QPointer<QWidget> userPressed_;
     quint64 pressedInAction_ = 0;
+    // The window's tick boxes and options as a button or box was pressed: the user's
+    // click, and what followed it, is given back when what it started fails.
+    std::vector<std::pair<QPointer<QAbstractButton>, bool>> pressedChecks_;
     bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
     bool mayGo(QString (*refusal)(Standing standing));
     // Shows a failure as the policy maps it; true when a box was shown.

@@ -1,5 +1,6 @@
 // The field host's actions: each handler the window runs, its failure shown once as
 // the user must read it, and the user's own actions told from the program's.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -85,8 +86,15 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     // An action started by another (a refresh after a write) is part of it: its
     // failure ends the outer action, which alone maps it.
     if (acting_) {
+        // What this step says of its own failure (a message, what closes) holds when the
+        // outer action tells it.
         if (GuardedApplication::deliveryDepth() <= actionDelivery_) {
-            work();
+            try {
+                work();
+            } catch (...) {
+                if (!nestedPolicy_) nestedPolicy_ = {std::current_exception(), policy};
+                throw;
+            }
             if (finish) finish();
             return true;
         }
@@ -98,7 +106,10 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
             if (finish) finish();
             return true;
         } catch (...) {
-            if (!nestedFailure_) nestedFailure_ = std::current_exception();
+            if (!nestedFailure_) {
+                nestedFailure_ = std::current_exception();
+                nestedPolicy_ = {nestedFailure_, policy};
+            }
             return false;
         }
     }
@@ -106,6 +117,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     const OneTelling telling;
     actionDelivery_ = GuardedApplication::deliveryDepth();
     nestedFailure_ = nullptr;
+    nestedPolicy_.reset();
     // The control the user pressed to start the action (or the field being checked): a
     // failure gives the focus back to it. The action's own steps may have moved the
     // focus already (a check replayed that showed a list).
@@ -156,8 +168,18 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         }
     }
     if (!failures.empty()) {
-        ++failuresTold_;
-        tellFailures(failures, pressed, policy);
+        // The step that failed inside the action says what its failure means first.
+        ActionPolicy told = policy;
+        const auto nested = std::exchange(nestedPolicy_, std::nullopt);
+        if (nested &&
+            std::find(failures.begin(), failures.end(), nested->first) != failures.end()) {
+            const ActionPolicy& step = nested->second;
+            if (!step.lockedMessage.isEmpty()) told.lockedMessage = step.lockedMessage;
+            told.passedOver.insert(told.passedOver.end(), step.passedOver.begin(),
+                                   step.passedOver.end());
+            if (step.then != ActionPolicy::Then::Stay) told.then = step.then;
+        }
+        tellFailures(failures, pressed, told);
     }
     return done;
 }
@@ -177,7 +199,12 @@ void FieldHost::tellFailures(const std::vector<std::exception_ptr>& failures,
         if (pressed && pressed->isEnabled() && pressed->isVisible() && !pressed->hasFocus())
             giveFocusBack(pressed);
     };
-    // A check that could not read shows what the window showed before it began.
+    // The tick boxes and options as the user's press found them (the options on first,
+    // so that each group takes its own), then what the steps under way changed.
+    if (pressed && pressed == userPressed_ && pressedInAction_ == session().userAction)
+        for (const bool on : {true, false})
+            for (const auto& [box, was] : pressedChecks_)
+                if (box && was == on && box->isChecked() != was) box->setChecked(was);
     for (auto again = showAgain_.rbegin(); again != showAgain_.rend(); ++again) (*again)();
     focusBack();
     bool shown = false;

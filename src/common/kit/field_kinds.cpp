@@ -242,12 +242,17 @@ std::optional<FamilySource> FieldHost::familySource() const {
 void FieldHost::SwitchFamilyKind() {
     if (!familyKind_) return;
     const FamilyKindOptions& o = *familyKind_;
-    if (o.label) {
+    const auto labelOption = [&o] {
+        if (!o.label) return;
         if (o.sales->isChecked()) o.label->setText(QStringLiteral("Família de Vendas"));
         if (o.materials->isChecked()) o.label->setText(QStringLiteral("Família de Materiais"));
-    }
+    };
+    labelOption();
     if (replaying_) return;
     if (o.resultsShown && o.resultsShown()) {
+        // A result that could not be read again leaves the option it was read with (the
+        // user's click given back), and its label beside it.
+        const ShowAgainOnFailure again(this, labelOption);
         if (o.requery) o.requery();
     } else if (o.focusOtherwise) {
         o.focusOtherwise->setFocus();
