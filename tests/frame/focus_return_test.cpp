@@ -333,8 +333,9 @@ std::function<void(QWidget*)> firstRecord(std::vector<const char*> keys) {
 std::function<void(QWidget*)> clickOn(const char* button) {
     return [button](QWidget* w) { press(w, button); };
 }
-// A double-click on the first row of the result grid with an item code.
-void doubleClickAnItem(QWidget* w) {
+// A double-click on the first row of the result grid with something in its second column
+// (an item's code, a message's sender or addressee).
+void doubleClickARow(QWidget* w) {
     auto* grid = w->findChild<platform::Grid*>(QStringLiteral("grdconsulta"));
     ASSERT_NE(grid, nullptr);
     for (int r = 1; r < grid->rows(); ++r) {
@@ -344,17 +345,28 @@ void doubleClickAnItem(QWidget* w) {
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         return;
     }
-    ADD_FAILURE() << "no item row";
+    ADD_FAILURE() << "no row";
+}
+// A generation shown: the first budget type that values the demo's items.
+void showAGeneration(QWidget* w) {
+    typeIn(w, "txtTabPreco", "TB001");
+    auto* types = w->findChild<QComboBox*>("txtTipoOrcInicial");
+    auto* create = w->findChild<QPushButton*>("cmdCalcular");
+    ASSERT_TRUE(types && create);
+    for (int type = 0; type < types->count() && !create->isEnabled(); ++type) {
+        testsupport::chooseEntry(types, type);
+        press(w, "cmdConsultar");
+    }
 }
 
 }  // namespace
 
 // Every window the menu opens that opens another one on it (a copy dialog, a detail of a
-// row, the creation of a price table, the address book), and every field whose F2, F3 or
-// F4 opens a list, the item search or the calendar: back from it, the focus is on the
-// control that opened it (for the address book, the list of the button pressed), never
-// on a button the user did not give it. A blank typed next in a field goes into the
-// field and sends nothing.
+// row, the creation of a price table, the address book, the body of a message), and every
+// field whose F2, F3 or F4 opens a list, the item search or the calendar: back from it, the
+// focus is on the control that opened it (for the address book, the list of the button
+// pressed), never on a button the user did not give it. A blank typed next in a field goes
+// into the field and sends nothing.
 TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
     dialogs->acceptAllMessages();
     const auto itemKeys = [](QWidget* w) {
@@ -364,16 +376,6 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
         typeIn(w, "txtDataOrc", "03062024");
     };
     const auto nothing = [](QWidget*) {};
-    // A generation shown: the first budget type that values the demo's items.
-    const auto generation = [](QWidget* w) {
-        typeIn(w, "txtTabPreco", "TB001");
-        auto* types = w->findChild<QComboBox*>("txtTipoOrcInicial");
-        auto* create = w->findChild<QPushButton*>("cmdCalcular");
-        for (int type = 0; type < types->count() && !create->isEnabled(); ++type) {
-            testsupport::chooseEntry(types, type);
-            press(w, "cmdConsultar");
-        }
-    };
     // A message that could be sent, still being written.
     const auto message = [](QWidget* w) {
         typeIn(w, "txtPara", "cliente@fora.com");
@@ -409,8 +411,9 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
          clickOn("cmdCopia"), "cmdCopia"},
         {"frmTabQVPer", [](QWidget* w) { typeIn(w, "txtMatricula", "MARIA"); },
          clickOn("cmdAutoMod"), "cmdAutoMod"},
-        {"frmConQvOrcCM", clickOn("cmdConsultar"), doubleClickAnItem, "grdconsulta"},
-        {"frmMovQvTabPM", generation, clickOn("cmdCalcular"), "cmdCalcular"},
+        {"frmConQvOrcCM", clickOn("cmdConsultar"), doubleClickARow, "grdconsulta"},
+        {"frmConEMLGer", clickOn("cmdConsultar"), doubleClickARow, "grdconsulta"},
+        {"frmMovQvTabPM", showAGeneration, clickOn("cmdCalcular"), "cmdCalcular"},
         {"frmMovEMLEn", message, clickOn("cmdPara"), "txtPara"},
         {"frmMovEMLEn", message, clickOn("cmdCC"), "txtCC"},
         {"frmMovEMLEn", message, clickOn("cmdCCo"), "txtCCo"},
@@ -533,18 +536,47 @@ QAction* janelaEntry(frame::mdiMain& main, const QWidget* window) {
 
 }  // namespace
 
-// Every dialog a window of the registry opens (a copy, the address book), the window
-// it stands on brought forward again by every route: its function chosen again from
-// the menu, its "Janela" entry, "Janela › Cascata". The dialog comes with it, in front
-// of it and the active one, and what is typed next lands in the dialog's box.
+// Every dialog or detail a window of the registry opens (a copy, the address book, the
+// creation of a price table, the detail of a row, the body of a message), the window it
+// stands on brought forward again by every route: its function chosen again from the
+// menu, its "Janela" entry, "Janela › Cascata". The dialog comes with it, in front of it
+// and the active one, and what is typed next lands in the dialog's box; a detail with no
+// box keeps the keys.
 TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
     cancelEveryLookUp();
     dialogs->acceptAllMessages();
+    // Each opener and the user's way to its dialog or detail.
+    struct Opener {
+        QString form, how;
+        std::function<void(QWidget*)> open;
+    };
+    std::vector<Opener> openers;
+    for (const auto& d : frametest::DialogOpeners)
+        openers.push_back({QString::fromLatin1(d.opener), QString::fromLatin1(d.button),
+                           [this, button = d.button](QWidget* w) {
+                               ASSERT_TRUE(frametest::openDialog(*main, w, button))
+                                   << dialogs->messageTexts().join(u'|').toStdString();
+                           }});
+    const auto rowAfterQuery = [](QWidget* w) {
+        press(w, "cmdConsultar");
+        doubleClickARow(w);
+    };
+    openers.push_back(
+        {QStringLiteral("frmMovQvTabPM"), QStringLiteral("cmdCalcular"), [](QWidget* w) {
+             showAGeneration(w);
+             press(w, "cmdCalcular");
+         }});
+    openers.push_back({QStringLiteral("frmConQvOrcCM"), QStringLiteral("a row"), rowAfterQuery});
+    openers.push_back({QStringLiteral("frmConEMLGer"), QStringLiteral("a message"), rowAfterQuery});
     QStringList wrong;
-    for (const auto& d : frametest::DialogOpeners) {
-        const QString form = QString::fromLatin1(d.opener);
-        SCOPED_TRACE(form.toStdString() + " " + d.button);
-        main->menuItem(frame::findMenuEntryByForm(QStringLiteral("frmConEMLGer"))->name)->trigger();
+    for (const Opener& o : openers) {
+        const QString& form = o.form;
+        SCOPED_TRACE(form.toStdString() + " " + o.how.toStdString());
+        // Another window open beside it.
+        const QString beside = form == QLatin1String("frmConEMLGer")
+                                   ? QStringLiteral("frmConQvOrcFV")
+                                   : QStringLiteral("frmConEMLGer");
+        main->menuItem(frame::findMenuEntryByForm(beside)->name)->trigger();
         const frame::MenuEntry* function = frame::findMenuEntryByForm(form);
         main->menuItem(function->name)->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -555,11 +587,18 @@ TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
         if (auto* next = window->findChild<QPushButton*>(QStringLiteral("cmdPróximo"));
             next && next->isEnabled())
             QTest::mouseClick(next, Qt::LeftButton);
-        QPointer<common::ChildWindow> dialog = frametest::openDialog(*main, window, d.button);
-        ASSERT_TRUE(dialog) << dialogs->messageTexts().join(u'|').toStdString();
+        const qsizetype windows = main->mdiArea()->subWindowList().size();
+        o.open(window);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows + 1)
+            << dialogs->messageTexts().join(u'|').toStdString();
+        QMdiSubWindow* opened = main->mdiArea()->activeSubWindow();
+        ASSERT_TRUE(opened && opened->widget() && opened->widget() != window);
+        QPointer<QWidget> dialog = opened->widget();
         // The dialog's first box the user can type into, one without a mask if it has one,
         // or its first list of addresses; a dialog without either (the copy of the
-        // structure shown) takes the keys on a tick box.
+        // structure shown) takes the keys on a tick box, a detail with only a list or a
+        // text to read where it put them as it opened.
         QLineEdit* line = nullptr;
         for (QLineEdit* b : dialog->findChildren<QLineEdit*>())
             if (b->isVisible() && b->isEnabled() && !b->isReadOnly() &&
@@ -576,7 +615,9 @@ TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
             if (!tick && b->isVisible() && b->isEnabled()) tick = b;
         for (QRadioButton* b : dialog->findChildren<QRadioButton*>())
             if (!tick && b->isVisible() && b->isEnabled()) tick = b;
-        ASSERT_TRUE(box || tick);
+        const QPointer<QWidget> keys = QApplication::focusWidget();
+        ASSERT_TRUE(box || tick || (keys && dialog->isAncestorOf(keys)))
+            << "the keys are on " << (keys ? keys->objectName().toStdString() : "nothing");
         const struct {
             const char* name;
             std::function<void()> route;
@@ -593,14 +634,17 @@ TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
              }},
         };
         for (const auto& r : routes) {
+            if (!dialog || !window) break;
             if (line) {
                 QTest::mouseClick(line, Qt::LeftButton);
                 line->clear();
             } else if (text) {
                 QTest::mouseClick(text->viewport(), Qt::LeftButton);
                 text->clear();
-            } else {
+            } else if (tick) {
                 tick->setFocus();
+            } else if (keys) {
+                keys->setFocus();
             }
             r.route();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -621,12 +665,20 @@ TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
                 if (!typed().startsWith(QStringLiteral("12")))
                     wrong << name + QStringLiteral(": typed into ") +
                                  (focus ? focus->objectName() : QStringLiteral("nothing"));
-            } else if (focus != tick) {
+            } else if (tick ? focus != tick : !(focus && dialog->isAncestorOf(focus))) {
                 wrong << name + QStringLiteral(": the keys go to ") +
                              (focus ? focus->objectName() : QStringLiteral("nothing"));
             }
         }
-        dialog->CloseForm();
+        ASSERT_TRUE(dialog && window);
+        // Closed with its own "Fim" or "Voltar".
+        if (auto* child = qobject_cast<common::ChildWindow*>(dialog)) {
+            child->CloseForm();
+        } else {
+            auto* back = dialog->findChild<QPushButton*>(QStringLiteral("cmdFim"));
+            ASSERT_NE(back, nullptr);
+            testsupport::click(back);
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         if (window) window->CloseForm();

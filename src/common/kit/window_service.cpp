@@ -198,6 +198,10 @@ bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
         detail->close();
         return false;
     }
+    // The master waits on its detail: off until the detail closes (its opener's
+    // BackFromDetail turns it on), it takes no keys, and brought forward by any route it
+    // brings the detail in front of it.
+    master->setEnabled(false);
     if (QMdiSubWindow* sub = addChild(master, detail)) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(master->parentWidget()))
             frame->installEventFilter(this);

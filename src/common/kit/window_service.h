@@ -58,12 +58,13 @@ class WindowService : public QObject {
     QMdiSubWindow* addChild(QWidget* opener, QWidget* window, Qt::WindowFlags flags = {});
     // A detail window of `master` (a dialog on its record, a window on one of its rows):
     // under the master's right when it has no function of its own, deleted on close and
-    // with its master when it stands by itself, shown `offset` to the right of and
-    // below the master's frame and made the active one. Like a function's window it
-    // opens only while the user keeps his standing and that right: otherwise he is told
-    // why and the detail is closed unshown (its opener hears `closed` as after any
-    // closing). A failed read of that standing is the master's action's failure (one
-    // box) and closes the detail unshown too. False when it did not open.
+    // with its master when it stands by itself, shown `offset` to the right of and below
+    // the master's frame and made the active one; the master is off until the detail closes
+    // (the opener's BackFromDetail turns it on). Like a function's window it opens only
+    // while the user keeps his standing and that right: otherwise he is told why and the
+    // detail is closed unshown (its opener hears `closed` as after any closing). A failed
+    // read of that standing is the master's action's failure (one box) and closes the
+    // detail unshown too. False when it did not open.
     bool openDetail(QWidget* master, QWidget* detail, QPoint offset);
     // The window that opened a detail (while it is open), or nullptr.
     QWidget* masterOf(const QWidget* detail) const;
