@@ -1,8 +1,8 @@
 // Every window of the registry meeting a database that can no longer be read (the
-// server's connections cut; the SQLite file emptied and made unreadable): every button,
-// every F-key of every field, every look-up and every entry the window adds to the
-// "Janela" menu gives at most one box, nothing escapes to the program's last guard,
-// the window stays open until its own way out, and "Sair" ends the program.
+// server's connections cut; the SQLite file gone, what was open of it unreadable):
+// every button, every F-key of every field, every look-up and every entry the window
+// adds to the "Janela" menu gives at most one box, nothing escapes to the program's
+// last guard, the window stays open until its own way out, and "Sair" ends the program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
