@@ -1,8 +1,8 @@
 // Every window of the registry meeting a database that can no longer be read (the
-// server's connections cut; the SQLite file emptied and made unreadable): every button,
-// every F-key of every field, every look-up and every entry the window adds to the
-// "Janela" menu gives at most one box, nothing escapes to the program's last guard,
-// the window stays open until its own way out, and "Sair" ends the program.
+// server's connections cut; the SQLite file gone, what was open of it unreadable):
+// every button, every F-key of every field, every look-up and every entry the window
+// adds to the "Janela" menu gives at most one box, nothing escapes to the program's
+// last guard, the window stays open until its own way out, and "Sair" ends the program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -117,8 +117,9 @@ class DeadDatabase : public testsupport::DatabaseTest {
         userOnRecord();
     }
 
-    // The database can no longer be read: on the server every connection to it is cut;
-    // the SQLite file is emptied and nobody may read it any more.
+    // The database is lost: on the server every connection to it is cut; the SQLite
+    // file is gone, and what the session has open of it can be neither read nor
+    // written. Every statement of the session fails from then on.
     void killDatabase() {
         if (testsupport::onPostgres()) {
             testsupport::terminateConnections(*fresh);
@@ -126,9 +127,7 @@ class DeadDatabase : public testsupport::DatabaseTest {
         }
         // The reads the session keeps prepared let go of the file as they would between
         // actions, and another workstation writes: what the session kept of the file is
-        // stale, to be read again. Then the file is emptied, nobody may open it, and what
-        // the session has open of it (the file and its log) can be neither read nor
-        // written.
+        // stale, to be read again.
         const QString path = QFileInfo(fresh->connectString()).canonicalFilePath();
         for (const QString& name : QSqlDatabase::connectionNames()) {
             const QSqlDatabase c = QSqlDatabase::database(name, false);
@@ -140,18 +139,36 @@ class DeadDatabase : public testsupport::DatabaseTest {
             sqlite3_db_release_memory(handle);
         }
         fresh->connect()->execute(QStringLiteral("UPDATE GRLAPCST SET MOEDA_CUSTO3 = 'EUR'"));
-        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 0), 0);
-        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
-        const int unreadable = ::open("/", O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(unreadable, 0);
-        for (const QFileInfo& fd :
-             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System)) {
-            const QString target = fd.symLinkTarget();
-            if (target == path || target == path + QStringLiteral("-wal")) {
-                ASSERT_GE(::dup2(unreadable, fd.fileName().toInt()), 0);
+        // The descriptors of the file and its log, the session's and its readers' (a
+        // descriptor's link names a regular file as a file, not as a system entry).
+        const auto openOfTheFile = [&path] {
+            std::vector<int> open;
+            for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd"))
+                                           .entryInfoList(QDir::AllEntries | QDir::System)) {
+                const QString target = fd.symLinkTarget();
+                if (target == path || target == path + QStringLiteral("-wal"))
+                    open.push_back(fd.fileName().toInt());
             }
-        }
+            return open;
+        };
+        // Each reads as a folder: a read and a write of it fail. The file, its log and
+        // its index are removed, so that nothing opens them again (their permissions
+        // would not keep out a test run as root).
+        const std::vector<int> descriptors = openOfTheFile();
+        ASSERT_FALSE(descriptors.empty()) << "the session has nothing open of the file";
+        const int unreadable = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                      O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(unreadable, 0);
+        for (const int fd : descriptors) ASSERT_GE(::dup2(unreadable, fd), 0);
         ::close(unreadable);
+        ASSERT_TRUE(openOfTheFile().empty());
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+        // Dead: the session reads and writes nothing, and the file opens no more.
+        EXPECT_THROW(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")), std::exception);
+        EXPECT_THROW(db().execute(QStringLiteral("DELETE FROM GRLAMATR WHERE 1 = 0")),
+                     std::exception);
+        EXPECT_THROW(fresh->connect(), std::exception);
     }
 
     std::unique_ptr<frame::mdiMain> main;
@@ -199,6 +216,7 @@ TEST_P(EveryWindowOnADeadDatabase, EachActionTellsAtMostOnceAndTheProgramStaysUn
     const std::vector<common::RegisteredWindow> registry = common::RegisteredWindows();
     QStringList wrong;
     int actions = 0;
+    int failuresTold = 0;
     int windows = 0;
     for (size_t index = GetParam(); index < registry.size(); index += Shares) {
         const QString form = registry[index].formName;
@@ -246,6 +264,7 @@ TEST_P(EveryWindowOnADeadDatabase, EachActionTellsAtMostOnceAndTheProgramStaysUn
             settle();
             ++actions;
             const QStringList told = dialogs->messageTexts();
+            if (!told.filter(QStringLiteral("(Programa :")).isEmpty()) ++failuresTold;
             QStringList faults;
             if (told.size() > 1) faults << QStringLiteral("%1 boxes").arg(told.size());
             if (common::GuardedApplication::failuresCaught() != caught)
@@ -297,6 +316,8 @@ TEST_P(EveryWindowOnADeadDatabase, EachActionTellsAtMostOnceAndTheProgramStaysUn
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(windows, 5);
     EXPECT_GE(actions, 5 * windows);
+    // The database is dead indeed: the windows' reads and writes fail and say so.
+    EXPECT_GE(failuresTold, 2 * windows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, EveryWindowOnADeadDatabase, ::testing::Range(0, Shares));
