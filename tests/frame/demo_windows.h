@@ -100,7 +100,17 @@ inline void giveAResult(common::ChildWindow* w) {
     using detail::chooseType;
     using detail::run;
     using detail::typeIn;
-    static const std::map<QString, std::function<void(QWidget*)>> prepare = {
+    // The fan's June budget, its structure and its process at that date; the standard one.
+    const auto fanInJune = [](QWidget* w) {
+        typeIn(w, "txtCódigoItem", "VENT-100");
+        typeIn(w, "txtRevisão", "02");
+        typeIn(w, "txtDataOrc", "03062024");
+    };
+    const auto standardFanInJune = [fanInJune](QWidget* w) {
+        chooseType(w, 1);
+        fanInJune(w);
+    };
+    const std::map<QString, std::function<void(QWidget*)>> prepare = {
         {"frmConQvOrcCs", [](QWidget* w) { chooseType(w, 1); }},
         {"frmConQvOrcFV",
          [](QWidget* w) {
@@ -117,46 +127,22 @@ inline void giveAResult(common::ChildWindow* w) {
                  run(w);
              }
          }},
-        {"frmMovQvCoU",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
+        {"frmMovQvCoU", standardFanInJune},
         {"frmMovQvCor",
          [](QWidget* w) {
              chooseType(w, 1);
              typeIn(w, "txtDataOrc", "03062024");
          }},
         {"frmMovQvTOrcItemE", [](QWidget* w) { chooseType(w, 0); }},
-        // The fan's June standard budget, its structure and its process at that date.
-        {"frmConQvCor",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
-        {"frmConQvCPre",
-         [](QWidget* w) {
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
+        {"frmConQvCor", standardFanInJune},
+        {"frmConQvCPre", fanInJune},
         {"frmConQvCPro", [](QWidget* w) { typeIn(w, "txtDataOrc", "03062024"); }},
         {"frmConQvEst",
          [](QWidget* w) {
              typeIn(w, "txtCódigoItem", "VENT-100");
              typeIn(w, "txtRevisão", "02");
          }},
-        {"frmConQvCoC",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         }},
+        {"frmConQvCoC", standardFanInJune},
         {"frmConQvCoF",
          [](QWidget* w) {
              chooseType(w, 1);

@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
 #include <optional>
 
 #include "common/kit/child_window.h"
@@ -63,22 +61,6 @@ class PrintoutAfterQuery : public frametest::DemoWindowsTest {
     std::optional<platform::PrintJob> printed;
 };
 
-void typeIn(QWidget* window, const char* name, const QString& text) {
-    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
-    ASSERT_NE(box, nullptr) << name;
-    testsupport::typeInto(box, text);
-}
-void chooseType(QWidget* window, int index) {
-    auto* types = window->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
-    ASSERT_NE(types, nullptr);
-    testsupport::chooseEntry(types, index);
-}
-void press(QWidget* window, const char* name) {
-    auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
-    ASSERT_NE(button, nullptr) << name;
-    testsupport::click(button);
-}
-
 // Every one-line field of the window the user can type in, typed over with a text of
 // its own (no Enter: nothing is asked again).
 void typeOverEveryField(QWidget* window) {
@@ -95,54 +77,15 @@ void typeOverEveryField(QWidget* window) {
 }  // namespace
 
 TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheResultShown) {
-    const auto nothing = [](QWidget*) {};
-    const auto firstType = [](QWidget* w) { chooseType(w, 0); };
-    const auto standard = [](QWidget* w) { chooseType(w, 1); };  // Custo Padrão
     struct Case {
         const char* form;
-        std::function<void(QWidget*)> prepare;
-        const char* run;  // the button that fills the grid (none: the preparation did)
         // The heading shows the fields as they stand when the printout starts, and only
         // the heading follows them.
         bool headingFromFields = false;
     };
     const Case cases[] = {
-        {"frmConQvOrcCM", nothing, "cmdConsultar"},
-        {"frmConQvOrcCs", standard, "cmdConsultar"},
-        {"frmConQvOrcFV",
-         [](QWidget* w) {
-             typeIn(w, "txtTabPreco", "TB001");
-             chooseType(w, 1);
-         },
-         "cmdConsultar"},
-        // The first budget type that values the demo's items.
-        {"frmMovQvTabPM",
-         [](QWidget* w) {
-             typeIn(w, "txtTabPreco", "TB001");
-             auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
-             auto* print = w->findChild<QPushButton*>(QStringLiteral("cmdImprimir"));
-             for (int type = 0; type < types->count() && !print->isEnabled(); ++type) {
-                 testsupport::chooseEntry(types, type);
-                 press(w, "cmdConsultar");
-             }
-         },
-         nullptr},
-        {"frmMovQvCoU",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtCódigoItem", "VENT-100");
-             typeIn(w, "txtRevisão", "02");
-             typeIn(w, "txtDataOrc", "03062024");
-         },
-         "cmdCalcular"},
-        {"frmMovQvCor",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtDataOrc", "03062024");
-         },
-         "cmdCalcular"},
-        {"frmConEMLGer", nothing, "cmdConsultar"},
-        {"frmMovQvTOrcItemE", firstType, "cmdConsultar", true},
+        {"frmConQvOrcCM"}, {"frmConQvOrcCs"}, {"frmConQvOrcFV"}, {"frmMovQvTabPM"},
+        {"frmMovQvCoU"},   {"frmMovQvCor"},   {"frmConEMLGer"},  {"frmMovQvTOrcItemE", true},
     };
     for (const Case& c : cases) {
         const QString form = QString::fromUtf8(c.form);
@@ -153,9 +96,7 @@ TEST_F(PrintoutAfterQuery, WhatTheUserTypesAfterTheQueryLeavesThePrintoutAsTheRe
         QPointer<common::ChildWindow> w =
             qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_TRUE(w);
-        c.prepare(w);
-        dialogs->clear();
-        if (c.run) press(w, c.run);
+        frametest::giveAResult(w);
         ASSERT_TRUE(w->cmdImprimir->isEnabled())
             << dialogs->messageTexts().join(u'\n').toStdString();
         const QStringList shown = print(w);
