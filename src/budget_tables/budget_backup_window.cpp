@@ -60,7 +60,7 @@ void frmMovQvTOrcBck::BackUp() {
     }
     int leftInPlace = 0;
     // A run that failed (undone whole) is told with the buttons on again and the focus
-    // back on "Incluir": Enter runs it again. A finished one leaves the focus on the date.
+    // back on "BackUp": Enter runs it again. A finished one leaves the focus on the date.
     if (!runAction(
             [&] {
                 const std::optional<QDate> cutOff = ReadCutOffDate(txtInicial->text());

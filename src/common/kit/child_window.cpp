@@ -282,17 +282,7 @@ void ChildWindow::Consultar() {
     // A look or a query that could not read leaves the result shown as it was.
     std::optional<ShowAgainOnFailure> again;
     if (existence_) {
-        const bool shown = grdconsulta && grdconsulta->isVisibleTo(this);
-        const bool enabled = grdconsulta && grdconsulta->isEnabled();
-        const bool printable = cmdImprimir && cmdImprimir->isEnabled();
-        const bool exportable = cmdGeraArq && cmdGeraArq->isEnabled();
-        again.emplace(this, [this, shown, enabled, printable, exportable] {
-            if (cmdImprimir) cmdImprimir->setEnabled(printable);
-            if (cmdGeraArq) cmdGeraArq->setEnabled(exportable);
-            if (!shown) return;
-            grdconsulta->setEnabled(enabled);
-            grdconsulta->show();
-        });
+        again.emplace(this, resultAsShown());
         for (QPushButton* b : {cmdImprimir, cmdGeraArq})
             if (b) b->setEnabled(false);
         if (grdconsulta) {
@@ -313,6 +303,20 @@ void ChildWindow::Consultar() {
         result_ = std::move(table);
         refreshResult();
     });
+}
+
+std::function<void()> ChildWindow::resultAsShown() {
+    const bool shown = grdconsulta && grdconsulta->isVisibleTo(this);
+    const bool enabled = grdconsulta && grdconsulta->isEnabled();
+    const bool printable = cmdImprimir && cmdImprimir->isEnabled();
+    const bool exportable = cmdGeraArq && cmdGeraArq->isEnabled();
+    return [this, shown, enabled, printable, exportable] {
+        if (cmdImprimir) cmdImprimir->setEnabled(printable);
+        if (cmdGeraArq) cmdGeraArq->setEnabled(exportable);
+        if (!shown) return;
+        grdconsulta->setEnabled(enabled);
+        grdconsulta->show();
+    };
 }
 
 void ChildWindow::Imprimir() {

@@ -200,6 +200,10 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     virtual void query(ResultTable& table);
     // The table shown again (after the window changed its rows or attributes).
     void refreshResult();
+    // The result as the window shows it now (its list shown or not, its print and export
+    // buttons on or off), to be shown so again after a step that hid it and could not
+    // read another (ShowAgainOnFailure).
+    std::function<void()> resultAsShown();
     // The window's frame grown to what its controls need, when it is smaller.
     void growToContents();
     ResultTable& mutableResult() { return result_; }

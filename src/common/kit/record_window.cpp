@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 
 #include "common/kit/field_text.h"
 #include "common/kit/focus.h"
@@ -268,18 +267,13 @@ QWidget* RecordWindow::homeField() const { return keys_.empty() ? nullptr : keys
 void RecordWindow::ResetForm() {
     DisableRecordButtons();
     // A browse that could not be read again leaves the one shown as it was.
-    const bool shown = grdconsulta && grdconsulta->isVisibleTo(this);
-    const bool enabled = grdconsulta && grdconsulta->isEnabled();
-    auto keepBrowse = qScopeGuard([this, shown, enabled] {
-        if (!shown) return;
-        grdconsulta->setEnabled(enabled);
-        grdconsulta->show();
-    });
-    if (runAction([this] {
+    const ShowAgainOnFailure again(this, resultAsShown());
+    // One that could not leaves the focus on the control pressed.
+    if (!runAction([this] {
             ChildWindow::ResetForm();
             LoadGrid();
         }))
-        keepBrowse.dismiss();
+        return;
     if (QWidget* home = clearedField()) home->setFocus();
 }
 
