@@ -19,14 +19,18 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "all_windows.h"
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
+#include "common/kit/record_window.h"
+#include "common/kit/window_registry.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
 #include "frame/main_window.h"
+#include "frame/menu_table.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -180,6 +184,20 @@ inline void giveAResult(common::ChildWindow* w) {
     for (int type = 0; types && type < types->count() && !print->isEnabled(); ++type) {
         testsupport::chooseEntry(types, type);
         run(w);
+    }
+}
+
+// Every record window the menu opens is among the forms `covered`.
+inline void expectEveryRecordWindowIn(frame::mdiMain& main, const std::set<QString>& covered) {
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        main.OpenFunction(frame::findMenuEntryByForm(registered.formName)->name);
+        QWidget* window = main.openWindow(registered.formName);
+        if (qobject_cast<common::RecordWindow*>(window)) {
+            EXPECT_TRUE(covered.count(registered.formName))
+                << registered.formName.toStdString() << " is a record window left out";
+        }
+        if (auto* child = qobject_cast<common::ChildWindow*>(window)) child->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

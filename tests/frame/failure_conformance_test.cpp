@@ -57,6 +57,7 @@
 #include "support/failing_writes.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
+#include "window_screen.h"
 
 namespace {
 
@@ -93,6 +94,16 @@ class DeadDatabase : public testsupport::DatabaseTest {
         settle();
         common::resetPickers();
         DatabaseTest::TearDown();
+    }
+    // A main window of its own, shown and the active one, no box told yet; every box
+    // answered, unless the test answers them itself.
+    void showMain(bool acceptAll = true) {
+        dialogs->clear();
+        if (acceptAll) dialogs->acceptAllMessages();
+        main = std::make_unique<frame::mdiMain>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
 
     // A database of its own for each window, with what the windows need to open: the
@@ -222,12 +233,7 @@ TEST_P(EveryWindowOnADeadDatabase, EachActionTellsAtMostOnceAndTheProgramStaysUn
         const QString form = registry[index].formName;
         SCOPED_TRACE(form.toStdString());
         renewDatabase();
-        dialogs->clear();
-        dialogs->acceptAllMessages();
-        main = std::make_unique<frame::mdiMain>();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(showMain());
         main->OpenFunction(frame::findMenuEntryByForm(form)->name);
         QPointer<common::ChildWindow> window =
             qobject_cast<common::ChildWindow*>(main->openWindow(form));
@@ -407,12 +413,7 @@ TEST_F(DeadDatabase, TheAddressBookOnADeadDatabaseTellsOnceAndTheMessageStays) {
     for (const char* button : {"cmdPara", "cmdCC", "cmdCCo"}) {
         SCOPED_TRACE(button);
         renewDatabase();
-        dialogs->clear();
-        dialogs->acceptAllMessages();
-        main = std::make_unique<frame::mdiMain>();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(showMain());
         main->OpenFunction(QStringLiteral("mnuMovEmlEn"));
         QPointer<common::ChildWindow> window =
             qobject_cast<common::ChildWindow*>(main->openWindow(QStringLiteral("frmMovEMLEn")));
@@ -677,12 +678,7 @@ TEST_F(EveryRouteThatClosedTheProgram, FailsAsAnActionDoesAndTheProgramStays) {
             renewDatabase();
             itemOnRecord();
             db().setLockTimeout(100);
-            dialogs->clear();
-            dialogs->acceptAllMessages();
-            main = std::make_unique<frame::mdiMain>();
-            main->show();
-            main->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            ASSERT_NO_FATAL_FAILURE(showMain());
             main->OpenFunction(QStringLiteral("mnuMovEmlEn"));
             mail =
                 qobject_cast<common::ChildWindow*>(main->openWindow(QStringLiteral("frmMovEMLEn")));
@@ -713,11 +709,13 @@ TEST_F(EveryRouteThatClosedTheProgram, FailsAsAnActionDoesAndTheProgramStays) {
                 // meets nothing of what fails its writes.
                 const bool tells = !route.readsOnly || breakage == Breakage::TableGone;
                 EXPECT_EQ(told.size(), tells ? 1 : 0) << said.toStdString();
-                for (const QString& text : told)
-                    if (text.startsWith(QStringLiteral("Error #")))
+                for (const QString& text : told) {
+                    if (text.startsWith(QStringLiteral("Error #"))) {
                         EXPECT_TRUE(
                             text.contains(QStringLiteral("(Programa : %1)").arg(route.names)))
                             << said.toStdString();
+                    }
+                }
             }
             EXPECT_TRUE(main->isVisible()) << "the program ended";
             ASSERT_TRUE(mail) << "the message closed";
@@ -736,11 +734,7 @@ TEST_F(EveryRouteThatClosedTheProgram, SairEndsTheProgramWhateverTheRegistrysTab
         SCOPED_TRACE(nameOf(breakage));
         renewDatabase();
         db().setLockTimeout(100);
-        dialogs->clear();
-        main = std::make_unique<frame::mdiMain>();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(showMain(false));
         main->OpenFunction(QStringLiteral("mnuMovEmlEn"));
         auto* body = main->openWindow(QStringLiteral("frmMovEMLEn"))
                          ->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"));
@@ -776,12 +770,7 @@ class DeadDemo : public DeadDatabase, public ::testing::WithParamInterface<int> 
         common::session().setDatabase(fresh->connect());
         db().runScript(dbscripts::demoSql());
         userOnRecord();
-        dialogs->clear();
-        dialogs->acceptAllMessages();
-        main = std::make_unique<frame::mdiMain>();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(showMain());
     }
     // Every table of the windows' data renamed at another workstation, the user's
     // standing, the record locks and the connections' register aside: each of the
@@ -857,36 +846,6 @@ void typeMessage(QWidget* window) {
     }
 }
 
-// What a window shows: every box, list, text, tick box and option, label (the hint line
-// aside) and grid cell, and which grids are shown.
-QStringList shownBy(QWidget* window) {
-    QStringList out;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        const QString name = w->objectName();
-        if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            out << name + u'=' + combo->currentText();
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (!qobject_cast<QComboBox*>(w->parentWidget()))
-                out << name + u'=' + common::RightTrimmed(edit->text());
-        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
-            out << name + u'=' + text->toPlainText();
-        } else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) {
-            out << name + (box->isChecked() ? QStringLiteral("=on") : QStringLiteral("=off"));
-        } else if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (name != QStringLiteral("lblComentário")) out << name + u'=' + label->text();
-        } else if (auto* grid = qobject_cast<platform::Grid*>(w)) {
-            out << name + (grid->isVisibleTo(window) ? QStringLiteral(" shown")
-                                                     : QStringLiteral(" hidden"));
-            for (int r = 0; r < grid->rows(); ++r) {
-                QStringList cells;
-                for (int c = 0; c < grid->cols(); ++c) cells << grid->textMatrix(r, c);
-                out << name + QString::number(r) + u'=' + cells.join(u'|');
-            }
-        }
-    }
-    return out;
-}
-
 // What a window shows no longer as `shown` had it, as "name: was a=1, now a=2".
 QStringList changedFrom(const QString& name, const QStringList& shown, const QStringList& after) {
     QStringList changed;
@@ -957,7 +916,7 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
             if (!field || !field->isVisible() || !field->isEnabled()) continue;
             field->setFocus();
             settle();
-            const QStringList shown = shownBy(window);
+            const QStringList shown = frametest::shownIn(window);
             const QString name = what + u' ' + field->objectName();
             if (!enterFailing(field)) continue;
             ++checksFailed;
@@ -966,14 +925,14 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
                 return;
             }
             inFrontWithFocus(name, window, field);
-            wrong << changedFrom(name, shown, shownBy(window));
+            wrong << changedFrom(name, shown, frametest::shownIn(window));
         }
         for (const QPointer<QAbstractButton>& button : buttons) {
             if (!window || !main->isVisible()) break;
             if (!button || !button->isVisible() || !button->isEnabled()) continue;
             button->setFocus();
             settle();
-            const QStringList shown = shownBy(window);
+            const QStringList shown = frametest::shownIn(window);
             const QString name = what + u' ' + button->objectName();
             // A printout the user cancels in its set-up.
             const bool printing = button == window->cmdImprimir;
@@ -998,7 +957,7 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
             // A button the failure left off (a record that could not be read again) hands
             // the focus to a control of the same window.
             inFrontWithFocus(name, window, button);
-            const QStringList after = shownBy(window);
+            const QStringList after = frametest::shownIn(window);
             if (button->objectName() == QStringLiteral("cmdLimpar")) {
                 for (const QString& line : shown)
                     if (line.endsWith(QStringLiteral(" shown")) && !after.contains(line))

@@ -31,52 +31,11 @@
 #include "platform/grid.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
+#include "window_screen.h"
 
 namespace {
 
 class ShownRecordOnTheDemo : public frametest::DemoWindowsTest {};
-
-// What the user typed and chose in a window: every box, list, option and grid cell,
-// and which buttons are on.
-QStringList screenOf(QWidget* window) {
-    QStringList out;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        const QString name = w->objectName();
-        if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            out << name + u'=' + combo->currentText();
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (!qobject_cast<QComboBox*>(w->parentWidget()))
-                out << name + u'=' + common::RightTrimmed(edit->text());
-        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
-            out << name + u'=' + text->toPlainText();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            out << name + (button->isChecked() ? u'*' : u' ') +
-                       (button->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
-        } else if (auto* grid = qobject_cast<platform::Grid*>(w)) {
-            for (int r = 0; r < grid->rows(); ++r) {
-                QStringList cells;
-                for (int c = 0; c < grid->cols(); ++c) cells << grid->textMatrix(r, c);
-                out << name + QString::number(r) + u'=' + cells.join(u'|');
-            }
-        }
-    }
-    return out;
-}
-
-// The rows "TABLE [WHERE …]" selects, each as text, sorted.
-QStringList rowsOf(platform::Database& db, const QString& rows) {
-    const platform::RowSet read = db.read(QStringLiteral("SELECT * FROM ") + rows);
-    QStringList out;
-    for (int r = 0; r < read.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < read.columnCount(); ++c)
-            cells << (read.value(r, c).isNull() ? QStringLiteral("<null>")
-                                                : read.value(r, c).toString());
-        out << cells.join(u'|');
-    }
-    out.sort();
-    return out;
-}
 
 void typeIn(QWidget* window, const char* name, const QString& text) {
     auto* edit = window->findChild<QLineEdit*>(QString::fromUtf8(name));
@@ -224,22 +183,23 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
         QPushButton* b = button(window, pressed);
         if (!b) return;
         ASSERT_TRUE(b->isEnabled());
-        const QStringList stored = rowsOf(db(), QString::fromUtf8(c.rows));
-        const QStringList screen = screenOf(window);
+        const QStringList stored = frametest::storedRows(db(), QString::fromUtf8(c.rows));
+        const QStringList screen = frametest::typedIn(window);
         dialogs->clear();
         testsupport::click(b);
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::ChangedElsewhereMessage});
-        EXPECT_EQ(rowsOf(db(), QString::fromUtf8(c.rows)), stored);
-        EXPECT_EQ(screenOf(window).join(u'\n').toStdString(), screen.join(u'\n').toStdString());
+        EXPECT_EQ(frametest::storedRows(db(), QString::fromUtf8(c.rows)), stored);
+        EXPECT_EQ(frametest::typedIn(window).join(u'\n').toStdString(),
+                  screen.join(u'\n').toStdString());
     };
     // The write made with no message but its own: what is stored changed.
     const auto written = [&](QWidget* window, const ShownCase& c) {
-        const QStringList stored = rowsOf(db(), QString::fromUtf8(c.rows));
+        const QStringList stored = frametest::storedRows(db(), QString::fromUtf8(c.rows));
         dialogs->clear();
         press(window, "cmdAlterar");
         EXPECT_FALSE(dialogs->messageTexts().contains(common::ChangedElsewhereMessage))
             << dialogs->messageTexts().join(u'\n').toStdString();
-        EXPECT_NE(rowsOf(db(), QString::fromUtf8(c.rows)), stored);
+        EXPECT_NE(frametest::storedRows(db(), QString::fromUtf8(c.rows)), stored);
     };
 
     dialogs->acceptAllMessages();
@@ -259,10 +219,10 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
         ASSERT_TRUE(button(window, "cmdExcluir")->isEnabled())
             << dialogs->messageTexts().join(u'\n').toStdString();
         other->execute(QString::fromUtf8(c.change));
-        const QStringList theirs = rowsOf(*other, QString::fromUtf8(c.rows));
+        const QStringList theirs = frametest::storedRows(*other, QString::fromUtf8(c.rows));
         if (alter) refused(window, c, "cmdAlterar");
         refused(window, c, "cmdExcluir");
-        EXPECT_EQ(rowsOf(db(), QString::fromUtf8(c.rows)), theirs);
+        EXPECT_EQ(frametest::storedRows(db(), QString::fromUtf8(c.rows)), theirs);
 
         // Shown again, it is written over as now shown; and again, right after the
         // window's own write.
@@ -282,7 +242,7 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
         other->execute(QStringLiteral("DELETE FROM ") + QString::fromUtf8(c.rows));
         if (alter) refused(window, c, "cmdAlterar");
         refused(window, c, "cmdExcluir");
-        EXPECT_TRUE(rowsOf(db(), QString::fromUtf8(c.rows)).isEmpty());
+        EXPECT_TRUE(frametest::storedRows(db(), QString::fromUtf8(c.rows)).isEmpty());
         // Shown again: there is none to alter or delete.
         c.showAgain(window);
         EXPECT_FALSE(button(window, "cmdExcluir")->isEnabled());
@@ -290,17 +250,7 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
         qobject_cast<common::ChildWindow*>(window)->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Every record window the menu opens is among them.
-    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        main->OpenFunction(frame::findMenuEntryByForm(registered.formName)->name);
-        QWidget* window = main->openWindow(registered.formName);
-        if (qobject_cast<common::RecordWindow*>(window)) {
-            EXPECT_TRUE(covered.count(registered.formName))
-                << registered.formName.toStdString() << " is a record window left out";
-        }
-        if (auto* child = qobject_cast<common::ChildWindow*>(window)) child->CloseForm();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    frametest::expectEveryRecordWindowIn(*main, covered);
     dialogs->acceptAllMessages(false);
 }
 
@@ -352,11 +302,11 @@ TEST_F(ShownRecordOnTheDemo, IncluirOfAOneRowWindowNeverReplacesARowStoredMeanwh
                            columns.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') +
                            u')',
                        values);
-        const QStringList stored = rowsOf(*other, table);
+        const QStringList stored = frametest::storedRows(*other, table);
         dialogs->clear();
         press(window, "cmdIncluir");
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::OnlyRowExistsMessage});
-        EXPECT_EQ(rowsOf(db(), table), stored);
+        EXPECT_EQ(frametest::storedRows(db(), table), stored);
         // The row stored is shown, to be altered as shown.
         for (QLineEdit* edit : window->findChildren<QLineEdit*>())
             if (edit->objectName().startsWith(QStringLiteral("txtLocal"))) {
@@ -371,7 +321,7 @@ TEST_F(ShownRecordOnTheDemo, IncluirOfAOneRowWindowNeverReplacesARowStoredMeanwh
         press(window, "cmdAlterar");
         EXPECT_TRUE(dialogs->messageTexts().isEmpty())
             << dialogs->messageTexts().join(u'\n').toStdString();
-        const QStringList written = rowsOf(db(), table);
+        const QStringList written = frametest::storedRows(db(), table);
         ASSERT_EQ(written.size(), 1);
         EXPECT_TRUE(written.front().contains(mine.path())) << written.front().toStdString();
         EXPECT_FALSE(written.front().contains(theirs.path())) << written.front().toStdString();

@@ -62,6 +62,7 @@
 #include "support/test_database.h"
 #include "support/typing.h"
 #include "support/window_driver.h"
+#include "window_screen.h"
 
 namespace {
 
@@ -1184,48 +1185,6 @@ namespace {
 // first start: every window has records to load, alter and delete.
 class RecordWindowsOnTheDemo : public frametest::DemoWindowsTest {};
 
-// What the user typed and chose in a window: every box's text (without the blanks a
-// validation pads it with), list's choice, option's tick and grid cell, and which of
-// its buttons are on. The labels are left out: a validation's checks may show the
-// description of a code that navigation did not.
-QStringList screenOf(common::ChildWindow* window) {
-    QStringList out;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        const QString name = w->objectName();
-        if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            out << name + u'=' + combo->currentText();
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (!qobject_cast<QComboBox*>(w->parentWidget()))
-                out << name + u'=' + common::RightTrimmed(edit->text());
-        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
-            out << name + u'=' + text->toPlainText();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            out << name + (button->isCheckable() && button->isChecked() ? u'*' : u' ') +
-                       (button->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
-        } else if (auto* grid = qobject_cast<platform::Grid*>(w)) {
-            for (int r = 0; r < grid->rows(); ++r) {
-                QStringList cells;
-                for (int c = 0; c < grid->cols(); ++c) cells << grid->textMatrix(r, c);
-                out << name + QString::number(r) + u'=' + cells.join(u'|');
-            }
-        }
-    }
-    return out;
-}
-
-// Every row of a table as text, in the order of its columns.
-QStringList tableRows(platform::Database& db, const QString& table) {
-    const platform::RowSet rows = db.read(QStringLiteral("SELECT * FROM ") + table);
-    QStringList out;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < rows.columnCount(); ++c) cells << rows.value(r, c).toString();
-        out << cells.join(u'|');
-    }
-    out.sort();
-    return out;
-}
-
 QLineEdit* box(QWidget* window, const char* name) {
     auto* edit = window->findChild<QLineEdit*>(QString::fromUtf8(name));
     EXPECT_NE(edit, nullptr) << name;
@@ -1436,10 +1395,10 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isEnabled())
             << dialogs->messageTexts().join(u'\n').toStdString() << "\n"
-            << screenOf(window).join(u'\n').toStdString();
+            << frametest::typedIn(window).join(u'\n').toStdString();
         const QString rows = QString::fromUtf8(c.rows);
-        const QStringList stored = tableRows(db(), rows);
-        const QStringList screen = screenOf(window);
+        const QStringList stored = frametest::storedRows(db(), rows);
+        const QStringList screen = frametest::typedIn(window);
         for (const testsupport::StandingWithdrawal& w : withdrawals) {
             for (const bool backAtOnce : {true, false}) {
                 SCOPED_TRACE(w.withdraw);
@@ -1454,8 +1413,8 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack
                 admin->execute(QString::fromLatin1(w.giveBack), {user});
                 ASSERT_FALSE(dialogs->messages().empty());
                 EXPECT_EQ(dialogs->messages().front().text, w.message);
-                EXPECT_EQ(tableRows(db(), rows), stored);
-                ASSERT_EQ(screenOf(window).join(u'\n').toStdString(),
+                EXPECT_EQ(frametest::storedRows(db(), rows), stored);
+                ASSERT_EQ(frametest::typedIn(window).join(u'\n').toStdString(),
                           screen.join(u'\n').toStdString());
                 ASSERT_EQ(QApplication::focusWidget(), button)
                     << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
@@ -1467,7 +1426,7 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack
         testsupport::click(button);
         for (const platform::MessageRequest& m : dialogs->messages())
             EXPECT_NE(m.icon, platform::MsgIcon::Critical) << m.text.toStdString();
-        EXPECT_NE(tableRows(db(), rows), stored);
+        EXPECT_NE(frametest::storedRows(db(), rows), stored);
     };
     dialogs->acceptAllMessages();
     std::set<QString> covered;
@@ -1482,17 +1441,7 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack
         window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Every record window the menu opens is among them.
-    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        main->OpenFunction(frame::findMenuEntryByForm(registered.formName)->name);
-        QWidget* window = main->openWindow(registered.formName);
-        if (qobject_cast<common::RecordWindow*>(window)) {
-            EXPECT_TRUE(covered.count(registered.formName))
-                << registered.formName.toStdString() << " is a record window left out";
-        }
-        if (auto* child = qobject_cast<common::ChildWindow*>(window)) child->CloseForm();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    frametest::expectEveryRecordWindowIn(*main, covered);
     dialogs->acceptAllMessages(false);
 }
 
@@ -1527,8 +1476,8 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedCopyKeepsTheDialogAsFilledUntilTheRightIs
     dialog->txtTipoOrcInicial->setCurrentIndex(2);
     dialog->txtRevisaoFinal->setText("ZZ");
     dialog->txtInicial->setText("01022024");
-    const QStringList stored = tableRows(db(), QStringLiteral("ORCAORCA"));
-    const QStringList screen = screenOf(dialog);
+    const QStringList stored = frametest::storedRows(db(), QStringLiteral("ORCAORCA"));
+    const QStringList screen = frametest::typedIn(dialog);
     for (const testsupport::StandingWithdrawal& w : withdrawals) {
         for (const bool backAtOnce : {true, false}) {
             SCOPED_TRACE(w.withdraw);
@@ -1545,8 +1494,9 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedCopyKeepsTheDialogAsFilledUntilTheRightIs
             admin->execute(QString::fromLatin1(w.giveBack), {user});
             ASSERT_FALSE(dialogs->messages().empty());
             EXPECT_EQ(dialogs->messages().front().text, w.message);
-            EXPECT_EQ(tableRows(db(), QStringLiteral("ORCAORCA")), stored);
-            ASSERT_EQ(screenOf(dialog).join(u'\n').toStdString(), screen.join(u'\n').toStdString());
+            EXPECT_EQ(frametest::storedRows(db(), QStringLiteral("ORCAORCA")), stored);
+            ASSERT_EQ(frametest::typedIn(dialog).join(u'\n').toStdString(),
+                      screen.join(u'\n').toStdString());
             // The focus is back on the button pressed: Enter tries again.
             EXPECT_EQ(QApplication::focusWidget(), dialog->cmdIncluir);
         }
@@ -1555,6 +1505,6 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedCopyKeepsTheDialogAsFilledUntilTheRightIs
     testsupport::click(dialog->cmdIncluir);
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_NE(dialogs->messages().front().icon, platform::MsgIcon::Critical);
-    EXPECT_NE(tableRows(db(), QStringLiteral("ORCAORCA")), stored);
+    EXPECT_NE(frametest::storedRows(db(), QStringLiteral("ORCAORCA")), stored);
     dialogs->acceptAllMessages(false);
 }
