@@ -43,8 +43,8 @@ bool isInvisibleCharacter(char32_t c) {
 QString visibleText(const QString& text) {
     QString shown;
     for (const char32_t c : text.toUcs4())
-        shown += isInvisibleCharacter(c) ? u'<' + characterCode(c) + u'>'
-                                         : QString::fromUcs4(&c, 1);
+        shown +=
+            isInvisibleCharacter(c) ? u'<' + characterCode(c) + u'>' : QString::fromUcs4(&c, 1);
     return shown;
 }
 
