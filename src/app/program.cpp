@@ -21,6 +21,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/exposed_windows.h"
+#include "platform/files.h"
 #include "platform/qt_dialogs.h"
 #include "platform/system.h"
 #include "platform/termination.h"
@@ -70,8 +71,9 @@ int createDemo(const QString& folder) {
                 db->runScript(dbscripts::schemaSql());
                 db->runScript(dbscripts::demoSql());
             }
-            QFile::remove(building + QStringLiteral("-wal"));
-            QFile::remove(building + QStringLiteral("-shm"));
+            // Nothing kept beside it goes on under the new name.
+            for (const QString& beside : platform::keptFiles(building).mid(1))
+                QFile::remove(beside);
             if (!QFile::rename(building, database)) {
                 err() << "Não foi possível renomear " << building << Qt::endl;
                 return 1;

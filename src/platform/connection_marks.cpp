@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "platform/database.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -136,7 +137,7 @@ class ConnectionMarks::File {
 ConnectionMarks::ConnectionMarks(Database& db, QString sqlitePath) : db_(db) {
     if (db.isSqlite())
         file_ = std::make_unique<File>(
-            sqlitePath.isEmpty() ? QString() : sqlitePath + QStringLiteral("-marks"));
+            sqlitePath.isEmpty() ? QString() : keptFile(sqlitePath, KeptFile::Marks));
 }
 
 ConnectionMarks::~ConnectionMarks() = default;

@@ -14,8 +14,8 @@ class Database;
 // gives them back. What holds them goes away with the connection however it ends
 // (closed, cut, its program killed): on PostgreSQL a session-level advisory lock,
 // which the server lets go with the session; on an SQLite file a lock on one byte of
-// a file beside the database ("<file>-marks"), which the kernel lets go with the
-// descriptor. A connection asking for a mark another one holds is refused, so a mark
+// a file beside the database (KeptFile::Marks, "<file>-marks"), which the kernel lets
+// go with the descriptor. A connection asking for a mark another one holds is refused, so a mark
 // tells whether the session that took it is still there. The file beside the
 // database is made with the first mark and removed by the last connection to close
 // while nobody holds any.

@@ -80,10 +80,29 @@ std::map<QString, OpenDatabase>& openDatabases() {
     return open;
 }
 
-// The files SQLite keeps beside a database, whether they exist yet or not.
-constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
+// The ending each kept file adds to the database's name.
+struct KeptEnding {
+    KeptFile which;
+    const char* ending;
+};
+constexpr KeptEnding kKept[] = {
+    {KeptFile::Database, ""},        {KeptFile::Log, "-wal"},     {KeptFile::Index, "-shm"},
+    {KeptFile::Journal, "-journal"}, {KeptFile::Marks, "-marks"},
+};
 
 }  // namespace
+
+QString keptFile(const QString& database, KeptFile which) {
+    for (const KeptEnding& kept : kKept)
+        if (kept.which == which) return database + QLatin1String(kept.ending);
+    return database;
+}
+
+QStringList keptFiles(const QString& database) {
+    QStringList files;
+    for (const KeptEnding& kept : kKept) files << database + QLatin1String(kept.ending);
+    return files;
+}
 
 void noteOpenDatabaseFile(const QString& connection, const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -103,11 +122,13 @@ bool isOpenDatabaseFile(const QString& path) {
     const FileId named = fileId(absolute);
     const QMutexLocker lock(&openDatabasesMutex);
     for (const auto& [connection, open] : openDatabases()) {
-        if (named == open.id || absolute == open.path) return true;
-        for (const char* beside : kBeside) {
-            const QLatin1String suffix(beside);
-            if (named == fileId(open.path + suffix) || absolute == open.path + suffix) return true;
-            if (absolute.endsWith(suffix) && fileId(absolute.chopped(suffix.size())) == open.id)
+        if (named == open.id) return true;
+        for (const KeptEnding& kept : kKept) {
+            const QLatin1String ending(kept.ending);
+            const QString beside = open.path + ending;
+            if (absolute == beside || named == fileId(beside)) return true;
+            // Beside the database reached by another name, made yet or not.
+            if (absolute.endsWith(ending) && fileId(absolute.chopped(ending.size())) == open.id)
                 return true;
         }
     }

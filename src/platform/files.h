@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 #include "platform/error_numbers.h"
 
@@ -19,11 +20,24 @@ namespace platform {
 void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions = {});
 
+// The files kept with an SQLite database: the database itself, and beside it, named by
+// an ending added to its name, SQLite's write-ahead log ("-wal"), its index ("-shm")
+// and its rollback journal ("-journal"), and the program's record-lock marks
+// ("-marks", ConnectionMarks). Every file made beside a database is named here, by
+// what makes it and by isOpenDatabaseFile alike.
+enum class KeptFile { Database, Log, Index, Journal, Marks };
+// The path of one of them for the database at `database`, whether it exists or not.
+QString keptFile(const QString& database, KeptFile which);
+// All of them, the database first.
+QStringList keptFiles(const QString& database);
+
 // Whether `path` names an SQLite database the program has open, by whatever name (a
-// link, another spelling), or the log, index or journal beside one. SQLite's locks
-// belong to the process and go as soon as any descriptor of the file is closed, and a
-// file put in the database's place would take what is written from then on: such a
-// file is never opened, read, written or replaced by the program itself.
+// link, another spelling), or a file kept beside one (keptFiles). SQLite's locks and
+// the record-lock marks belong to a descriptor and go as soon as any descriptor of the
+// file is closed or the file is replaced, and a file put in the database's place
+// would take what is written from then on: such a file is never opened, read, written
+// or replaced by the program itself. A relative `path` is taken from the program's
+// working folder.
 bool isOpenDatabaseFile(const QString& path);
 
 // platform::Database notes here the SQLite file of each connection while it is open,

@@ -232,24 +232,18 @@ void keepFilesUnread(QPrintDialog& dialog, IconsByName& icons) {
     });
 }
 
-// The files Qt's print dialog makes of the name in its output file's box: the one it
-// tries before it accepts (a relative name from the program's folder) and the one it
-// hands the printer (a relative name from the home folder).
-QStringList printTargets(const QString& typed) {
-    if (typed.isEmpty()) return {};
-    QStringList targets{typed};
-    if (QDir::isRelativePath(typed)) targets << QDir::homePath() + QDir::separator() + typed;
-    return targets;
-}
-
 // Qt's print dialog tries its output file before it accepts: it opens the file to see
 // that it can be written, and holds it open while it asks whether to overwrite it.
-// Closing that descriptor of the database, its log or its index drops every lock the
-// program holds on them, and another client takes the files for its own. The dialog's
-// button is taken over: a name of the open database is refused first, as the export
-// refuses it, and the dialog stays open for another name; any other name goes on to
-// Qt's own test and question. Where the dialog is not made as expected, it prints to no
-// file at all.
+// Closing that descriptor of the database or of a file kept beside it drops every lock
+// the program holds on them, and another client takes the files for its own. It would
+// also take a relative name from the program's folder for its test and question, and
+// from the home folder for the file it writes. The dialog's button is taken over: the
+// name is made whole first, from the program's folder, and put back in the box, so that
+// the check, Qt's question and the file written are the one file; a name of the open
+// database or of a file kept beside it (isOpenDatabaseFile) is then refused, as the
+// export refuses it, before anything opens it, and the dialog stays open for another
+// name; any other name goes on to Qt's own test and question. Where the dialog is not
+// made as expected, it prints to no file at all.
 void refuseDatabaseAsOutput(QPrintDialog& dialog) {
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -259,9 +253,10 @@ void refuseDatabaseAsOutput(QPrintDialog& dialog) {
     }
     QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name] {
-        if (name->isEnabled()) {
-            for (const QString& target : printTargets(name->text())) {
-                if (!isOpenDatabaseFile(target)) continue;
+        if (name->isEnabled() && !name->text().isEmpty()) {
+            const QString target = QFileInfo(name->text()).absoluteFilePath();
+            if (target != name->text()) name->setText(target);
+            if (isOpenDatabaseFile(target)) {
                 showMessage(fileWriteFailureText(target, openDatabaseFileReason()), MsgButtons::Ok,
                             MsgIcon::Warning);
                 name->setFocus();

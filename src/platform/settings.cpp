@@ -72,7 +72,8 @@ struct ParsedSettings {
 };
 
 // A name read from a file as a message shows it: its printable ASCII characters as
-// they are, any other by its code between angle brackets.
+// they are, any other by its code between angle brackets. (A value is shown with
+// visibleText: only what cannot be seen by its code.)
 QString shownName(const QString& name) {
     QString shown;
     for (const char32_t c : name.toUcs4())
@@ -89,15 +90,33 @@ bool readableKey(const QString& key) {
     return true;
 }
 
-// A line that holds a character no setting is written with: a control character
-// (a tab and the carriage return that ends a line apart), or bytes that are no UTF-8.
-std::optional<QString> unreadableLine(const QByteArray& bytes) {
+// A line that holds a character no line of the file is written with, a comment's
+// included: a control character (a tab and the carriage return that ends a line
+// apart), a line or paragraph separator, or bytes that are no UTF-8. Another reader
+// may take any of them for the end of a line, and read what follows as a setting the
+// program would have passed over as part of a comment. `carriageReturnsOnly`: the file
+// holds no line feed, so a carriage return in it ends its lines, the old way.
+std::optional<QString> unreadableLine(const QByteArray& bytes, bool carriageReturnsOnly) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) return QStringLiteral("não é texto UTF-8");
-    for (const char32_t c : text.toUcs4())
-        if (c != U'\t' && QChar::category(c) == QChar::Other_Control)
-            return QStringLiteral("contém o caractere de controle %1").arg(characterCode(c));
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'\r' && carriageReturnsOnly)
+            return QStringLiteral(
+                "as linhas terminam só com o retorno de carro (CR, U+000D), fim de linha "
+                "que o programa não entende: grave o arquivo com fins de linha LF ou CR LF");
+        if (c == U'\t') continue;
+        switch (QChar::category(c)) {
+            case QChar::Other_Control:
+                return QStringLiteral("contém o caractere de controle %1").arg(characterCode(c));
+            case QChar::Separator_Line:
+                return QStringLiteral("contém o separador de linha %1").arg(characterCode(c));
+            case QChar::Separator_Paragraph:
+                return QStringLiteral("contém o separador de parágrafo %1").arg(characterCode(c));
+            default:
+                break;
+        }
+    }
     return std::nullopt;
 }
 
@@ -120,10 +139,16 @@ ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
     ParsedSettings parsed;
     QHash<QString, int> givenAt;  // the line that last gave each known key
     bool inSettings = true;       // a key before any group is taken as one of [settings]
+    const bool carriageReturnsOnly = !bytes.contains('\n');
     int number = 0;
     for (QByteArray raw : bytes.split('\n')) {
         ++number;
         if (raw.endsWith('\r')) raw.chop(1);
+        // Checked before anything else: a comment line is read whole as well.
+        if (const std::optional<QString> unreadable = unreadableLine(raw, carriageReturnsOnly)) {
+            parsed.strays.append({number, 0, *unreadable});
+            continue;
+        }
         const QString line = QString::fromUtf8(raw);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
@@ -140,27 +165,21 @@ ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
             } else if (!after.isEmpty()) {
                 // A comment stands on a line of its own: after a value it is read as
                 // part of the value; after a group line it is told, the group still read.
-                if (const std::optional<QString> unreadable = unreadableLine(raw))
-                    parsed.strays.append({number, 0, *unreadable});
-                else if (after.startsWith(u';') || after.startsWith(u'#'))
+                if (after.startsWith(u';') || after.startsWith(u'#'))
                     parsed.strays.append(
                         {number, 0,
                          QStringLiteral("o comentário \"%1\" depois do grupo [%2] deve ficar "
                                         "numa linha própria")
-                             .arg(after, group)});
+                             .arg(visibleText(after), group)});
                 else
                     parsed.strays.append(
                         {number, 0,
                          QStringLiteral("o texto \"%1\" depois do grupo [%2] não é entendido")
-                             .arg(after, group)});
+                             .arg(visibleText(after), group)});
             }
             continue;
         }
         if (!inSettings) continue;  // told with its group
-        if (const std::optional<QString> unreadable = unreadableLine(raw)) {
-            parsed.strays.append({number, 0, *unreadable});
-            continue;
-        }
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || line.left(eq).trimmed().isEmpty()) {
             parsed.strays.append({number, 0, QStringLiteral("não é da forma chave = valor")});
@@ -545,10 +564,11 @@ SwitchReading readSwitch(const QString& key, bool builtIn) {
             const QString where = given.fromEnvironment
                                       ? QStringLiteral("da variável de ambiente %1")
                                       : QStringLiteral("do arquivo %1");
-            reading.refusal = QStringLiteral(
-                                  "Valor inválido \"%1\" da configuração %2 %3: use 0 ou 1 "
-                                  "(ou false ou true, no ou yes, off ou on).")
-                                  .arg(reading.value, folded(key), where.arg(given.origin));
+            reading.refusal =
+                QStringLiteral(
+                    "Valor inválido \"%1\" da configuração %2 %3: use 0 ou 1 "
+                    "(ou false ou true, no ou yes, off ou on).")
+                    .arg(visibleText(reading.value), folded(key), where.arg(given.origin));
             return reading;
         }
         reading.on = *on;

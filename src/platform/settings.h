@@ -61,10 +61,11 @@ QString systemSettingsFile();
 // path whose target is not there counts as a file that cannot be read, not as none),
 // is no regular file, or holds a line the program does not understand: a group other
 // than [settings], text after a group line, a line of [settings] that is no
-// "key = value", a key the program does not know, or one it cannot read (a control
-// character or bytes that are no UTF-8 on its line), a key given twice or with no
-// value. Names the file and the reason (and the line, or both lines of a key given
-// twice); nothing when it is absent or usable.
+// "key = value", a key the program does not know, or one it cannot read, a line of
+// any kind (a comment's too) with a control character, a line or paragraph separator
+// or bytes that are no UTF-8, lines that end with a carriage return alone, a key given
+// twice or with no value. Names the file and the reason (and the line, or both lines
+// of a key given twice); nothing when it is absent or usable.
 std::optional<QString> systemSettingsFileProblem();
 
 // One value given to a setting, and where: the environment variable's name or the

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -32,11 +33,14 @@
 
 #include "common/kit/export_window.h"
 #include "common/kit/limited_text.h"
+#include "common/kit/print_layout.h"
 #include "common/services/connection_file.h"
 #include "common/services/text.h"
 #include "mail/compose_window.h"
 #include "mail/mail_store.h"
 #include "mail_fixture.h"
+#include "platform/connection_marks.h"
+#include "platform/database.h"
 #include "platform/database_rows.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -170,6 +174,34 @@ void sendAMessage(mail::frmMovEMLEn* compose) {
     click(compose->cmdAlterar);
 }
 
+// The files kept with the database, each by its ending: the database, SQLite's log,
+// index and journal, and the record-lock marks. Named here, not taken from the
+// program's own list, so that a file it leaves out is found.
+const QStringList& keptEndings() {
+    static const QStringList endings = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                        QStringLiteral("-journal"), QStringLiteral("-marks")};
+    return endings;
+}
+
+// A record mark the session holds, so that the marks file is there and held.
+constexpr quint64 HeldMark = 0x5EC0DEull;
+
+// Whether another connection to the database, as another workstation's, still finds the
+// session's mark held: the two meet on one marks file.
+bool marksMeet(const QString& database) {
+    auto other = platform::Database::open(QStringLiteral("ACCESS"), database);
+    const bool taken = other->marks().take(HeldMark, QStringLiteral("outra estação"));
+    if (taken) other->marks().release(HeldMark);
+    return !taken;
+}
+
+// The file a path names, as the system knows it.
+QString inodeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+}
+
 class DatabaseFile : public mailtest::MailFixture {
   protected:
     void SetUp() override {
@@ -296,10 +328,12 @@ TEST_F(DatabaseFile, TheChoosersLeaveItInUseAndWritesSeenAtOnce) {
     EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
 }
 
-// A file the user names that is the database itself (by its own name, through a link,
-// or its log): the export refuses to write it, the e-mail refuses to take it as an
-// attachment, the connection files are not read from it; nothing of the program opens
-// it, so the file stays the program's, whole.
+// A file the user names that is the database itself (by its own name, through a link)
+// or a file kept beside it (its log, index, journal, the record-lock marks, by a full
+// name or one from the program's folder): the export refuses to write it, the e-mail
+// refuses to take it as an attachment, the connection files are not read from it;
+// nothing of the program opens it, so the file stays the program's, whole, and another
+// workstation still meets the session's record marks.
 TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
     const QString folder = QFileInfo(database).absolutePath();
     const QString link = QDir(folder).filePath(QStringLiteral("atalho.txt"));
@@ -313,6 +347,11 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
         return reader.readAllStandardOutput();
     }();
     ASSERT_EQ(head, QByteArray("SQLite format 3", 16));
+    ASSERT_TRUE(db().marks().take(HeldMark, QStringLiteral("teste")));
+    const QString marks = database + QStringLiteral("-marks");
+    const QString marksFile = inodeOf(marks);
+    ASSERT_FALSE(marksFile.isEmpty());
+    ASSERT_TRUE(marksMeet(database));
 
     mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
     auto inquiry = std::make_unique<TestInquiryWindow>(
@@ -357,31 +396,45 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
                 << f.error().description.toStdString();
         }
     };
-    const struct {
-        const char* what;
+    struct Case {
+        QString what;
         std::function<void(const QString&)> use;
         QString path;
-    } cases[] = {
-        {"the export over the database", exportTo, database},
-        {"the export over a link to it", exportTo, link},
-        {"the export over its log", exportTo, database + QStringLiteral("-wal")},
-        {"the database as an attachment", attach, database},
-        {"a link to it as an attachment", attach, link},
-        {"the database as a connection file", readConnection, database},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    std::vector<Case> cases = {
+        {QStringLiteral("the export over a link to it"), exportTo, link},
+        {QStringLiteral("a link to it as an attachment"), attach, link},
+        {QStringLiteral("the database as a connection file"), readConnection, database},
+        {QStringLiteral("its marks as a connection file"), readConnection, marks},
+    };
+    const QString name = QFileInfo(database).fileName();
+    for (const QString& ending : keptEndings()) {
+        const QString kept = ending.isEmpty() ? QStringLiteral("the database") : ending;
+        cases.push_back({QStringLiteral("the export over ") + kept, exportTo, database + ending});
+        cases.push_back({QStringLiteral("the export over ") + kept +
+                             QStringLiteral(" from the program's folder"),
+                         exportTo, name + ending});
+        // A file that is not there is refused as no file at all.
+        if (QFileInfo::exists(database + ending))
+            cases.push_back(
+                {kept + QStringLiteral(" as an attachment"), attach, database + ending});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
         c.use(c.path);
         EXPECT_TRUE(dialogs->allAnswered());
         const OtherClient other = askAnotherClient(database);
         EXPECT_TRUE(other.inUse) << other.said.toStdString();
         EXPECT_EQ(other.outbox, 0) << other.said.toStdString();
+        EXPECT_EQ(inodeOf(marks), marksFile);
+        EXPECT_TRUE(marksMeet(database));
     }
     EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")).value(0, 0).toInt(), 4);
 }
 
-// The printout sent to a file named as the database, its log, its index or its journal,
-// by its full name, by a name relative to the program's folder or through a link,
+// The printout sent to a file named as the database or a file kept beside it (its log,
+// its index, its journal, the record-lock marks), by its full name, by a name relative
+// to the program's folder or through a link,
 // whatever the user would answer to overwriting it: the name is refused with what the
 // export says of it, before anything of the program opens the file; the print dialog
 // stays for another name; the file stays the program's, and what it writes next is read
@@ -389,11 +442,13 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
 TEST_F(DatabaseFile, NamedAsThePrintoutsFileItIsRefusedUnopened) {
     const QString folder = QFileInfo(database).absolutePath();
     const QString canonical = QFileInfo(database).canonicalFilePath();
-    const QStringList databaseFiles = {canonical, canonical + QStringLiteral("-wal"),
-                                       canonical + QStringLiteral("-shm"),
-                                       canonical + QStringLiteral("-journal")};
+    QStringList databaseFiles;
+    for (const QString& ending : keptEndings()) databaseFiles << canonical + ending;
     const QString link = QDir(folder).filePath(QStringLiteral("relatorio.pdf"));
     ASSERT_TRUE(QFile::link(database, link));
+    ASSERT_TRUE(db().marks().take(HeldMark, QStringLiteral("teste")));
+    const QString marksFile = inodeOf(database + QStringLiteral("-marks"));
+    ASSERT_FALSE(marksFile.isEmpty());
 
     mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
     ASSERT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
@@ -408,23 +463,21 @@ TEST_F(DatabaseFile, NamedAsThePrintoutsFileItIsRefusedUnopened) {
     platform::setPrintSink([&printed](const platform::PrintJob&) { ++printed; });
 
     const QString name = QFileInfo(database).fileName();
-    const struct {
-        const char* named;
+    struct Target {
+        std::string named;
         QString target;
-    } targets[] = {
-        {"the database", database},
-        {"the database from the program's folder", name},
-        {"its log", database + QStringLiteral("-wal")},
-        {"its index", name + QStringLiteral("-shm")},
-        {"its journal", database + QStringLiteral("-journal")},
-        {"a link to it", link},
     };
+    std::vector<Target> targets = {{"a link to it", link}};
+    for (const QString& ending : keptEndings()) {
+        const std::string kept = ending.isEmpty() ? "the database" : ending.toStdString();
+        targets.push_back({kept, database + ending});
+        targets.push_back({kept + " from the program's folder", name + ending});
+    }
     PrintingUser user(databaseFiles);
     int sent = 0;
     for (const auto& t : targets) {
         for (const QMessageBox::StandardButton overwrite : {QMessageBox::Yes, QMessageBox::No}) {
-            SCOPED_TRACE(std::string(t.named) +
-                         (overwrite == QMessageBox::Yes ? ", Sim" : ", Não"));
+            SCOPED_TRACE(t.named + (overwrite == QMessageBox::Yes ? ", Sim" : ", Não"));
             const int before = descriptorsOn(databaseFiles);
             ASSERT_GT(testsupport::locksHeldOn(database), 0);
             ASSERT_GT(testsupport::locksHeldOn(database + QStringLiteral("-shm")), 0);
@@ -442,6 +495,8 @@ TEST_F(DatabaseFile, NamedAsThePrintoutsFileItIsRefusedUnopened) {
             EXPECT_GT(testsupport::locksHeldOn(database), 0);
             EXPECT_GT(testsupport::locksHeldOn(database + QStringLiteral("-shm")), 0);
             EXPECT_EQ(printed, 0);
+            EXPECT_EQ(inodeOf(database + QStringLiteral("-marks")), marksFile);
+            EXPECT_TRUE(marksMeet(database));
 
             const OtherClient other = askAnotherClient(database);
             EXPECT_TRUE(other.inUse) << other.said.toStdString();
@@ -458,6 +513,75 @@ TEST_F(DatabaseFile, NamedAsThePrintoutsFileItIsRefusedUnopened) {
     platform::setPrintSink({});
     EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-journal")));
+}
+
+// A relative name typed in the print dialog, the program's folder not the home folder,
+// as "cfg/demo.db-marks": it is made whole from the program's folder once, and the
+// check, the dialog's question and the file written are that one file. The marks kept
+// beside the database are refused under it, before anything opens them; another file
+// of that name is asked about and written there, by its whole name.
+TEST_F(DatabaseFile, APrintoutsRelativeNameIsOneFileForTheCheckTheQuestionAndTheWrite) {
+    const QDir folder = QFileInfo(database).absoluteDir();
+    QDir parent = folder;
+    ASSERT_TRUE(parent.cdUp());
+    ASSERT_TRUE(QDir::setCurrent(parent.absolutePath()));  // the home folder stays `folder`
+    ASSERT_TRUE(db().marks().take(HeldMark, QStringLiteral("teste")));
+    const QString marks = database + QStringLiteral("-marks");
+    const QString marksFile = inodeOf(marks);
+    ASSERT_FALSE(marksFile.isEmpty());
+    const QString report = folder.filePath(QStringLiteral("relatorio-antigo.pdf"));
+    {
+        QFile old(report);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("antigo");
+    }
+
+    auto inquiry = std::make_unique<TestInquiryWindow>(
+        "frmConQvTeste",
+        std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter}},
+        std::vector<QStringList>{{"Código"}, {"PEÇA-01"}});
+    inquiry->show();
+    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+    // Set for the report's pages, so that nothing more is asked.
+    common::TelaOptImp() = platform::PrintSetup{};
+    common::TelaOptImp().orientation = platform::Orientation::Landscape;
+    QStringList written;
+    platform::setPrintSink(
+        [&written](const platform::PrintJob& job) { written << job.setup().fileName; });
+
+    const QString relative = folder.dirName() + u'/';
+    PrintingUser user({QFileInfo(marks).canonicalFilePath()});
+    const auto print = [&](const QString& typed, QMessageBox::StandardButton overwrite) {
+        platform::setDialogSeam(nullptr);  // the real dialogs
+        user.name(typed, overwrite);
+        inquiry->activateWindow();
+        QTest::mouseClick(inquiry->button("cmdImprimir"), Qt::LeftButton);
+        platform::setDialogSeam(dialogs.get());
+    };
+
+    for (const QMessageBox::StandardButton overwrite : {QMessageBox::Yes, QMessageBox::No}) {
+        SCOPED_TRACE(overwrite == QMessageBox::Yes ? "marks, Sim" : "marks, Não");
+        print(relative + QFileInfo(marks).fileName(), overwrite);
+        ASSERT_EQ(user.boxes.size(), 1) << user.boxes.join(u'|').toStdString();
+        EXPECT_TRUE(user.boxes[0].contains(
+            platform::fileWriteFailureText(marks, platform::openDatabaseFileReason())))
+            << user.boxes[0].toStdString();
+        EXPECT_EQ(user.mostDescriptors, 1);  // the session's own
+        EXPECT_TRUE(written.isEmpty()) << written.join(u'|').toStdString();
+        EXPECT_EQ(inodeOf(marks), marksFile);
+        EXPECT_TRUE(marksMeet(database));
+    }
+
+    // Another file: the question names it whole, and it is the file written.
+    print(relative + QFileInfo(report).fileName(), QMessageBox::No);
+    ASSERT_EQ(user.boxes.size(), 1) << user.boxes.join(u'|').toStdString();
+    EXPECT_TRUE(user.boxes[0].contains(report)) << user.boxes[0].toStdString();
+    EXPECT_TRUE(written.isEmpty()) << written.join(u'|').toStdString();
+    print(relative + QFileInfo(report).fileName(), QMessageBox::Yes);
+    ASSERT_EQ(user.boxes.size(), 1) << user.boxes.join(u'|').toStdString();
+    EXPECT_TRUE(user.boxes[0].contains(report)) << user.boxes[0].toStdString();
+    EXPECT_EQ(written, QStringList{report});
+    platform::setPrintSink({});
 }
 
 // The program killed after its choosers were opened and closed and the database named

@@ -1,11 +1,14 @@
-// Every window that prints, its printout sent to a file named as the SQLite database,
-// its log or its index: the print dialog refuses the name before anything of the
-// program opens the file, whatever the user would answer to overwriting it, and the
-// program keeps its locks on the database.
+// Every window that prints, its printout sent to a file named as the SQLite database or
+// a file kept beside it (its log, its index, its journal, the record-lock marks): the
+// print dialog refuses the name before anything of the program opens the file, whatever
+// the user would answer to overwriting it, and the program keeps its locks on the
+// database and its record marks.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +19,8 @@
 #include "common/kit/window_registry.h"
 #include "demo_windows.h"
 #include "frame/menu_table.h"
+#include "platform/connection_marks.h"
+#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "support/printing_user.h"
@@ -53,9 +58,22 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
     const QString canonical = QFileInfo(database).canonicalFilePath();
     const QString index = database + QStringLiteral("-shm");
     ASSERT_TRUE(QFileInfo::exists(index));
-    testsupport::PrintingUser user({canonical, canonical + QStringLiteral("-wal"),
-                                    canonical + QStringLiteral("-shm"),
-                                    canonical + QStringLiteral("-journal")});
+    // Named here, not taken from the program's own list, so that a file it leaves out
+    // is found.
+    const QStringList endings = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                 QStringLiteral("-journal"), QStringLiteral("-marks")};
+    // A record mark held, so that the marks file is there and held.
+    constexpr quint64 heldMark = 0x5EC0DEull;
+    ASSERT_TRUE(db().marks().take(heldMark, QStringLiteral("teste")));
+    const QString marks = database + QStringLiteral("-marks");
+    const auto inodeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+    };
+    ASSERT_TRUE(QFileInfo::exists(marks));
+    QStringList watched;
+    for (const QString& ending : endings) watched << canonical + ending;
+    testsupport::PrintingUser user(watched);
     QStringList printing;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
@@ -78,15 +96,15 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 continue;
             }
-            for (const QString& target : {database, database + QStringLiteral("-wal"), index}) {
+            for (const QString& ending : endings) {
+                const QString target = database + ending;
+                const auto marksFile = inodeOf(marks);
                 for (const auto overwrite : {QMessageBox::Yes, QMessageBox::No}) {
                     SCOPED_TRACE(target.toStdString() +
                                  (overwrite == QMessageBox::Yes ? ", Sim" : ", Não"));
                     ASSERT_GT(testsupport::locksHeldOn(database), 0);
                     ASSERT_GT(testsupport::locksHeldOn(index), 0);
-                    const int descriptors =
-                        testsupport::descriptorsOn({canonical, canonical + QStringLiteral("-wal"),
-                                                    canonical + QStringLiteral("-shm")});
+                    const int descriptors = testsupport::descriptorsOn(watched);
                     user.name(target, overwrite);
                     platform::setDialogSeam(nullptr);  // the real dialogs
                     testsupport::click(w->cmdImprimir);
@@ -102,6 +120,7 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
                     // holds on it.
                     EXPECT_GT(testsupport::locksHeldOn(database), 0);
                     EXPECT_GT(testsupport::locksHeldOn(index), 0);
+                    EXPECT_EQ(inodeOf(marks), marksFile);
                 }
             }
         }

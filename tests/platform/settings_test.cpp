@@ -604,6 +604,90 @@ TEST_F(WorkstationSettings, ANameWithALetterFromOutsideAsciiIsNoneOfTheProgramsI
     }
 }
 
+// A comment line is read whole: a control character or a line separator in it (which
+// another reader takes for the end of the line, the rest a setting) makes the line one
+// the program does not understand, as on any other line. In the workstation's file that
+// refuses the file, naming it and the line, so a "direct_start = 0" after it never lets
+// the user's own "1" decide; in the user's own file the line is passed over and named.
+// A file whose lines end with a carriage return alone is told so. A value or a key with
+// a character nobody sees is quoted with that character by its code.
+TEST_F(WorkstationSettings, AControlCharacterAnywhereInTheFileIsALineNotUnderstood) {
+    const struct {
+        const char* label;
+        QByteArray content;
+        QString told;  // the line and why
+    } cases[] = {
+        {"CR in a comment", "[settings]\n; nota\rdirect_start = 0\n",
+         QStringLiteral("linha 2: contém o caractere de controle U+000D")},
+        {"NEL in a comment", "[settings]\n; nota\u0085direct_start = 0\n",
+         QStringLiteral("linha 2: contém o caractere de controle U+0085")},
+        {"LINE SEPARATOR in a comment", "[settings]\n; nota\u2028direct_start = 0\n",
+         QStringLiteral("linha 2: contém o separador de linha U+2028")},
+        {"PARAGRAPH SEPARATOR in a comment", "[settings]\n# nota\u2029direct_start = 0\n",
+         QStringLiteral("linha 2: contém o separador de parágrafo U+2029")},
+        {"NUL in a comment",
+         QByteArray("[settings]\n; nota") + QByteArray(1, '\0') + "direct_start = 0\n",
+         QStringLiteral("linha 2: contém o caractere de controle U+0000")},
+        {"VT in a comment", "[settings]\n; nota\vdirect_start = 0\n",
+         QStringLiteral("linha 2: contém o caractere de controle U+000B")},
+        {"FF in a comment", "[settings]\n; nota\fdirect_start = 0\n",
+         QStringLiteral("linha 2: contém o caractere de controle U+000C")},
+        {"ESC in a comment", "[settings]\n; nota\x1b[0m\n",
+         QStringLiteral("linha 2: contém o caractere de controle U+001B")},
+        {"CR in a comment before the group", "; nota\r[settings]\n",
+         QStringLiteral("linha 1: contém o caractere de controle U+000D")},
+        {"VT alone on a line", "[settings]\n\n\v\n",
+         QStringLiteral("linha 3: contém o caractere de controle U+000B")},
+        {"CR in a line of another group", "[outro]\n; nota\rdirect_start = 0\n",
+         QStringLiteral("linha 1: o grupo [outro] não é conhecido")},
+        {"a file of CR line ends", "; nota\r[settings]\rdirect_start = 0\r",
+         QStringLiteral("linha 1: as linhas terminam só com o retorno de carro (CR, U+000D), "
+                        "fim de linha que o programa não entende")},
+        {"a value with a zero-width space", "[settings]\ndirect_start = 0\u200b\n",
+         QStringLiteral("Valor inválido \"0<U+200B>\" da configuração direct_start")},
+        {"a key with a zero-width space", "[settings]\ndirect_start\u200b = 0\n",
+         QStringLiteral("linha 2: a chave \"direct_start<U+200B>\" não pode ser lida")},
+        {"a comment after the group with a zero-width space", "[settings] ;\u200b\n",
+         QStringLiteral("linha 1: o comentário \";<U+200B>\" depois do grupo [settings]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const bool aValue = c.told.startsWith(QStringLiteral("Valor inválido"));
+
+        // The workstation's file: the start without a password refused, with why,
+        // whatever the user's environment says.
+        write(userPath(), QByteArray());
+        write(systemPath(), c.content);
+        {
+            EnvVar env("CUSTO_ORCADO_DIRECT_START", QStringLiteral("1"));
+            const platform::SwitchReading start =
+                platform::readSwitch(QStringLiteral("direct_start"), true);
+            EXPECT_FALSE(start.on);
+            EXPECT_TRUE(start.refusal.contains(c.told)) << start.refusal.toStdString();
+            EXPECT_TRUE(start.refusal.contains(systemPath())) << start.refusal.toStdString();
+            const std::optional<QString> problem = platform::systemSettingsFileProblem();
+            EXPECT_EQ(problem.has_value(), !aValue);
+            if (problem) EXPECT_EQ(start.refusal, *problem);
+        }
+
+        // The user's own file: the line named, the rest read.
+        write(systemPath(), QByteArray());
+        write(userPath(), c.content);
+        EXPECT_FALSE(platform::systemSettingsFileProblem());
+        const platform::SwitchReading own =
+            platform::readSwitch(QStringLiteral("direct_start"), false);
+        if (aValue) {
+            EXPECT_TRUE(own.refusal.contains(c.told)) << own.refusal.toStdString();
+            EXPECT_TRUE(own.refusal.contains(userPath())) << own.refusal.toStdString();
+            continue;
+        }
+        const QStringList strays = platform::userSettingsFileStrays();
+        EXPECT_TRUE(strays.value(0).startsWith(c.told)) << strays.join(u'|').toStdString();
+        // Nothing of the line is taken for a setting.
+        EXPECT_TRUE(own.origin.isEmpty()) << own.origin.toStdString();
+    }
+}
+
 // A line never goes on to the next: a "\" at the end of a comment or of a value is part
 // of that line, and the line after it is read on its own, in either file; the README
 // says so.

@@ -76,7 +76,7 @@ QString TooLongMessage(int maxLength);
 // Whether a field refuses the character: Unicode's control and format characters
 // (Cc, Cf), line and paragraph separators (Zl, Zp), the characters of its
 // Default_Ignorable_Code_Point property (a filler, a variation selector, ...: the
-// table in field_checks.cpp names its source) and the braille blank U+2800.
+// table of platform::isInvisibleCharacter names its source) and the braille blank U+2800.
 bool RefusedCharacter(char32_t c);
 
 // Why the text a field would hold once an entry is typed or pasted into it is refused,
