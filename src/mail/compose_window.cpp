@@ -319,6 +319,8 @@ bool frmMovEMLEn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMovEMLEn::pickAttachment(QLineEdit* box, const QString& kind) {
+    // Refused for the user's standing, the dialog does not open.
+    if (!mayAct()) return;
     const QString folder = GetMailAttachDir(kind);
     lastFolder_[kind == QLatin1String("1") ? 0 : 1] = folder;
     platform::FileRequest request;
