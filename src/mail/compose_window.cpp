@@ -112,7 +112,7 @@ frmMovEMLEn::frmMovEMLEn(QWidget* parent) : ChildWindow(QStringLiteral("frmMovEM
         .hint(RecipientsHint)
         .next(txtCC)
         // The focus a refused send puts back here is no new arrival: the sender was read
-        // as the send began.
+        // as the send began (and "Limpar" reads it itself).
         .onFocusIn([this] {
             if (!sending_) LoadSender();
         })
@@ -278,12 +278,13 @@ void frmMovEMLEn::ResetForm() {
     for (QLineEdit* box : {txtPara, txtCC, txtCCo, txtAssunto, txtAnexo, txtAnexo1}) box->clear();
     txtMensagem->clear();
     typingWritten();
-    if (txtPara->hasFocus()) {
-        // Already there: the sender is checked again all the same.
-        LoadSender();
-    } else {
-        txtPara->setFocus();
-    }
+    // The sender is read here, whether or not the focus moves (already in "Para", or a
+    // window the user has not activated yet, which is told of no focus): the buttons
+    // come back with it.
+    sending_ = true;
+    txtPara->setFocus();
+    sending_ = false;
+    LoadSender();
 }
 
 void frmMovEMLEn::showEvent(QShowEvent* event) {
@@ -318,6 +319,8 @@ bool frmMovEMLEn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMovEMLEn::pickAttachment(QLineEdit* box, const QString& kind) {
+    // Refused for the user's standing, the dialog does not open.
+    if (!mayAct()) return;
     const QString folder = GetMailAttachDir(kind);
     lastFolder_[kind == QLatin1String("1") ? 0 : 1] = folder;
     platform::FileRequest request;

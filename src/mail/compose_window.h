@@ -49,7 +49,7 @@ class frmMovEMLEn : public common::ChildWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    bool sending_ = false;  // a send is checking what was typed
+    bool sending_ = false;  // a send is checking what was typed, or the window is emptied
     // The user's name and address; "&Enviar" and the address book only with an address.
     void LoadSender();
     void DisableSendButtons();

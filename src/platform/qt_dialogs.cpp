@@ -290,6 +290,13 @@ bool installQtTranslations() {
 
 void awaitActivation(QWidget* window, int milliseconds) {
     if (!window) return;
+    // A list the dialog left open (the names its name box suggests, when Enter confirmed
+    // one while it showed) makes Qt pass over the activation the window system hands
+    // back: the program would be left without an active window, whose controls take the
+    // focus without being told, until the user activates it anew. The dialog is gone:
+    // what it left open goes too.
+    for (int left = 8; left > 0 && QApplication::activePopupWidget(); --left)
+        QApplication::activePopupWidget()->close();
     QWidget* top = window->window();
     if (!top->isVisible() || QApplication::activeWindow() == top) return;
     const QPointer<QWidget> guard(top);
@@ -298,6 +305,13 @@ void awaitActivation(QWidget* window, int milliseconds) {
     waited.start();
     while (guard && guard->isVisible() && QApplication::activeWindow() != guard &&
            waited.elapsed() < milliseconds) {
+        // Handed back already while the list was open: no other activation comes.
+        if (QGuiApplication::focusWindow() &&
+            QGuiApplication::focusWindow() == guard->windowHandle() &&
+            !QApplication::activeModalWidget()) {
+            QApplication::setActiveWindow(guard);
+            break;
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(2);
     }

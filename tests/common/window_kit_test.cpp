@@ -6,10 +6,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
 #include "common/services/errors.h"
 #include "common/services/session.h"
@@ -259,4 +265,64 @@ TEST(FieldHost, AnEnterActionRunsOnEnterOnlyAndIsNotReplayedAsACheck) {
     EXPECT_EQ(d.actions, 1);
     EXPECT_EQ(d.checks, 1);
     EXPECT_TRUE(d.txtArquivo->hasFocus());  // a replay moves no focus
+}
+
+// What a click leaves for later (a call it queues, a method it invokes, a single-shot
+// timer with or without a wait, and what those leave in turn) runs as part of that
+// click: inside the user's gesture, as the same action. What the program queued outside
+// every gesture is no gesture.
+TEST(GestureWork, WorkAClickLeavesForLaterIsPartOfIt) {
+    common::WatchUserActions();
+    QPushButton button(QStringLiteral("Consultar"));
+    button.show();
+    struct Ran {
+        const char* how;
+        bool inGesture;
+        quint64 action;
+    };
+    std::vector<Ran> ran;
+    const auto note = [&ran](const char* how) {
+        ran.push_back({how, common::session().inGesture(), common::session().userAction});
+    };
+    quint64 clicked = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        clicked = common::session().userAction;
+        QMetaObject::invokeMethod(
+            &button,
+            [&] {
+                note("queued");
+                QTimer::singleShot(0, &button, [&] { note("queued by the queued"); });
+            },
+            Qt::QueuedConnection);
+        QTimer::singleShot(0, &button, [&] { note("single shot"); });
+        QTimer::singleShot(15, &button, [&] { note("single shot after a wait"); });
+    });
+    QMetaObject::invokeMethod(
+        &button, [&] { note("queued before"); }, Qt::QueuedConnection);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    // Another click comes before the work of the first runs.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    const quint64 second = common::session().userAction;
+    QTest::qWait(60);
+    QMetaObject::invokeMethod(
+        &button, [&] { note("queued after"); }, Qt::QueuedConnection);
+    QTest::qWait(10);
+
+    ASSERT_NE(clicked, 0u);
+    std::map<std::string, std::vector<std::pair<bool, quint64>>> by;
+    for (const Ran& r : ran) by[r.how].emplace_back(r.inGesture, r.action);
+    ASSERT_EQ(by["queued before"].size(), 1u);
+    EXPECT_FALSE(by["queued before"][0].first);
+    ASSERT_EQ(by["queued after"].size(), 1u);
+    EXPECT_FALSE(by["queued after"][0].first);
+    for (const char* how :
+         {"queued", "queued by the queued", "single shot", "single shot after a wait"}) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(by[how].size(), 2u);
+        EXPECT_TRUE(by[how][0].first);
+        EXPECT_TRUE(by[how][1].first);
+        // Each click's work carries its own action.
+        EXPECT_EQ(by[how][0].second + 1, by[how][1].second);
+        EXPECT_EQ(by[how][1].second, second);
+    }
 }

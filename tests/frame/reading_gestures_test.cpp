@@ -279,6 +279,15 @@ std::vector<QPointer<W>> reachable(QWidget* window) {
     return out;
 }
 
+// What a gesture left for later, run as the program's loop would: the calls it queued,
+// the methods it invoked and the timers it started (and what those leave in turn).
+void runLaterWork() {
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(2);
+    }
+}
+
 // The control the focus leaves for `to` when the user presses Tab: the one before it.
 QWidget* tabbedFrom(QWidget* to) {
     for (QWidget* w = to->previousInFocusChain(); w && w != to; w = w->previousInFocusChain())
@@ -293,9 +302,11 @@ QWidget* tabbedFrom(QWidget* to) {
 // A user made inactive, taken off the company or (for a window with a function code)
 // deprived of the window's function at another workstation, while his windows stay
 // open: every gesture of his in every window (a field reached with Tab, its Enter, F2
-// and F3, a click on each button or box, a double-click on each grid) reads nothing
-// before his standing. A gesture that reaches the database reads the standing alone,
-// is told once why it stops and opens nothing; one that does not tells nothing.
+// and F3, a click in it, a click on each button or box and Enter on a box, a
+// double-click on each grid), with the work it leaves for later (a call it queues, a
+// timer it starts), reads nothing before his standing and asks it once. A gesture that
+// reaches the database reads the standing alone, is told once why it stops and opens
+// nothing (no file dialog either); one that does not tells nothing.
 TEST_F(ReadingGestures, EveryGestureOfAWithdrawnUserReadsHisStandingFirst) {
     main->show();
     dialogs->acceptAllMessages();
@@ -359,15 +370,19 @@ TEST_F(ReadingGestures, EveryGestureOfAWithdrawnUserReadsHisStandingFirst) {
             const QStringList standingReads = platform::testHooks::statementTrace(db());
             platform::testHooks::traceStatements(db(), false);
 
-            // One gesture: what it read besides the standing, what it told, what it opened.
+            // One gesture, with the work it left for later (a call it queued, a timer it
+            // started), run as the program's loop runs it: what it read besides the
+            // standing, how often it asked the standing, what it told, what it opened.
             const auto gesture = [&](const QString& name, const std::function<void()>& act) {
                 dialogs->clear();
                 shown.clear();
                 platform::testHooks::traceStatements(db(), true);
                 act();
+                runLaterWork();
                 QStringList sent = platform::testHooks::statementTrace(db());
                 platform::testHooks::traceStatements(db(), false);
                 const bool asked = !sent.isEmpty();
+                const qsizetype standingAsked = sent.count(standingReads.value(0));
                 for (const QString& s : standingReads) sent.removeAll(s);
                 const QStringList told = dialogs->messageTexts();
                 const QString what = form + u' ' + name + QStringLiteral(" (") +
@@ -380,8 +395,14 @@ TEST_F(ReadingGestures, EveryGestureOfAWithdrawnUserReadsHisStandingFirst) {
                                common::StandingOfRefusal(told.front()) != loss.standing)))
                     wrong << what + QStringLiteral(": told ") + told.join(u'/') +
                                  QStringLiteral(", read ") + sent.join(QStringLiteral(" | "));
+                if (standingAsked > 1)
+                    wrong << what +
+                                 QStringLiteral(": asked the standing %1 times").arg(standingAsked);
                 if (!shown.isEmpty())
                     wrong << what + QStringLiteral(": opened ") + shown.join(u',');
+                if (!dialogs->fileRequests().empty())
+                    wrong << what + QStringLiteral(": opened the file dialog ") +
+                                 dialogs->fileRequests().front().title;
                 if (main->mdiArea()->subWindowList().size() > windowsBefore)
                     wrong << what + QStringLiteral(": opened a window");
                 if (asked) {
@@ -409,6 +430,13 @@ TEST_F(ReadingGestures, EveryGestureOfAWithdrawnUserReadsHisStandingFirst) {
                     gesture(name + u' ' + QString::fromLatin1(keyName),
                             [&] { QTest::keyClick(field, key); });
                 }
+                // A click in a text box (which may leave its work for later: an
+                // attachment's dialog).
+                if (auto* box = qobject_cast<QLineEdit*>(field.data()); box && window) {
+                    if (QWidget* before = tabbedFrom(box)) before->setFocus();
+                    gesture(name + QStringLiteral(" click"),
+                            [&] { QTest::mouseClick(box, Qt::LeftButton); });
+                }
             }
             for (const QPointer<QAbstractButton>& button : reachable<QAbstractButton>(window)) {
                 if (!window || !button) continue;
@@ -420,6 +448,12 @@ TEST_F(ReadingGestures, EveryGestureOfAWithdrawnUserReadsHisStandingFirst) {
                     else
                         QTest::mouseClick(button, Qt::LeftButton);
                 });
+                // Enter on a box asks as its click does.
+                if (auto* box = qobject_cast<QCheckBox*>(button.data()); box && window) {
+                    box->setFocus();
+                    gesture(button->objectName() + QStringLiteral(" Enter"),
+                            [&] { QTest::keyClick(box, Qt::Key_Return); });
+                }
             }
             for (const QPointer<platform::Grid>& grid : reachable<platform::Grid>(window)) {
                 if (!window || !grid) continue;

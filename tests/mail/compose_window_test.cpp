@@ -10,11 +10,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -28,6 +31,7 @@
 #include "mail_fixture.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "support/entry_ways.h"
 #include "support/standing_withdrawals.h"
@@ -792,3 +796,130 @@ TEST_F(ComposeTest, TheAddressBookStartsFromTheTypedListsAndHandsThemBack) {
 }
 
 }  // namespace
+
+// After "Enviar" the window is ready for the next message by every way an attachment
+// comes (chosen in the dialog, the dialog's own name box typed and confirmed with
+// Enter, typed, pasted, none, one in each box, the dialog cancelled): two messages in a
+// row, both stored, and after each one "Enviar" and the list buttons are on again with
+// the focus in "Para" and its hint shown. "Limpar" brings them back too.
+TEST_F(ComposeTest, EveryWayOfAnAttachmentLeavesTheWindowReadyForTheNextMessage) {
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("custo 1.txt"));
+    const QString second = folder.filePath(QStringLiteral("custo 22.txt"));
+    for (const QString& path : {first, second}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("custo\n");
+    }
+    insert("PARAMQVIMPEMAIL", {"LOCALEMAIL", "LOCALANEXO"},
+           {padTo(folder.path(), 80), padTo(folder.path(), 80)});
+    mail::frmMovEMLEn* w = compose();
+    const QString quoted = u'"' + first + u'"';
+
+    // Qt's own dialog, answered as a user who types the file's name in its name box
+    // (the list suggests it as it is typed) and confirms it with Enter.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files) return;
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name || !name->text().isEmpty()) return;
+        QTest::keyClicks(name, QFileInfo(first).fileName());
+        // Enter while the list of the names it suggests is open.
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto clickIn = [&](QLineEdit* box) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::qWait(20);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> attach;
+        QString stored1, stored2;
+    };
+    const std::vector<Way> ways = {
+        {"none", [] {}, {}, {}},
+        {"typed", [&] { typeInto(w->txtAnexo, first); }, quoted, {}},
+        {"pasted",
+         [&] {
+             QApplication::clipboard()->setText(first);
+             w->txtAnexo->setFocus();
+             QTest::keyClick(w->txtAnexo, Qt::Key_V, Qt::ControlModifier);
+         },
+         quoted,
+         {}},
+        {"chosen in the dialog",
+         [&] {
+             dialogs->answerOpenFile(first);
+             clickIn(w->txtAnexo);
+         },
+         quoted,
+         {}},
+        {"one chosen in each box",
+         [&] {
+             dialogs->answerOpenFile(first);
+             clickIn(w->txtAnexo);
+             dialogs->answerOpenFile(second);
+             clickIn(w->txtAnexo1);
+         },
+         quoted, u'"' + second + u'"'},
+        {"the dialog cancelled",
+         [&] {
+             dialogs->answerOpenFile(std::nullopt);
+             clickIn(w->txtAnexo);
+         },
+         {},
+         {}},
+        {"named in the Qt dialog and Enter",
+         [&] {
+             platform::setDialogSeam(nullptr);
+             typist.start(20);
+             clickIn(w->txtAnexo);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !w->txtAnexo->text().isEmpty(); }, 20000));
+             typist.stop();
+             QTest::qWait(50);
+             platform::setDialogSeam(dialogs.get());
+         },
+         quoted,
+         {}},
+    };
+    const auto ready = [&](const std::string& when) {
+        for (QPushButton* b : {w->cmdAlterar, w->cmdPara, w->cmdCC, w->cmdCCo})
+            EXPECT_TRUE(b->isEnabled()) << when << ": " << b->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w->txtPara) << when;
+        EXPECT_TRUE(w->hintLabel()->text().startsWith(QStringLiteral("Informe um ou mais")))
+            << when << ": " << w->hintLabel()->text().toStdString();
+    };
+    int stored = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (int message = 1; message <= 2; ++message) {
+            const QString subject =
+                QStringLiteral("%1 %2").arg(QString::fromLatin1(way.name)).arg(message);
+            w->txtPara->setFocus();
+            typeInto(w->txtPara, QStringLiteral("joao@metalex.com"));
+            typeInto(w->txtAssunto, subject.left(80));
+            typeBody(w, QStringLiteral("Segue o custo."));
+            way.attach();
+            ASSERT_TRUE(w->cmdAlterar->isEnabled());
+            QTest::mouseClick(w->cmdAlterar, Qt::LeftButton);
+            ++stored;
+            EXPECT_EQ(outboxRows(), stored) << message;
+            const platform::RowSet row =
+                db().read(QStringLiteral("SELECT ANEXO1, ANEXO2 FROM GRLAEVML WHERE ASSUNTO = ?"),
+                          {padTo(subject.left(80), 80)});
+            ASSERT_EQ(row.rowCount(), 1) << message;
+            EXPECT_EQ(row.text(0, "ANEXO1").trimmed(), way.stored1) << message;
+            EXPECT_EQ(row.text(0, "ANEXO2").trimmed(), way.stored2) << message;
+            ready(std::string(way.name) + " after message " + std::to_string(message));
+        }
+        // "Limpar" after the attachment came that way: the buttons come back.
+        way.attach();
+        click(w->cmdLimpar);
+        EXPECT_TRUE(w->txtAnexo->text().isEmpty());
+        ready(std::string(way.name) + " after Limpar");
+    }
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
