@@ -308,7 +308,11 @@ bool frmMovQvTabEst::checkSequence() {
     for (QWidget* key : {static_cast<QWidget*>(txtProduto), static_cast<QWidget*>(txtRevProd),
                          static_cast<QWidget*>(txtComponente), static_cast<QWidget*>(txtRevComp)})
         keysHold = replay(key) && keysHold;
-    if (!keysHold) return false;
+    if (!keysHold) {
+        // Each key said why; the focus stays on the sequence, where Enter was pressed.
+        if (!replaying()) txtSequencia->setFocus();
+        return false;
+    }
     // The focus given back after the grid was refilled trims a blank sequence.
     txtSequencia->setText(sequence);
     std::optional<StructureLine> line;

@@ -581,6 +581,7 @@ TEST_F(StructureWindowTest, EveryWrongEarlierKeySaysSoWhenTheSequenceIsConfirmed
     typeInto(w->txtSequencia, "4");
     EXPECT_EQ(dialogs->messageTexts(), said);
     EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSequencia);
 }
 
 // The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
