@@ -485,9 +485,9 @@ ModulePlan AuthorisationStore::planModule(const QString& user, const QString& di
     plan.user = named(user);
     plan.digit = digit.left(1);
     const platform::RowSet codes =
-        db_.read(QStringLiteral("SELECT FUNCAO FROM ERPQVMENUSEL WHERE FUNCAO LIKE ? "
-                                " ORDER BY FUNCAO"),
-                 {plan.digit + u'%'});
+        db_.read(QStringLiteral("SELECT FUNCAO FROM ERPQVMENUSEL WHERE ") +
+                     common::SqlLike(QStringLiteral("FUNCAO")) + QStringLiteral(" ORDER BY FUNCAO"),
+                 {common::StartsLikePattern(plan.digit)});
     for (int i = 0; i < codes.rowCount(); ++i)
         plan.codes << codes.text(i, QStringLiteral("FUNCAO")).trimmed();
     if (plan.codes.isEmpty()) {
@@ -508,15 +508,18 @@ AccessWriteResult AuthorisationStore::grantModule(const ModulePlan& plan,
     return write(plan.user.registration, [&]() -> AccessWriteResult {
         const QSet<QString> had = usersWithRows();
         AccessWriteResult r;
-        r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
-                                               " AND MATRICULA = ? AND FUNCAO LIKE ?"),
-                                {company_, plan.user.registration, plan.digit + u'%'});
+        r.deleted =
+            db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                       " AND MATRICULA = ? AND ") +
+                            common::SqlLike(QStringLiteral("FUNCAO")),
+                        {company_, plan.user.registration, common::StartsLikePattern(plan.digit)});
         r.inserted = db_.execute(
             QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
                            "DATAATUAL, MATRATUAL) SELECT ?, ?, ERPQVMENUSEL.FUNCAO, ?, ?, ? "
-                           "FROM ERPQVMENUSEL WHERE ERPQVMENUSEL.FUNCAO LIKE ?"),
+                           "FROM ERPQVMENUSEL WHERE ") +
+                common::SqlLike(QStringLiteral("ERPQVMENUSEL.FUNCAO")),
             {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
-             plan.digit + u'%'});
+             common::StartsLikePattern(plan.digit)});
         r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
         if (auto kept = unsettled(had, consent)) return *kept;
         return r;

@@ -41,7 +41,7 @@ SearchTables searchTables() {
     return {QStringLiteral("AUTORIZAMATQV"), QStringLiteral("ERPQVMENUSEL")};
 }
 
-QString like(const QString& column) { return column + QStringLiteral(" LIKE ? ESCAPE '\\' "); }
+QString like(const QString& column) { return common::SqlLike(column); }
 
 // The code of `menu` less its last n characters, compared with `heading`; none for a
 // code no longer than n.
@@ -66,9 +66,8 @@ const QString Selected = QStringLiteral(
 
 QString DescriptionPattern(const QString& typed) {
     const bool wildcards = typed.contains(u'%') || typed.contains(u'_');
-    QString pattern = wildcards ? typed : u'%' + typed.trimmed() + u'%';
-    pattern.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    return pattern;
+    return wildcards ? common::TypedLikePattern(typed)
+                     : common::ContainsLikePattern(typed.trimmed());
 }
 
 bool FunctionsExist(platform::Database& db, const FunctionSearch& search, bool restricted,

@@ -24,7 +24,7 @@ struct FunctionSearch {
 
 // The LIKE pattern of a typed description: anywhere in the description when it holds
 // neither "%" nor "_", otherwise as typed with those as wildcards; a backslash is
-// always itself (the statements say ESCAPE '\').
+// always itself (common::SqlLike).
 QString DescriptionPattern(const QString& typed);
 
 // Whether any catalogue row (any of the user's authorised ones when `restricted`)

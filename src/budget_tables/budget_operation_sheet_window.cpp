@@ -322,6 +322,16 @@ bool frmMovQvTabFop::checkOperation() {
     return true;
 }
 
+void frmMovQvTabFop::showSubcentre(const QString& subcentre) {
+    txtSubcentro->setText(subcentre);
+    lblDescSubcentro->clear();
+    if (subcentre.trimmed().isEmpty()) return;
+    guarded([&] {
+        lblDescSubcentro->setText(store_->subcentreDescription(subcentre).value_or(QString()));
+        return true;
+    });
+}
+
 bool frmMovQvTabFop::checkSubcentre() {
     lblDescSubcentro->clear();
     if (txtSubcentro->text().trimmed().isEmpty())
@@ -389,7 +399,7 @@ void frmMovQvTabFop::ShowOperationRow(const OperationLine& l) {
     txtCodigoItem->setText(l.key.item);
     txtRevItem->setText(l.key.revision);
     showOperation(l.key.operation);
-    txtSubcentro->setText(l.subcentre);
+    showSubcentre(l.subcentre);
     txtLoteProducao->setText(OperationSheetStore::NumberText(SheetNumber::Batch, l.batch));
     txtTempoPrep->setText(OperationSheetStore::NumberText(SheetNumber::SetupTime, l.setupTime));
     txtTempoExec->setText(OperationSheetStore::NumberText(SheetNumber::RunTime, l.runTime));

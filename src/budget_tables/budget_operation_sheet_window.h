@@ -41,6 +41,9 @@ class frmMovQvTabFop : public MaintenanceWindow {
 
     // The record display: a stored operation into the fields.
     void ShowOperationRow(const OperationLine& line);
+    // The program's filling of the sub-centre: its description beside it at once, as the
+    // field's Enter shows it (none for one not found).
+    void showSubcentre(const QString& subcentre);
 
   protected:
     void fillBrowse(common::ResultTable& table) override;

@@ -300,9 +300,7 @@ bool frmMovQvTabEst::checkComponentRevision() {
 }
 
 bool frmMovQvTabEst::checkSequence() {
-    const std::optional<QString> typed = ProductStructureStore::SequenceText(txtSequencia->text());
-    if (!typed) return refuse(txtSequencia, InvalidSequenceMessage);
-    const QString sequence = *typed;
+    const QString sequence = ProductStructureStore::SequenceText(txtSequencia->text());
     txtSequencia->setText(sequence);
     // The earlier keys are confirmed again, every one of them, each saying why it
     // refuses; any refusal ends the check.
@@ -310,7 +308,11 @@ bool frmMovQvTabEst::checkSequence() {
     for (QWidget* key : {static_cast<QWidget*>(txtProduto), static_cast<QWidget*>(txtRevProd),
                          static_cast<QWidget*>(txtComponente), static_cast<QWidget*>(txtRevComp)})
         keysHold = replay(key) && keysHold;
-    if (!keysHold) return false;
+    if (!keysHold) {
+        // Each key said why; the focus stays on the sequence, where Enter was pressed.
+        if (!replaying()) txtSequencia->setFocus();
+        return false;
+    }
     // The focus given back after the grid was refilled trims a blank sequence.
     txtSequencia->setText(sequence);
     std::optional<StructureLine> line;
@@ -324,10 +326,9 @@ bool frmMovQvTabEst::checkSequence() {
         if (line)
             ShowStructureRow(*line);
         else
-            txtUnidMedida->clear();
+            showUnit(QString());
     }
-    if (txtUnidMedida->text().trimmed().isEmpty())
-        txtUnidMedida->setText(lblDescUnidMedidaC->text());
+    if (txtUnidMedida->text().trimmed().isEmpty()) showUnit(lblDescUnidMedidaC->text());
     markKey(txtSequencia);
     advance({txtQuantidade});
     return true;
@@ -340,6 +341,16 @@ bool frmMovQvTabEst::checkQuantity() {
     txtQuantidade->setText(ProductStructureStore::QuantityText(value));
     advance({txtUnidMedida});
     return true;
+}
+
+void frmMovQvTabEst::showUnit(const QString& unit) {
+    txtUnidMedida->setText(unit);
+    lblDescUnidMedida->clear();
+    if (unit.trimmed().isEmpty()) return;
+    guarded([&] {
+        lblDescUnidMedida->setText(store_->checkUnit(unit, lblDescUnidMedidaC->text()).description);
+        return true;
+    });
 }
 
 bool frmMovQvTabEst::checkUnit() {
@@ -375,9 +386,9 @@ void frmMovQvTabEst::ShowStructureRow(const StructureLine& line) {
     txtComponente->setText(line.key.component);
     txtRevComp->setText(line.key.componentRevision);
     txtSequencia->setText(line.key.sequence);
-    txtUnidMedida->setText(line.projectUnit);
     // The component's labels and stock unit for the quantity shown.
     replay(txtComponente);
+    showUnit(line.projectUnit);
     txtQuantidade->setText(ProductStructureStore::QuantityText(
         ProductStructureStore::ShownQuantity(line, lblDescUnidMedidaC->text())));
 }

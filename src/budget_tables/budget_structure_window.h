@@ -70,6 +70,9 @@ class frmMovQvTabEst : public MaintenanceWindow {
     bool checkSequence();
     bool checkQuantity();
     bool checkUnit();
+    // The program's filling of the project unit: its description beside it at once, as
+    // the unit's Enter shows it (none for a blank or unknown unit).
+    void showUnit(const QString& unit);
     void clearProductLabels();
     void clearComponentLabels();
     ItemLabels productLabels() const;

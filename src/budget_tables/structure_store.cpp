@@ -46,9 +46,14 @@ QString nodeText(const QString& item, const QString& revision) {
 
 // The stored quantity as the table gets it: the number rounded to its ten decimals
 // as every figure is and written out, so that small values are not read in the
-// exponent form.
+// exponent form. DecText10x19 keeps eight integer digits; Quantidade holds nine, and
+// the largest quantity taken (StructureQuantityLimit) has them, so the digits it would
+// cut go back in front instead of leaving a zero.
 QString quantityText(double stored) {
-    return common::DecText10x19(common::PlainNumberText(stored, 10));
+    const QString plain = common::PlainNumberText(stored, 10);
+    const QString written = common::DecText10x19(plain);
+    const qsizetype cut = plain.size() - written.size();
+    return cut > 0 ? plain.left(cut) + written : written;
 }
 
 }  // namespace
@@ -100,12 +105,12 @@ bool ProductStructureStore::revisionExists(const QString& item, const QString& r
     return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
-std::optional<QString> ProductStructureStore::SequenceText(const QString& typed) {
+QString ProductStructureStore::SequenceText(const QString& typed) {
     const QString t = typed.trimmed();
-    const bool digitsOnly =
-        std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!digitsOnly) return std::nullopt;
-    if (t.isEmpty() || t.toLongLong() == 0) return QString(SequenceWidth, u' ');
+    // The text's value as a currency amount (four decimals); a text that is no number
+    // as a whole, a letter in it, has none.
+    const std::optional<double> value = t.isEmpty() ? std::nullopt : common::ReadTypedNumber(t);
+    if (!value || !(common::RoundedNumber(*value, 4) > 0.0)) return QString(SequenceWidth, u' ');
     return (QStringLiteral("000") + t).right(SequenceWidth);
 }
 
@@ -113,7 +118,7 @@ QString ProductStructureStore::QuantityMessage(const QString& typed, double* val
     const std::optional<double> q = common::ReadTypedNumber(typed);
     if (value) *value = q.value_or(0.0);
     if (!q || !(*q > 0.0)) return InvalidQuantityMessage;
-    if (*q >= StructureQuantityLimit) return QuantityTooLargeMessage;
+    if (*q > StructureQuantityLimit) return QuantityTooLargeMessage;
     return {};
 }
 
@@ -274,7 +279,7 @@ double ProductStructureStore::StoredQuantity(double typed, const QString& stockU
 
 QString ProductStructureStore::StoredQuantityMessage(double stored) {
     if (!(stored > 0.0)) return InvalidQuantityMessage;
-    if (stored >= StructureQuantityLimit) return QuantityTooLargeMessage;
+    if (stored > StructureQuantityLimit) return QuantityTooLargeMessage;
     // The text the table gets must stand for the number: too many integer digits
     // or a value below the smallest step would be written wrong or as zero.
     QString text;

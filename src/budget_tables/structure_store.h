@@ -19,8 +19,8 @@ namespace budget_tables {
 
 inline constexpr int SequenceWidth = 3;
 inline constexpr int UnitWidth = 4;
-// The first quantity a structure line cannot hold: Quantidade keeps eight integer
-// digits. The quantity typed and the quantity stored are both refused from here on.
+// The largest quantity a structure line takes, typed or stored, the bound itself
+// accepted.
 inline constexpr double StructureQuantityLimit = 100000000.0;
 
 // Messages of the structure checks and writes.
@@ -34,8 +34,6 @@ inline const QString UnitBlankMessage =
     QStringLiteral("Unidade de Medida inválida. Não pode estar em branco.");
 inline const QString UnitNotFoundMessage =
     QStringLiteral("Unidade de Medida não cadastrada. Verifique e corrija");
-inline const QString InvalidSequenceMessage =
-    QStringLiteral("Sequência inválida. Verifique e corrija");
 inline const QString StructureLineExistsMessage =
     QStringLiteral("Linha de estrutura já cadastrada por outro usuário, verifique.");
 
@@ -115,9 +113,10 @@ class ProductStructureStore {
     // A component: any item of the company and unit other than the product.
     StructureItemCheck checkComponent(const QString& text, const QString& product) const;
     bool revisionExists(const QString& item, const QString& revision) const;
-    // "5" gives "005", "12" "012"; empty or zero: three blanks (a line without a
-    // sequence). Any other text (a sign, a letter, a decimal mark) is no sequence.
-    static std::optional<QString> SequenceText(const QString& typed);
+    // A text whose value is above zero keeps its last three characters after "000"
+    // ("5" gives "005", "12" "012"); any other (empty, zero, negative, a letter in it)
+    // gives three blanks, a line without a sequence.
+    static QString SequenceText(const QString& typed);
     // The typed quantity's refusal (empty when accepted); *value gets the number.
     static QString QuantityMessage(const QString& typed, double* value = nullptr);
     // "##,###,##0.0000000000" in the regional form.

@@ -35,17 +35,6 @@ QString stamp(const QDateTime& at, const QString& seconds) {
     return common::SqlDateTime(at.toString(QStringLiteral("ddMMyyyyHHmm")) + seconds);
 }
 
-// A LIKE pattern holding the text anywhere, its own "%", "_" and "\" taken literally
-// (with ESCAPE '\').
-QString containsPattern(const QString& text) {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_') escaped += u'\\';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
-}
-
 }  // namespace
 
 // ----- Who receives a message
@@ -249,12 +238,12 @@ std::vector<MailRow> ReadMail(platform::Database& db, const MailFilter& f, int l
             } else {
                 // The candidates hold the address somewhere in a list; which of them
                 // hold it as an entry of its own is decided below.
-                const QString pattern = containsPattern(f.userAddress.trimmed());
+                const QString pattern = common::ContainsLikePattern(f.userAddress.trimmed());
                 sql += QStringLiteral("( ");
                 QStringList tests;
                 for (const char* column : {"PARA", "COPIA", "COPIAESC"})
-                    tests << up(QString::fromLatin1(column)) + QStringLiteral(" LIKE ") +
-                                 up(QStringLiteral("?")) + QStringLiteral(" ESCAPE '\\'");
+                    tests << common::SqlLike(up(QString::fromLatin1(column)),
+                                             up(QStringLiteral("?")));
                 sql += tests.join(QStringLiteral(" OR ")) + QStringLiteral(" ) ");
                 params << pattern << pattern << pattern;
             }
@@ -269,27 +258,27 @@ std::vector<MailRow> ReadMail(platform::Database& db, const MailFilter& f, int l
             if (sent && !f.recipient.trimmed().isEmpty()) {
                 QStringList tests;
                 for (const char* column : {"PARA", "COPIA", "COPIAESC"}) {
-                    tests << up(QString::fromLatin1(column)) + QStringLiteral(" LIKE ") +
-                                 up(QStringLiteral("?"));
-                    params << f.recipient;
+                    tests << common::SqlLike(up(QString::fromLatin1(column)),
+                                             up(QStringLiteral("?")));
+                    params << common::TypedLikePattern(f.recipient);
                 }
                 sql += QStringLiteral(" AND ( ") + tests.join(QStringLiteral(" OR ")) +
                        QStringLiteral(" ) ");
             }
             if (!sent && !f.sender.trimmed().isEmpty()) {
-                sql += QStringLiteral(" AND ") + up(QStringLiteral("DE")) +
-                       QStringLiteral(" LIKE ") + up(QStringLiteral("?"));
-                params << f.sender;
+                sql += QStringLiteral(" AND ") +
+                       common::SqlLike(up(QStringLiteral("DE")), up(QStringLiteral("?")));
+                params << common::TypedLikePattern(f.sender);
             }
             if (!f.subject.trimmed().isEmpty()) {
-                sql += QStringLiteral(" AND ") + up(QStringLiteral("ASSUNTO")) +
-                       QStringLiteral(" LIKE ") + up(QStringLiteral("?"));
-                params << f.subject;
+                sql += QStringLiteral(" AND ") +
+                       common::SqlLike(up(QStringLiteral("ASSUNTO")), up(QStringLiteral("?")));
+                params << common::TypedLikePattern(f.subject);
             }
             if (!f.body.trimmed().isEmpty()) {
-                sql += QStringLiteral(" AND ") + up(QStringLiteral("MENSAGEM")) +
-                       QStringLiteral(" LIKE ") + up(QStringLiteral("?"));
-                params << f.body;
+                sql += QStringLiteral(" AND ") +
+                       common::SqlLike(up(QStringLiteral("MENSAGEM")), up(QStringLiteral("?")));
+                params << common::TypedLikePattern(f.body);
             }
 
             // Newest first, as the list shows them, so that a bound keeps the newest.

@@ -121,7 +121,8 @@ struct MailFilter {
     bool sent = true;      // "Enviadas "
     bool received = true;  // "Recebidas "
     QDateTime from, to;    // invalid: no bound
-    // LIKE patterns as typed ("%" where any text may stand); blank: no filter.
+    // LIKE patterns as typed ("%" where any text may stand, a "\\" for itself); blank:
+    // no filter.
     QString subject, body, sender, recipient;
 };
 

@@ -1,12 +1,14 @@
 #include "platform/dialogs.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
 namespace {
 DialogSeam* installed = nullptr;
 DialogSeam* desktop = nullptr;
+std::function<void(bool)> messageWatch;
 QString programTitle = QStringLiteral("custo-orcado");
 
 // A program without the desktop's dialogs (custo_platform not linked): a message goes
@@ -33,13 +35,44 @@ class NoDialogs : public DialogSeam {
     std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
     bool printSetup(PrintSetup&) override { return false; }
 };
+// The seam in use, each message box announced to the watcher before and after it.
+class AnnouncedDialogs : public DialogSeam {
+  public:
+    MsgAnswer message(const MessageRequest& request) override {
+        struct Waiting {
+            Waiting() {
+                if (messageWatch) messageWatch(true);
+            }
+            ~Waiting() {
+                if (messageWatch) messageWatch(false);
+            }
+        } waiting;
+        return seam().message(request);
+    }
+    std::optional<QString> openFile(const FileRequest& request) override {
+        return seam().openFile(request);
+    }
+    std::optional<QString> saveFile(const FileRequest& request) override {
+        return seam().saveFile(request);
+    }
+    bool printSetup(PrintSetup& setup) override { return seam().printSetup(setup); }
+
+  private:
+    static DialogSeam& seam() {
+        static NoDialogs none;
+        if (installed) return *installed;
+        return desktop ? *desktop : none;
+    }
+};
+
 }  // namespace
 
 DialogSeam& dialogs() {
-    static NoDialogs none;
-    if (installed) return *installed;
-    return desktop ? *desktop : none;
+    static AnnouncedDialogs announced;
+    return announced;
 }
+
+void watchMessageBoxes(std::function<void(bool waiting)> watch) { messageWatch = std::move(watch); }
 
 void setDialogSeam(DialogSeam* seam) { installed = seam; }
 

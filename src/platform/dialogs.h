@@ -3,6 +3,7 @@
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -52,8 +53,12 @@ class DialogSeam {
     virtual bool printSetup(PrintSetup& setup) = 0;
 };
 
-// The seam in use: the real dialogs unless a test installed its own.
+// The seam in use: the real dialogs unless a test installed its own. Every message box
+// asked through it is announced to the watcher (watchMessageBoxes).
 DialogSeam& dialogs();
+// What the program shows while it works steps aside while a message box waits for the
+// user: `watch` is called with true before every box and with false once it is answered.
+void watchMessageBoxes(std::function<void(bool waiting)> watch);
 // Installs a seam (nullptr: back to the real dialogs). The caller keeps ownership.
 void setDialogSeam(DialogSeam* seam);
 // The real dialogs: QtDialogs, set by custo_platform in every program that links it

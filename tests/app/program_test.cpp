@@ -230,6 +230,16 @@ void drive() {
     } else if (way == QLatin1String("direct-wait")) {
         if (!frame::MainWindow()) return driveLater();
         ready();
+    } else if (way == QLatin1String("direct-compose-wait")) {
+        // A message being written in "EMail ▸ Novo", not yet sent.
+        if (!frame::MainWindow()) return driveLater();
+        if (!clickMenu(frame::MainWindow(), "mnuMovEmlEn")) return driverFailed("main window");
+        QWidget* compose = frame::MainWindow()->findChild<QWidget*>(QStringLiteral("frmMovEMLEn"));
+        auto* assunto = named<QLineEdit>(compose, "txtAssunto");
+        if (!assunto) return driverFailed("compose window");
+        assunto->setFocus();
+        QTest::keyClicks(assunto, QStringLiteral("Reuniao de custos"));
+        ready();
     } else if (way != QLatin1String("direct-refused")) {
         driverFailed("unknown way");
     }
@@ -430,6 +440,57 @@ TEST_F(WaysOut, AnEndAskedBySignalEndsAsSairDoes) {
         EXPECT_EQ(leftBeside(), QStringList());
         EXPECT_EQ(connectionRows(), 0);
     }
+}
+
+// Ended by a signal, the program asks nothing: a message being written is lost, not
+// queued, and the README says so rather than that the end is that of "Sair", which asks.
+TEST_F(WaysOut, AnEndAskedBySignalLosesTheTypingNotYetWrittenAsTheReadmeSays) {
+    QFile readme(QStringLiteral(CUSTO_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    const qsizetype at = text.indexOf(QStringLiteral("SIGTERM and SIGHUP"));
+    ASSERT_GE(at, 0);
+    const QString said = text.mid(at, text.indexOf(u'.', at + 60) - at);
+    EXPECT_FALSE(said.contains(QStringLiteral("as \"&Sair\" does"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("typing not yet written"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("is lost"))) << said.toStdString();
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUSTO_ORCADO_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--drive"), QStringLiteral("direct-compose-wait"),
+                   directStart("01", "ADMIN")});
+    ASSERT_TRUE(process.waitForStarted(60000));
+    QString output;
+    while (!output.contains(QStringLiteral("ready\n")) && process.state() == QProcess::Running &&
+           process.waitForReadyRead(120000))
+        output += QString::fromLocal8Bit(process.readAllStandardOutput());
+    ASSERT_TRUE(output.contains(QStringLiteral("ready\n"))) << output.toStdString();
+    const auto queued = [this] {
+        return fresh->connect()
+            ->read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML WHERE ASSUNTO LIKE ?"),
+                   {QStringLiteral("Reuniao%")})
+            .value(0, 0)
+            .toInt();
+    };
+    EXPECT_EQ(queued(), 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        FAIL() << "did not end";
+    }
+    output += QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    // No question was asked, and the message was neither sent nor kept.
+    EXPECT_FALSE(output.contains(QStringLiteral("message: "))) << output.toStdString();
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(connectionRows(), 0);
 }
 
 // The file scripts/config-mode writes: TULMA, scrambled as the program writes every

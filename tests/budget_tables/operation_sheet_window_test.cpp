@@ -319,6 +319,26 @@ TEST_F(OperationSheetWindowTest,
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A stored operation shown by its key's Enter or by navigation brings its sub-centre
+// with that sub-centre's description, not the one shown before.
+TEST_F(OperationSheetWindowTest, AStoredOperationShowsItsSubcentresDescription) {
+    insert("GRLASBCT", {"EMPRESA", "SUBCENTRO", "DESC_SUBCENTRO", "STATUS_SUBCENTRO"},
+           {"01", common::padTo("SOLDA", 15), "Solda", "S"});
+    sheetRow("P", "00010", "MONTAGEM", 5);
+    sheetRow("P", "00020", "SOLDA", 8);
+    open();
+    typeKey("P", "30");
+    typeInto(w->txtSubcentro, "MONTAGEM");
+    EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
+    typeKey("P", "20");
+    EXPECT_EQ(w->txtSubcentro->text().trimmed(), QStringLiteral("SOLDA"));
+    EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Solda"));
+    typeKey("P", "10");
+    EXPECT_EQ(w->txtSubcentro->text().trimmed(), QStringLiteral("MONTAGEM"));
+    EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(OperationSheetWindowTest, AnOperationAnotherUserStoredMeanwhileIsReportedNotDoubled) {
     open();
     typeKey("P", "10");

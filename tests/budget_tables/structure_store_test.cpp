@@ -69,26 +69,24 @@ TEST_F(StructureStoreTest, ProductsAreFabricatedOrPhantomItemsComponentsAnyOther
 }
 
 TEST_F(StructureStoreTest, SequencesAndQuantitiesAreReadAsNumbersFirst) {
-    // nullptr: no sequence at all, refused.
+    // A text above zero keeps its last three characters after "000"; any other, a
+    // letter in it too, is a line without a sequence.
     const std::pair<const char*, const char*> sequences[] = {
-        {"5", "005"},     {"12", "012"},   {" 7 ", "007"},   {"0", "   "},
-        {"000", "   "},   {"", "   "},     {"   ", "   "},   {"-1", nullptr},
-        {"abc", nullptr}, {"1a", nullptr}, {"1,5", nullptr}, {"+3", nullptr},
+        {"5", "005"},  {"12", "012"},  {" 7 ", "007"},  {"0", "   "},       {"000", "   "},
+        {"", "   "},   {"   ", "   "}, {"-1", "   "},   {"abc", "   "},     {"1a", "   "},
+        {"A7", "   "}, {"1,5", "1,5"}, {"1234", "234"}, {"0,00001", "   "},
     };
-    for (const auto& [typed, stored] : sequences) {
-        const std::optional<QString> text = ProductStructureStore::SequenceText(typed);
-        if (stored)
-            EXPECT_EQ(text, QString::fromLatin1(stored)) << typed;
-        else
-            EXPECT_FALSE(text.has_value()) << typed;
-    }
+    for (const auto& [typed, stored] : sequences)
+        EXPECT_EQ(ProductStructureStore::SequenceText(typed), QString::fromLatin1(stored)) << typed;
 
     const std::pair<const char*, QString> quantities[] = {
         {"2", {}},
         {"99999999,9999", {}},
         {"0,0001", {}},
-        // The table's bound: what the save refuses is refused when typed.
-        {"100000000", QuantityTooLargeMessage},
+        // The bound itself is taken; what is above it is refused when typed.
+        {"100000000", {}},
+        {"100.000.000,0000000000", {}},
+        {"100000000,001", QuantityTooLargeMessage},
         {"100000001", QuantityTooLargeMessage},
         {"0", InvalidQuantityMessage},
         {"-3", InvalidQuantityMessage},
@@ -130,8 +128,8 @@ TEST_F(StructureStoreTest, QuantityTypedInTheStockUnitIsStoredInTheProjectUnitAn
 }
 
 TEST_F(StructureStoreTest, QuantitiesTheTableCannotHoldAreRefusedNotCut) {
-    // The bound of the field itself: 100,000,000 has nine integer digits.
-    const auto big = include("P", "001", "CHAPA", 100000000, "KG  ", "KG  ");
+    // Above the bound: 1,000,000 KG stored as 1,000,000,000 G.
+    const auto big = include("P", "001", "CHAPA", 1000000, "G   ", "KG  ");
     EXPECT_EQ(big.outcome, WriteOutcome::Refused);
     EXPECT_EQ(big.message, QuantityTooLargeMessage);
     // A quantity below the tenth decimal would be written as zero.
@@ -144,6 +142,24 @@ TEST_F(StructureStoreTest, QuantitiesTheTableCannotHoldAreRefusedNotCut) {
     ASSERT_TRUE(include("P", "001", "CHAPA", 0.00005, "KG  ", "KG  ").ok());
     EXPECT_EQ(structureRows(), QStringList({"P 01|001|CHAPA 01|KG|0.0001"}));
     EXPECT_NEAR(store().browse("P", "01").at(0).quantity, 0.00005, 1e-12);
+}
+
+// The bound itself, nine integer digits, is stored whole (typed so, or so once converted),
+// not cut to its last eight digits.
+TEST_F(StructureStoreTest, TheLargestQuantityIsStoredWhole) {
+    ASSERT_TRUE(include("P", "001", "CHAPA", 100000000, "KG  ", "KG  ").ok());
+    ASSERT_TRUE(include("P", "002", "CHAPA", 100000, "G   ", "KG  ").ok());
+    EXPECT_EQ(structureRows(), QStringList({"P 01|001|CHAPA 01|KG|100000000.0000",
+                                            "P 01|002|CHAPA 01|G|100000000.0000"}));
+    const auto line = store().find({"P", "01", "001", "CHAPA", "01"});
+    ASSERT_TRUE(line);
+    EXPECT_EQ(
+        ProductStructureStore::QuantityText(ProductStructureStore::ShownQuantity(*line, "KG  ")),
+        QStringLiteral("100.000.000,0000000000"));
+    // Altered to the bound, the same.
+    ASSERT_TRUE(include("P", "003", "CHAPA", 5, "KG  ", "KG  ").ok());
+    ASSERT_TRUE(store().alter({"P", "01", "003", "CHAPA", "01"}, "KG  ", 100000000, "KG  ").ok());
+    EXPECT_EQ(structureRows().last(), QStringLiteral("P 01|003|CHAPA 01|KG|100000000.0000"));
 }
 
 TEST_F(StructureStoreTest, LineThatMakesAProductContainItselfIsRefusedNamingThePath) {

@@ -148,9 +148,6 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
         {"P", "", "A", "1", "abc", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
         {"P", "", "A", "1", "100000001", "", "Quantidade excede a permitida. Verifique e corrija",
          "txtQuantidade"},
-        // The bound itself is more than the table holds.
-        {"P", "", "A", "1", "100000000", "", "Quantidade excede a permitida. Verifique e corrija",
-         "txtQuantidade"},
         {"P", "", "A", "1", "2", " ", "Unidade de Medida inválida. Não pode estar em branco.",
          "txtUnidMedida"},
         {"P", "", "A", "1", "2", "XX", "Unidade de Medida não cadastrada. Verifique e corrija",
@@ -495,33 +492,76 @@ TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
-TEST_F(StructureWindowTest, ATextThatIsNoSequenceIsRefusedAndNothingIsStored) {
+// A sequence whose text is no number above zero (a letter in it, a sign) is a line
+// without a sequence, as an empty one: three blanks, no message, and the line stored so.
+TEST_F(StructureWindowTest, ATextThatIsNoSequenceBecomesThreeBlanksAndTheLineIsStored) {
     open();
-    for (const char* typed : {"-1", "abc", "1a", "1,5"}) {
+    for (const char* typed : {"abc", "1a", "-1", "A7"}) {
         SCOPED_TRACE(typed);
-        dialogs->clear();
-        dialogs->expectMessage(MsgAnswer::Ok,
-                               QStringLiteral("Sequência inválida. Verifique e corrija"));
         typeKey("P", "A", QString::fromUtf8(typed));
-        ASSERT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
-        // The field keeps what was typed and the focus, to be corrected.
-        EXPECT_EQ(w->txtSequencia->text(), QString::fromUtf8(typed));
-        EXPECT_EQ(QApplication::focusWidget(), w->txtSequencia);
-        EXPECT_FALSE(w->cmdIncluir->isEnabled());
+        EXPECT_EQ(w->txtSequencia->text(), QStringLiteral("   "));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
+        EXPECT_TRUE(w->cmdIncluir->isEnabled());
     }
-    // "&Incluir" enabled by an earlier line's check replays the sequence and stops.
-    typeKey("P", "A", "3");
-    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     typeInto(w->txtQuantidade, "1");
     enterOn(w->txtUnidMedida);
-    w->txtSequencia->setText("-1");
-    dialogs->clear();
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           QStringLiteral("Sequência inválida. Verifique e corrija"));
+    // "&Incluir" replays the sequence: a letter typed again still gives the blank line.
+    w->txtSequencia->setText("xyz");
     click(w->cmdIncluir);
-    EXPECT_EQ(dialogs->messages().size(), 1u);
-    EXPECT_TRUE(structureRows().isEmpty());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(structureRows(), QStringList({"P 01||A 01|PC|1.0000"}));
+}
+
+// The largest quantity, the bound itself, is taken as typed and stored whole.
+TEST_F(StructureWindowTest, TheLargestQuantityIsTakenAndStored) {
+    open();
+    typeKey("P", "A", "1");
+    typeInto(w->txtQuantidade, "100000000");
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("100.000.000,0000000000"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtUnidMedida);
+    enterOn(w->txtUnidMedida);
+    click(w->cmdIncluir);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(structureRows(), QStringList({"P 01|001|A 01|PC|100000000.0000"}));
+    EXPECT_EQ(browse(), QStringList({"001|A|01|PC|100.000.000,0000000000|PC|Item A|ADMIN"}));
+}
+
+// Whatever fills the project unit, the unit's description beside it is that unit's at
+// once: the component's stock unit brought by the sequence's Enter, a stored line's
+// unit shown, and the unit emptied for a new line.
+TEST_F(StructureWindowTest, TheUnitsDescriptionFollowsTheUnitTheWindowFills) {
+    line("P", "009", "CHAPA", 500, "G");
+    open();
+    // A line in grams typed, then a new one of the same component: it brings KG.
+    typeKey("P", "CHAPA", "1");
+    typeInto(w->txtQuantidade, "2");
+    typeInto(w->txtUnidMedida, "G");
+    EXPECT_EQ(label("lblDescUnidMedida"), QStringLiteral("Grama"));
+    click(w->cmdIncluir);
+    typeKey("P", "CHAPA", "2");
+    EXPECT_EQ(w->txtUnidMedida->text().trimmed(), QStringLiteral("KG"));
+    EXPECT_EQ(label("lblDescUnidMedida"), QStringLiteral("Quilograma"));
+    // A stored line in grams: its unit and description.
+    typeKey("P", "CHAPA", "9");
+    EXPECT_EQ(w->txtUnidMedida->text().trimmed(), QStringLiteral("G"));
+    EXPECT_EQ(label("lblDescUnidMedida"), QStringLiteral("Grama"));
+    // A component of another stock unit, its line new: the unit and description its own.
+    typeKey("P", "A", "3");
+    EXPECT_EQ(w->txtUnidMedida->text().trimmed(), QStringLiteral("PC"));
+    EXPECT_EQ(label("lblDescUnidMedida"), QStringLiteral("Peça"));
+    // The line loaded by a double-click on its grid row.
+    platform::Grid* grid = w->grdconsulta;
+    for (int r = 1; r < grid->rows(); ++r) {
+        if (grid->textMatrix(r, 0).trimmed() != QStringLiteral("009")) continue;
+        const QRect cell = grid->visualRect(grid->model()->index(r, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    EXPECT_EQ(w->txtSequencia->text(), QStringLiteral("009"));
+    EXPECT_EQ(w->txtUnidMedida->text().trimmed(), QStringLiteral("G"));
+    EXPECT_EQ(label("lblDescUnidMedida"), QStringLiteral("Grama"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 // Enter on the sequence confirms every earlier key again: each wrong one says so, in
@@ -541,6 +581,7 @@ TEST_F(StructureWindowTest, EveryWrongEarlierKeySaysSoWhenTheSequenceIsConfirmed
     typeInto(w->txtSequencia, "4");
     EXPECT_EQ(dialogs->messageTexts(), said);
     EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSequencia);
 }
 
 // The hidden sort keys are plain numbers, sorted as such whatever the regional setting.

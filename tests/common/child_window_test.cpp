@@ -19,8 +19,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
+#include <map>
 #include <memory>
 
+#include "common/kit/busy.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/limited_text.h"
@@ -217,6 +219,35 @@ TEST_F(ChildWindowTest, DateFieldChecksNormalisesAndMovesOn) {
         EXPECT_EQ(w->checks["data"], *c.message ? 0 : 1);  // the window's check follows
     }
     EXPECT_EQ(dialogs->messages().back().icon, platform::MsgIcon::Warning);
+}
+
+// While a message box of a check waits for OK nothing runs: the hint line says what the
+// control with the focus says, not that the program is working, and after the box too.
+TEST_F(ChildWindowTest, WhileAMessageWaitsTheHintLineSaysWhatTheFocusedControlSays) {
+    const std::map<QWidget*, QString> hints = {
+        {w->txtUnidade, "Informe a unidade de medida. F2 - Consulta"},
+        {w->txtData, "Informe a data. F2 - Calendário"},
+        {w->txtDataInicial, "Informe a data inicial"},
+        {w->txtDataFinal, "Informe a data final"}};
+    QStringList shown, said;
+    dialogs->whileMessageShown([&](const platform::MessageRequest&) {
+        shown << hint(w.get());
+        const auto it = hints.find(QApplication::focusWidget());
+        said << (it == hints.end() ? QStringLiteral("(no field)") : it->second);
+    });
+    dialogs->expectMessage(MsgAnswer::Ok, "Data inválida");
+    enterText(w->txtData, "31022023");
+    EXPECT_EQ(hint(w.get()), "Informe a data. F2 - Calendário");
+    dialogs->expectMessage(MsgAnswer::Ok, "Unidade de medida deve ser informada");
+    enterText(w->txtUnidade, " ");
+    EXPECT_EQ(hint(w.get()), "Informe a unidade de medida. F2 - Consulta");
+    type(w->txtDataInicial, "02012024");
+    dialogs->expectMessage(MsgAnswer::Ok, "Data Final deve ser maior ou igual a data inicial");
+    enterText(w->txtDataFinal, "01012024");
+    dialogs->whileMessageShown(nullptr);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown, said);
+    EXPECT_FALSE(shown.contains(common::BusyHint));
 }
 
 TEST_F(ChildWindowTest, ASixDigitDateGetsItsCenturyWhenTheFieldIsLeft) {

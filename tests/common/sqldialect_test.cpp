@@ -431,3 +431,70 @@ TEST_F(Quotient, KeepsTheFractionOnEveryDatabase) {
 }
 
 }  // namespace
+
+// A LIKE on every database and every way of reading: "%" and "_" of a typed filter stay
+// wildcards and every "\" stands for itself, at the pattern's end too (PostgreSQL's own
+// escape would refuse "%\"); a text sought as itself takes its "%" and "_" literally.
+class LikePatterns : public testsupport::DatabaseTest {};
+
+TEST_F(LikePatterns, ABackslashStandsForItselfAndWildcardsStayWildcardsOnEveryDatabase) {
+    const QStringList stored = {
+        QStringLiteral("C:\\dados\\"), QStringLiteral("a\\b"),   QStringLiteral("50% off"),
+        QStringLiteral("x_y"),         QStringLiteral("xzy"),    QStringLiteral("plain"),
+        QStringLiteral("\\\\srv"),     QStringLiteral("fim\\%"),
+    };
+    for (int i = 0; i < stored.size(); ++i)
+        insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"},
+               {QStringLiteral("L%1").arg(i), stored[i]});
+    const struct {
+        QString pattern;
+        QStringList found;
+    } cases[] = {
+        {TypedLikePattern(QStringLiteral("%\\")), {"C:\\dados\\"}},
+        {TypedLikePattern(QStringLiteral("%\\%")), {"C:\\dados\\", "a\\b", "\\\\srv", "fim\\%"}},
+        {TypedLikePattern(QStringLiteral("a\\b")), {"a\\b"}},
+        {TypedLikePattern(QStringLiteral("\\\\%")), {"\\\\srv"}},
+        {TypedLikePattern(QStringLiteral("\\")), {}},
+        {TypedLikePattern(QStringLiteral("x_y")), {"x_y", "xzy"}},
+        {TypedLikePattern(QStringLiteral("50%")), {"50% off"}},
+        {TypedLikePattern(QStringLiteral("%\\%%")), {"C:\\dados\\", "a\\b", "\\\\srv", "fim\\%"}},
+        {ContainsLikePattern(QStringLiteral("_")), {"x_y"}},
+        {ContainsLikePattern(QStringLiteral("%")), {"50% off", "fim\\%"}},
+        {ContainsLikePattern(QStringLiteral("\\%")), {"fim\\%"}},
+        {ContainsLikePattern(QStringLiteral("\\")), {"C:\\dados\\", "a\\b", "\\\\srv", "fim\\%"}},
+        {StartsLikePattern(QStringLiteral("\\\\")), {"\\\\srv"}},
+        {StartsLikePattern(QStringLiteral("x_")), {"x_y"}},
+    };
+    const QString sql = QStringLiteral("SELECT AUNIM_DESC_ABREV FROM GRLAUNIM WHERE ") +
+                        SqlLike(QStringLiteral("AUNIM_DESC_ABREV")) +
+                        QStringLiteral(" ORDER BY AUNIM_CODIGO");
+    struct Path {
+        const char* name;
+        bool bulk;
+        const char* native;  // "postgres_native"; nullptr: as set
+    };
+    for (const Path& path : {Path{"read", false, nullptr}, Path{"in bulk", true, nullptr},
+                             Path{"in bulk, postgres_native 0", true, "0"}}) {
+        SCOPED_TRACE(path.name);
+        std::optional<testsupport::ScopedEnv> native;
+        if (path.native)
+            native.emplace("CUSTO_ORCADO_POSTGRES_NATIVE", QString::fromLatin1(path.native));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.pattern.toStdString());
+            QStringList got;
+            if (!path.bulk) {
+                const platform::RowSet rows = db().read(sql, {c.pattern});
+                for (int i = 0; i < rows.rowCount(); ++i)
+                    got << rows.value(i, 0).toString().trimmed();
+            } else {
+                db().readEachRowInBulk(sql, {c.pattern}, [&](const platform::RowView& r) {
+                    got << r.text(0).trimmed();
+                });
+            }
+            QStringList ordered;
+            for (const QString& s : stored)
+                if (c.found.contains(s)) ordered << s;
+            EXPECT_EQ(got, ordered);
+        }
+    }
+}

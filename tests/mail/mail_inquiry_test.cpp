@@ -186,6 +186,44 @@ TEST_F(InquiryTest, TheListsShowTheUsersOwnMailAndFollowTheStatusBoxes) {
     EXPECT_TRUE(dialogs->messages().empty() || dialogs->allAnswered());
 }
 
+// A filter's "\\" stands for itself on every database, at its end too: "%\\" finds the
+// subjects ending in one, and no database refuses the pattern. "%" and "_" stay
+// wildcards.
+TEST_F(InquiryTest, ABackslashInAFilterStandsForItself) {
+    // A subject as long as its column, which then ends in the "\\" (a shorter one is
+    // kept with blanks after it).
+    const QString full = QStringLiteral("Pasta C:\\custos\\").rightJustified(80, u'.');
+    outbox("joao@metalex.com", "admin@metalex.com", "", "", full, "Ver pasta.", Day1);
+    outbox("joao@metalex.com", "admin@metalex.com", "", "", "Fator 50% a_b", "Nada.",
+           Day1.addSecs(60));
+    outbox("joao@metalex.com", "admin@metalex.com", "", "", "Sem barra", "Corpo \\ meio.",
+           Day1.addSecs(120));
+    mail::frmConEMLGer* w = inquiry();
+    const struct {
+        const char* subject;
+        const char* body;
+        QStringList found;  // the subjects listed
+    } cases[] = {
+        {"%\\", "", {full}}, {"%\\custos%", "", {full}},       {"\\", "", {}},
+        {"%50\\%%", "", {}}, {"%50%%", "", {"Fator 50% a_b"}}, {"%a_b%", "", {"Fator 50% a_b"}},
+        {"%a\\_b%", "", {}}, {"", "%\\ meio%", {"Sem barra"}}, {"", "%\\", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.subject) + " | " + c.body);
+        click(w->cmdLimpar);
+        typeInto(w->txtAssunto, QString::fromUtf8(c.subject));
+        w->txtMensagem->setText(QString::fromUtf8(c.body));
+        click(w->cmdConsultar);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        dialogs->clear();
+        QStringList subjects;
+        for (const QString& row : rows(3))
+            if (!row.section(u'|', 2).isEmpty()) subjects << row.section(u'|', 2);
+        EXPECT_EQ(subjects, c.found);
+    }
+}
+
 // The statements sent while `act` ran that read the outbox.
 template <class F>
 QStringList outboxStatements(platform::Database& db, F act) {

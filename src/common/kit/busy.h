@@ -18,7 +18,9 @@ inline const QString BusyHint = QStringLiteral("Processando. Aguarde...");
 // on the screen before the scope's first statement holds the program's one thread
 // (a server that stopped answering holds it for the whole time-out). A hint the work
 // writes meanwhile (a field it moves the focus to) shows once the scope ends; until
-// then each painting of the line, a yield of the work included, shows BusyHint.
+// then each painting of the line, a yield of the work included, shows BusyHint. While
+// a message box of the work waits for the user, nothing runs: the line says what the
+// control with the focus says, and BusyHint again once the box is answered.
 class BusyScope : public QObject {
   public:
     explicit BusyScope(QWidget* window);
@@ -30,9 +32,14 @@ class BusyScope : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Every live scope steps aside while a message box waits, and back after it.
+    static void messageBoxWaits(bool waiting);
+    void showHint(bool hint);
+
     platform::WaitCursor cursor_;
     QPointer<QLabel> line_;
-    QString after_;  // what the line shows once the work is over
+    QString after_;       // what the line shows once the work is over
+    bool aside_ = false;  // a message box waits: the line shows after_
 };
 
 }  // namespace common

@@ -2,6 +2,7 @@
 
 #include "common/services/item_families.h"
 #include "common/services/session.h"
+#include "common/services/sqldialect.h"
 
 namespace common {
 
@@ -85,8 +86,8 @@ Statement BuildItemSearchQuery(const ItemSearchFilters& filters, const QString& 
         if (f.typed.size() < f.minimumLength) continue;
         const QString column = QString::fromLatin1(f.column);
         if (hasWildcard(f.typed)) {
-            q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ? ");
-            q.params << f.typed;
+            q.sql += QStringLiteral(" AND ") + SqlLike(column);
+            q.params << TypedLikePattern(f.typed);
         } else {
             q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ? ");
             q.params << padTo(f.typed, f.width);

@@ -18,6 +18,7 @@
 #include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
@@ -172,15 +173,14 @@ Statement ApplicationListStatement(const ApplicationFilter& filter, const QStrin
         " ) AND AAPLC_COD_EMPR  = AEMPR_CODIGO ");
     s.params = {company, unit};
     // A one-character text filters nothing: the filters take patterns such as "A%".
-    const std::pair<const QString&, const char*> likes[] = {
-        {filter.code, " AND AAPLC_CODIGO LIKE ? "},
-        {filter.shortName, "AND AAPLC_ABREVIADA LIKE ? "},
-        {filter.description, "AND AAPLC_DESCRICAO LIKE ? "},
-        {filter.costCentre, "AND AAPDT_CENTRO LIKE ? "}};
-    for (const auto& [text, condition] : likes) {
+    const std::pair<const QString&, const char*> likes[] = {{filter.code, "AAPLC_CODIGO"},
+                                                            {filter.shortName, "AAPLC_ABREVIADA"},
+                                                            {filter.description, "AAPLC_DESCRICAO"},
+                                                            {filter.costCentre, "AAPDT_CENTRO"}};
+    for (const auto& [text, column] : likes) {
         if (text.size() < 2) continue;
-        s.sql += QString::fromLatin1(condition);
-        s.params << text;
+        s.sql += QStringLiteral(" AND ") + SqlLike(QString::fromLatin1(column));
+        s.params << TypedLikePattern(text);
     }
     if (!filter.status.trimmed().isEmpty()) {
         s.sql += QStringLiteral("AND AAPLC_STATUS = ? ");

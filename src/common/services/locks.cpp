@@ -6,6 +6,7 @@
 
 #include "common/services/errors.h"
 #include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/connection_marks.h"
 #include "platform/database.h"
 #include "platform/database_errors.h"
@@ -78,9 +79,10 @@ bool takeRow(platform::Database& db, const QString& table, const QString& key,
 // Called only while this connection holds the key's mark: no session holds them.
 QStringList removeLeftRows(platform::Database& db, const QString& table, const QString& key) {
     const QString where = QStringLiteral(
-        " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ? "
-        "   AND ALOCK_PROGRAMA LIKE ? ");
-    const QVariantList params{table, key, OwnPrefix + u'%'};
+                              " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ? "
+                              "   AND ") +
+                          SqlLike(QStringLiteral("ALOCK_PROGRAMA"));
+    const QVariantList params{table, key, StartsLikePattern(OwnPrefix)};
     const platform::RowSet rows =
         db.read(QStringLiteral("SELECT DISTINCT ALOCK_MATRICULA FROM GRLALOCK") + where, params);
     QStringList holders;
@@ -257,20 +259,21 @@ void UnlockRecord(const QString& table, const QString& key, const QString& progr
 
 void ClearUserLocks(platform::Database* db) {
     const FollowUp followUp;
-    const QString own = OwnPrefix + u'%';
+    const QString own = StartsLikePattern(OwnPrefix);
     platform::Database& d = databaseOr(db);
     platform::ConnectionMarks& marks = d.marks();
     if (!marks.available()) {
         deleteLocks(db,
-                    QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ? "
-                                   " AND ALOCK_PROGRAMA LIKE ? "),
+                    QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ? AND ") +
+                        SqlLike(QStringLiteral("ALOCK_PROGRAMA")),
                     {holder(), own});
         return;
     }
     // Each row whose mark this session can take has no session left holding it.
     const platform::RowSet rows =
         d.read(QStringLiteral("SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_PROGRAMA FROM GRLALOCK "
-                              " WHERE ALOCK_MATRICULA = ? AND ALOCK_PROGRAMA LIKE ? "),
+                              " WHERE ALOCK_MATRICULA = ? AND ") +
+                   SqlLike(QStringLiteral("ALOCK_PROGRAMA")),
                {holder(), own});
     for (int i = 0; i < rows.rowCount(); ++i) {
         const QString table = padTo(rows.value(i, 0).toString(), 8);

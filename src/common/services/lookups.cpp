@@ -423,8 +423,8 @@ QString PartyName(const QString& partyType, const QString& partyCode, const QStr
         QString condition;
         QVariantList params;
         if (mode == QLatin1String("AC")) {
-            condition = QStringLiteral(" WHERE AEMPR_CGC LIKE ? ");
-            params << QStringLiteral("0") + partyCode + u'%';
+            condition = QStringLiteral(" WHERE ") + SqlLike(QStringLiteral("AEMPR_CGC"));
+            params << StartsLikePattern(QStringLiteral("0") + partyCode);
         } else {
             condition = QStringLiteral(
                 " WHERE AEMPR_TIPO = ? "

@@ -154,6 +154,32 @@ QString SqlUpper() {
     return kind() == dbkind::SybaseAny ? QStringLiteral("UCASE") : QStringLiteral("UPPER");
 }
 
+QString SqlLike(const QString& value, const QString& pattern) {
+    return value + QStringLiteral(" LIKE ") + pattern + QStringLiteral(" ESCAPE '\\' ");
+}
+
+QString TypedLikePattern(const QString& typed) {
+    QString pattern = typed;
+    return pattern.replace(u'\\', QStringLiteral("\\\\"));
+}
+
+namespace {
+
+QString literalPattern(const QString& text) {
+    QString pattern;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') pattern += u'\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+}  // namespace
+
+QString ContainsLikePattern(const QString& text) { return u'%' + literalPattern(text) + u'%'; }
+
+QString StartsLikePattern(const QString& text) { return literalPattern(text) + u'%'; }
+
 QString SqlSubstrFunctionInquiry() {
     return kind() == dbkind::SqlServer ? QStringLiteral("SUBSTRING") : QStringLiteral("SUBSTR");
 }

@@ -49,6 +49,19 @@ QString SqlConcat();  // "+" for SQLSERVER and SYBASESRV, "||" otherwise
 QString SqlConcat(const QString& dbKind);
 QString SqlSubstr();  // "SUBSTRING" for SQLSERVER and SYBASESRV, "SUBSTR" otherwise
 QString SqlUpper();   // "UCASE" for SYBASEANY, "UPPER" otherwise
+
+// Every LIKE the program sends: "<value> LIKE <pattern> ESCAPE '\'", the pattern bound
+// ("?") or an expression of it. In a pattern "%" stands for any text, "_" for any one
+// character, and "\" makes the character after it stand for itself, on every database
+// (PostgreSQL's own default escape would refuse a pattern ending in one).
+QString SqlLike(const QString& value, const QString& pattern = QStringLiteral("?"));
+// A filter as typed, as a pattern: its "%" and "_" are wildcards, every "\" stands for
+// itself ("%\" finds the texts ending in a "\").
+QString TypedLikePattern(const QString& typed);
+// A text as a pattern that finds it anywhere, or at the start, every character of it
+// standing for itself.
+QString ContainsLikePattern(const QString& text);
+QString StartsLikePattern(const QString& text);
 // The function inquiry's forms, where only SQLSERVER differs:
 QString SqlSubstrFunctionInquiry();       // "SUBSTRING" for SQLSERVER, "SUBSTR" otherwise
 QString SqlLenTrim(const QString& expr);  // LEN(RTRIM(x)) for SQLSERVER, LENGTH(TRIM(x)) otherwise
