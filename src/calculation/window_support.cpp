@@ -167,7 +167,7 @@ void CalculationWindow::showNothingCalculated(const QString& why) {
 void CalculationWindow::showBudget(const std::function<void(common::ResultTable&)>& fill) {
     common::ResultTable table = BudgetDisplayTable(settings_.costCurrencies);
     table.setCapacity(grdconsulta->capacity());
-    calculationStep([&] { fill(table); });
+    fill(table);
     mutableResult() = std::move(table);
     refreshResult();
     GrowToFit(this);
