@@ -183,6 +183,8 @@ void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
         // that nothing of it was kept).
         mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
         grdconsulta->hide();
+        // The run may be asked again once what stopped the read is gone.
+        cmdCalcular->setEnabled(true);
         issues.push_back({IssueKind::NotShown, QString(),
                           platform::toldWithOutcome(failure.error(), QStringLiteral("."))});
         // The loss is told by the list: what follows (the main window's activation)
