@@ -33,7 +33,8 @@ frmMovQvTOrcBck::frmMovQvTOrcBck(QWidget* parent)
     controlHint(cmdIncluir, QStringLiteral("Efetua backup do orçamento até a data informada"));
     controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
     controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
-    connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvTOrcBck::BackUp);
+    connect(cmdIncluir, &QPushButton::clicked, this,
+            [this] { runAgainOnFailure(cmdIncluir, [this] { BackUp(); }); });
     cmdIncluir->setEnabled(false);
 
     runAction([this] {
@@ -59,8 +60,9 @@ void frmMovQvTOrcBck::BackUp() {
         return;
     }
     int leftInPlace = 0;
-    // A run that failed (undone whole) is told with the buttons on again and the focus
-    // back on "BackUp": Enter runs it again. A finished one leaves the focus on the date.
+    // A run that failed (undone whole) is told with the buttons as the user pressed them
+    // and the focus on "BackUp" (runAgainOnFailure): Enter runs it again. A finished one
+    // leaves the focus on the date.
     if (!runAction(
             [&] {
                 const std::optional<QDate> cutOff = ReadCutOffDate(txtInicial->text());

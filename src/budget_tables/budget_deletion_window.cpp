@@ -119,8 +119,9 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
         return DeletionReport(reportParams());
     });
     // The deletion runs its own handler policy, so that the buttons it switches off are
-    // on again whatever way the run ends.
-    connect(cmdExcluir, &QPushButton::clicked, this, &frmMovQvTOrcItemE::Excluir);
+    // on again whatever way the run ends; failed, Enter on "Excluir" runs it again.
+    connect(cmdExcluir, &QPushButton::clicked, this,
+            [this] { runAgainOnFailure(cmdExcluir, [this] { Excluir(); }); });
     cmdExcluir->setEnabled(false);
 
     runAction([this] {
@@ -191,8 +192,9 @@ void frmMovQvTOrcItemE::Excluir() {
     common::DisableNavButtons(windowButtons());
     std::optional<DeletionRun> run;
     // A failure that is no expected refusal ends the run; what it deleted stays deleted.
-    // It is told with the buttons on again and the focus back on "Excluir": Enter runs
-    // the list again, passing over the budgets already gone.
+    // It is told with the buttons as the user pressed them and the focus on "Excluir"
+    // (runAgainOnFailure): Enter runs the list again, passing over the budgets already
+    // gone.
     const bool ran = runAction(
         [this, &run] {
             // A budget refused by the database is told as it happens; the run goes on.

@@ -71,7 +71,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
         .pickList([this] { return RequestOf(common::RevisionLookup(txtCodigoItem->text())); })
         .check([this] { return checkProductRevision(*this, productSource(), txtDataOrc); });
     declareRunFields();
-    action(cmdCalcular, &frmMovQvCoU::Calcular);
+    runButton(cmdCalcular, &frmMovQvCoU::Calcular);
     budgetPrintout(&ItemCalculationReport);
 
     // ----- Opening: the settings of the company and unit
@@ -89,10 +89,8 @@ void frmMovQvCoU::Calcular() {
     const CalculationRequest request = runRequest();
     QElapsedTimer timer;
     timer.start();
-    const RunResult run = calculationStep([&] {
-        return RunItem(common::session().db(), settings_, common::ctx().dbKind, request,
-                       txtCodigoItem->text(), txtRevisao->text());
-    });
+    const RunResult run = RunItem(common::session().db(), settings_, common::ctx().dbKind, request,
+                                  txtCodigoItem->text(), txtRevisao->text());
     calculationNanos_ = timer.nsecsElapsed();
     if (run.productsSelected == 0) {
         showNothingCalculated(QStringLiteral("não há produto com estrutura na revisão informada"));

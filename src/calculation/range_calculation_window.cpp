@@ -66,7 +66,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
     // The application range puts the focus back on its initial code.
     rangeTest(txtAplicacaoInicial, txtAplicacaoFinal, common::ApplicationWording.message);
     declareRunFields();
-    action(cmdCalcular, &frmMovQvCor::Calcular);
+    runButton(cmdCalcular, &frmMovQvCor::Calcular);
     budgetPrintout(&RangeCalculationReport);
     connect(chkTipoConsulta, &QCheckBox::clicked, this, &frmMovQvCor::summaryToggled);
 
@@ -100,10 +100,8 @@ void frmMovQvCor::Calcular() {
     const CalculationRequest request = runRequest();
     QElapsedTimer timer;
     timer.start();
-    const RunResult result = calculationStep([&] {
-        return RunRange(common::session().db(), settings_, common::ctx().dbKind, request,
-                        run.ranges);
-    });
+    const RunResult result =
+        RunRange(common::session().db(), settings_, common::ctx().dbKind, request, run.ranges);
     calculationNanos_ = timer.nsecsElapsed();
     if (result.productsSelected == 0) {
         lastRun_.reset();

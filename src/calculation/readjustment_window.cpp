@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "calculation/calculation_checks.h"
@@ -96,7 +97,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
         .check(&frmMovQvRItem::checkPercent)
         .next({cmdConsultar, cmdFim});
     setActionButton(cmdConsultar);
-    action(cmdCalcular, &frmMovQvRItem::Calcular);
+    runButton(cmdCalcular, &frmMovQvRItem::Calcular);
 
     // A changed field makes the rows shown no longer those of the fields.
     for (QLineEdit* box : findChildren<QLineEdit*>())
@@ -155,7 +156,6 @@ void frmMovQvRItem::query(common::ResultTable& table) {
     // Once the rows are shown the frame makes room for them.
     QTimer::singleShot(0, this, [this] { GrowToFit(this); });
     const auto v = readView<ReadjustmentView>();
-    shownLines_.clear();
     // Each line is a grid row at least: the grid's room in lines bounds the read. A
     // budget with a number read that is none is neither shown nor readjusted.
     QStringList leftOut;
@@ -169,7 +169,9 @@ void frmMovQvRItem::query(common::ResultTable& table) {
     common::ReadHeading(*this, p);
     p.view = v;
     table.setParameters(std::move(p));
-    // Only a whole selection may be readjusted.
+    // Only a whole selection may be readjusted. A query that failed keeps the rows shown
+    // before it, which may still be.
+    shownLines_.clear();
     if (complete && !lines.empty()) {
         shownLines_ = std::move(lines);
         cmdCalcular->setEnabled(!keepCalculationOff_);
@@ -182,17 +184,11 @@ void frmMovQvRItem::Calcular() {
     cmdCalcular->setEnabled(false);
     for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq}) b->setEnabled(false);
     const double percent = typedNumber(txtPercReaj->text()).value_or(0.0);
+    // Failed, nothing was written: the buttons are as the user pressed them, the focus
+    // on "Calcular" (runButton).
     const QString stamp = common::ServerNow().toString(QStringLiteral("yyyyMMdd"));
-    ReadjustmentResult done;
-    try {
-        done = ReadjustBudgets(common::session().db(), shownLines_, percent,
-                               readView<ReadjustmentView>().currencies, stamp);
-    } catch (...) {
-        cmdConsultar->setEnabled(true);
-        cmdImprimir->setEnabled(true);
-        cmdGeraArq->setEnabled(true);
-        throw;
-    }
+    const ReadjustmentResult done = ReadjustBudgets(common::session().db(), shownLines_, percent,
+                                                    readView<ReadjustmentView>().currencies, stamp);
     if (done.refused) {
         // Nothing was written: the shown rows may be readjusted by another percentage.
         for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq, cmdCalcular})
@@ -204,11 +200,12 @@ void frmMovQvRItem::Calcular() {
     shownLines_.clear();
     platform::showMessage(ReadjustedRowsMessage.arg(count), platform::MsgButtons::Ok,
                           platform::MsgIcon::Information);
-    // The rows with their new values; a second readjustment needs a new query.
+    // The rows with their new values; a second readjustment needs a new query, which,
+    // failed, leaves the focus on "Consultar".
     cmdConsultar->setEnabled(true);
     keepCalculationOff_ = true;
-    Consultar();
-    keepCalculationOff_ = false;
+    const auto calculationBack = qScopeGuard([this] { keepCalculationOff_ = false; });
+    runAgainOnFailure(cmdConsultar, [this] { Consultar(); });
 }
 
 void frmMovQvRItem::resetControls() {

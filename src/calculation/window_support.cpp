@@ -167,7 +167,7 @@ void CalculationWindow::showNothingCalculated(const QString& why) {
 void CalculationWindow::showBudget(const std::function<void(common::ResultTable&)>& fill) {
     common::ResultTable table = BudgetDisplayTable(settings_.costCurrencies);
     table.setCapacity(grdconsulta->capacity());
-    calculationStep([&] { fill(table); });
+    fill(table);
     mutableResult() = std::move(table);
     refreshResult();
     GrowToFit(this);
@@ -183,6 +183,8 @@ void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
         // that nothing of it was kept).
         mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
         grdconsulta->hide();
+        // The run may be asked again once what stopped the read is gone.
+        cmdCalcular->setEnabled(true);
         issues.push_back({IssueKind::NotShown, QString(),
                           platform::toldWithOutcome(failure.error(), QStringLiteral("."))});
         // The loss is told by the list: what follows (the main window's activation)

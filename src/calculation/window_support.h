@@ -90,10 +90,6 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     CalculationRequest runRequest() const;
     // The budget date as stored: YYYYMMDD.
     QString budgetDateText() const;
-    // Runs a step of a calculation; when it fails "Calcular" comes back on and the
-    // failure goes on to the handler.
-    template <class Work>
-    auto calculationStep(Work step) -> decltype(step());
     // Nothing was calculated: what is stored is no result of this run, so the grid
     // goes and the user is told why, "Nada foi calculado: `why` na Estrutura de ...",
     // naming the structure the run used.
@@ -124,16 +120,6 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     friend struct testHooks::CalculationTime;  // test_hooks.h
     void DisableActions();
 };
-
-template <class Work>
-auto CalculationWindow::calculationStep(Work step) -> decltype(step()) {
-    try {
-        return step();
-    } catch (...) {
-        cmdCalcular->setEnabled(true);
-        throw;
-    }
-}
 
 template <class P>
 void CalculationWindow::keepForPrintout(common::ResultTable& table, P parameters) const {

@@ -1003,3 +1003,153 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, DeadDemo, ::testing::Range(0, FocusShares));
+
+namespace {
+
+// The runs of the registry over the demo's data, each stopped once by its tables
+// renamed at another workstation, then run again as they were.
+class FailedRuns : public DeadDemo {
+  protected:
+    // The tables hideTables renamed, back under their names.
+    void showTables() {
+        const std::unique_ptr<platform::Database> admin = fresh->connect();
+        const platform::RowSet tables =
+            admin->read(admin->isSqlite()
+                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                             "WHERE table_schema = current_schema()"));
+        for (int r = 0; r < tables.rowCount(); ++r) {
+            const QString table = tables.value(r, 0).toString();
+            if (table.endsWith(QStringLiteral("_x"), Qt::CaseInsensitive))
+                admin->execute(
+                    QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, table.chopped(2)));
+        }
+    }
+    // What `sql` reads, read at another workstation, in one text.
+    QString stored(const QString& sql) {
+        const platform::RowSet rows = fresh->connect()->read(sql);
+        QStringList values;
+        for (int c = 0; c < rows.columnCount(); ++c) values << rows.value(0, c).toString();
+        return values.join(u'|');
+    }
+};
+
+}  // namespace
+
+// Every run of the registry (the calculations, the readjustment, the backup, the
+// deletion, the price table's creation and every inquiry's query), stopped by the tables
+// it reads and writes gone at another workstation: after the one box the run's button is
+// on with the focus and nothing was written; the tables back, Enter runs it again, to its
+// end: the database holds what it writes, an inquiry shows its list.
+TEST_F(FailedRuns, LeaveTheirButtonOnWithTheFocusAndEnterRunsThemAgain) {
+    const QString budgets =
+        QStringLiteral("SELECT COUNT(*), SUM(AORCA_VALOR_UNI_01) FROM ORCAORCA");
+    const QString june = QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA = '20240603'");
+    struct Run {
+        QString form;
+        QString button;       // the run's
+        QString opener = {};  // the button of the window that opens the run's dialog
+        std::vector<std::pair<const char*, const char*>> typed = {};  // box, text
+        QString before = {};  // what another workstation deletes first, for the run to write
+        QString stored = {};  // what the run writes; none for an inquiry, which lists
+        bool asks = false;    // the run asks first, answered "Sim"
+    };
+    std::vector<Run> runs = {
+        {"frmMovQvCor", "cmdCalcular", {}, {}, june, budgets},
+        {"frmMovQvRItem", "cmdCalcular", {}, {}, {}, budgets},
+        {"frmMovQvCoU", "cmdCalcular", {}, {}, june, budgets},
+        // The budgets of January.
+        {"frmMovQvTOrcBck", "cmdIncluir", {}, {{"txtInicial", "31012024"}}, {}, budgets},
+        {"frmMovQvTOrcItemE", "cmdExcluir", {}, {}, {}, budgets, true},
+        // The prices of the second half of the year.
+        {"frmMovQvTabPM",
+         "cmdIncluir",
+         "cmdCalcular",
+         {{"txtInicial", "01072024"}, {"txtFinal", "31122024"}},
+         {},
+         QStringLiteral("SELECT COUNT(*) FROM VNDATITM")},
+    };
+    // Every inquiry's query.
+    renewDemo();
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        QPointer<common::ChildWindow> window = open(registered.formName);
+        ASSERT_TRUE(window) << registered.formName.toStdString();
+        if (window->cmdConsultar && window->cmdImprimir &&
+            !qobject_cast<common::RecordWindow*>(window))
+            runs.push_back({registered.formName, QStringLiteral("cmdConsultar")});
+        window->CloseForm();
+        settle();
+    }
+    ModalCloser modals;
+    QStringList wrong;
+    int written = 0;
+    for (const Run& run : runs) {
+        const QString name = run.form + u' ' + run.button;
+        SCOPED_TRACE(name.toStdString());
+        renewDemo();
+        QPointer<common::ChildWindow> window = openInFront(run.form);
+        ASSERT_TRUE(window);
+        frametest::giveAResult(window);
+        if (!run.opener.isEmpty()) {
+            window = frametest::openDialog(*main, window, run.opener.toLatin1().constData());
+            ASSERT_TRUE(window);
+        }
+        for (const auto& [box, text] : run.typed)
+            testsupport::typeInto(window->findChild<QLineEdit*>(QString::fromLatin1(box)),
+                                  QString::fromLatin1(text));
+        QPointer<QPushButton> button = window->findChild<QPushButton*>(run.button);
+        ASSERT_TRUE(button);
+        if (!button->isEnabled()) {
+            wrong << name + QStringLiteral(": off before the run");
+            continue;
+        }
+        // An inquiry that lists nothing on the demo's data has no list to show again.
+        const bool listed = window->cmdImprimir && window->cmdImprimir->isEnabled();
+        if (!run.before.isEmpty()) fresh->connect()->execute(run.before);
+        const QString was = run.stored.isEmpty() ? QString() : stored(run.stored);
+        // The connections' register too: an inquiry of it reads nothing else.
+        hideTables();
+        fresh->connect()->execute(QStringLiteral("ALTER TABLE INFOCONEX RENAME TO INFOCONEX_x"));
+        const bool told = failing([&] {
+            if (run.asks) dialogs->expectMessage(platform::MsgAnswer::Yes);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        if (!told) wrong << name + QStringLiteral(": no failure told");
+        if (!window || !button) {
+            wrong << name + QStringLiteral(": the window closed");
+            continue;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (!button->isEnabled() || focus != button)
+            wrong << name + QStringLiteral(": after the failure the button is ") +
+                         (button->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")) +
+                         QStringLiteral(", the focus on ") +
+                         (focus ? focus->objectName() : QStringLiteral("nothing"));
+        showTables();
+        if (!run.stored.isEmpty() && stored(run.stored) != was)
+            wrong << name + QStringLiteral(": the failed run wrote");
+        // The cause gone, Enter where the focus is.
+        dialogs->clear();
+        if (run.asks) dialogs->expectMessage(platform::MsgAnswer::Yes);
+        if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Return);
+        settle();
+        for (const QString& text : dialogs->messageTexts())
+            if (text.contains(QStringLiteral("(Programa :")))
+                wrong << name + QStringLiteral(": run again, it failed: ") + text;
+        if (!window) {
+            wrong << name + QStringLiteral(": the window closed");
+            continue;
+        }
+        if (!run.stored.isEmpty()) {
+            ++written;
+            if (stored(run.stored) == was) wrong << name + QStringLiteral(": Enter wrote nothing");
+        } else if (listed && (!window->cmdImprimir->isEnabled() || !window->grdconsulta ||
+                              !window->grdconsulta->isVisible())) {
+            wrong << name + QStringLiteral(": Enter showed no list");
+        }
+    }
+    EXPECT_EQ(modals.closed(), 0);
+    EXPECT_EQ(written, 6);
+    EXPECT_GE(runs.size(), 20u);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}

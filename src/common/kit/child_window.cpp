@@ -154,7 +154,10 @@ void ChildWindow::showEvent(QShowEvent* event) {
 }
 
 void ChildWindow::wireStandardButtons() {
-    if (cmdConsultar) connect(cmdConsultar, &QPushButton::clicked, this, &ChildWindow::Consultar);
+    // The query is the inquiry's run: failed, Enter on "Consultar" runs it again.
+    if (cmdConsultar)
+        connect(cmdConsultar, &QPushButton::clicked, this,
+                [this] { runAgainOnFailure(cmdConsultar, [this] { Consultar(); }); });
     if (cmdImprimir) connect(cmdImprimir, &QPushButton::clicked, this, &ChildWindow::Imprimir);
     if (cmdGeraArq) connect(cmdGeraArq, &QPushButton::clicked, this, &ChildWindow::GeraArq);
     // What "&Limpar" reads again (a default, a list) fails as any action does.

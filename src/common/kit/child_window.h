@@ -148,6 +148,10 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // Connects a button's click to a member handler of the window, run by runAction.
     template <class W>
     void action(QPushButton* button, void (W::*handler)());
+    // The same for the button of a run (runAgainOnFailure): failed, the run leaves the
+    // window's buttons as the press found them and the focus on its button, on.
+    template <class W>
+    void runButton(QPushButton* button, void (W::*handler)());
 
     // The standard buttons the window declared (nullptr when it has not) are its
     // WindowButtons (cmdConsultar ... cmdProximo). Object names keep the documents'
@@ -254,6 +258,15 @@ template <class W>
 void ChildWindow::action(QPushButton* button, void (W::*handler)()) {
     connect(button, &QPushButton::clicked, this, [this, handler] {
         runAction([this, handler] { (static_cast<W*>(this)->*handler)(); });
+    });
+}
+
+template <class W>
+void ChildWindow::runButton(QPushButton* button, void (W::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, button, handler] {
+        runAgainOnFailure(button, [this, handler] {
+            runAction([this, handler] { (static_cast<W*>(this)->*handler)(); });
+        });
     });
 }
 

@@ -33,7 +33,9 @@ void CopyDialog::declareCopyButtons(FormBuilder& form) {
     controlHint(cmdIncluir, QStringLiteral("Copiar informações."));
     controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
     controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
-    connect(cmdIncluir, &QPushButton::clicked, this, &CopyDialog::Copiar);
+    // A copy that failed leaves the focus on "&Incluir": Enter runs it again.
+    connect(cmdIncluir, &QPushButton::clicked, this,
+            [this] { runAgainOnFailure(cmdIncluir, [this] { Copiar(); }); });
 }
 
 void CopyDialog::itemRangeFields(QLineEdit* from, QLineEdit* to,

@@ -307,6 +307,12 @@ class FieldHost {
     // (a delete's "." after the lock message, its 3420).
     bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},
                    const ActionPolicy& policy = {});
+    // A run the user starts with `button` (an inquiry's query, a calculation, a
+    // readjustment, a backup, a deletion, a creation): `run` as it is, its work through
+    // the handler policy. A failure told while it runs finds the window's buttons as the
+    // press found them, `button` among them on, and gives `button` the focus: Enter runs
+    // it again once the cause is gone.
+    void runAgainOnFailure(QAbstractButton* button, const std::function<void()>& run);
     // Whether the user may still act here, asked as an action of an open window starts
     // (a query, a printout, an export, a pick list, an attachment): his standing and the
     // right of the host's function (writeRight) are read again now; when either was
@@ -458,6 +464,15 @@ class FieldHost {
     bool actionFailed_ = false;
     // What the window showed before each step under way (ShowAgainOnFailure).
     std::vector<std::function<void()>> showAgain_;
+    // A run (runAgainOnFailure): its button, and the window's buttons as the press found
+    // them.
+    struct RunAgain {
+        QPointer<QAbstractButton> button;
+        std::vector<std::pair<QPointer<QAbstractButton>, bool>> buttons;
+    };
+    // The run under way, and the one a failure the action tells left on its way out.
+    RunAgain runAgain_;
+    std::optional<RunAgain> failedRun_;
     // The control of the window the user pressed last (a click, a key), and the user's
     // action that pressed it.
     QPointer<QWidget> userPressed_;

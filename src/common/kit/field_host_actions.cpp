@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 #include <exception>
@@ -116,6 +117,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     acting_ = true;
     const OneTelling telling;
     actionDelivery_ = GuardedApplication::deliveryDepth();
+    failedRun_.reset();
     nestedFailure_ = nullptr;
     nestedPolicy_.reset();
     // The control the user pressed to start the action (or the field being checked): a
@@ -194,10 +196,20 @@ void FieldHost::tellFailures(const std::vector<std::exception_ptr>& failures,
     // entry starts the record again). The window then stays in front with that focus.
     // An action no control of the window started (a timer's, another window's) moves
     // nothing.
+    // A run's failure (runAgainOnFailure) leaves the window's buttons as its press found
+    // them and the focus on the run's button, on: Enter runs it again.
+    QPointer<QWidget> back = pressed;
+    const RunAgain run = std::exchange(failedRun_, std::nullopt).value_or(runAgain_);
+    if (run.button && host_->isAncestorOf(run.button)) {
+        for (const auto& [button, was] : run.buttons)
+            if (button) button->setEnabled(was);
+        run.button->setEnabled(true);
+        back = run.button.data();
+    }
     const auto focusBack = [&] {
         // Given back, as it was: a field's entry does not run again.
-        if (pressed && pressed->isEnabled() && pressed->isVisible() && !pressed->hasFocus())
-            giveFocusBack(pressed);
+        if (back && back->isEnabled() && back->isVisible() && !back->hasFocus())
+            giveFocusBack(back);
     };
     // The tick boxes and options as the user's press found them (the options on first,
     // so that each group takes its own), then what the steps under way changed.
@@ -217,9 +229,28 @@ void FieldHost::tellFailures(const std::vector<std::exception_ptr>& failures,
             shown = showFailure(UnknownFailure(), policy) || shown;
         }
     }
-    if (!shown || !pressed || !host_->isVisible()) return;
+    if (!shown || !back || !host_->isVisible()) return;
     backInFront();
     focusBack();
+}
+
+void FieldHost::runAgainOnFailure(QAbstractButton* button, const std::function<void()>& run) {
+    // The buttons' own states: the bar of an action under way is off as a whole.
+    RunAgain pressed{button, {}};
+    for (QPushButton* b : host_->findChildren<QPushButton*>())
+        pressed.buttons.emplace_back(b, !b->testAttribute(Qt::WA_ForceDisabled));
+    // A run started inside another (a query after a readjustment) is the one its own
+    // failure runs again, also where the outer action tells it; the outer run is in
+    // force again after it.
+    const RunAgain outer = std::exchange(runAgain_, pressed);
+    try {
+        run();
+    } catch (...) {
+        if (!failedRun_) failedRun_ = pressed;
+        runAgain_ = outer;
+        throw;
+    }
+    runAgain_ = outer;
 }
 
 void FieldHost::failureEscaped(const std::exception& failure) {
