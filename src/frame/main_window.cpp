@@ -160,6 +160,14 @@ void mdiMain::buildMenu() {
     }
     common::EscapeLeavesTheMenuBar(menuBar());
     common::AltAloneLeavesTheKeysWhereTheyAre(menuBar());
+    common::F10OpensTheMenuBar(menuBar());
+    // Alt+F4 that no window manager took closes the program as its X does, asking about
+    // the typing it would lose.
+    auto* altF4 = new QAction(this);
+    altF4->setObjectName(QStringLiteral("altF4"));
+    altF4->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    addAction(altF4);
+    connect(altF4, &QAction::triggered, this, &mdiMain::onSair);
 }
 
 void mdiMain::onMenuTriggered(const MenuEntry& entry) {

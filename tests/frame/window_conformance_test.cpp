@@ -221,9 +221,12 @@ TEST_F(WindowConformance, NoRegisteredWindowOpensForAUserWithoutItsRight) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
-// While a child window is active the Alt letter of one of its buttons presses that
-// button (a disabled one does nothing): the main window's menus that share the letter
-// ("3-. &Consultas", "C&alculadora", "&EMail") neither open nor run.
+// While a child window is active the Alt letter of one of its buttons that nothing
+// else of the window or the bar has presses that button. A letter the button shares
+// with a title of the main window's bar ("3-. &Consultas", "C&alculadora", "&EMail")
+// or another button moves the focus to the first of them and presses nothing; a
+// disabled button's letter presses nothing, and only opens the title's menu (lights
+// the command "C&alculadora", which does not run).
 TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMenu) {
     qputenv("CUSTO_ORCADO_CALCULATOR_COMMAND", "/nonexistent/calculadora");
     dialogs->acceptAllMessages();
@@ -231,6 +234,7 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     int pressed = 0;
+    int focused = 0;
     for (const char* form : {"frmMovQvRItem", "frmMovQvTOrcTaxa", "frmMovQvCoU"}) {
         SCOPED_TRACE(form);
         const frame::MenuEntry* item = frame::findMenuEntryByForm(QString::fromUtf8(form));
@@ -252,20 +256,51 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
                 if (other != frame) other->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             main->mdiArea()->setActiveSubWindow(frame);
+            // (A click there: the letter's turns start again.)
             for (QLineEdit* box : window->findChildren<QLineEdit*>())
                 if (box->isEnabled() && box->isVisible()) {
                     box->setFocus();
+                    QTest::mouseClick(box, Qt::LeftButton);
                     break;
                 }
             ASSERT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
             const bool enabled = button->isEnabled();
             QSignalSpy clicked(button, &QAbstractButton::clicked);
             const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+            // The letter's other owners: the window's buttons shown and enabled, and a
+            // title of the bar.
+            QAbstractButton* first = nullptr;
+            int owners = 0;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->isEnabled() &&
+                    QKeySequence::mnemonic(b->text()) == mnemonic) {
+                    if (!first) first = b;
+                    ++owners;
+                }
+            QAction* title = nullptr;
+            for (QAction* a : main->menuBar()->actions())
+                if (a->isVisible() && a->isEnabled() &&
+                    QKeySequence::mnemonic(a->text()) == mnemonic)
+                    title = a;
             QTest::keyClick(QApplication::focusWidget(), mnemonic[0].key(), Qt::AltModifier);
-            EXPECT_EQ(clicked.count(), enabled ? 1 : 0);
+            const bool alone = enabled && owners == 1 && !title;
+            EXPECT_EQ(clicked.count(), alone ? 1 : 0);
+            if (enabled && !alone) {
+                EXPECT_EQ(QApplication::focusWidget(), first);
+                ++focused;
+            }
+            if (!enabled && title && owners == 0) {
+                // The title's turn: its menu open, or the command lit.
+                EXPECT_EQ(main->menuBar()->activeAction(), title);
+                if (title->menu()) {
+                    EXPECT_EQ(QApplication::activePopupWidget(), title->menu());
+                }
+                QWidget* popup = QApplication::activePopupWidget();
+                QTest::keyClick(popup ? popup : QApplication::focusWidget(), Qt::Key_Escape);
+            }
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             EXPECT_EQ(main->menuBar()->activeAction(), nullptr);
-            if (enabled) ++pressed;
+            if (alone) ++pressed;
         }
         for (QMdiSubWindow* other : main->mdiArea()->subWindowList())
             if (other != frame) other->close();
@@ -276,13 +311,15 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
         EXPECT_EQ(main->openWindow(item->formName), nullptr) << "Alt+F closes it";
     }
     qunsetenv("CUSTO_ORCADO_CALCULATOR_COMMAND");
-    EXPECT_GE(pressed, 6);
+    EXPECT_GE(pressed, 3);
+    EXPECT_GE(focused, 3);
     for (const QString& text : dialogs->messageTexts())
         EXPECT_FALSE(text.contains(QStringLiteral("Instalação"))) << text.toStdString();
 }
 
-// A menu of the main window opened from a field of any window, with its Alt letter or
-// a click on its title, and closed with one Escape, or Alt pressed and released alone:
+// A menu of the main window opened from a field of any window, with its Alt letter,
+// a click on its title or F10 (the first title), and closed with one Escape, or Alt
+// pressed and released alone:
 // the next keys go on into the field, a word holding every Alt letter of the menu bar
 // included ("?" opening "&?", whose "&Sair" an "s" would run, "a" running
 // "C&alculadora"), and every window stays open.
@@ -349,13 +386,35 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
             ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows);
             ASSERT_EQ(main->openWindow(form), window);
         }
+        {
+            // F10: the bar's first title lit, its menu open.
+            SCOPED_TRACE("F10");
+            box->clear();
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            testsupport::typeKeys(QStringLiteral("x"));
+            QTest::keyClick(box, Qt::Key_F10);
+            EXPECT_EQ(bar->activeAction(), menus.front()->menuAction());
+            ASSERT_EQ(QApplication::activePopupWidget(), menus.front());
+            QTest::keyClick(menus.front(), Qt::Key_Escape);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(bar->activeAction(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            testsupport::typeKeys(word);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            EXPECT_EQ(box->text().toLower(), "x" + word);
+            ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows);
+            ASSERT_EQ(main->openWindow(form), window);
+        }
         for (QMenu* menu : menus) {
             SCOPED_TRACE(menu->title().toStdString());
             const QKeySequence letter = QKeySequence::mnemonic(menu->title());
-            // A letter one of the window's buttons has presses the button instead.
+            // A letter one of the window's buttons has is the button's first.
             bool byButton = false;
             for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-                byButton = byButton || QKeySequence::mnemonic(b->text()) == letter;
+                byButton = byButton || (b->isVisible() && b->isEnabled() &&
+                                        QKeySequence::mnemonic(b->text()) == letter);
             for (const bool click : {false, true}) {
                 if (!click && byButton) continue;
                 SCOPED_TRACE(click ? "click on the title" : "Alt letter");
@@ -433,6 +492,10 @@ TEST_F(WindowConformance, VoltaAndSairAskOnceBeforeClosingTypingNotYetWritten) {
     const Command commands[] = {
         {"Volta", [&] { volta->trigger(); }},
         {"Sair", [&] { main->menuItem(QStringLiteral("mnuSai"))->trigger(); }},
+        // Alt+F4 that no window manager took, from the window in front, as the main
+        // window's X.
+        {"Sair",
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);

@@ -126,6 +126,8 @@ void ChildWindow::CloseForm() {
         close();
 }
 
+QAbstractButton* ChildWindow::endButton() const { return cmdFim; }
+
 void ChildWindow::activateForm() {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);

@@ -213,6 +213,7 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     ResultTable& mutableResult() { return result_; }
 
     int helpTopic() const override { return functionCode_; }
+    QAbstractButton* endButton() const override;
     void activateForm() override;
     // The window's own defaults, set by ResetForm in verification mode.
     virtual void resetControls() {}

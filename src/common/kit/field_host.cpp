@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -103,6 +104,26 @@ namespace {
 bool byAnotherWindow(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
            reason == Qt::MenuBarFocusReason;
+}
+
+// The window's F-keys are the bare keys: with Ctrl, Alt, Shift or Meta they are
+// another command (Ctrl+F4, Alt+F4), never the bare key's pick list or help.
+bool bareKey(const QKeyEvent* key) {
+    return !(key->modifiers() &
+             (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier));
+}
+bool windowFKey(const QKeyEvent* key) {
+    return bareKey(key) && key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F4;
+}
+// Ctrl+F4: the window closes as its "&Fim" closes it.
+bool closesTheWindow(const QKeyEvent* key) {
+    return key->key() == Qt::Key_F4 &&
+           (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier |
+                                Qt::MetaModifier)) == Qt::ControlModifier;
+}
+bool modifierAlone(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
 }
 
 }  // namespace
@@ -232,6 +253,8 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != host_->window())
         return false;
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        // A click ends an Alt letter's turns: the next press starts them again.
+        if (event->type() == QEvent::MouseButtonPress) letterKey_ = 0;
         // The control the user's action starts from.
         if (auto* control = qobject_cast<QWidget*>(watched); control && control != host_) {
             userPressed_ = control;
@@ -252,13 +275,14 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride: {
             // Keep the main window's shortcuts off the keys the window handles: F1 to
-            // F4, and a letter one of its buttons has as mnemonic, which the key press
-            // then gives to that button.
+            // F4, Ctrl+F4, and a letter one of its buttons has as mnemonic, which the key
+            // press then gives to that button or, shared, to each owner in turn.
             auto* key = static_cast<QKeyEvent*>(event);
             const bool ours =
                 variant_ == Variant::Window
-                    ? (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F4) || mnemonicOwner(key)
-                    : (key->key() == Qt::Key_F2 || key->key() == Qt::Key_Escape);
+                    ? windowFKey(key) || (closesTheWindow(key) && endButton()) ||
+                          letterOwners(key).windows()
+                    : (key->key() == Qt::Key_F2 && bareKey(key)) || key->key() == Qt::Key_Escape;
             if (ours) event->accept();
             return ours;
         }
@@ -392,17 +416,24 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         (!receiver || receiver == focus || receiver->isAncestorOf(focus)))
         target = focus;
     Field* f = fieldOf(target);
+    // Any other key than the modifiers ends an Alt letter's turns.
+    const int lastLetter = modifierAlone(key) ? letterKey_ : std::exchange(letterKey_, 0);
 
     if (variant_ == Variant::Window) {
-        if (QAbstractButton* button = mnemonicOwner(event)) {
-            // As a click: the focus goes to the button, which acts when it is enabled.
-            if (button->isEnabled()) {
-                button->setFocus(Qt::ShortcutFocusReason);
-                button->click();
-            }
+        if (const LetterOwners owners = letterOwners(event); owners.windows()) {
+            letterKey_ = lastLetter;
+            pressLetter(owners, key);
+            return true;
+        }
+        if (closesTheWindow(event)) {
+            QAbstractButton* end = endButton();
+            if (!end) return false;
+            if (end->isEnabled() && end->isVisibleTo(host_)) end->click();
             return true;
         }
     }
+    // An F-key with a modifier is none of the window's F-keys.
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F4 && !bareKey(event)) return false;
     if (key == Qt::Key_F1) {
         if (variant_ != Variant::Window) return false;
         if (helpTopic() > 0 && session().showHelp) session().showHelp(helpTopic());
@@ -461,20 +492,47 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
     return false;
 }
 
-QAbstractButton* FieldHost::mnemonicOwner(const QKeyEvent* event) const {
+FieldHost::LetterOwners FieldHost::letterOwners(const QKeyEvent* event) const {
+    LetterOwners owners;
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
-    if (modifiers != Qt::AltModifier) return nullptr;
+    if (modifiers != Qt::AltModifier || modifierAlone(event->key())) return owners;
     const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
-    // Of two buttons with one letter, the enabled one.
-    QAbstractButton* owner = nullptr;
     for (QAbstractButton* button : host_->findChildren<QAbstractButton*>()) {
-        if (button->window() != host_->window() || !button->isVisibleTo(host_)) continue;
-        if (QKeySequence::mnemonic(button->text()) != pressed) continue;
-        if (button->isEnabled()) return button;
-        if (!owner) owner = button;
+        if (button->window() != host_->window() || !button->isVisibleTo(host_) ||
+            QKeySequence::mnemonic(button->text()) != pressed)
+            continue;
+        // A disabled button keeps its letter, but would neither act nor take the focus.
+        if (button->isEnabled())
+            owners.controls.push_back(button);
+        else
+            ++owners.disabled;
     }
-    return owner;
+    // A letter of the bar's alone is the bar's, as Qt gives it.
+    if (!owners.windows()) return owners;
+    if (auto* main = qobject_cast<QMainWindow*>(host_->window())) {
+        owners.bar = qobject_cast<QMenuBar*>(main->menuWidget());
+        owners.title = TitleOfLetter(owners.bar, pressed);
+    }
+    return owners;
+}
+
+void FieldHost::pressLetter(const LetterOwners& owners, int key) {
+    const std::size_t count = owners.controls.size() + (owners.title ? 1 : 0);
+    if (count == 0) return;  // a disabled button's alone
+    if (count == 1 && owners.controls.size() == 1 && owners.disabled == 0) {
+        // As a click: the focus goes to the button, which acts.
+        QAbstractButton* button = owners.controls.front();
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return;
+    }
+    letterTurn_ = letterKey_ == key ? (letterTurn_ + 1) % count : 0;
+    letterKey_ = key;
+    if (letterTurn_ < owners.controls.size())
+        owners.controls[letterTurn_]->setFocus(Qt::ShortcutFocusReason);
+    else
+        OpenTheBarAt(owners.bar, owners.title);
 }
 
 void FieldHost::focusIn(Field& f, FocusArrival arrival) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -21,10 +22,12 @@
 #include "platform/dialogs.h"
 
 class QAbstractButton;
+class QAction;
 class QComboBox;
 class QEvent;
 class QKeyEvent;
 class QLineEdit;
+class QMenuBar;
 class QObject;
 class QPushButton;
 class QRadioButton;
@@ -352,6 +355,8 @@ class FieldHost {
 
     // F1's help topic; 0 consumes F1 and opens nothing.
     virtual int helpTopic() const { return 0; }
+    // The button Ctrl+F4 presses ("&Fim"); none where the window has none.
+    virtual QAbstractButton* endButton() const { return nullptr; }
     // Puts the window in front again after a refused entry.
     virtual void activateForm();
     QWidget* hostWidget() const { return host_; }
@@ -408,10 +413,24 @@ class FieldHost {
     bool filterEntry(QLineEdit* edit, QEvent* event);
     // A list box's browsing keys and wheel, handled by the box as a browse (true).
     bool browses(QObject* watched, QEvent* event);
-    // The button of the window whose mnemonic is the key pressed with Alt (disabled
-    // or not), or nullptr: while the window is active its buttons' mnemonics are
-    // theirs, not the main window menu's.
-    QAbstractButton* mnemonicOwner(const QKeyEvent* event) const;
+    // What an Alt letter belongs to while the window is active: its buttons shown and
+    // enabled whose letter it is, in the window's order, those shown but disabled, and
+    // the title of its bar (the main window's) with that letter.
+    struct LetterOwners {
+        std::vector<QAbstractButton*> controls;
+        int disabled = 0;
+        QMenuBar* bar = nullptr;
+        QAction* title = nullptr;
+        bool windows() const { return !controls.empty() || disabled > 0; }
+    };
+    // Nothing when the key is no letter with Alt alone (Shift aside).
+    LetterOwners letterOwners(const QKeyEvent* event) const;
+    // Alt with a letter one of the window's buttons has. Used once, the letter presses
+    // that button; used more than once (two buttons, a button and a title of the bar),
+    // it carries out nothing: each press gives the next one its turn, an enabled button
+    // the focus and a title the keys (its menu open), and Enter or Space then carries
+    // out what has them. A disabled button takes no turn.
+    void pressLetter(const LetterOwners& owners, int key);
     void focusIn(Field& f, FocusArrival arrival);
     void focusOut(Field& f);
     // How a field's Enter check ended: passed, refused (its failure flag is set), or
@@ -481,6 +500,10 @@ class FieldHost {
     // click, and what followed it, is given back when what it started fails.
     std::vector<std::pair<QPointer<QAbstractButton>, bool>> pressedChecks_;
     bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
+    // The Alt letter of several owners pressed last, with no other key or click since,
+    // and whose turn it gave.
+    int letterKey_ = 0;
+    std::size_t letterTurn_ = 0;
     bool mayGo(QString (*refusal)(Standing standing));
     // Shows a failure as the policy maps it; true when a box was shown.
     bool showFailure(const std::exception& failure, const ActionPolicy& policy);

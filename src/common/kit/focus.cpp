@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,11 +11,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/database_errors.h"
 
@@ -86,13 +90,25 @@ void setNavButtons(const WindowButtons& b, const QString& flag, bool enabled) {
         setButtons({{b.cmdAnterior, "cmdAnterior"}, {b.cmdProximo, "cmdPróximo"}}, enabled);
 }
 
-// Watches the menus of a menu bar for the Escape that closes them.
+// Watches the menus of a menu bar for the Escape that closes them, and the bar itself
+// while it holds the keys at a command's title.
 class MenuEscape : public QObject {
   public:
-    explicit MenuEscape(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+    explicit MenuEscape(QMenuBar* bar) : QObject(bar), bar_(bar) { setObjectName(WatcherName); }
+
+    static MenuEscape* of(QMenuBar* bar) {
+        return static_cast<MenuEscape*>(
+            bar->findChild<QObject*>(WatcherName, Qt::FindDirectChildrenOnly));
+    }
+    // The bar takes the keys from the control that has them, to give them back to it.
+    void takeKeys() {
+        keysFrom_ = QApplication::focusWidget();
+        bar_->setFocus(Qt::MenuBarFocusReason);
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == bar_) return onBar(event);
         if (event->type() != QEvent::KeyPress ||
             !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
             return false;
@@ -105,10 +121,52 @@ class MenuEscape : public QObject {
     }
 
   private:
+    bool onBar(QEvent* event) {
+        if (givingBack_) return false;
+        if (event->type() == QEvent::FocusOut) {
+            // Left for a control (not for the menu a title opens): no title stays lit.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                !QApplication::activePopupWidget())
+                bar_->setActiveAction(nullptr);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || bar_->window()->focusWidget() != bar_)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Cancel)) {
+            giveBack();
+            return true;
+        }
+        QAction* title = bar_->activeAction();
+        if (!title || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        const int k = key->key();
+        const bool opens = k == Qt::Key_Down || k == Qt::Key_Up;
+        const bool runs = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space;
+        if (!opens && !runs) return false;
+        if (title->menu()) {
+            bar_->setActiveAction(nullptr);
+            bar_->setActiveAction(title);
+        } else if (runs) {
+            // The keys go back first: what the command opens finds them where they were.
+            giveBack();
+            title->trigger();
+        }
+        return true;
+    }
+
     void giveBack() {
+        // Back to the control the bar took them from (a command's title lit), as it was.
+        if (const QPointer<QWidget> from = std::exchange(keysFrom_, nullptr);
+            from && from != bar_ && from->isVisible() && from->isEnabled()) {
+            bar_->setActiveAction(nullptr);
+            from->setFocus(Qt::MenuBarFocusReason);
+            return;
+        }
+        givingBack_ = true;
         // The bar's own Escape hands the keyboard back to the control it took it from.
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(bar_, &escape);
+        givingBack_ = false;
         if (bar_->window()->focusWidget() != bar_) return;
         // It took it from no control (a menu opened with a click while the focus was
         // nowhere, or the bar not active): the active window's last control has it.
@@ -120,7 +178,10 @@ class MenuEscape : public QObject {
             bar_->clearFocus();
     }
 
+    static inline const QString WatcherName = QStringLiteral("menuEscape");
     QMenuBar* bar_;
+    QPointer<QWidget> keysFrom_;
+    bool givingBack_ = false;
 };
 
 // The program's style, but Alt alone does not put a menu bar in charge of the keys.
@@ -206,8 +267,39 @@ void UnmarkFocus(QWidget* control) {
 
 void EscapeLeavesTheMenuBar(QMenuBar* bar) {
     auto* watcher = new MenuEscape(bar);
+    bar->installEventFilter(watcher);
     for (QAction* action : bar->actions())
         if (QMenu* menu = action->menu()) menu->installEventFilter(watcher);
+}
+
+void OpenTheBarAt(QMenuBar* bar, QAction* title) {
+    if (!bar || !title) return;
+    // A menu takes the keys as it opens; a command's title waits on the bar for them.
+    if (!title->menu()) {
+        if (MenuEscape* watcher = MenuEscape::of(bar))
+            watcher->takeKeys();
+        else
+            bar->setFocus(Qt::MenuBarFocusReason);
+    }
+    bar->setActiveAction(title);
+}
+
+void F10OpensTheMenuBar(QMenuBar* bar) {
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar->window());
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        for (QAction* title : bar->actions())
+            if (title->isVisible() && title->isEnabled() && !title->isSeparator())
+                return OpenTheBarAt(bar, title);
+    });
+}
+
+QAction* TitleOfLetter(const QMenuBar* bar, const QKeySequence& letter) {
+    if (!bar || !bar->isVisible()) return nullptr;
+    for (QAction* title : bar->actions())
+        if (title->isVisible() && title->isEnabled() &&
+            QKeySequence::mnemonic(title->text()) == letter)
+            return title;
+    return nullptr;
 }
 
 void AltAloneLeavesTheKeysWhereTheyAre(QMenuBar* bar) {

@@ -4,7 +4,9 @@
 
 #include "platform/error_numbers.h"
 
+class QAction;
 class QColor;
+class QKeySequence;
 class QFrame;
 class QLabel;
 class QMenuBar;
@@ -49,6 +51,16 @@ void UnmarkFocus(QWidget* control);
 // cursor as they were: Qt would leave the bar holding the keyboard, where the next
 // letters open its menus and run their items.
 void EscapeLeavesTheMenuBar(QMenuBar* bar);
+// A title of the bar given the keys (its Alt letter taking its turn, F10): a menu's
+// opens its menu, as a click on it; a command's ("C&alculadora") is highlighted and
+// runs on Enter or Space. Esc gives the keys back as above; the bar needs
+// EscapeLeavesTheMenuBar.
+void OpenTheBarAt(QMenuBar* bar, QAction* title);
+// F10 gives the bar the keys at its first title shown.
+void F10OpensTheMenuBar(QMenuBar* bar);
+// The title of the bar whose Alt letter is `letter` (Alt+key), shown and enabled; nullptr
+// when none is.
+QAction* TitleOfLetter(const QMenuBar* bar, const QKeySequence& letter);
 // Alt pressed and released alone leaves the keyboard with the control that has it:
 // Qt's styles would hand it to the bar with no title highlighted, where the next
 // letters open its menus and run their items unseen. Alt with a letter still opens
