@@ -1,15 +1,15 @@
 #include "all_windows.h"
 
-#include "access/access_windows.h"
-#include "budget_tables/budget_windows.h"
-#include "calc_inquiries/calc_inquiry_windows.h"
-#include "calculation/calculation_windows.h"
-#include "comparisons/comparison_windows.h"
+#include "access/access_registration.h"
+#include "budget_tables/budget_registration.h"
+#include "calc_inquiries/calc_inquiry_registration.h"
+#include "calculation/calculation_registration.h"
+#include "comparisons/comparison_registration.h"
 #include "frame/frame_windows.h"
-#include "mail/mail_windows.h"
-#include "price_tables/price_table_windows.h"
-#include "reports/report_windows.h"
-#include "structure_inquiries/structure_windows.h"
+#include "mail/mail_registration.h"
+#include "price_tables/price_table_registration.h"
+#include "reports/report_registration.h"
+#include "structure_inquiries/structure_registration.h"
 
 namespace app {
 

@@ -42,7 +42,7 @@ class BudgetHistory {
         CurrencyValues unitCosts() const;
         // Why the unit cost of the item in each currency is unknown: the first value
         // of its rows that is no number (or, with `nullsUnknown`, NULL), named by
-        // column and row (common/read_checks.h); empty when it is known.
+        // column and row (common/services/read_checks.h); empty when it is known.
         std::array<QString, 3> unknownCosts(const QString& item, bool nullsUnknown) const;
     };
 

@@ -11,7 +11,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/result_grid.h"
 #include "platform/dialogs.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace budget_tables {
 

@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "calculation/budget_display.h"
+#include "calculation/calculation_window.h"
 #include "calculation/window_runs.h"
-#include "calculation/window_support.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"

@@ -9,12 +9,12 @@
 namespace calculation {
 
 // The numbers read from the tables are checked where they are costed, through the
-// kit's checks every reader shares (common/read_checks.h): a number that is not one
-// (PostgreSQL's NUMERIC holds NaN) or is infinite has no cost, so the product stops
-// there, naming the item and the column, and nothing of it is stored or shown. Each
-// check throws ProductStopped (IssueKind::InvalidNumber).
+// shared services' checks every reader shares (common/services/read_checks.h): a
+// number that is not one (PostgreSQL's NUMERIC holds NaN) or is infinite has no cost,
+// so the product stops there, naming the item and the column, and nothing of it is
+// stored or shown. Each check throws ProductStopped (IssueKind::InvalidNumber).
 
-// "Número inválido (NaN) na coluna <column> do <where>", the kit's text.
+// "Número inválido (NaN) na coluna <column> do <where>", the shared services' text.
 using common::InvalidNumberText;
 
 // The quantity of a structure line, in the source it was read from.

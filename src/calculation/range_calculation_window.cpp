@@ -11,8 +11,8 @@
 
 #include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
+#include "calculation/calculation_window.h"
 #include "calculation/window_runs.h"
-#include "calculation/window_support.h"
 #include "common/kit/form_builder.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "calculation/calculation_reports.h"
-#include "calculation/window_support.h"
+#include "calculation/calculation_window.h"
 
 class QCheckBox;
 class QComboBox;

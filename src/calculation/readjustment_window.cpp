@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
+#include "calculation/calculation_window.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"

@@ -35,7 +35,7 @@ std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows);
 // Takes out of `lines` every budget (item, revision, type and date) with a line whose
 // quantity or value read is no number: its values, total and shares are unknown, so
 // none of it is shown. Gives the texts naming each such number by column and row
-// (common/read_checks.h), for the window to tell after the rows.
+// (common/services/read_checks.h), for the window to tell after the rows.
 QStringList LeaveOutInvalidBudgets(std::vector<StoredBudgetLine>& lines);
 
 // What was stored for one item, revision, type and budget date (YYYYMMDD), by

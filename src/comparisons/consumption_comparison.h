@@ -42,7 +42,7 @@ struct OrderComponent {
     QString budgetType, budgetDate;
     CurrencyValues budgetUnitCost{};
     // The numbers read for it that are none, named by column and row
-    // (common/read_checks.h): their cells stay empty and the window names them.
+    // (common/services/read_checks.h): their cells stay empty and the window names them.
     QStringList invalid;
 };
 

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "common/kit/form_builder.h"
+#include "common/kit/screen_scale.h"
 #include "common/services/errors.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -15,7 +16,7 @@
 #include "frame/startup.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace frame {
 
@@ -77,7 +78,7 @@ frmSobre::frmSobre(QWidget* parent) : QDialog(parent), FieldHost(this, Variant::
     connect(cmdok_, &QPushButton::clicked, this, &frmSobre::accept);
 
     adjustSize();
-    RescaleForm(this);
+    common::RescaleForm(this);
     {
         const platform::WaitCursor busy;
         setWindowTitle(AboutCaption());

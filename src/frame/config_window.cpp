@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "common/kit/form_builder.h"
+#include "common/kit/screen_scale.h"
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"
 #include "frame/screen.h"
@@ -126,7 +127,8 @@ void frmConfiguracao::buildForm() {
 }
 
 bool frmConfiguracao::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !rescaled_) rescaled_ = RescaleForm(this);
+    if (event->type() == QEvent::WindowActivate && !rescaled_)
+        rescaled_ = common::RescaleForm(this);
     return QDialog::event(event);
 }
 

@@ -17,6 +17,7 @@
 
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/screen_scale.h"
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"
 #include "common/services/lookups.h"
@@ -33,7 +34,7 @@
 #include "platform/database_errors.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace frame {
 
@@ -166,7 +167,7 @@ bool MDIMainLog::event(QEvent* event) {
     // login ("Volta"). A message box or the password window closing only hands the
     // activation back, which keeps the caption and the place the window has.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
-        if (!rescaled_) rescaled_ = RescaleForm(this);
+        if (!rescaled_) rescaled_ = common::RescaleForm(this);
         const QSize screen = platform::screenSize();
         move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
         setWindowTitle(ProductTitle() + QStringLiteral(" - Versão ") + VersionText());

@@ -13,6 +13,7 @@
 #include "common/kit/child_window.h"
 #include "common/kit/field_host.h"
 #include "common/kit/focus.h"
+#include "common/kit/screen_scale.h"
 #include "common/kit/window_layout.h"
 #include "common/kit/window_service.h"
 #include "common/services/connection_file.h"
@@ -28,7 +29,7 @@
 #include "platform/dialogs.h"
 #include "platform/error_numbers.h"
 #include "platform/system.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace frame {
 
@@ -358,7 +359,7 @@ void mdiMain::OpenFunction(const QString& itemName) {
             showMark(item, true);
             // Every child passes here once: it is rescaled to the screen before it is
             // placed.
-            RescaleForm(opening.frame->widget());
+            common::RescaleForm(opening.frame->widget());
             placeChild(opening.frame);
             return;
     }

@@ -8,12 +8,13 @@
 
 #include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/screen_scale.h"
 #include "common/services/password.h"
 #include "frame/login.h"
 #include "frame/password_change.h"
 #include "frame/screen.h"
 #include "platform/dialogs.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace frame {
 
@@ -80,11 +81,12 @@ frmAltSen::frmAltSen(const QString& userName, const QString& currentPassword, QW
 bool frmAltSen::event(QEvent* event) {
     // Rescaled before it first appears, so that it is placed with its final size.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
-        if (!rescaled_) rescaled_ = RescaleForm(this);
+        if (!rescaled_) rescaled_ = common::RescaleForm(this);
         platform::centreOver(this, over_);
         installKeyPreview();
     }
-    if (event->type() == QEvent::WindowActivate && !rescaled_) rescaled_ = RescaleForm(this);
+    if (event->type() == QEvent::WindowActivate && !rescaled_)
+        rescaled_ = common::RescaleForm(this);
     return QWidget::event(event);
 }
 

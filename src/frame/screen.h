@@ -2,16 +2,9 @@
 
 #include <QString>
 
-#include "common/kit/screen_scale.h"
-
-// The rescaling itself lives with the shared services, so that their dialogs
-// rescale themselves as well; the frame's windows call it by the same names.
+// The rescaling of the windows to the user's screen is the kit's
+// (common/kit/screen_scale.h), so that its dialogs rescale themselves as well.
 namespace frame {
-
-using common::ComputeScale;
-using common::DesignScreen;
-using common::FontScale;
-using common::RescaleForm;
 
 // The user's screen parameters, PARAMQVAMB: "S" or "N" each.
 struct ScreenParams {

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <set>
 
+#include "access/access_registration.h"
 #include "access/access_store.h"
-#include "access/access_windows.h"
 #include "access/authorisation_window.h"
 #include "access_fixture.h"
 #include "common/kit/window_registry.h"

@@ -16,11 +16,11 @@
 #include <sstream>
 
 #include "calculation/budget_display.h"
+#include "calculation/calculation_window.h"
 #include "calculation/cost_engine.h"
 #include "calculation/item_calculation_window.h"
 #include "calculation/range_calculation_window.h"
 #include "calculation/statement_inputs.h"
-#include "calculation/window_support.h"
 #include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "dataset/dataset_generator.h"

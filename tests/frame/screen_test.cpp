@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "budget_tables/budget_windows.h"
+#include "budget_tables/budget_registration.h"
 #include "common/services/session.h"
 #include "frame/about_window.h"
 #include "frame/config_window.h"

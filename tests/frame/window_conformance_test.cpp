@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "access/access_windows.h"
+#include "access/access_registration.h"
 #include "all_windows.h"
 #include "budget_tables/item_budget_copy_window.h"
 #include "budget_tables/value_grid_view.h"

@@ -1,5 +1,3 @@
-#include "platform/ui.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include "platform/widget_helpers.h"
 
 namespace {
 

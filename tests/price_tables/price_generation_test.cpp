@@ -32,8 +32,8 @@
 #include "price_tables/price_creation.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
+#include "price_tables/price_table_registration.h"
 #include "price_tables/price_table_store.h"
-#include "price_tables/price_table_windows.h"
 #include "support/bounded_reads.h"
 #include "support/window_driver.h"
 

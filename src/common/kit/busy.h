@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 class QWidget;
 

@@ -18,7 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/system.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace common {
 

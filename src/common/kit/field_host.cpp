@@ -44,7 +44,7 @@
 #include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/qt_dialogs.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace common {
 

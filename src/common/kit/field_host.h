@@ -42,9 +42,9 @@ namespace common {
 struct ActionPolicy {
     QString lockedMessage = {};        // 3158; empty: the window's
     std::vector<int> passedOver = {};  // ended quietly besides 3021 and a cancelled print
-    // What closes after a failure has been shown: nothing, the window or dialog itself
-    // (the login and password windows), or the main window and with it the program.
-    enum class Then { Stay, CloseWindow, CloseProgram };
+    // What closes after a failure has been shown: nothing, or the window or dialog
+    // itself (the login and password windows). A failure never closes the program.
+    enum class Then { Stay, CloseWindow };
     Then then = Then::Stay;
 };
 

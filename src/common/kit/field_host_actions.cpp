@@ -299,18 +299,7 @@ bool FieldHost::showFailure(const std::exception& failure, const ActionPolicy& p
                  policy.passedOver.end())
         return false;
     if (!showMapped(failure, number, policy)) return false;
-    // Told of a lost connection, the user leaves when he chooses: the program stays.
-    if (info.connectionLost && policy.then == ActionPolicy::Then::CloseProgram) return true;
-    switch (policy.then) {
-        case ActionPolicy::Then::Stay:
-            break;
-        case ActionPolicy::Then::CloseWindow:
-            closeHost();
-            break;
-        case ActionPolicy::Then::CloseProgram:
-            session().requestMainWindowClose();
-            break;
-    }
+    if (policy.then == ActionPolicy::Then::CloseWindow) closeHost();
     return true;
 }
 

@@ -21,7 +21,7 @@
 #include "common/services/statement.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace common {
 

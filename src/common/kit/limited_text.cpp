@@ -10,7 +10,7 @@
 
 #include "common/services/field_checks.h"
 #include "platform/dialogs.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace common {
 

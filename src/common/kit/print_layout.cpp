@@ -13,7 +13,7 @@
 #include "common/services/text.h"
 #include "platform/printer.h"
 #include "platform/system.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace common {
 

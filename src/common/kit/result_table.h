@@ -225,7 +225,7 @@ class ResultTable {
     // says when it is cut).
     void setCapacityMessage(const QString& text) { capacityMessage_ = text; }
     // ----- What the reader left out for a number read that is none, each with why
-    // (common/read_checks.h): told once after the rows are shown.
+    // (common/services/read_checks.h): told once after the rows are shown.
     void setLeftOut(QStringList texts) {
         leftOut_ = std::move(texts);
         leftOutTold_ = false;

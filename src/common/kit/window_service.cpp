@@ -10,7 +10,7 @@
 #include "common/kit/window_registry.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
-#include "platform/ui.h"
+#include "platform/widget_helpers.h"
 
 namespace common {
 

@@ -30,7 +30,7 @@ QString regionalNumberText(double value);
 // (12345678901234.56789 with 5 decimals gives "12.345.678.901.234,60000"). A value
 // that rounds to zero has no sign. A value that is no number or is infinite has no
 // text (empty), never "nan" or "inf". Its reader names such a value when it reads it
-// (common/read_checks.h).
+// (common/services/read_checks.h).
 QString FixedNumberText(double value, int decimals);
 // The same without the thousands points ("#######0.<decimals>").
 QString PlainNumberText(double value, int decimals);

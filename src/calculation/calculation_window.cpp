@@ -1,4 +1,4 @@
-#include "calculation/window_support.h"
+#include "calculation/calculation_window.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "calc_inquiries/calc_inquiry_windows.h"
+#include "calc_inquiries/calc_inquiry_registration.h"
 
 #include "calc_inquiries/calculation_inquiry_window.h"
 #include "calc_inquiries/process_cost_windows.h"

@@ -1,4 +1,4 @@
-#include "structure_inquiries/structure_windows.h"
+#include "structure_inquiries/structure_registration.h"
 
 #include "common/kit/window_registry.h"
 #include "structure_inquiries/budgeted_structure_window.h"

@@ -1,4 +1,4 @@
-#include "budget_tables/budget_windows.h"
+#include "budget_tables/budget_registration.h"
 
 #include "budget_tables/application_budget_window.h"
 #include "budget_tables/budget_backup_window.h"

@@ -1,4 +1,4 @@
-#include "access/access_windows.h"
+#include "access/access_registration.h"
 
 #include "access/admin_windows.h"
 #include "access/authorisation_window.h"

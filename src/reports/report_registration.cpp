@@ -1,4 +1,4 @@
-#include "reports/report_windows.h"
+#include "reports/report_registration.h"
 
 #include "common/kit/window_registry.h"
 #include "reports/application_budget_report_window.h"

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <Qt>
 
+// Small helpers every window shares: the hourglass, placing a window over another,
+// and Enter on a focused command button.
 namespace platform {
 
 // The hourglass for the length of a scope.

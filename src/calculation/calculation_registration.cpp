@@ -1,4 +1,4 @@
-#include "calculation/calculation_windows.h"
+#include "calculation/calculation_registration.h"
 
 #include "calculation/item_calculation_window.h"
 #include "calculation/range_calculation_window.h"

@@ -1,4 +1,4 @@
-#include "comparisons/comparison_windows.h"
+#include "comparisons/comparison_registration.h"
 
 #include "common/kit/window_registry.h"
 #include "comparisons/average_cost_window.h"

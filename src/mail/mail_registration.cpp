@@ -1,4 +1,4 @@
-#include "mail/mail_windows.h"
+#include "mail/mail_registration.h"
 
 #include "common/kit/window_registry.h"
 #include "mail/attach_params_window.h"

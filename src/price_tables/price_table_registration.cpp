@@ -1,4 +1,4 @@
-#include "price_tables/price_table_windows.h"
+#include "price_tables/price_table_registration.h"
 
 #include "common/kit/window_registry.h"
 #include "price_tables/price_generation_window.h"
