@@ -24,8 +24,8 @@ namespace structure_inquiries {
 
 namespace {
 
-const ExpansionColumns Columns{costed_structure::Level, costed_structure::CalcQuantity,
-                               costed_structure::Detail};
+const ExpansionColumns CostedColumns{costed_structure::Level, costed_structure::CalcQuantity,
+                                     costed_structure::Detail};
 
 const QString PrintLinesOnlyMessage =
     QStringLiteral("A opção de impressão é restrita a visualização por linhas");
@@ -238,7 +238,7 @@ ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
     // What the line's components need, read in a few statements.
     const ReadAheadScope scope(store());
     if (row >= table.fixedRows() && row < table.rowCount()) readAhead(table, row, row + 1, 1);
-    return ExpandRow(table, row, Columns, notTheProduct(*q), exploder(*q), componentRows(*q));
+    return ExpandRow(table, row, CostedColumns, notTheProduct(*q), exploder(*q), componentRows(*q));
 }
 
 common::ResultTable frmConQvCoC::resultShape() const {
@@ -311,8 +311,9 @@ void frmConQvCoC::query(common::ResultTable& table) {
                 // What the walk needs, read level by level in a few statements.
                 const ReadAheadScope scope(s);
                 readAhead(table, start, table.rowCount(), 0);
-                const WalkResult walk = ExpandAll(table, start, Columns, costed_structure::Marker,
-                                                  notTheProduct(q), exploder(q), componentRows(q));
+                const WalkResult walk =
+                    ExpandAll(table, start, CostedColumns, costed_structure::Marker,
+                              notTheProduct(q), exploder(q), componentRows(q));
                 if (cycle.isEmpty()) cycle = walk.cyclePath;
                 if (!table.complete()) break;
             }

@@ -191,8 +191,8 @@ void frmConQvCoF::resetControls() {
 
 namespace {
 
-const ExpansionColumns Columns{costed_structure::Level, costed_structure::CalcQuantity,
-                               costed_structure::Detail};
+const ExpansionColumns RangeColumns{costed_structure::Level, costed_structure::CalcQuantity,
+                                    costed_structure::Detail};
 
 // The range product's own line is never opened: its block key is its code and revision.
 bool notTheRangeProduct(const common::ResultRow& line) {
@@ -300,8 +300,8 @@ void frmConQvCoF::query(common::ResultTable& table) {
                             table.rowsLeft(), 0, {});
                 // The walk: every line expanded once, those it inserts included, depth first.
                 const WalkResult walk =
-                    ExpandAll(table, start, Columns, range_structure::Marker, notTheRangeProduct,
-                              exploder(q), componentRows(q));
+                    ExpandAll(table, start, RangeColumns, range_structure::Marker,
+                              notTheRangeProduct, exploder(q), componentRows(q));
                 if (cycle.isEmpty()) cycle = walk.cyclePath;
                 if (!table.complete()) break;
                 if (!table.append(

@@ -17,8 +17,8 @@ namespace structure_inquiries {
 
 namespace {
 
-const ExpansionColumns Columns{plain_structure::Level, plain_structure::CalcQuantity,
-                               plain_structure::Detail};
+const ExpansionColumns PlainColumns{plain_structure::Level, plain_structure::CalcQuantity,
+                                    plain_structure::Detail};
 
 }  // namespace
 
@@ -114,7 +114,7 @@ void frmConQvEst::expandLine(int row) {
         ExpansionResult r;
         if (!WithValidNumbers(mutableResult(), [&] {
                 r = ExpandRow(
-                    mutableResult(), row, Columns,
+                    mutableResult(), row, PlainColumns,
                     [product](const common::ResultRow& line) {
                         return line.cells.value(0).trimmed() != product;
                     },
