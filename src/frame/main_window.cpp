@@ -97,9 +97,6 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(t
 
     common::WatchUserActions();
     instance = this;
-    common::session().closeMainWindow = [] {
-        if (instance) instance->close();
-    };
     common::session().showHelp = [](int functionCode) { ShowHelp(QString::number(functionCode)); };
     common::windowService().setMenuItems([](const QString& name) -> QAction* {
         return instance ? instance->menuItem(name) : nullptr;
@@ -110,7 +107,6 @@ mdiMain::~mdiMain() {
     // The children go first, while the menu whose marks they clear is still here.
     delete mdiArea_;
     if (instance == this) {
-        common::session().closeMainWindow = nullptr;
         common::session().showHelp = nullptr;
         common::windowService().setMenuItems({});
     }

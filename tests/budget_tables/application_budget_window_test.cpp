@@ -44,7 +44,6 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
     void SetUp() override {
         BudgetFixture::SetUp();
         windowSession();
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
         insert("SUPAEMPR", {"AEMPR_TIPO", "AEMPR_CODIGO", "AEMPR_RAZAO_SOCIAL", "AEMPR_NOME_ABREV"},
                {"C", "00012", "Ventura Comércio de Ventiladores S.A.", "VENTURA"});
         application("APL-OK", "N", "        ", "S", budgettest::kUnit);
@@ -56,7 +55,6 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
     void TearDown() override {
         w.reset();
         common::resetPickers();
-        common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
 
@@ -111,7 +109,6 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
     }
 
     std::unique_ptr<frmMovQvTOrcApl> w;
-    int mainWindowCloses = 0;
 };
 
 // ----- Opening and the keys
@@ -334,7 +331,6 @@ TEST_F(ApplicationBudgetWindowTest, IncludeAlterAndDeleteOneLine) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
     EXPECT_EQ(browse(), QStringList({"|||||"}));
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 TEST_F(ApplicationBudgetWindowTest, AnApplicationInUseIsRefusedAndNothingWritten) {

@@ -34,7 +34,6 @@ class BudgetBackupWindowTest : public budgettest::BudgetFixture {
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
         common::ctx().companyName = QStringLiteral("Metalúrgica Exemplo Indústria e Comércio");
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
         budgetRow("M", "ITEM-A", "01", "20231231", "001", 10, 100);
         budgetRow("M", "ITEM-A", "01", "20231231", "002", 10, 20);
         budgetRow("P", "ITEM-B", "01", "20230615", "001", 5, 7);
@@ -51,7 +50,6 @@ class BudgetBackupWindowTest : public budgettest::BudgetFixture {
     }
     void TearDown() override {
         w.reset();
-        common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
 
@@ -84,7 +82,6 @@ class BudgetBackupWindowTest : public budgettest::BudgetFixture {
     QString hint() const { return w->findChild<QLabel*>(QStringLiteral("lblComentário"))->text(); }
 
     std::unique_ptr<frmMovQvTOrcBck> w;
-    int mainWindowCloses = 0;
 };
 
 TEST_F(BudgetBackupWindowTest, OpensWithItsCaptionAndBackUpOffUntilADateIsConfirmed) {
@@ -150,7 +147,6 @@ TEST_F(BudgetBackupWindowTest, TheCutOffMovesExactlyTheRowsUpToItsDayAndASecondR
     EXPECT_EQ(archiveRows(), archived);
     EXPECT_EQ(resultRows(), results);
     EXPECT_TRUE(dialogs->messages().empty());
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 TEST_F(BudgetBackupWindowTest, ABudgetChangedWhileTheRunCopiesItStaysAndTheUserIsTold) {
@@ -193,7 +189,6 @@ TEST_F(BudgetBackupWindowTest, ABudgetChangedWhileTheRunCopiesItStaysAndTheUserI
               QStringList({"M|ITEM-A|01|20231231|001|10.000", "M|ITEM-A|01|20231231|002|10.000",
                            "P|ITEM-B|01|20230615|001|5.000"}));
     EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 TEST_F(BudgetBackupWindowTest, ATwoDigitYearIsExpandedAndLimparClearsTheDate) {
@@ -222,7 +217,6 @@ TEST_F(BudgetBackupWindowTest, AFailureChangesNothingAndTheWindowStaysOpen) {
     EXPECT_EQ(archiveRows(), QStringList({"M|ITEM-A|01|20240101|001|1.000"}));
     EXPECT_EQ(resultRows().first(), "01|01|M|ITEM-A|01|20231231");
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->cmdFim->isEnabled());
     // The focus is back on the button, on: once the cause is gone, Enter runs the backup.
     ASSERT_EQ(QApplication::focusWidget(), w->cmdIncluir);
@@ -254,7 +248,6 @@ TEST_F(BudgetBackupWindowTest, ARowLockedByAnotherUserIsToldAndNothingMoves) {
     EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
     EXPECT_EQ(budgetRows().size(), 4);
     EXPECT_EQ(archiveRows().size(), 1);
-    EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
     EXPECT_TRUE(w->cmdFim->isEnabled());
 }

@@ -51,13 +51,11 @@ class BudgetDeletionWindowTest : public budgettest::BudgetFixture {
     void SetUp() override {
         BudgetFixture::SetUp();
         windowSession();
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
         deletionBudgets();
     }
     void TearDown() override {
         w.reset();
         common::resetPickers();
-        common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
 
@@ -95,7 +93,6 @@ class BudgetDeletionWindowTest : public budgettest::BudgetFixture {
     QString hint() const { return w->findChild<QLabel*>(QStringLiteral("lblComentário"))->text(); }
 
     std::unique_ptr<frmMovQvTOrcItemE> w;
-    int mainWindowCloses = 0;
 };
 
 TEST_F(BudgetDeletionWindowTest, OpensWithoutATypeAndAQueryAsksForOne) {
@@ -220,7 +217,6 @@ TEST_F(BudgetDeletionWindowTest, TheCountIsOfBudgetsDeletedAndALockedItemIsNamed
     EXPECT_EQ(grid(), listed);
     EXPECT_EQ(buttonsOn(), QStringList({"cmdConsultar"}));
     EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 // The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
@@ -313,7 +309,6 @@ TEST_F(BudgetDeletionWindowTest, ABudgetLockedInTheDatabaseIsToldAndTheRunGoesOn
     EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_EQ(budgetRows().filter(QStringLiteral("M|ITEM-B")).size(), 2);
     EXPECT_TRUE(lockRows().isEmpty());
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 TEST_F(BudgetDeletionWindowTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
@@ -330,7 +325,6 @@ TEST_F(BudgetDeletionWindowTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
     EXPECT_EQ(budgetRows().size(), 8);
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_FALSE(db().inTransaction());
-    EXPECT_EQ(mainWindowCloses, 0);
     for (QPushButton* b : {w->cmdConsultar, w->cmdLimpar, w->cmdFim})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     // The focus is back on "Excluir", on: once the cause is gone, Enter deletes what the

@@ -24,7 +24,6 @@ class ItemBudgetStoreTest : public budgettest::BudgetFixture {
     void SetUp() override {
         BudgetFixture::SetUp();
         store_ = std::make_unique<ItemBudgetStore>(db(), "01", kUnit);
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
 
     // The user's budget as a window would hand it over: three components.
@@ -42,7 +41,6 @@ class ItemBudgetStoreTest : public budgettest::BudgetFixture {
 
     std::unique_ptr<ItemBudgetStore> store_;
     const BudgetKey key{"P", "ITEM-A", "01", "20240101"};
-    int mainWindowCloses = 0;
 };
 
 // ----- Checks
@@ -250,7 +248,6 @@ TEST_F(ItemBudgetStoreTest, FailureHalfWayThroughASaveLeavesTheBudgetAsItWas) {
     EXPECT_EQ(budgetRows(), before);
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_TRUE(dialogs->messages().empty());
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 TEST_F(ItemBudgetStoreTest, FailingResultsResetUndoesTheDeletesOfTheSameSave) {

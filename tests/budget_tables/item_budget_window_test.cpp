@@ -42,11 +42,9 @@ class ItemBudgetWindowTest : public budgettest::BudgetFixture {
     void SetUp() override {
         BudgetFixture::SetUp();
         windowSession();
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
     void TearDown() override {
         w.reset();
-        common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
 
@@ -80,7 +78,6 @@ class ItemBudgetWindowTest : public budgettest::BudgetFixture {
     }
 
     std::unique_ptr<frmMovQvTOrcItem> w;
-    int mainWindowCloses = 0;
 };
 
 // ----- Opening and the keys
@@ -416,7 +413,6 @@ TEST_F(ItemBudgetWindowTest, AFailureHalfWayThroughASaveLeavesTheBudgetAsItWas) 
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_FALSE(db().inTransaction());
     // The window stays open with what the user typed, to be written again.
-    EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(cell(1, 2), QStringLiteral("110"));
     EXPECT_EQ(cell(3, 2), QStringLiteral("5"));
@@ -444,7 +440,6 @@ TEST_F(ItemBudgetWindowTest, ExcluirOnARowLockedInTheDatabaseSaysSoWithAFullStop
     EXPECT_EQ(budgetRows(),
               QStringList({"P|ITEM-A|01|20240101|001|10.000|100.00000|0.00000|0.00000"}));
     EXPECT_TRUE(lockRows().isEmpty());
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 // Another connection holds the database while "Alterar" takes the item's lock: one box,
@@ -471,7 +466,6 @@ TEST_F(ItemBudgetWindowTest, AlterarOnADatabaseHeldElsewhereKeepsWhatWasTyped) {
               QStringList({"P|ITEM-A|01|20240101|001|3.000|100.00000|0.00000|0.00000"}));
     EXPECT_EQ(cell(1, 2), QStringLiteral("333,33333")) << "the typed value was lost";
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
-    EXPECT_EQ(mainWindowCloses, 0);
     // Once the other lets go, the same button writes what was typed.
     click(w->cmdAlterar);
     EXPECT_EQ(budgetRows(),

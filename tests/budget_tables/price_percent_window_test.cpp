@@ -43,12 +43,10 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
         priceRegisters();
         windowSession();
         common::ctx().companyCurrency = QStringLiteral("R$");
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
     void TearDown() override {
         w.reset();
         common::resetPickers();
-        common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
 
@@ -89,7 +87,6 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
     }
 
     std::unique_ptr<frmMovQvTOrcPFam> w;
-    int mainWindowCloses = 0;
 };
 
 // ----- Opening and the keys

@@ -46,12 +46,10 @@ class RateWindowTest : public budgettest::BudgetFixture {
         BudgetFixture::SetUp();
         subcentres();
         windowSession();
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
     void TearDown() override {
         w.reset();
         common::resetPickers();
-        common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
 
@@ -97,7 +95,6 @@ class RateWindowTest : public budgettest::BudgetFixture {
     }
 
     std::unique_ptr<frmMovQvTOrcTaxa> w;
-    int mainWindowCloses = 0;
 };
 
 // ----- Opening and the keys
@@ -450,7 +447,6 @@ TEST_F(RateWindowTest, AFailureHalfWayThroughASaveLeavesThePeriodAsItWas) {
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_FALSE(db().inTransaction());
     // The window stays open with what the user typed, to be written again.
-    EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(cell(1, 2), QStringLiteral("11"));
     EXPECT_EQ(cell(3, 2), QStringLiteral("7"));

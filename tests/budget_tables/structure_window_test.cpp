@@ -367,21 +367,17 @@ TEST_F(StructureWindowTest, AStoredQuantityTheTableCannotHoldIsRefusedAndNothing
 
 TEST_F(StructureWindowTest, AFailureWhileWritingShowsTheErrorAndKeepsTheWindowOpen) {
     failWrites("EstruturaOrc", "Componente", common::padTo("A", 16));
-    int mainWindowCloses = 0;
-    common::session().closeMainWindow = [&] { ++mainWindowCloses; };
     open();
     typeKey("P", "A", "1");
     typeInto(w->txtQuantidade, "2");
     enterOn(w->txtUnidMedida);
     dialogs->expectMessage(MsgAnswer::Ok);  // the error box
     click(w->cmdIncluir);
-    common::session().closeMainWindow = nullptr;
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_TRUE(dialogs->messages()[0].text.contains("falha simulada"))
         << dialogs->messages()[0].text.toStdString();
     EXPECT_TRUE(structureRows().isEmpty());
     EXPECT_FALSE(db().inTransaction());
-    EXPECT_EQ(mainWindowCloses, 0);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
     // What was typed stays, and the button pressed has the focus: Enter tries again.

@@ -53,7 +53,6 @@ class ErrorBox : public ::testing::Test {
         common::ctx() = common::UserContext{};
         common::ctx().currentFormName = QStringLiteral("frmConQvOrcCM");
     }
-    void TearDown() override { common::session().closeMainWindow = nullptr; }
     testsupport::ScriptedDialogs dialogs;
 };
 
@@ -107,14 +106,11 @@ TEST_F(ErrorBox, AFailureInContextShowsItsContextLine) {
 // What widget-free code reports shows its box and ends nothing: the program and every
 // window stay, with what was typed in them.
 TEST_F(ErrorBox, TheStandardReporterShowsItsBoxAndClosesNothing) {
-    int closes = 0;
-    common::session().closeMainWindow = [&] { ++closes; };
     dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Error #  3075"));
     dialogs.expectMessage(MsgAnswer::Ok, common::RecordLockedMessage);
     common::Reporter().error(kFailure, {});
     common::Reporter().recordLocked();
     EXPECT_EQ(dialogs.messages().size(), 2u);
-    EXPECT_EQ(closes, 0);
 }
 
 TEST_F(ErrorBox, RecordLockedIsAWarning) {

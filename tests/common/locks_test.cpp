@@ -38,7 +38,6 @@ class Locks : public testsupport::DatabaseTest {
   protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
 
     // A lock row as another program or user left it.
@@ -63,7 +62,6 @@ class Locks : public testsupport::DatabaseTest {
         return out;
     }
 
-    int mainWindowCloses = 0;
 };
 
 TEST_F(Locks, LockBlocksEveryoneUntilItIsGivenBack) {
@@ -85,7 +83,6 @@ TEST_F(Locks, LockBlocksEveryoneUntilItIsGivenBack) {
     EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-200|ADMIN|ERPQVORCA"}));
     EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
     EXPECT_TRUE(dialogs->messages().empty());
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 TEST_F(Locks, AnotherApplicationsLockBlocksAndIsNotOursToGiveBack) {
@@ -152,7 +149,6 @@ TEST_F(Locks, ALockBeingTakenElsewhereIsNeitherTakenNorCalledInUse) {
     second->commit();
     EXPECT_EQ(rows(), QStringList({"GRLAFAVE|VENT|JOAO|ERPQVORCF"}));
     EXPECT_TRUE(dialogs->messages().empty());
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 // Taking, giving back and clearing the user's locks, each with the lock table held by
@@ -209,7 +205,6 @@ TEST_F(Locks, EveryFailureIsThrownToTheActionAndClosesNothing) {
             }
             EXPECT_TRUE(dialogs->messages().empty())
                 << dialogs->messageTexts().join(u'|').toStdString();
-            EXPECT_EQ(mainWindowCloses, 0);
             EXPECT_EQ(rows(), QStringList({"ENGAITCD|K1|ADMIN|ERPQVORCA"}));
         }
     }
@@ -250,7 +245,6 @@ TEST_F(Locks, AGuardsFailureToGiveBackIsReportedUnlessTheWriteFailedFirst) {
                                              QString::number(platform::dberr::DiskFull)}));
         EXPECT_EQ(locked, 0);
         EXPECT_TRUE(dialogs->messages().empty());
-        EXPECT_EQ(mainWindowCloses, 0);
     }
     // The marks went with the guards: the rows left are taken over at the next try.
     dialogs->acceptAllMessages();
@@ -301,7 +295,6 @@ TEST_F(Locks, ALockWhoseSessionHasEndedIsTakenOverAndItsHolderNamed) {
         EXPECT_EQ(dialogs->messages().size(), 1u);
         EXPECT_NO_THROW(UnlockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
     }
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 // A program killed while it holds a lock gives nothing back itself: the server (its
@@ -385,7 +378,6 @@ TEST_F(LocksWithoutKey, ALockBlocksEveryoneAndStaysItsHolders) {
     EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|ADMIN|ERPQVORCAC",
                                    "ENGAITCD|VENT-200|MARIA|CSTMOVCUSTO"}));
     EXPECT_TRUE(dialogs->messages().empty());
-    EXPECT_EQ(mainWindowCloses, 0);
 }
 
 TEST_F(LocksWithoutKey, TwoConnectionsRacingForOneKeyNeverBothGetIt) {

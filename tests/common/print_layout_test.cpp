@@ -305,8 +305,6 @@ TEST_F(PrintedInquiry, PrintingToAFileWritesAPdf) {
 
 TEST_F(PrintedInquiry, AFileThatCannotBeWrittenIsShownAndTheWindowGoesOn) {
     platform::setPrintSink({});
-    bool mainClosed = false;
-    common::session().closeMainWindow = [&] { mainClosed = true; };
     auto w = openWindow(3);
     platform::PrintSetup toFile = landscape();
     toFile.toFile = true;
@@ -315,11 +313,9 @@ TEST_F(PrintedInquiry, AFileThatCannotBeWrittenIsShownAndTheWindowGoesOn) {
     dialogs.expectMessage(MsgAnswer::Ok, "/nonexistent-folder/custos.pdf");
     QTest::mouseClick(w->button("cmdImprimir"), Qt::LeftButton);
 
-    EXPECT_FALSE(mainClosed);
     EXPECT_TRUE(w->button("cmdImprimir")->isEnabled());
     EXPECT_TRUE(w->button("cmdFim")->isEnabled());
     EXPECT_TRUE(platform::printer().isEmpty());
-    common::session().closeMainWindow = nullptr;
 }
 
 TEST_F(PrintedInquiry, ChecksRefusedBeforePrintingOpenNoSetUp) {

@@ -55,13 +55,11 @@ class WindowKit : public testsupport::DatabaseTest {
   protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
         w = std::make_unique<KitTestWindow>();
         w->show();
     }
     void TearDown() override {
         w.reset();
-        common::session().closeMainWindow = nullptr;
         DatabaseTest::TearDown();
     }
 
@@ -84,7 +82,6 @@ class WindowKit : public testsupport::DatabaseTest {
     }
 
     std::unique_ptr<KitTestWindow> w;
-    int mainWindowCloses = 0;
 };
 
 }  // namespace
@@ -141,7 +138,6 @@ TEST_F(WindowKit, EachFailureOfAnActionShowsItsMessageUndoesItsWriteAndLeavesThe
         EXPECT_TRUE(w->isVisible()) << c.what;
         EXPECT_TRUE(w->cmdIncluir->isEnabled()) << c.what;
         EXPECT_TRUE(w->cmdFim->isEnabled()) << c.what;
-        EXPECT_EQ(mainWindowCloses, 0) << c.what;
     }
 }
 

@@ -56,11 +56,10 @@ class AccessKeysOnTheDemo : public frametest::DemoWindowsTest {
     }
     // Every row of every table, each named by its table.
     QStringList everyTable() {
-        const platform::RowSet tables =
-            db().read(db().isSqlite()
-                          ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                          : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                           "WHERE table_schema = current_schema()"));
+        const platform::RowSet tables = db().read(
+            db().isSqlite() ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                             "WHERE table_schema = current_schema()"));
         QStringList out;
         for (int r = 0; r < tables.rowCount(); ++r) {
             const QString table = tables.value(r, 0).toString();
@@ -341,7 +340,8 @@ TEST_F(AccessKeysOnTheDemo, NoFKeyWithAModifierOpensTheBareKeysListAndCtrlF4Clos
         EXPECT_EQ(main->openWindow(form), nullptr) << "Ctrl+F4 left it open";
         EXPECT_TRUE(alive.isNull());
         EXPECT_FALSE(main->menuItem(frame::findMenuEntryByForm(form)->name)->isChecked());
-        EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
         if (alive) close(alive);
         ++closed;
     }

@@ -98,7 +98,6 @@ void DatabaseTest::SetUp() {
     s.ctx.companyCode = QStringLiteral("01");
     s.ctx.userMatricula = common::padTo(QStringLiteral("ADMIN"), 15);
     s.setDatabase(fresh->connect());
-    s.closeMainWindow = nullptr;
     s.checksStanding = false;
 }
 
@@ -124,7 +123,6 @@ void DatabaseTest::userOnRecord() {
 
 void DatabaseTest::TearDown() {
     common::session().closeDatabase();
-    common::session().closeMainWindow = nullptr;
     fresh.reset();
     dialogs.reset();
 }

@@ -83,14 +83,6 @@ class Session {
     // While above 0 the user's standing itself is being read: its statements pass.
     int standingReads = 0;
 
-    // Closes the main window, which ends the program (an action's policy
-    // Then::CloseProgram; no failure of a shared routine asks it). The frame installs
-    // it; until then it does nothing.
-    std::function<void()> closeMainWindow;
-    void requestMainWindowClose() {
-        if (closeMainWindow) closeMainWindow();
-    }
-
     // Whether every write of a window's action asks, besides the function's right, that
     // the user is still active and still has access to the company (CheckWriteRight).
     // Always for a user who entered; only a session made up without its user's rows
