@@ -339,6 +339,9 @@ class FieldHost {
     // runAction with the window's buttons left alone when `switchButtons` is false.
     bool run(const std::function<void()>& work, const std::function<void()>& finish,
              bool switchButtons, const ActionPolicy& policy = {});
+    // Runs as an action of the host starts, before its work, inside the policy: what
+    // the host reads again for every action (a window's opening reads).
+    virtual void beforeAction() {}
     // A window's buttons off while an action runs, and on again.
     virtual void enableButtons(bool /*enabled*/) {}
     // Closes the host after a failure whose policy says so.

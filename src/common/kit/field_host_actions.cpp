@@ -143,6 +143,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         if (switchButtons) enableButtons(false);
         try {
             const WriteRight right(writeRight());
+            beforeAction();
             work();
             if (nestedFailure_) std::rethrow_exception(std::exchange(nestedFailure_, nullptr));
             done = true;
