@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +65,9 @@ const std::vector<SpoiledRead>& SpoiledReads() {
          mendFactor},
         // SQLite keeps a text in a numeric column as written; PostgreSQL's NUMERIC holds none.
         {"factor text", QStringLiteral("GRLAFCNV.AFCNV_FATOR"),
-         [](platform::Database& db) { setFactor(db, QStringLiteral("?"), {QStringLiteral("abc")}); },
+         [](platform::Database& db) {
+             setFactor(db, QStringLiteral("?"), {QStringLiteral("abc")});
+         },
          mendFactor, true},
         {"cost settings table missing", QStringLiteral("grlapcst"),
          [](platform::Database& db) {
@@ -79,9 +81,9 @@ const std::vector<SpoiledRead>& SpoiledReads() {
 }
 
 // Every table a window of the registry writes figures to.
-const char* const WrittenTables[] = {"ORCAORCA",    "ORCAORES",     "ORCAORPR", "ORCATAXA",
-                                     "LOGAORCA",    "EstruturaOrc", "FolhaOperOrc",
-                                     "GRLATAPR",    "PercFamPV"};
+const char* const WrittenTables[] = {"ORCAORCA",     "ORCAORES", "ORCAORPR",
+                                     "ORCATAXA",     "LOGAORCA", "EstruturaOrc",
+                                     "FolhaOperOrc", "GRLATAPR", "PercFamPV"};
 
 class OpeningReads : public frametest::DemoWindowsTest {
   protected:
@@ -158,7 +160,8 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
         SCOPED_TRACE(read.what);
         for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
             const QString form = registered.formName;
-            const QString name = form + QStringLiteral(" (") + QString::fromLatin1(read.what) + u')';
+            const QString name =
+                form + QStringLiteral(" (") + QString::fromLatin1(read.what) + u')';
             read.spoil(db());
             dialogs->clear();
             QPointer<common::ChildWindow> w = openForm(form);
@@ -212,8 +215,8 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
                     QString first;
                     for (qsizetype r = 0; r < std::max(mended.size(), expected.size()); ++r)
                         if (mended.value(r) != expected.value(r)) {
-                            first = mended.value(r) + QStringLiteral(" expected ") +
-                                    expected.value(r);
+                            first =
+                                mended.value(r) + QStringLiteral(" expected ") + expected.value(r);
                             break;
                         }
                     wrong << name + QStringLiteral(" mended: shows ") + first +

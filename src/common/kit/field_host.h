@@ -454,6 +454,7 @@ class FieldHost {
     bool sortToggle_ = false;
     bool stopped_ = false;
     bool acting_ = false;
+    bool askingStanding_ = false;       // mayAct's own read: no beforeAction
     int actionDelivery_ = 0;            // the event deliveries under way as the action began
     std::exception_ptr nestedFailure_;  // met by a handler the action's events ran
     // The step inside the action that failed, what it failed with and its policy.
