@@ -56,7 +56,7 @@ frmMovQvTOrcAplC::frmMovQvTOrcAplC(QWidget* parent)
     txtRevisaoInicial->setMaxLength(8);
     txtRevisaoFinal->setMaxLength(8);
 
-    runAction([this] { unit_ = common::DefaultUnit(); });
+    openingRead([this] { unit_ = common::DefaultUnit(); });
     txtCodigoItemInicial->setFocus();
 }
 

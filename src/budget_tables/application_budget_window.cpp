@@ -112,10 +112,8 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
         .next({cmdIncluir, cmdAlterar, cmdFim});
 
     // ----- Opening
-    common::OpenWithSessionCaption(*this, QStringLiteral("Orçamento por Aplicação"), [this] {
-        store_ = std::make_unique<ApplicationBudgetStore>(
-            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-    });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Orçamento por Aplicação"),
+                                   [this] { common::ReadStoreOfUnit(store_); });
 }
 
 frmMovQvTOrcApl::~frmMovQvTOrcApl() = default;

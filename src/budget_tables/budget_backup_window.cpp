@@ -37,13 +37,13 @@ frmMovQvTOrcBck::frmMovQvTOrcBck(QWidget* parent)
             [this] { runAgainOnFailure(cmdIncluir, [this] { BackUp(); }); });
     cmdIncluir->setEnabled(false);
 
-    runAction([this] {
-        unit_ = common::DefaultUnit();
-        setCaption(QStringLiteral("BackUp de orçamento - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyName.trimmed().left(15) + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    });
+    if (openingRead([this] { unit_ = common::DefaultUnit(); }))
+        runAction([this] {
+            setCaption(QStringLiteral("BackUp de orçamento - ") +
+                       common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                       common::ctx().companyName.trimmed().left(15) + QStringLiteral(") - ") +
+                       common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        });
     if (caption().isEmpty()) setCaption(QStringLiteral("BackUp de orçamento"));
 }
 

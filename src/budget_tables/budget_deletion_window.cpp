@@ -124,10 +124,11 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
             [this] { runAgainOnFailure(cmdExcluir, [this] { Excluir(); }); });
     cmdExcluir->setEnabled(false);
 
-    runAction([this] {
-        unit_ = common::DefaultUnit();
-        setCaption(common::SessionCaption(QStringLiteral("Exclusão de registros de Orçamento")));
-    });
+    if (openingRead([this] { unit_ = common::DefaultUnit(); }))
+        runAction([this] {
+            setCaption(
+                common::SessionCaption(QStringLiteral("Exclusão de registros de Orçamento")));
+        });
     if (caption().isEmpty()) setCaption(QStringLiteral("Exclusão de registros de Orçamento"));
 }
 

@@ -211,11 +211,9 @@ void frmMovQvTabFop::declareOperationFields() {
 // ----- Opening
 
 void frmMovQvTabFop::openStore() {
-    common::OpenWithSessionCaption(
-        *this, QStringLiteral("Folha de Operação do Item para Orçamento"), [this] {
-            store_ = std::make_unique<OperationSheetStore>(
-                common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        });
+    common::OpenWithSessionCaption(*this,
+                                   QStringLiteral("Folha de Operação do Item para Orçamento"),
+                                   [this] { common::ReadStoreOfUnit(store_); });
     if (store_) {
         const QString unit = common::UnitMeasurePair().left(UnitWidth);
         bool missing = true;

@@ -220,11 +220,8 @@ void frmMovQvTabEst::declareLineFields() {
 
 void frmMovQvTabEst::openStore() {
     cmdCopia->setEnabled(false);
-    common::OpenWithSessionCaption(
-        *this, QStringLiteral("Estrutura de Produto para Orçamento"), [this] {
-            store_ = std::make_unique<ProductStructureStore>(
-                common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Estrutura de Produto para Orçamento"),
+                                   [this] { common::ReadStoreOfUnit(store_); });
 }
 
 frmMovQvTabEst::~frmMovQvTabEst() = default;

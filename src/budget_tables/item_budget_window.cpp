@@ -149,9 +149,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
 
     // ----- Opening
     common::OpenWithSessionCaption(*this, QStringLiteral("Custos orçados por Item"), [this] {
-        store_ = std::make_unique<ItemBudgetStore>(
-            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        loadValueGrid();
+        if (common::ReadStoreOfUnit(store_)) loadValueGrid();
     });
 }
 

@@ -111,7 +111,7 @@ frmMovQvFopCarga::frmMovQvFopCarga(QWidget* parent)
         button->installEventFilter(this);
     }
     connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvFopCarga::Copiar);
-    runAction([this] { unit_ = common::DefaultUnit(); });
+    openingRead([this] { unit_ = common::DefaultUnit(); });
     cmdIncluir->setEnabled(true);
     txtFamiliaInicial->setFocus();
 }

@@ -154,6 +154,7 @@ class PricePercentStore {
   public:
     // company 2 and unit 8 characters; the user's registration goes into MATRATUAL.
     PricePercentStore(platform::Database& db, QString company, QString unit, QString user);
+    const QString& unit() const { return unit_; }
 
     // ----- Checks (codes read with apostrophes as blanks, filled to their widths)
 

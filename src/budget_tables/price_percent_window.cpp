@@ -112,20 +112,16 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
         txtMoeda, lblMoeda, [this] { currencyEntered(); }, false);
 
     // ----- Opening
-    common::OpenWithSessionCaption(*this, QStringLiteral("Percentuais para formar preço de venda"),
-                                   [this] {
-                                       store_ = std::make_unique<PricePercentStore>(
-                                           common::session().db(), common::ctx().companyCode,
-                                           common::DefaultUnit(), common::ctx().userMatricula);
-                                       loadValueGrid();
-                                   });
+    common::OpenWithSessionCaption(
+        *this, QStringLiteral("Percentuais para formar preço de venda"), [this] {
+            if (common::ReadStoreOfUnit(store_, common::ctx().userMatricula)) loadValueGrid();
+        });
 }
 
 frmMovQvTOrcPFam::~frmMovQvTOrcPFam() = default;
 
 void frmMovQvTOrcPFam::loadValueGrid() {
-    if (store_)
-        grdCadOrca->load(common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+    if (store_) grdCadOrca->load(common::session().db(), common::ctx().companyCode, store_->unit());
 }
 
 // ----- The keys

@@ -120,12 +120,10 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     navigationKeys({txtSubcentro}, Recheck::Chained);
 
     // ----- Opening
-    common::OpenWithSessionCaption(
-        *this, QStringLiteral("Taxas de Custo Orçado por Subcentro"), [this] {
-            store_ = std::make_unique<RateStore>(common::session().db(), common::ctx().companyCode,
-                                                 common::DefaultUnit());
-            loadValueGrid();
-        });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Taxas de Custo Orçado por Subcentro"),
+                                   [this] {
+                                       if (common::ReadStoreOfUnit(store_)) loadValueGrid();
+                                   });
 }
 
 frmMovQvTOrcTaxa::~frmMovQvTOrcTaxa() = default;

@@ -72,7 +72,7 @@ frmMovQvEstCarga::frmMovQvEstCarga(QWidget* parent)
         button->installEventFilter(this);
     }
     connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvEstCarga::Copiar);
-    runAction([this] { unit_ = common::DefaultUnit(); });
+    openingRead([this] { unit_ = common::DefaultUnit(); });
     cmdIncluir->setEnabled(true);
     cmdIncluir->setFocus();
 }

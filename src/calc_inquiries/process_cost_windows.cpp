@@ -20,6 +20,7 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement.h"
+#include "platform/dialogs.h"
 
 namespace calc_inquiries {
 
@@ -163,11 +164,13 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
 
     const QString caption = QStringLiteral("Cálculo do custo de processo");
     setCaption(caption);
-    runAction([this, caption] {
-        txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
-        LoadInquirySettings(settings_, chkMoeda);
-        if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
-    });
+    if (openingRead([this] { LoadInquirySettings(settings_, chkMoeda); })) {
+        runAction([this, caption] {
+            txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
+            if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
+        });
+        if (!settings_.message.isEmpty()) platform::showMessage(settings_.message);
+    }
     // The printout reads what the query shown ran with, kept with its rows.
     printOf<FamilyParameters>([this](const FamilyParameters& p, const common::ResultTable& t) {
         return FamilyProcessReport(p, settings_.costCurrencies, t);

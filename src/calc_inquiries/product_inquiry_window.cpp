@@ -21,7 +21,6 @@ void LoadInquirySettings(calculation::CostSettings& settings,
     settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
     if (!settings.message.isEmpty()) {
         settings.costCurrencies = {};
-        platform::showMessage(settings.message);
         return;
     }
     for (int n = 0; n < 3; ++n) boxes[n]->setText(RightTrimmed(settings.costCurrencies[n]));
@@ -54,11 +53,15 @@ void ProductInquiryWindow::declareOptionBoxes(std::initializer_list<QCheckBox*> 
 
 void ProductInquiryWindow::openWith(const QString& caption) {
     setCaption(caption);
-    runAction([this, caption] {
-        LoadInquirySettings(settings_, chkMoeda);
-        product_ = common::ProductSource{common::ctx().companyCode, settings_.unit};
-        if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
-    });
+    if (!openingRead([this] {
+            LoadInquirySettings(settings_, chkMoeda);
+            product_ = common::ProductSource{common::ctx().companyCode, settings_.unit};
+        }))
+        return;
+    if (settings_.message.isEmpty())
+        runAction([this, caption] { setCaption(common::SessionCaption(caption)); });
+    else
+        platform::showMessage(settings_.message);
 }
 
 bool ProductInquiryWindow::checkCurrencies() {

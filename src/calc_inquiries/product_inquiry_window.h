@@ -24,8 +24,9 @@ class QLineEdit;
 
 namespace calc_inquiries {
 
-// The settings an inquiry window loads when it opens: the currency boxes take their
-// captions; a setting missing is told, and no currency is known.
+// The settings an inquiry window reads as it opens and again as each action starts
+// (ChildWindow::openingRead): the currency boxes take their captions; with a setting
+// missing no currency is known, and the settings' message is the window's to tell.
 void LoadInquirySettings(calculation::CostSettings& settings,
                          const std::array<QCheckBox*, 3>& boxes);
 
@@ -68,8 +69,9 @@ class ProductInquiryWindow : public common::ChildWindow, public common::ProductF
     // The option boxes that refresh a result shown when clicked or entered (in the order
     // of their checks), then "Detalhado" and the hints of the grid and the buttons.
     void declareOptionBoxes(std::initializer_list<QCheckBox*> boxes);
-    // On opening: the caption, then the settings and the product checks, and the
-    // caption with the session once the settings are complete.
+    // On opening: the caption, then the settings and the product checks as an opening
+    // read, and the caption with the session once the settings are complete (a setting
+    // missing told instead).
     void openWith(const QString& caption);
     // "Pelo menos um tipo de valor": a currency must be ticked.
     bool checkCurrencies();

@@ -105,26 +105,25 @@ void CalculationWindow::declareRunFields() {
 }
 
 void CalculationWindow::openEngine(const QString& title) {
-    runAction([this, title] {
+    const bool read = openingRead([this] {
         settings_ = LoadCostSettings(common::session().db(), common::ctx().companyCode);
-        if (!settings_.message.isEmpty()) {
-            platform::showMessage(settings_.message, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::None);
-            return;
-        }
-        settingsLoaded_ = true;
-        setCaption(common::SessionCaption(title));
+        settingsLoaded_ = settings_.message.isEmpty();
     });
+    if (read && !settingsLoaded_)
+        platform::showMessage(settings_.message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    if (settingsLoaded_) runAction([this, title] { setCaption(common::SessionCaption(title)); });
     if (caption().isEmpty()) setCaption(title);
-    cmdCalcular->setEnabled(settingsLoaded_);
-    if (settingsLoaded_) setActionButton(cmdCalcular);
+    // Settings that could not be read are read again by "Calcular"; only settings read
+    // and incomplete leave nothing to calculate.
+    cmdCalcular->setEnabled(settings_.message.isEmpty());
+    if (cmdCalcular->isEnabled()) setActionButton(cmdCalcular);
     resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
     QTimer::singleShot(0, this, [this] { GrowToFit(this); });
 }
 
 void CalculationWindow::resetControls() {
     resetType(QStringLiteral("M"));
-    cmdCalcular->setEnabled(settingsLoaded_);
+    cmdCalcular->setEnabled(settings_.message.isEmpty());
 }
 
 void CalculationWindow::DisableActions() {
@@ -132,7 +131,11 @@ void CalculationWindow::DisableActions() {
 }
 
 bool CalculationWindow::startRun() {
-    if (!settingsLoaded_) return false;
+    // The settings were read again as the action started.
+    if (!settingsLoaded_) {
+        platform::showMessage(settings_.message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return false;
+    }
     if (!ValidateParams()) return false;
     if (budgetType(txtTipoOrcInicial) == u"C") {
         refuse(txtTipoOrcInicial, QuotationTypeMessage);

@@ -77,9 +77,10 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     void declareTypeField(QWidget* next);
     // The date and quantity fields, the last two the checks take.
     void declareRunFields();
-    // Reads the company's cost settings; the caption then names the user and
-    // company. Without the settings nothing can be calculated here. Each run reads
-    // its inputs afresh (window_runs.h).
+    // Reads the company's cost settings as an opening read (every action reads them
+    // again first); the caption then names the user and company. Settings read and
+    // incomplete leave nothing to calculate here. Each run reads its inputs afresh
+    // (window_runs.h).
     void openEngine(const QString& title);
 
     // ----- A run

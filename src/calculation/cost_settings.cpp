@@ -34,13 +34,16 @@ void CostTable::addProcess(const QString& component, const Money& values) {
             for (int n = 0; n < CurrencyCount; ++n) e.process[n] += values[n];
 }
 
-CostSettings LoadCostSettings(platform::Database& db, const QString& company) {
+CostSettings LoadCostSettings(platform::Database& db, const QString& company,
+                              TimeFactor timeFactor) {
     CostSettings s;
     s.company = common::padTo(company, 2);
     s.unit = common::DefaultUnit();
-    const QString units = common::UnitMeasurePair();
-    const double factor = common::UnitConversionFactor(units.left(4), units.mid(4, 4));
-    s.timeFactor = factor == 0.0 ? 1.0 : factor;
+    if (timeFactor == TimeFactor::Read) {
+        const QString units = common::UnitMeasurePair();
+        const double factor = common::UnitConversionFactor(units.left(4), units.mid(4, 4));
+        s.timeFactor = factor == 0.0 ? 1.0 : factor;
+    }
 
     const std::vector<common::CostComponent> components =
         common::CompanyCostComponents(db, s.company, s.unit);

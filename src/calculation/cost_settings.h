@@ -65,9 +65,14 @@ inline const QString NoComponentsMessage =
     QStringLiteral("Informações insuficientes. Verifique parâmetros de Componentes de Custos");
 using common::NoCurrenciesMessage;
 
+// Whether a load reads the factor of operation times: a window that shows no time
+// leaves it unread (1).
+enum class TimeFactor { Read, Unused };
+
 // The settings of the company and unit: components, currencies and the factor of
 // operation times. Unit and time units come from the session's look-ups, whose failed
 // read fails the load. The messages are returned, not shown: the window shows them.
-CostSettings LoadCostSettings(platform::Database& db, const QString& company);
+CostSettings LoadCostSettings(platform::Database& db, const QString& company,
+                              TimeFactor timeFactor = TimeFactor::Read);
 
 }  // namespace calculation

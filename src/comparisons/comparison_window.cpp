@@ -1,5 +1,6 @@
 #include "comparisons/comparison_window.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -346,7 +347,7 @@ void ComparisonWindow::declareSalesBand(
     salesFamilyFields(nullptr);
     rangeTests();
 
-    loadCurrencyOptions({});
+    loadCurrencyOptions(std::array<QAbstractButton*, 3>{});
     resultColumns(SalesValueTable(source, currencies()[0]).columns());
     salesPrintout();
 }

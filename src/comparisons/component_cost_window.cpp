@@ -62,7 +62,7 @@ frmConQvOrcCMD::frmConQvOrcCMD(const QString& item, const QString& description, 
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &ChildWindow::CloseForm);
     resultColumns(componentTable({}).columns(), common::ResultKind::Browse);
-    runAction([this] { unit_ = common::DefaultUnit(); });
+    openingRead([this] { unit_ = common::DefaultUnit(); });
 }
 
 frmConQvOrcCMD::~frmConQvOrcCMD() = default;

@@ -75,10 +75,8 @@ frmMovQvTabPMC::frmMovQvTabPMC(frmMovQvTabPM* generation, const QString& table,
         .rangeFrom(txtInicial)
         .next({cmdIncluir, cmdFim});
 
-    runAction([this] {
-        unit_ = common::DefaultUnit();
-        checkTableQuietly();
-    });
+    if (openingRead([this] { unit_ = common::DefaultUnit(); }))
+        runAction([this] { checkTableQuietly(); });
 }
 
 frmMovQvTabPMC::~frmMovQvTabPMC() = default;

@@ -1,7 +1,6 @@
 #include "price_tables/price_generation_window.h"
 
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -140,13 +139,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     controlHint(cmdCalcular, QStringLiteral("Cria tabela de preços com os preços calculados"));
 
     // The currency codes are the captions of the options.
-    std::array<QCheckBox*, 3> boxes{};
-    for (int n = 0; n < 3; ++n) boxes[n] = new QCheckBox(this);
-    loadCurrencyOptions(boxes);
-    for (int n = 0; n < 3; ++n) {
-        optMoeda[n]->setText(boxes[n]->text());
-        delete boxes[n];
-    }
+    loadCurrencyOptions({optMoeda[0], optMoeda[1], optMoeda[2]});
     txtValorInicial->setText(boxText(0.0));
     txtValorFinal->setText(boxText(LargestBound));
     resultColumns(GenerationTable(currencies()[0]).columns());

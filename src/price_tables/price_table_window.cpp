@@ -81,10 +81,8 @@ frmMovQvTabPreco::frmMovQvTabPreco(QWidget* parent)
         .next({cmdIncluir, cmdAlterar, cmdFim})
         .onFocusOut(quoteToSpace(txtDescricaoAbrev));
 
-    common::OpenWithSessionCaption(*this, QStringLiteral("Cadastro de Tabela de Preços"), [this] {
-        store_ = std::make_unique<PriceTableStore>(
-            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-    });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Cadastro de Tabela de Preços"),
+                                   [this] { common::ReadStoreOfUnit(store_); });
 }
 
 frmMovQvTabPreco::~frmMovQvTabPreco() = default;

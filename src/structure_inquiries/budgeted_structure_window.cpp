@@ -130,19 +130,22 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
 }
 
 void frmConQvCoC::loadCostSettings() {
-    // Without the unit (the user has been told) there is nothing to read.
-    if (!hasStore() || store().unit().isEmpty()) return;
     const QString title = caption();
-    const std::optional<calculation::CostSettings> settings = ReadCostSettings(*this);
-    if (!settings) return;
-    components_ = ComponentsOf(*settings);
-    if (!settings->message.isEmpty()) {
-        platform::showMessage(settings->message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    if (!openingRead([this] {
+            ReadCostSettings(hasStore() ? &store() : nullptr, settings_);
+            if (!settings_) return;
+            components_ = ComponentsOf(*settings_);
+            if (settings_->message.isEmpty()) currencies_ = NameCurrencyBoxes(*settings_, chkMoeda);
+        }) ||
+        !settings_)
+        return;
+    if (!settings_->message.isEmpty()) {
+        platform::showMessage(settings_->message, platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
         // Without them the caption keeps its design text.
         setCaption(QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado"));
         return;
     }
-    currencies_ = NameCurrencyBoxes(*settings, chkMoeda);
     setCaption(title);
 }
 

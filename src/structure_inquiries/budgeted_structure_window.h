@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
+#include "calculation/cost_settings.h"
 #include "structure_inquiries/structure_rows.h"
 #include "structure_inquiries/structure_window.h"
 
@@ -67,6 +69,8 @@ class frmConQvCoC : public StructureWindow {
     static void setPrintHeading(common::GridReport& report, const CostQuery& q);
     int printRow(common::ReportPage& page, int row);
 
+    // The cost settings as last read (an opening read); none without the unit.
+    std::optional<calculation::CostSettings> settings_;
     CostComponents components_;
     std::array<QString, 3> currencies_;
 };

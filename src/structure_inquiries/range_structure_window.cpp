@@ -130,27 +130,24 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
     };
     report.printBody = [this](common::ReportPage& page) { printBody(page); };
 
-    runAction([this] {
-        store_ = std::make_unique<StructureStore>(common::session().db(), common::ctx().companyCode,
-                                                  common::DefaultUnit(), common::ctx().dbKind);
-    });
     loadCostSettings();
 }
 
 void frmConQvCoF::loadCostSettings() {
-    if (!store_ || store_->unit().isEmpty()) {
-        setCaption(Title);
-        return;
-    }
-    const std::optional<calculation::CostSettings> settings = ReadCostSettings(*this);
+    const bool read = openingRead([this] {
+        ReadStore(store_);
+        ReadCostSettings(store_.get(), settings_);
+        if (!settings_) return;
+        components_ = ComponentsOf(*settings_);
+        if (settings_->message.isEmpty()) currencies_ = NameCurrencyBoxes(*settings_, chkMoeda);
+    });
     setCaption(Title);
-    if (!settings) return;
-    components_ = ComponentsOf(*settings);
-    if (!settings->message.isEmpty()) {
-        platform::showMessage(settings->message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    if (!read || !settings_) return;
+    if (!settings_->message.isEmpty()) {
+        platform::showMessage(settings_->message, platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
         return;
     }
-    currencies_ = NameCurrencyBoxes(*settings, chkMoeda);
     runAction([this] { setCaption(common::SessionCaption(Title)); });
 }
 

@@ -3,7 +3,9 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
+#include "calculation/cost_settings.h"
 #include "common/kit/child_window.h"
 #include "common/kit/parameter_band.h"
 #include "common/kit/print_layout.h"
@@ -71,6 +73,8 @@ class frmConQvCoF : public common::ChildWindow, public common::ParameterBand {
     void printBody(common::ReportPage& page);
 
     std::unique_ptr<StructureStore> store_;
+    // The cost settings as last read (an opening read); none without the unit.
+    std::optional<calculation::CostSettings> settings_;
     CostComponents components_;
     std::array<QString, 3> currencies_;
     // The print heading's product: code, revision and description.

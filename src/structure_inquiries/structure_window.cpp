@@ -99,12 +99,12 @@ common::FieldHost::Field& RevisionRangeField(
     return f.padded().pickList(revisions);
 }
 
-std::optional<calculation::CostSettings> ReadCostSettings(common::FieldHost& window) {
-    std::optional<calculation::CostSettings> settings;
-    window.runAction([&] {
-        settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
-    });
-    return settings;
+void ReadCostSettings(const StructureStore* store, std::optional<calculation::CostSettings>& read) {
+    read.reset();
+    // Without the unit there is nothing to read.
+    if (!store || store->unit().isEmpty()) return;
+    read = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode,
+                                         calculation::TimeFactor::Unused);
 }
 
 std::array<QString, 3> NameCurrencyBoxes(const calculation::CostSettings& settings,
@@ -205,11 +205,11 @@ void StructureWindow::declareCommonFields() {
 }
 
 void StructureWindow::openStore() {
-    common::OpenWithSessionCaption(*this, title_, [this] {
-        const QString unit = common::DefaultUnit();
-        store_ = std::make_unique<StructureStore>(common::session().db(), common::ctx().companyCode,
-                                                  unit, common::ctx().dbKind);
-    });
+    common::OpenWithSessionCaption(*this, title_, [this] { ReadStore(store_); });
+}
+
+void ReadStore(std::unique_ptr<StructureStore>& store) {
+    common::ReadStoreOfUnit(store, common::ctx().dbKind);
 }
 
 bool StructureWindow::budgetStructure() const { return chkEstruturaOrc->isChecked(); }

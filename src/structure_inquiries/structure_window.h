@@ -53,7 +53,7 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
                               const std::function<void()>& between, const QString& quantityHint);
     // Hints of Limpar and Fim, the grid's hint, double-click and F2 on the grid.
     void declareCommonFields();
-    // The store and the caption; false when the unit could not be read.
+    // The store, an opening read (read again as every action starts), and the caption.
     void openStore();
 
     bool budgetStructure() const;
@@ -116,9 +116,12 @@ common::FieldHost::Field& RevisionRangeField(
     const std::function<std::optional<common::LookupRequest>()>& revisions);
 
 // ----- The windows of the structure with budgeted cost
-// The company's cost settings, read by the window's handler policy; none when the
-// read failed (the user has been told).
-std::optional<calculation::CostSettings> ReadCostSettings(common::FieldHost& window);
+// The store of the company and its default unit, made again when the unit read differs
+// from the store's: a window's opening read.
+void ReadStore(std::unique_ptr<StructureStore>& store);
+// The company's cost settings of the store's unit (their time factor left unread: no
+// structure shows it), a window's opening read; none without the store's unit.
+void ReadCostSettings(const StructureStore* store, std::optional<calculation::CostSettings>& read);
 // The cost currencies of the settings, trailing blanks removed, each the caption of
 // its box.
 std::array<QString, 3> NameCurrencyBoxes(const calculation::CostSettings& settings,

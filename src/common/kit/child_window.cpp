@@ -26,6 +26,7 @@
 #include "common/kit/pick_list.h"
 #include "common/kit/window_layout.h"
 #include "common/services/errors.h"
+#include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "platform/grid.h"
 
@@ -117,6 +118,38 @@ void ChildWindow::ResetForm() {
     if (QWidget* first = resetFocus_ && resetFocus_->isEnabled() ? resetFocus_ : firstField())
         first->setFocus();
     typingWritten();
+}
+
+bool ChildWindow::openingRead(std::function<void()> read) {
+    const bool earlierRead = openingReads_.empty() || openingReadIn_.has_value();
+    openingReads_.push_back(std::move(read));
+    openingReadsRunning_ = true;
+    const bool readNow = runAction([this] {
+        const NoDefaultForNoValue noDefault;
+        openingReads_.back()();
+    });
+    openingReadsRunning_ = false;
+    if (readNow && earlierRead)
+        openingReadIn_ = session().userAction;
+    else
+        openingReadIn_.reset();
+    return readNow;
+}
+
+void ChildWindow::beforeAction() {
+    if (openingReads_.empty() || openingReadsRunning_) return;
+    if (openingReadIn_ == session().userAction) return;
+    openingReadIn_.reset();
+    openingReadsRunning_ = true;
+    try {
+        const NoDefaultForNoValue noDefault;
+        for (const std::function<void()>& read : openingReads_) read();
+    } catch (...) {
+        openingReadsRunning_ = false;
+        throw;
+    }
+    openingReadsRunning_ = false;
+    openingReadIn_ = session().userAction;
 }
 
 void ChildWindow::CloseForm() {

@@ -115,6 +115,19 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // ("Volta", "Sair") asks first.
     bool holdsUnwrittenTyping() const { return writesTyping_ && typed_; }
 
+    // What the window reads as it opens and its actions then work with (the unit, the
+    // cost settings, the currencies, a factor), in a figure or a decision: `read` sets the
+    // window's own state from what it reads, the same whenever it runs. It runs now,
+    // through the handler policy (a failure: the error box, once), and again as every
+    // later action of the window starts (a button, a field's check, a pick list), once
+    // per gesture of the user, before the action's own work. A value read that is no value
+    // (a null, a factor that is no number) is no default there: it fails as a failed read
+    // does, its table, column and row named (common::NoDefaultForNoValue). So an action
+    // never works with what could not be read: it computes, shows and writes nothing and
+    // the user is told why; once the table is mended, the same action works, the window
+    // not opened again. True when it was read now.
+    bool openingRead(std::function<void()> read);
+
     // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
     void RegisterActiveForm();
     // cmdLimpar: print and export off, result grid hidden, every field and check box
@@ -229,6 +242,8 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     void wireStandardButtons();
     void watchTyping();
     void enableButtons(bool enabled) override;
+    // The opening reads again, as an action starts.
+    void beforeAction() override;
     void closeHost() override { CloseForm(); }
 
     int functionCode_;
@@ -249,6 +264,10 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     std::function<std::optional<GridReport>(const ResultTable& table)> printOf_;
     std::function<bool()> existence_;
     QWidget* existenceFocus_ = nullptr;
+    std::vector<std::function<void()>> openingReads_;
+    bool openingReadsRunning_ = false;
+    // The gesture whose action read the opening reads last, every one of them read.
+    std::optional<quint64> openingReadIn_;
     bool shownOnce_ = false;
     bool closedSent_ = false;
     bool writesTyping_ = false;

@@ -348,6 +348,9 @@ class FieldHost {
     // runAction with the window's buttons left alone when `switchButtons` is false.
     bool run(const std::function<void()>& work, const std::function<void()>& finish,
              bool switchButtons, const ActionPolicy& policy = {});
+    // Runs as an action of the host starts, before its work, inside the policy: what
+    // the host reads again for every action (a window's opening reads).
+    virtual void beforeAction() {}
     // A window's buttons off while an action runs, and on again.
     virtual void enableButtons(bool /*enabled*/) {}
     // Closes the host after a failure whose policy says so.
@@ -476,6 +479,7 @@ class FieldHost {
     bool sortToggle_ = false;
     bool stopped_ = false;
     bool acting_ = false;
+    bool askingStanding_ = false;       // mayAct's own read: no beforeAction
     int actionDelivery_ = 0;            // the event deliveries under way as the action began
     std::exception_ptr nestedFailure_;  // met by a handler the action's events ran
     // The step inside the action that failed, what it failed with and its policy.

@@ -145,6 +145,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         if (switchButtons) enableButtons(false);
         try {
             const WriteRight right(writeRight());
+            if (!askingStanding_) beforeAction();
             work();
             if (nestedFailure_) std::rethrow_exception(std::exchange(nestedFailure_, nullptr));
             done = true;
@@ -282,8 +283,13 @@ bool FieldHost::mayGo(QString (*refusal)(Standing)) {
     Standing standing = Standing::Held;
     // A short read, asked once in the user's gesture: the buttons, and the focus among
     // them, stay as they are.
-    if (!run([&] { standing = GestureStanding(session().db(), *right); }, {}, false)) return false;
-    if (standing == Standing::Held) return true;
+    // The standing is asked before anything else of the action is read.
+    askingStanding_ = true;
+    const bool read = run([&] { standing = GestureStanding(session().db(), *right); }, {}, false);
+    askingStanding_ = false;
+    if (!read) return false;
+    // Held: what the host reads for every action is read now, before the action's checks.
+    if (standing == Standing::Held) return run([] {}, {}, false);
     TellRefusal(standing, refusal(standing));
     return false;
 }

@@ -86,28 +86,32 @@ void ReportWindow::currencyCheck(const std::array<QCheckBox*, 3>& boxes) {
 }
 
 void ReportWindow::loadUnit() {
-    runAction([this] {
-        unit_ = DefaultUnit();
-        setCaption(SessionCaption(title_));
-    });
+    if (openingRead([this] { unit_ = DefaultUnit(); }))
+        runAction([this] { setCaption(SessionCaption(title_)); });
 }
 
 void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
-    runAction([this, boxes] {
-        if (ReadCostCurrencyOptions(unit_, currencies_, boxes)) setCaption(SessionCaption(title_));
-    });
+    loadCurrencyOptions(std::array<QAbstractButton*, 3>{boxes[0], boxes[1], boxes[2]});
+}
+
+void ReportWindow::loadCurrencyOptions(const std::array<QAbstractButton*, 3>& boxes) {
+    if (!openingRead([this, boxes] {
+            currenciesComplete_ = ReadCostCurrencyOptions(unit_, currencies_, boxes);
+        }))
+        return;
+    if (currenciesComplete_)
+        runAction([this] { setCaption(SessionCaption(title_)); });
+    else
+        platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
 }
 
 bool ReadCostCurrencyOptions(QString& unit, std::array<QString, 3>& currencies,
-                             const std::array<QCheckBox*, 3>& boxes) {
+                             const std::array<QAbstractButton*, 3>& boxes) {
     unit = DefaultUnit();
     const std::optional<std::array<QString, 3>> read =
         CompanyCostCurrencies(session().db(), ctx().companyCode, unit);
-    if (!read) {
-        platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
-                              platform::MsgIcon::None);
-        return false;
-    }
+    if (!read) return false;
     currencies = *read;
     for (int n = 0; n < 3; ++n)
         if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies[n]));

@@ -51,11 +51,14 @@ class ReportWindow : public ChildWindow {
     // The last check before a query: at least one currency ticked.
     void currencyCheck(const std::array<QCheckBox*, 3>& boxes);
 
-    // The unit, then the caption with who is at work.
+    // The unit, an opening read (read again as every action starts), then the caption
+    // with who is at work.
     void loadUnit();
-    // The unit and the company's cost currencies, whose codes become the captions of
-    // the boxes. Without the cost parameters the user is told and the window keeps
-    // its title and blank boxes. A window without boxes passes none (nullptr).
+    // The unit and the company's cost currencies, an opening read, whose codes become
+    // the captions of the boxes. Without the cost parameters the user is told and the
+    // window keeps its title and blank boxes. A window without boxes passes none
+    // (nullptr).
+    void loadCurrencyOptions(const std::array<QAbstractButton*, 3>& boxes);
     void loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes);
     // A pick list of the company and this window's unit, read when F2 is pressed.
     using UnitLookup = LookupRequest (*)(const QString& company, const QString& unit);
@@ -71,13 +74,14 @@ class ReportWindow : public ChildWindow {
     QString title_;
     QString unit_;
     std::array<QString, 3> currencies_;
+    bool currenciesComplete_ = false;  // the cost parameters were there when read
 };
 
 // What a window on the company's cost currencies reads as it opens: the unit, then the
 // three currencies of the company and that unit, whose codes, right-trimmed, become the
 // captions of the boxes (a box not given: nullptr). Without the cost parameters the
-// user is told, the currencies stay as they were, and false.
+// currencies stay as they were, and false: the caller tells NoCurrenciesMessage.
 bool ReadCostCurrencyOptions(QString& unit, std::array<QString, 3>& currencies,
-                             const std::array<QCheckBox*, 3>& boxes);
+                             const std::array<QAbstractButton*, 3>& boxes);
 
 }  // namespace common

@@ -7,10 +7,8 @@ namespace common {
 
 void OpenWithSessionCaption(ChildWindow& window, const QString& title,
                             const std::function<void()>& open) {
-    window.runAction([&] {
-        if (open) open();
-        window.setCaption(SessionCaption(title));
-    });
+    if (!open || window.openingRead(open))
+        window.runAction([&] { window.setCaption(SessionCaption(title)); });
     if (window.caption().isEmpty()) window.setCaption(title);
 }
 

@@ -25,6 +25,9 @@ namespace {
 
 using platform::RowSet;
 
+// How many NoDefaultForNoValue scopes are open.
+int noDefaultScopes = 0;
+
 // A value read that is no value (a null, a text or an infinite where a number stands):
 // the read checks' text names its column and the row it belongs to.
 class NoValue : public platform::Failure {
@@ -43,6 +46,7 @@ T orFallback(const T& fallback, const QString& context, Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (const NoValue& f) {
+        if (noDefaultScopes > 0) throw FailureInContext(f.error(), context);
         Reporter().error(f.error(), context);
     } catch (const FailureInContext&) {
         throw;
@@ -116,6 +120,10 @@ ItemMark readMark(const QString& itemCode) {
 }
 
 }  // namespace
+
+NoDefaultForNoValue::NoDefaultForNoValue() { ++noDefaultScopes; }
+
+NoDefaultForNoValue::~NoDefaultForNoValue() { --noDefaultScopes; }
 
 QString DefaultUnit() {
     return orFallback(

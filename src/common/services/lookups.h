@@ -21,6 +21,19 @@ namespace common {
 // could not be read. Keys
 // are bound as the caller passes them unless said otherwise.
 
+// While one lasts, a value a look-up reads that is no value (a null, a factor that is
+// no number) gives no default: the look-up fails as a read that failed does, its column
+// and row named as above, with the look-up's context, and the action that asked ends.
+// What a window reads as it opens and its actions then work with is read so
+// (ChildWindow::openingRead). Scopes nest.
+class NoDefaultForNoValue {
+  public:
+    NoDefaultForNoValue();
+    ~NoDefaultForNoValue();
+    NoDefaultForNoValue(const NoDefaultForNoValue&) = delete;
+    NoDefaultForNoValue& operator=(const NoDefaultForNoValue&) = delete;
+};
+
 // The company's default operating unit: characters 9 to 16 of the general
 // parameter row, not trimmed. Without the row it tells the user and gives "".
 QString DefaultUnit();
