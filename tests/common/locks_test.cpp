@@ -36,9 +36,7 @@ const QString kLocked =
 
 class Locks : public testsupport::DatabaseTest {
   protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-    }
+    void SetUp() override { DatabaseTest::SetUp(); }
 
     // A lock row as another program or user left it.
     void lockRow(const QString& table, const QString& key, const QString& user,
@@ -61,7 +59,6 @@ class Locks : public testsupport::DatabaseTest {
         }
         return out;
     }
-
 };
 
 TEST_F(Locks, LockBlocksEveryoneUntilItIsGivenBack) {
