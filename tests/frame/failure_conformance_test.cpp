@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #if defined(__SANITIZE_ADDRESS__)
@@ -347,6 +348,21 @@ class UnguardedWindow : public common::ChildWindow {
     QPushButton* button;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// A guarded pointer to an object shares a count Qt makes once for the object, maybe long
+// before (the button's accessible interface guards it when the button gets its text). The
+// references the click's unwound frames took to the counts of the button and the window
+// are never given back, so those counts are never freed: they alone are not counted.
+void IgnoreCountsKeptByTheUnwoundFrames(std::initializer_list<const QObject*> guarded) {
+    for (const QObject* object : guarded) {
+        if (!object) continue;
+        auto* count = QtSharedPointer::ExternalRefCountData::getAndRef(object);
+        __lsan_ignore_object(count);
+        count->weakref.deref();  // the reference just taken; the object keeps its own
+    }
+}
+#endif
+
 }  // namespace
 
 // What still escapes a handler (a click, a timer) reaches the program's last guard: one
@@ -370,10 +386,14 @@ TEST_F(DeadDatabase, WhatEscapesAHandlerIsToldOnceAndTheProgramGoesOn) {
              // frames keep no cleanup: the copy of the event and the guarded pointers
              // they held, to the window's own, are never given back. That is the last
              // guard's price, not a leak of the program's, so none is counted while the
-             // click is delivered; the timers' failures, through the same guard, count.
+             // click is delivered, nor the shared counts of what they guarded, made
+             // before it; the timers' failures, through the same guard, count.
              __lsan::ScopedDisabler lostWithTheUnwoundFrames;
 #endif
              QTest::mouseClick(window.button, Qt::LeftButton);
+#if defined(__SANITIZE_ADDRESS__)
+             IgnoreCountsKeptByTheUnwoundFrames({window.button, &window, window.windowHandle()});
+#endif
          },
          QStringLiteral("frmSemGuarda")},
         {"a timer of the window",
