@@ -14,7 +14,6 @@
 #include "common/kit/window_layout.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
-#include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
 #include "common/services/text.h"

@@ -13,7 +13,6 @@
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
-#include "common/services/session.h"
 #include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/grid.h"

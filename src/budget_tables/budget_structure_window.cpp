@@ -14,8 +14,6 @@
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
-#include "common/services/lookups.h"
-#include "common/services/session.h"
 #include "common/services/statement.h"
 #include "platform/grid.h"
 

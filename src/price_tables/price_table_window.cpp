@@ -6,9 +6,7 @@
 
 #include "common/kit/form_builder.h"
 #include "common/kit/window_caption.h"
-#include "common/services/lookups.h"
 #include "common/services/record_keys.h"
-#include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "calculation/cost_settings.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"

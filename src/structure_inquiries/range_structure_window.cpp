@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/cost_settings.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
@@ -18,7 +17,6 @@
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
-#include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
 #include "platform/dialogs.h"

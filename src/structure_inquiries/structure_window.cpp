@@ -22,7 +22,6 @@
 #include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/lookup_statements.h"
-#include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
 #include "platform/dialogs.h"
