@@ -273,13 +273,22 @@ struct SpoiledWrite {
     std::function<void(platform::Database&)> mend;
     std::function<void(QWidget*)> type;
     // The record written, taken out again for the next case.
-    const char* undo;
+    const char* undo = nullptr;
+    // The button that writes, and the question it asks first, answered "Sim".
+    const char* button = "cmdIncluir";
+    const char* question = nullptr;
 };
 
 // The planning parameters' time unit of the demo's company and unit.
 void setTimeUnit(platform::Database& db, const QString& valueSql) {
     db.execute(QStringLiteral("UPDATE GRLAPPLN SET UM_ORIGEM = ") + valueSql +
                QStringLiteral(" WHERE EMPRESA = '01'"));
+}
+
+// The company's default unit, in the general parameters.
+void setDefaultUnit(platform::Database& db, const QString& valueSql) {
+    db.execute(QStringLiteral("UPDATE GRLATABS SET ATABS_DESC_ABREV = ") + valueSql +
+               QStringLiteral(" WHERE ATABS_TABELA = 'PDRA'"));
 }
 
 const std::vector<SpoiledWrite>& SpoiledWrites() {
@@ -328,6 +337,12 @@ const std::vector<SpoiledWrite>& SpoiledWrites() {
     const auto mendTimeUnit = [](platform::Database& db) {
         setTimeUnit(db, QStringLiteral("'MIN '"));
     };
+    const auto defaultUnitNull = [](platform::Database& db) {
+        setDefaultUnit(db, QStringLiteral("NULL"));
+    };
+    const auto mendDefaultUnit = [](platform::Database& db) {
+        setDefaultUnit(db, QStringLiteral("'PARAMSIS01      '"));
+    };
     const char* const budgetUndo = "DELETE FROM ORCAORCA WHERE AORCA_DATA = '20250115'";
     const char* const ratesUndo = "DELETE FROM ORCATAXA WHERE ATAXA_DATA_INICIO = '20250101'";
     const char* const operationUndo = "DELETE FROM FolhaOperOrc WHERE Operacao = '00030'";
@@ -345,6 +360,11 @@ const std::vector<SpoiledWrite>& SpoiledWrites() {
          fanOperation, operationUndo},
         {"frmMovQvTabFop", "units table missing", QStringLiteral("GRLAUNIM"), unitsGone.first,
          unitsGone.second, fanOperation, operationUndo},
+        // The budgets of the first type listed, then deleted.
+        {"frmMovQvTOrcItemE", "default unit NULL", QStringLiteral("GRLATABS.ATABS_DESC_ABREV"),
+         defaultUnitNull, mendDefaultUnit,
+         [](QWidget* w) { frametest::giveAResult(qobject_cast<common::ChildWindow*>(w)); }, nullptr,
+         "cmdExcluir", "Deseja prosseguir?"},
     };
     return writes;
 }
@@ -364,7 +384,7 @@ TEST_F(OpeningReads, ARecordWindowsWriteReadsAgainWhatItsWindowReadAsItOpened) {
         QPointer<common::ChildWindow> w = openForm(QString::fromLatin1(write.form));
         ASSERT_TRUE(w);
         write.type(w);
-        auto* include = w->findChild<QPushButton*>(QStringLiteral("cmdIncluir"));
+        auto* include = w->findChild<QPushButton*>(QString::fromLatin1(write.button));
         ASSERT_TRUE(include && include->isEnabled())
             << dialogs->messageTexts().join(u'\n').toStdString();
         // Typed on the demo's data, nothing failed (the window's own news aside).
@@ -374,8 +394,12 @@ TEST_F(OpeningReads, ARecordWindowsWriteReadsAgainWhatItsWindowReadAsItOpened) {
         const QStringList before = written();
 
         write.spoil(db());
+        if (write.question)
+            dialogs->expectMessage(platform::MsgAnswer::Yes, QString::fromUtf8(write.question));
         testsupport::click(include);
-        const QStringList told = dialogs->messageTexts();
+        // Its question aside, one box: what could not be read.
+        QStringList told = dialogs->messageTexts();
+        if (write.question && !told.isEmpty()) told.removeFirst();
         if (told.size() != 1 || !told.front().contains(write.named, Qt::CaseInsensitive))
             wrong << name + QStringLiteral(": told ") + told.join(u'/');
         if (written() != before) wrong << name + QStringLiteral(": wrote");
@@ -385,16 +409,20 @@ TEST_F(OpeningReads, ARecordWindowsWriteReadsAgainWhatItsWindowReadAsItOpened) {
         if (!w || !include->isEnabled()) {
             wrong << name + QStringLiteral(": no button on to press again");
         } else {
+            if (write.question)
+                dialogs->expectMessage(platform::MsgAnswer::Yes, QString::fromUtf8(write.question));
             testsupport::click(include);
             // Its own questions and news aside, nothing about what it read.
             for (const QString& box : dialogs->messageTexts())
                 if (box.contains(write.named, Qt::CaseInsensitive) || box.startsWith(u"Error #"))
                     wrong << name + QStringLiteral(" mended: told ") + box;
-            if (written() == before) wrong << name + QStringLiteral(" mended: wrote nothing");
+            if (written() == before)
+                wrong << name + QStringLiteral(" mended: wrote nothing ") +
+                             dialogs->messageTexts().join(u'/');
         }
         closeAll();
         dialogs->clear();
-        db().execute(QString::fromLatin1(write.undo));
+        if (write.undo) db().execute(QString::fromLatin1(write.undo));
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
