@@ -9,7 +9,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
-#include "common/services/errors.h"
+#include "common/services/failure_context.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
@@ -213,21 +213,33 @@ void frmMovQvTabFop::openStore() {
     common::OpenWithSessionCaption(*this,
                                    QStringLiteral("Folha de Operação do Item para Orçamento"),
                                    [this] { common::ReadStoreOfUnit(store_); });
-    if (store_) {
-        const QString unit = common::UnitMeasurePair().left(UnitWidth);
-        bool missing = true;
-        // A failure of the unit's check is shown with what was being checked and
-        // closes this window; the program goes on.
-        try {
-            missing = store_->timeUnitMissing(unit);
-        } catch (const std::exception& failure) {
-            common::ShowError(failure,
-                              QStringLiteral("Erro verificando unidade de medida para FO"));
-            QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
-        }
-        showTimeUnit(missing ? QString() : unit);
+    // A failure of the unit's check as the window opens is shown with what was being
+    // checked and closes this window; the program goes on.
+    if (!openingRead([this] { readTimeUnit(); }) && checkingTimeUnit_) {
+        closing_ = true;
+        QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
     }
+    checkingTimeUnit_ = false;
     cmdCopia->setEnabled(true);
+}
+
+void frmMovQvTabFop::readTimeUnit() {
+    // Closing, the window reads nothing more.
+    if (!store_ || closing_) return;
+    const QString unit = common::UnitMeasurePair().left(UnitWidth);
+    checkingTimeUnit_ = true;
+    bool missing = true;
+    try {
+        missing = store_->timeUnitMissing(unit);
+    } catch (const platform::Failure& failure) {
+        throw common::FailureInContext(
+            failure.error(), QStringLiteral("Erro verificando unidade de medida para FO"));
+    }
+    checkingTimeUnit_ = false;
+    const QString shown = missing ? QString() : unit;
+    if (timeUnit_ == shown) return;
+    timeUnit_ = shown;
+    showTimeUnit(shown);
 }
 
 frmMovQvTabFop::~frmMovQvTabFop() = default;

@@ -67,6 +67,10 @@ class frmMovQvTabFop : public MaintenanceWindow {
     void declareKeys();
     void declareOperationFields();
     void openStore();
+    // The time unit of the planning parameters and its check in the units table, as the
+    // window's opening read: the labels show it (empty when the table has it not) when it
+    // differs from what was read before, so that "Limpar" keeps its own.
+    void readTimeUnit();
     bool checkItem();
     bool checkRevision();
     bool checkOperation();
@@ -85,6 +89,9 @@ class frmMovQvTabFop : public MaintenanceWindow {
     OperationLine line() const;
 
     std::unique_ptr<OperationSheetStore> store_;
+    std::optional<QString> timeUnit_;
+    bool checkingTimeUnit_ = false;
+    bool closing_ = false;
 };
 
 }  // namespace budget_tables

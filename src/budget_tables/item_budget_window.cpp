@@ -148,7 +148,8 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
 
     // ----- Opening
     common::OpenWithSessionCaption(*this, QStringLiteral("Custos orçados por Item"), [this] {
-        if (common::ReadStoreOfUnit(store_)) loadValueGrid();
+        common::ReadStoreOfUnit(store_);
+        grdCadOrca->readParameters(common::session().db(), store_->company(), store_->unit());
     });
 }
 

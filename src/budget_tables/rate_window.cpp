@@ -120,10 +120,11 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     navigationKeys({txtSubcentro}, Recheck::Chained);
 
     // ----- Opening
-    common::OpenWithSessionCaption(*this, QStringLiteral("Taxas de Custo Orçado por Subcentro"),
-                                   [this] {
-                                       if (common::ReadStoreOfUnit(store_)) loadValueGrid();
-                                   });
+    common::OpenWithSessionCaption(
+        *this, QStringLiteral("Taxas de Custo Orçado por Subcentro"), [this] {
+            common::ReadStoreOfUnit(store_);
+            grdCadOrca->readParameters(common::session().db(), store_->company(), store_->unit());
+        });
 }
 
 frmMovQvTOrcTaxa::~frmMovQvTOrcTaxa() = default;

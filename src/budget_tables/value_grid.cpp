@@ -97,6 +97,20 @@ void BudgetValueGrid::load(platform::Database& db, const QString& company, const
     }
 }
 
+bool BudgetValueGrid::holdsParametersOf(platform::Database& db, const QString& company,
+                                        const QString& unit) const {
+    BudgetValueGrid read(limit_, decimals_);
+    read.load(db, company, unit);
+    if (read.parametersMissing_ != parametersMissing_ || read.currencies_ != currencies_ ||
+        read.rows_.size() != rows_.size())
+        return false;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (read.rows_[i].component.code != rows_[i].component.code ||
+            read.rows_[i].component.abbreviation != rows_[i].component.abbreviation)
+            return false;
+    return true;
+}
+
 void BudgetValueGrid::clear() {
     for (Row& row : rows_) row.cells = {kZeroValue, kZeroValue, kZeroValue};
 }

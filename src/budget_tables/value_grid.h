@@ -88,6 +88,10 @@ class BudgetValueGrid {
     // the rows with every cell "0". Without a GRLAPCST or a GRLACMPC row the
     // parameters are missing (the currencies stay empty, the rows are those found).
     void load(platform::Database& db, const QString& company, const QString& unit);
+    // The cost currencies and components of the company and unit read again: true when
+    // they are those the grid holds (rows and headers alike).
+    bool holdsParametersOf(platform::Database& db, const QString& company,
+                           const QString& unit) const;
     // Every cell back to "0", the rows kept.
     void clear();
 

@@ -90,9 +90,17 @@ void ValueGridView::setTotalLabels(std::array<QLabel*, 3> totals, std::array<QLa
 
 void ValueGridView::load(platform::Database& db, const QString& company, const QString& unit) {
     hideEditor();
+    loaded_ = false;
     values_.load(db, company, unit);
+    loaded_ = true;
     rebuild();
     zeroTotals();
+}
+
+void ValueGridView::readParameters(platform::Database& db, const QString& company,
+                                   const QString& unit) {
+    if (loaded_ && values_.holdsParametersOf(db, company, unit)) return;
+    load(db, company, unit);
 }
 
 void ValueGridView::rebuild() {

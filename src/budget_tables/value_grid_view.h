@@ -62,6 +62,10 @@ class ValueGridView : public platform::Grid {
     // LoadGridCadOrca: currencies and components read again, every value "0", the
     // six total labels "0".
     void load(platform::Database& db, const QString& company, const QString& unit);
+    // The currencies and components as a window's opening read (read again as each of
+    // its actions starts): the grid loaded again only when they differ from those it
+    // shows or it was never loaded whole, so the values typed stay.
+    void readParameters(platform::Database& db, const QString& company, const QString& unit);
     bool parametersMissing() const { return values_.parametersMissing(); }
     // A stored budget shown: its values in the rows of their components and the
     // totals for its quantity.
@@ -106,6 +110,7 @@ class ValueGridView : public platform::Grid {
     std::array<QPointer<QLabel>, 3> units_{};
     std::vector<QPushButton*> exitButtons_;
     int componentWidth_ = 0;  // column 1 fitted to its texts
+    bool loaded_ = false;     // the last load read its parameters whole
 };
 
 }  // namespace budget_tables

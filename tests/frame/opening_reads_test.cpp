@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "common/kit/child_window.h"
@@ -28,6 +31,7 @@
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "support/test_database.h"
+#include "support/window_driver.h"
 #include "window_screen.h"
 
 namespace {
@@ -235,4 +239,190 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
     }
     // The cost settings: those and every report and comparison on the cost currencies.
     EXPECT_GE(driven["cost settings table missing"], 15);
+}
+
+namespace {
+
+// A value typed into a cell of a record window's value grid (row 1 the first component,
+// column 2 the first currency), as the user opens its editor with Enter.
+void typeIntoValueGrid(QWidget* w, int row, int col, const QString& text) {
+    auto* grid = w->findChild<platform::Grid*>(QStringLiteral("grdCadOrca"));
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->setRow(row);
+    grid->setCol(col);
+    QTest::keyClick(grid, Qt::Key_Return);
+    auto* editor = w->findChild<QLineEdit*>(QStringLiteral("txtValor1"));
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void renameTable(platform::Database& db, const QString& from, const QString& to) {
+    db.execute(QStringLiteral("ALTER TABLE ") + from + QStringLiteral(" RENAME TO ") + to);
+}
+
+// A record window whose write works with what the window read as it opened: the record
+// typed on the demo's data, then what it read spoiled before the write.
+struct SpoiledWrite {
+    const char* form;
+    const char* what;
+    QString named;
+    std::function<void(platform::Database&)> spoil;
+    std::function<void(platform::Database&)> mend;
+    std::function<void(QWidget*)> type;
+    // The record written, taken out again for the next case.
+    const char* undo = nullptr;
+    // The button that writes, and the question it asks first, answered "Sim".
+    const char* button = "cmdIncluir";
+    const char* question = nullptr;
+};
+
+// The planning parameters' time unit of the demo's company and unit.
+void setTimeUnit(platform::Database& db, const QString& valueSql) {
+    db.execute(QStringLiteral("UPDATE GRLAPPLN SET UM_ORIGEM = ") + valueSql +
+               QStringLiteral(" WHERE EMPRESA = '01'"));
+}
+
+// The company's default unit, in the general parameters.
+void setDefaultUnit(platform::Database& db, const QString& valueSql) {
+    db.execute(QStringLiteral("UPDATE GRLATABS SET ATABS_DESC_ABREV = ") + valueSql +
+               QStringLiteral(" WHERE ATABS_TABELA = 'PDRA'"));
+}
+
+const std::vector<SpoiledWrite>& SpoiledWrites() {
+    using frametest::detail::typeIn;
+    // A budget of the fan not stored yet, with a value in the first cell.
+    const auto fanBudget = [](QWidget* w) {
+        testsupport::chooseEntry(w->findChild<QComboBox*>(QStringLiteral("txtTipoOrc")), 1);
+        typeIn(w, "txtCódigoItem", "VENT-100");
+        typeIn(w, "txtRevisão", "02");
+        typeIn(w, "txtDataOrc", "15012025");
+        typeIn(w, "txtQuantidade", "7");
+        typeIntoValueGrid(w, 1, 2, "12,5");
+    };
+    // The assembly's rates of 2025, not stored yet.
+    const auto assemblyRates = [](QWidget* w) {
+        typeIn(w, "txtSubcentro", "MONTAGEM");
+        typeIn(w, "txtDataIni", "01012025");
+        typeIn(w, "txtDataFin", "31122025");
+        typeIntoValueGrid(w, 1, 2, "3,25");
+    };
+    // A third operation of the fan's sheet.
+    const auto fanOperation = [](QWidget* w) {
+        typeIn(w, "txtCódigoItem", "VENT-100");
+        typeIn(w, "txtRevItem", "02");
+        typeIn(w, "txtOperacao", "30");
+        typeIn(w, "txtSubcentro", "MONTAGEM");
+        typeIn(w, "txtLoteProducao", "10");
+        typeIn(w, "txtTempoPrep", "1,5");
+        typeIn(w, "txtTempoExec", "2");
+        typeIn(w, "txtQtdMaoObra", "1");
+    };
+    const auto tableGone = [](const char* table) {
+        const QString name = QString::fromLatin1(table);
+        return std::pair<std::function<void(platform::Database&)>,
+                         std::function<void(platform::Database&)>>{
+            [name](platform::Database& db) {
+                renameTable(db, name, name + QStringLiteral("_GONE"));
+            },
+            [name](platform::Database& db) {
+                renameTable(db, name + QStringLiteral("_GONE"), name);
+            }};
+    };
+    const auto currenciesGone = tableGone("GRLAPCST");
+    const auto componentsGone = tableGone("GRLACMPC");
+    const auto unitsGone = tableGone("GRLAUNIM");
+    const auto mendTimeUnit = [](platform::Database& db) {
+        setTimeUnit(db, QStringLiteral("'MIN '"));
+    };
+    const auto defaultUnitNull = [](platform::Database& db) {
+        setDefaultUnit(db, QStringLiteral("NULL"));
+    };
+    const auto mendDefaultUnit = [](platform::Database& db) {
+        setDefaultUnit(db, QStringLiteral("'PARAMSIS01      '"));
+    };
+    const char* const budgetUndo = "DELETE FROM ORCAORCA WHERE AORCA_DATA = '20250115'";
+    const char* const ratesUndo = "DELETE FROM ORCATAXA WHERE ATAXA_DATA_INICIO = '20250101'";
+    const char* const operationUndo = "DELETE FROM FolhaOperOrc WHERE Operacao = '00030'";
+    static const std::vector<SpoiledWrite> writes = {
+        {"frmMovQvTOrcItem", "cost currencies table missing", QStringLiteral("GRLAPCST"),
+         currenciesGone.first, currenciesGone.second, fanBudget, budgetUndo},
+        {"frmMovQvTOrcItem", "cost components table missing", QStringLiteral("GRLACMPC"),
+         componentsGone.first, componentsGone.second, fanBudget, budgetUndo},
+        {"frmMovQvTOrcTaxa", "cost currencies table missing", QStringLiteral("GRLAPCST"),
+         currenciesGone.first, currenciesGone.second, assemblyRates, ratesUndo},
+        {"frmMovQvTOrcTaxa", "cost components table missing", QStringLiteral("GRLACMPC"),
+         componentsGone.first, componentsGone.second, assemblyRates, ratesUndo},
+        {"frmMovQvTabFop", "time unit NULL", QStringLiteral("GRLAPPLN.UM_ORIGEM"),
+         [](platform::Database& db) { setTimeUnit(db, QStringLiteral("NULL")); }, mendTimeUnit,
+         fanOperation, operationUndo},
+        {"frmMovQvTabFop", "units table missing", QStringLiteral("GRLAUNIM"), unitsGone.first,
+         unitsGone.second, fanOperation, operationUndo},
+        // The budgets of the first type listed, then deleted.
+        {"frmMovQvTOrcItemE", "default unit NULL", QStringLiteral("GRLATABS.ATABS_DESC_ABREV"),
+         defaultUnitNull, mendDefaultUnit,
+         [](QWidget* w) { frametest::giveAResult(qobject_cast<common::ChildWindow*>(w)); }, nullptr,
+         "cmdExcluir", "Deseja prosseguir?"},
+    };
+    return writes;
+}
+
+}  // namespace
+
+// A record window's write works with what the window read as it opened (the value grid's
+// currencies and components, the time unit of the operation times): spoiled once the record
+// is typed, the write tells the user in one box naming the table or column and writes
+// nothing; mended, the same button writes the record, the window not opened again.
+TEST_F(OpeningReads, ARecordWindowsWriteReadsAgainWhatItsWindowReadAsItOpened) {
+    QStringList wrong;
+    for (const SpoiledWrite& write : SpoiledWrites()) {
+        const QString name = QString::fromLatin1(write.form) + QStringLiteral(" (") +
+                             QString::fromLatin1(write.what) + u')';
+        SCOPED_TRACE(name.toStdString());
+        QPointer<common::ChildWindow> w = openForm(QString::fromLatin1(write.form));
+        ASSERT_TRUE(w);
+        write.type(w);
+        auto* include = w->findChild<QPushButton*>(QString::fromLatin1(write.button));
+        ASSERT_TRUE(include && include->isEnabled())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        // Typed on the demo's data, nothing failed (the window's own news aside).
+        for (const QString& box : dialogs->messageTexts())
+            ASSERT_FALSE(box.startsWith(u"Error #")) << box.toStdString();
+        dialogs->clear();
+        const QStringList before = written();
+
+        write.spoil(db());
+        if (write.question)
+            dialogs->expectMessage(platform::MsgAnswer::Yes, QString::fromUtf8(write.question));
+        testsupport::click(include);
+        // Its question aside, one box: what could not be read.
+        QStringList told = dialogs->messageTexts();
+        if (write.question && !told.isEmpty()) told.removeFirst();
+        if (told.size() != 1 || !told.front().contains(write.named, Qt::CaseInsensitive))
+            wrong << name + QStringLiteral(": told ") + told.join(u'/');
+        if (written() != before) wrong << name + QStringLiteral(": wrote");
+
+        write.mend(db());
+        dialogs->clear();
+        if (!w || !include->isEnabled()) {
+            wrong << name + QStringLiteral(": no button on to press again");
+        } else {
+            if (write.question)
+                dialogs->expectMessage(platform::MsgAnswer::Yes, QString::fromUtf8(write.question));
+            testsupport::click(include);
+            // Its own questions and news aside, nothing about what it read.
+            for (const QString& box : dialogs->messageTexts())
+                if (box.contains(write.named, Qt::CaseInsensitive) || box.startsWith(u"Error #"))
+                    wrong << name + QStringLiteral(" mended: told ") + box;
+            if (written() == before)
+                wrong << name + QStringLiteral(" mended: wrote nothing ") +
+                             dialogs->messageTexts().join(u'/');
+        }
+        closeAll();
+        dialogs->clear();
+        if (write.undo) db().execute(QString::fromLatin1(write.undo));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
