@@ -16,6 +16,7 @@
 #include "common/kit/window_layout.h"
 #include "common/kit/window_parts.h"
 #include "common/services/lookups.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
@@ -70,8 +71,11 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
         cmdCopiarCC->setAutoDefault(false);
         row->addWidget(cmdCopiarCC);
         page->insertWidget(page->indexOf(bar) + 1, below);
-        connect(cmdCopiarCC, &QPushButton::clicked, this,
-                [this] { runAction([this] { openCostModuleCopy(); }); });
+        // The dialog reads as it is made: refused, the user hears of an opening.
+        connect(cmdCopiarCC, &QPushButton::clicked, this, [this] {
+            const common::RefusalWords opening(common::OpeningRefusal);
+            runAction([this] { openCostModuleCopy(); });
+        });
     }
 
     using common::ResultColumn;
