@@ -111,8 +111,9 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
         .next({cmdIncluir, cmdAlterar, cmdFim});
 
     // ----- Opening
-    common::OpenWithSessionCaption(*this, QStringLiteral("Orçamento por Aplicação"),
-                                   [this] { common::ReadStoreOfUnit(store_); });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Orçamento por Aplicação"), [this] {
+        common::ReadStoreOfUnit<ApplicationBudgetStore>(store_);
+    });
 }
 
 frmMovQvTOrcApl::~frmMovQvTOrcApl() = default;

@@ -148,7 +148,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
 
     // ----- Opening
     common::OpenWithSessionCaption(*this, QStringLiteral("Custos orçados por Item"), [this] {
-        common::ReadStoreOfUnit(store_);
+        common::ReadStoreOfUnit<ItemBudgetStore>(store_);
         grdCadOrca->readParameters(common::session().db(), store_->company(), store_->unit());
     });
 }

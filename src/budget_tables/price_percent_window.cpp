@@ -114,7 +114,8 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
     // ----- Opening
     common::OpenWithSessionCaption(
         *this, QStringLiteral("Percentuais para formar preço de venda"), [this] {
-            if (common::ReadStoreOfUnit(store_, common::ctx().userMatricula)) loadValueGrid();
+            if (common::ReadStoreOfUnit<PricePercentStore>(store_, common::ctx().userMatricula))
+                loadValueGrid();
         });
 }
 

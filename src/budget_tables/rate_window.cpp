@@ -126,7 +126,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     // ----- Opening
     common::OpenWithSessionCaption(
         *this, QStringLiteral("Taxas de Custo Orçado por Subcentro"), [this] {
-            common::ReadStoreOfUnit(store_);
+            common::ReadStoreOfUnit<RateStore>(store_);
             grdCadOrca->readParameters(common::session().db(), store_->company(), store_->unit());
         });
 }

@@ -80,7 +80,7 @@ frmMovQvTabPreco::frmMovQvTabPreco(QWidget* parent)
         .onFocusOut(quoteToSpace(txtDescricaoAbrev));
 
     common::OpenWithSessionCaption(*this, QStringLiteral("Cadastro de Tabela de Preços"),
-                                   [this] { common::ReadStoreOfUnit(store_); });
+                                   [this] { common::ReadStoreOfUnit<PriceTableStore>(store_); });
 }
 
 frmMovQvTabPreco::~frmMovQvTabPreco() = default;

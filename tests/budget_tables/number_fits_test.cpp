@@ -61,7 +61,7 @@ const Box boxes[] = {
          return ProductStructureStore::QuantityMessage(t, &v).isEmpty() &&
                 ProductStructureStore::StoredQuantityMessage(v).isEmpty();
      },
-     true, "99999999,99999", "100000000"},
+     true, "100000000", "100000000,00001"},
     // Three decimals: a figure below 0,0005 is written as zero.
     {"item budget's quantity",
      [](const QString& t) {

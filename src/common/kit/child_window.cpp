@@ -137,7 +137,8 @@ bool ChildWindow::openingRead(std::function<void()> read) {
 }
 
 void ChildWindow::beforeAction() {
-    if (openingReads_.empty() || openingReadsRunning_) return;
+    // A window closing uses nothing it read as it opened.
+    if (openingReads_.empty() || openingReadsRunning_ || closedSent_) return;
     if (openingReadIn_ == session().userAction) return;
     openingReadIn_.reset();
     openingReadsRunning_ = true;
