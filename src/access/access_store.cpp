@@ -134,9 +134,14 @@ std::optional<WriteResult> CatalogueStore::refusal() const {
     return std::nullopt;
 }
 
-std::optional<FunctionEntry> CatalogueStore::find(const QString& code) const {
-    const auto found = entriesOf(db_.read(CatalogueColumns + QStringLiteral(" WHERE FUNCAO = ?"),
-                                          {Stored(code, FunctionWidth)}));
+// The record of one function, as shown and as read again by a write.
+const QString CatalogueRecord = QStringLiteral("SELECT * FROM ERPQVMENUSEL WHERE FUNCAO = ?");
+
+std::optional<FunctionEntry> CatalogueStore::find(const QString& code, QString* image) const {
+    const common::ImagedRows read =
+        common::ReadImagedRows(db_, CatalogueRecord, {Stored(code, FunctionWidth)});
+    if (image) *image = read.image;
+    const auto found = entriesOf(read.rows);
     if (found.empty()) return std::nullopt;
     return found.front();
 }
@@ -145,12 +150,13 @@ std::vector<FunctionEntry> CatalogueStore::browse() const {
     return entriesOf(db_.read(CatalogueColumns + QStringLiteral(" ORDER BY FUNCAO")));
 }
 
-std::optional<FunctionEntry> CatalogueStore::neighbour(const QString& code, bool forward) const {
+std::optional<FunctionEntry> CatalogueStore::neighbour(const QString& code, bool forward,
+                                                       QString* image) const {
     const QString found = common::NeighbourKey(
         db_, QStringLiteral("ERPQVMENUSEL"), {QStringLiteral("FUNCAO")}, {}, {},
         Stored(code, FunctionWidth), QString(FunctionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return std::nullopt;
-    return find(found);
+    return find(found, image);
 }
 
 WriteResult CatalogueStore::writeEntry(const QString& sql, const QVariantList& values,
@@ -175,9 +181,7 @@ QVariantList storedTexts(const FunctionEntry& e) {
 }  // namespace
 
 QString CatalogueStore::image(const QString& code) const {
-    return common::ReadRecordImage(db_,
-                                   QStringLiteral("SELECT * FROM ERPQVMENUSEL WHERE FUNCAO = ?"),
-                                   {Stored(code, FunctionWidth)});
+    return common::ReadRecordImage(db_, CatalogueRecord, {Stored(code, FunctionWidth)});
 }
 
 WriteResult CatalogueStore::include(const FunctionEntry& e) {
@@ -239,12 +243,17 @@ NamedUser AuthorisationStore::named(const QString& registration) const {
     return {StoredUser(registration), userName(registration)};
 }
 
+// The record of one user's function, as shown and as read again by a write.
+const QString AuthorisationRecord = QStringLiteral(
+    "SELECT * FROM AUTORIZAMATQV  WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?");
+
 std::optional<AuthorisationRow> AuthorisationStore::find(const QString& user,
-                                                         const QString& function) const {
-    const platform::RowSet rows =
-        db_.read(QStringLiteral("SELECT FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL FROM AUTORIZAMATQV "
-                                " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-                 {company_, StoredUser(user), Stored(function, FunctionWidth)});
+                                                         const QString& function,
+                                                         QString* image) const {
+    const common::ImagedRows read = common::ReadImagedRows(
+        db_, AuthorisationRecord, {company_, StoredUser(user), Stored(function, FunctionWidth)});
+    if (image) *image = read.image;
+    const platform::RowSet& rows = read.rows;
     if (rows.isEmpty()) return std::nullopt;
     return AuthorisationRow{rows.text(0, QStringLiteral("FUNCAO")),
                             {},
@@ -332,11 +341,8 @@ std::optional<AccessWriteResult> AuthorisationStore::unsettled(const QSet<QStrin
 }
 
 QString AuthorisationStore::image(const QString& user, const QString& function) const {
-    return common::ReadRecordImage(
-        db_,
-        QStringLiteral("SELECT * FROM AUTORIZAMATQV "
-                       " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-        {company_, StoredUser(user), Stored(function, FunctionWidth)});
+    return common::ReadRecordImage(db_, AuthorisationRecord,
+                                   {company_, StoredUser(user), Stored(function, FunctionWidth)});
 }
 
 AccessWriteResult AuthorisationStore::include(const QString& user, const QString& function,
@@ -544,11 +550,16 @@ std::optional<QString> CompanyAccessStore::companyShortName(const QString& compa
     return rows.text(0, QStringLiteral("NOMEABREV"));
 }
 
-bool CompanyAccessStore::accessExists(const QString& company, const QString& user) const {
-    return !db_.read(QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOQV "
-                                    " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                     {Stored(company, CompanyWidth), user})
-                .isEmpty();
+// The record of one user's access to one company, as shown and as read again by a write.
+const QString CompanyAccessRecord =
+    QStringLiteral("SELECT * FROM PERMISSAOQV WHERE CODIGOEMP = ? AND MATRICULA = ?");
+
+bool CompanyAccessStore::accessExists(const QString& company, const QString& user,
+                                      QString* image) const {
+    const common::ImagedRows read =
+        common::ReadImagedRows(db_, CompanyAccessRecord, {Stored(company, CompanyWidth), user});
+    if (image) *image = read.image;
+    return !read.rows.isEmpty();
 }
 
 std::vector<CompanyAccessRow> CompanyAccessStore::rowsOf(const QString& user) const {
@@ -580,9 +591,7 @@ auto CompanyAccessStore::write(const QString& target, Body&& body) {
 }
 
 QString CompanyAccessStore::image(const QString& company, const QString& user) const {
-    return common::ReadRecordImage(
-        db_, QStringLiteral("SELECT * FROM PERMISSAOQV WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-        {Stored(company, CompanyWidth), user});
+    return common::ReadRecordImage(db_, CompanyAccessRecord, {Stored(company, CompanyWidth), user});
 }
 
 WriteResult CompanyAccessStore::include(const QString& company, const QString& user) {

@@ -106,14 +106,16 @@ class CatalogueStore {
   public:
     CatalogueStore(platform::Database& db, QString company, QString workingUser);
 
-    std::optional<FunctionEntry> find(const QString& code) const;
+    // `image`, when given, receives the image of the rows read (RecordImage).
+    std::optional<FunctionEntry> find(const QString& code, QString* image = nullptr) const;
     // The entry as stored (RecordImage).
     QString image(const QString& code) const;
     // Every entry in code order.
     std::vector<FunctionEntry> browse() const;
     // "A&nterior" / "&Próximo": the entry before or after the code, wrapping round;
     // nothing on an empty table.
-    std::optional<FunctionEntry> neighbour(const QString& code, bool forward) const;
+    std::optional<FunctionEntry> neighbour(const QString& code, bool forward,
+                                           QString* image = nullptr) const;
 
     WriteResult include(const FunctionEntry& entry);
     WriteResult alter(const FunctionEntry& entry);
@@ -175,7 +177,9 @@ class AuthorisationStore {
     bool activeUser(const QString& registration) const;
     NamedUser named(const QString& registration) const;
 
-    std::optional<AuthorisationRow> find(const QString& user, const QString& function) const;
+    // `image`, when given, receives the image of the rows read (RecordImage).
+    std::optional<AuthorisationRow> find(const QString& user, const QString& function,
+                                         QString* image = nullptr) const;
     // The row as stored (RecordImage).
     QString image(const QString& user, const QString& function) const;
     // The user's rows in the company, catalogued and orphan codes alike, by code. The
@@ -240,7 +244,8 @@ class CompanyAccessStore {
     bool isWorkingUser(const QString& registration) const;
     // NOMEABREV of the company's first row in VIEWEMPUNIDS, or nothing.
     std::optional<QString> companyShortName(const QString& company) const;
-    bool accessExists(const QString& company, const QString& user) const;
+    // `image`, when given, receives the image of the rows read (RecordImage).
+    bool accessExists(const QString& company, const QString& user, QString* image = nullptr) const;
     // The access as stored (RecordImage).
     QString image(const QString& company, const QString& user) const;
     // The companies the user may enter (those the view holds), by code. The

@@ -445,11 +445,12 @@ void frmTabQVImp::ResetForm() {
 }
 
 void frmTabQVImp::LoadPrintParams() {
-    const std::optional<QString> folder = ReadPrintFolder(common::session().db());
+    QString image;
+    const std::optional<QString> folder = ReadPrintFolder(common::session().db(), &image);
     // Without the blanks that fill the column, so that typing goes on after the
     // folder's last character.
     txtLocalAnexos->setText(folder ? common::RightTrimmed(*folder) : QString());
-    setRecordFound(folder.has_value());
+    setRecordFound(folder.has_value(), image);
 }
 
 std::optional<common::WriteRefusal> frmTabQVImp::includeRecord() {

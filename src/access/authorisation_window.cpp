@@ -153,8 +153,9 @@ bool frmTabQVPer::checkFunction() {
         return refuse(txtFuncao, QStringLiteral("Função inválida, não pode estar em branco"));
     txtFuncao->setText(Stored(txtFuncao->text(), FunctionWidth));
     std::optional<AuthorisationRow> found;
+    QString image;
     if (!guarded([&] {
-            found = store_->find(txtMatricula->text(), txtFuncao->text());
+            found = store_->find(txtMatricula->text(), txtFuncao->text(), &image);
             return true;
         }))
         return false;
@@ -162,7 +163,7 @@ bool frmTabQVPer::checkFunction() {
         txtMatricula->setText(StoredUser(txtMatricula->text()));
         txtDescricao->setText(found->observation);
     }
-    setRecordFound(found.has_value());
+    setRecordFound(found.has_value(), image);
     markKey(txtFuncao);
     advance({txtDescricao});
     return true;

@@ -100,9 +100,11 @@ bool frmTabQVPerEmp::checkCompany() {
     txtCodigoEmpresa->setText(Stored(txtCodigoEmpresa->text(), CompanyWidth));
     std::optional<QString> shortName;
     bool exists = false;
+    QString image;
     if (!guarded([&] {
             shortName = store_->companyShortName(txtCodigoEmpresa->text());
-            if (shortName) exists = store_->accessExists(txtCodigoEmpresa->text(), typedUser());
+            if (shortName)
+                exists = store_->accessExists(txtCodigoEmpresa->text(), typedUser(), &image);
             return true;
         }))
         return false;
@@ -110,7 +112,7 @@ bool frmTabQVPerEmp::checkCompany() {
         return refuse(txtCodigoEmpresa,
                       QStringLiteral("Empresa não cadastrada, verifique e corrija"));
     lblDescricao->setText(*shortName);
-    setRecordFound(exists);
+    setRecordFound(exists, image);
     markKey(txtCodigoEmpresa);
     advance({cmdIncluir, cmdExcluir, cmdFim});
     return true;

@@ -114,13 +114,14 @@ bool frmTabQVFun::checkCode() {
                       QStringLiteral("Código de Função do Sistema inválido, verifique e corrija "));
     txtCodigo->setText(Stored(txtCodigo->text(), FunctionWidth));
     std::optional<FunctionEntry> found;
+    QString image;
     if (!guarded([&] {
-            found = store_->find(txtCodigo->text());
+            found = store_->find(txtCodigo->text(), &image);
             return true;
         }))
         return false;
     if (found && !replaying()) showEntry(*found);
-    setRecordFound(found.has_value());
+    setRecordFound(found.has_value(), image);
     markKey(txtCodigo);
     advance({txtDescricao});
     return true;
@@ -158,8 +159,13 @@ void frmTabQVFun::keysFromBrowseRow(int r) {
 }
 
 bool frmTabQVFun::showNeighbour(bool forward) {
-    const std::optional<FunctionEntry> found = store_->neighbour(txtCodigo->text(), forward);
-    if (found) showEntry(*found);
+    QString image;
+    const std::optional<FunctionEntry> found =
+        store_->neighbour(txtCodigo->text(), forward, &image);
+    if (found) {
+        showEntry(*found);
+        showImage(image);
+    }
     return found.has_value();
 }
 

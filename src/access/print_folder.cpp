@@ -13,8 +13,17 @@ namespace access_control {
 
 // ----- The printing files' folder
 
-std::optional<QString> ReadPrintFolder(platform::Database& db) {
-    const platform::RowSet rows = db.read(QStringLiteral("SELECT LOCALANEXO FROM PARAMQVIMP  "));
+namespace {
+
+// The folder's row, as shown and as read again by a write.
+const QString PrintFolderRecord = QStringLiteral("SELECT * FROM PARAMQVIMP");
+
+}  // namespace
+
+std::optional<QString> ReadPrintFolder(platform::Database& db, QString* image) {
+    const common::ImagedRows read = common::ReadImagedRows(db, PrintFolderRecord, {});
+    if (image) *image = read.image;
+    const platform::RowSet& rows = read.rows;
     if (rows.isEmpty()) return std::nullopt;
     QString folder = rows.text(0, QStringLiteral("LOCALANEXO"));
     common::SingleBackslashes(folder);
@@ -34,7 +43,7 @@ common::WriteResult DeletePrintFolder(platform::Database& db) {
 }
 
 QString PrintFolderImage(platform::Database& db) {
-    return common::ReadRecordImage(db, QStringLiteral("SELECT * FROM PARAMQVIMP"), {});
+    return common::ReadRecordImage(db, PrintFolderRecord, {});
 }
 
 }  // namespace access_control

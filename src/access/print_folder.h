@@ -17,8 +17,8 @@ inline constexpr int PrintParamsFunction = 12;
 inline constexpr int PrintFolderWidth = 80;
 
 // The folder with single backslashes and its trailing blanks; none when the table is
-// empty.
-std::optional<QString> ReadPrintFolder(platform::Database& db);
+// empty. `image`, when given, receives the image of the rows read (RecordImage).
+std::optional<QString> ReadPrintFolder(platform::Database& db, QString* image = nullptr);
 // The folder as the table's one row (doubled backslashes on SYBASEANY, padded or cut
 // to 80), whatever the table held: one transaction. Included, only into an empty table.
 common::WriteResult StorePrintFolder(platform::Database& db, const QString& folder,

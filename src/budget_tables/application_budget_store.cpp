@@ -27,6 +27,8 @@ const QString kColumns = QStringLiteral(
 const QString kKeyCondition = QStringLiteral(
     " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND AORPR_APLICACAO = ? "
     "   AND AORPR_COD_PRODUTO = ? AND AORPR_REV_PRODUTO = ? ");
+// The record of one line, as shown and as read again by a write.
+const QString kRecord = QStringLiteral("SELECT * FROM ORCAORPR") + kKeyCondition;
 
 // The lock of one write on the application's lines.
 class ApplicationLock : public RecordLock {
@@ -110,25 +112,28 @@ bool ApplicationBudgetStore::revisionExists(const QString& item, const QString& 
     return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
-std::optional<ApplicationBudgetRow> ApplicationBudgetStore::load(const ApplicationBudgetKey& key) {
+std::optional<ApplicationBudgetRow> ApplicationBudgetStore::load(const ApplicationBudgetKey& key,
+                                                                 QString* image) {
     const ApplicationBudgetKey k = key.padded();
-    loaded_ = rowOf(db_.read(
-        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
-        {company_, unit_, k.application, k.item, k.revision}));
+    const common::ImagedRows read =
+        common::ReadImagedRows(db_, kRecord, {company_, unit_, k.application, k.item, k.revision});
+    if (image) *image = read.image;
+    loaded_ = rowOf(read.rows);
     return loaded_;
 }
 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::previous(
-    const ApplicationBudgetKey& key) {
-    return neighbour(key, false);
+    const ApplicationBudgetKey& key, QString* image) {
+    return neighbour(key, false, image);
 }
 
-std::optional<ApplicationBudgetRow> ApplicationBudgetStore::next(const ApplicationBudgetKey& key) {
-    return neighbour(key, true);
+std::optional<ApplicationBudgetRow> ApplicationBudgetStore::next(const ApplicationBudgetKey& key,
+                                                                 QString* image) {
+    return neighbour(key, true, image);
 }
 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::neighbour(
-    const ApplicationBudgetKey& key, bool forward) {
+    const ApplicationBudgetKey& key, bool forward, QString* image) {
     const ApplicationBudgetKey k = key.padded();
     const QString found = common::NeighbourKey(
         db_, QStringLiteral("ORCAORPR"),
@@ -142,7 +147,8 @@ std::optional<ApplicationBudgetRow> ApplicationBudgetStore::neighbour(
         return std::nullopt;
     }
     return load({found.left(ApplicationWidth), found.mid(ApplicationWidth, ItemWidth),
-                 found.mid(ApplicationWidth + ItemWidth)});
+                 found.mid(ApplicationWidth + ItemWidth)},
+                image);
 }
 
 std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& application,
@@ -186,7 +192,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
 
 QString ApplicationBudgetStore::image(const ApplicationBudgetKey& key) const {
     const ApplicationBudgetKey k = key.padded();
-    return common::ReadRecordImage(db_, QStringLiteral("SELECT * FROM ORCAORPR") + kKeyCondition,
+    return common::ReadRecordImage(db_, kRecord,
                                    {company_, unit_, k.application, k.item, k.revision});
 }
 

@@ -117,7 +117,10 @@ class ApplicationBudgetStore {
 
     // Reads a line by its key. When it exists it becomes the loaded line: its key and
     // stored quantity are kept; otherwise the loaded line is forgotten.
-    std::optional<ApplicationBudgetRow> load(const ApplicationBudgetKey& key);
+    // `image`, when given, receives the image of the rows read (RecordImage), here and
+    // in the navigation below.
+    std::optional<ApplicationBudgetRow> load(const ApplicationBudgetKey& key,
+                                             QString* image = nullptr);
     const std::optional<ApplicationBudgetRow>& loaded() const { return loaded_; }
     // The line as stored (RecordImage).
     QString image(const ApplicationBudgetKey& key) const;
@@ -127,8 +130,10 @@ class ApplicationBudgetStore {
     // revision as one text, among the company's and unit's lines; past either end the
     // search runs again from the other end. The line found is loaded; empty when there
     // is none.
-    std::optional<ApplicationBudgetRow> previous(const ApplicationBudgetKey& key);
-    std::optional<ApplicationBudgetRow> next(const ApplicationBudgetKey& key);
+    std::optional<ApplicationBudgetRow> previous(const ApplicationBudgetKey& key,
+                                                 QString* image = nullptr);
+    std::optional<ApplicationBudgetRow> next(const ApplicationBudgetKey& key,
+                                             QString* image = nullptr);
 
     // The browse grid: the lines of the application, or of every application when
     // `all`, ordered by application, item and revision; at most `limit`.
@@ -149,7 +154,8 @@ class ApplicationBudgetStore {
     WriteResult remove(const ApplicationBudgetKey& key);
 
   private:
-    std::optional<ApplicationBudgetRow> neighbour(const ApplicationBudgetKey& key, bool forward);
+    std::optional<ApplicationBudgetRow> neighbour(const ApplicationBudgetKey& key, bool forward,
+                                                  QString* image);
 
     platform::Database& db_;
     QString company_;

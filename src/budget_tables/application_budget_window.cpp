@@ -176,9 +176,10 @@ bool frmMovQvTOrcApl::checkItem() {
 bool frmMovQvTOrcApl::checkRevision() {
     if (!checkRevisionKey(txtCodigoItem, txtRevisao, *store_).value_or(false)) return false;
     return guarded([this] {
-        const std::optional<ApplicationBudgetRow> row = store_->load(key());
+        QString image;
+        const std::optional<ApplicationBudgetRow> row = store_->load(key(), &image);
         if (row && !replaying()) ShowApplicationBudget(*row);
-        setRecordFound(row.has_value());
+        setRecordFound(row.has_value(), image);
         advance({txtQuantidade});
         return true;
     });
@@ -229,9 +230,13 @@ bool frmMovQvTOrcApl::showNeighbour(bool forward) {
     txtAplicacao->setText(typed.application);
     txtCodigoItem->setText(typed.item);
     txtRevisao->setText(typed.revision);
+    QString image;
     const std::optional<ApplicationBudgetRow> row =
-        forward ? store_->next(typed) : store_->previous(typed);
-    if (row) ShowApplicationBudget(*row);
+        forward ? store_->next(typed, &image) : store_->previous(typed, &image);
+    if (row) {
+        ShowApplicationBudget(*row);
+        showImage(image);
+    }
     return row.has_value();
 }
 

@@ -319,12 +319,13 @@ bool frmMovQvTabFop::checkOperation() {
     if (!message.isEmpty()) return refuse(txtOperacao, message);
     showOperation(operation);
     std::optional<OperationLine> stored;
+    QString image;
     if (!guarded([&] {
-            stored = store_->find(key());
+            stored = store_->find(key(), &image);
             return true;
         }))
         return false;
-    setRecordFound(stored.has_value());
+    setRecordFound(stored.has_value(), image);
     if (stored && !replaying()) ShowOperationRow(*stored);
     markKey(txtOperacao);
     advance({txtSubcentro});
@@ -444,9 +445,13 @@ void frmMovQvTabFop::keysFromBrowseRow(int r) {
 bool frmMovQvTabFop::showNeighbour(bool forward) {
     const QString item = txtCodigoItem->text();
     const QString revision = txtRevItem->text();
+    QString image;
     const std::optional<OperationLine> found =
-        forward ? store_->next(item, revision) : store_->previous(item, revision);
-    if (found) ShowOperationRow(*found);
+        forward ? store_->next(item, revision, &image) : store_->previous(item, revision, &image);
+    if (found) {
+        ShowOperationRow(*found);
+        showImage(image);
+    }
     return found.has_value();
 }
 

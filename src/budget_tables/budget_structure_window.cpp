@@ -311,12 +311,13 @@ bool frmMovQvTabEst::checkSequence() {
     // The focus given back after the grid was refilled trims a blank sequence.
     txtSequencia->setText(sequence);
     std::optional<StructureLine> line;
+    QString image;
     if (!guarded([&] {
-            line = store_->find(key());
+            line = store_->find(key(), &image);
             return true;
         }))
         return false;
-    setRecordFound(line.has_value());
+    setRecordFound(line.has_value(), image);
     if (!replaying()) {
         if (line)
             ShowStructureRow(*line);
@@ -414,9 +415,13 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
 bool frmMovQvTabEst::showNeighbour(bool forward) {
     const QString product = txtProduto->text();
     const QString revision = txtRevProd->text();
-    const std::optional<StructureLine> line =
-        forward ? store_->next(product, revision) : store_->previous(product, revision);
-    if (line) ShowStructureRow(*line);
+    QString image;
+    const std::optional<StructureLine> line = forward ? store_->next(product, revision, &image)
+                                                      : store_->previous(product, revision, &image);
+    if (line) {
+        ShowStructureRow(*line);
+        showImage(image);
+    }
     return line.has_value();
 }
 

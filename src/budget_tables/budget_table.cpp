@@ -32,8 +32,8 @@ BudgetKey BudgetKey::padded() const {
     return {type, padTo(item, ItemWidth), padTo(revision, RevisionWidth), date};
 }
 
-std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key,
-                                               const QString& component) const {
+std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key, const QString& component,
+                                               QString* image) const {
     QString sql = QStringLiteral("SELECT * FROM ORCAORCA") + kKeyCondition;
     QVariantList params = keyValues(key);
     if (!component.isEmpty()) {
@@ -41,7 +41,10 @@ std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key,
         params << padTo(component, ComponentWidth);
     }
     sql += QStringLiteral(" ORDER BY 1,2,3,4,5");
-    return rowsOf(db_.read(sql, params));
+    // Every column, as the image reads them: the image is of the rows read (in any order).
+    const common::ImagedRows read = common::ReadImagedRows(db_, sql, params);
+    if (image) *image = read.image;
+    return rowsOf(read.rows);
 }
 
 QString BudgetTable::image(const BudgetKey& key) const {

@@ -65,7 +65,9 @@ class BudgetTable {
 
     // The rows of one budget, or of one of its components when a component is
     // given, in component order.
-    std::vector<BudgetRow> readBudget(const BudgetKey& key, const QString& component = {}) const;
+    // `image`, when given, receives the image of the rows read (RecordImage).
+    std::vector<BudgetRow> readBudget(const BudgetKey& key, const QString& component = {},
+                                      QString* image = nullptr) const;
     // Every row of one budget as stored (RecordImage).
     QString image(const BudgetKey& key) const;
 

@@ -38,9 +38,9 @@ bool ItemBudgetStore::revisionExists(const QString& item, const QString& revisio
     return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
-std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key) {
+std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key, QString* image) {
     const BudgetKey k = key.padded();
-    std::vector<BudgetRow> rows = BudgetTable(db_).readBudget(k);
+    std::vector<BudgetRow> rows = BudgetTable(db_).readBudget(k, {}, image);
     if (rows.empty())
         loaded_.reset();
     else
@@ -48,24 +48,26 @@ std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key) {
     return rows;
 }
 
-std::vector<BudgetRow> ItemBudgetStore::read(const BudgetKey& key) const {
-    return BudgetTable(db_).readBudget(key.padded());
+std::vector<BudgetRow> ItemBudgetStore::read(const BudgetKey& key, QString* image) const {
+    return BudgetTable(db_).readBudget(key.padded(), {}, image);
 }
 
 QString ItemBudgetStore::image(const BudgetKey& key) const {
     return BudgetTable(db_).image(key.padded());
 }
 
-std::vector<BudgetRow> ItemBudgetStore::previous(const QString& type, const QString& item) {
-    return neighbour(type, item, false);
+std::vector<BudgetRow> ItemBudgetStore::previous(const QString& type, const QString& item,
+                                                 QString* image) {
+    return neighbour(type, item, false, image);
 }
 
-std::vector<BudgetRow> ItemBudgetStore::next(const QString& type, const QString& item) {
-    return neighbour(type, item, true);
+std::vector<BudgetRow> ItemBudgetStore::next(const QString& type, const QString& item,
+                                             QString* image) {
+    return neighbour(type, item, true, image);
 }
 
 std::vector<BudgetRow> ItemBudgetStore::neighbour(const QString& type, const QString& item,
-                                                  bool forward) {
+                                                  bool forward, QString* image) {
     // Type and item are compared as one text. The neighbouring type and item is read
     // first, then its newest budget date, so that only one budget's rows are fetched.
     // Past the last (or first) item the search goes on from the other end of the
@@ -90,7 +92,8 @@ std::vector<BudgetRow> ItemBudgetStore::neighbour(const QString& type, const QSt
         return {};
     }
     return load(
-        {foundType, foundItem, newest.value(0, 0).toString(), newest.value(0, 1).toString()});
+        {foundType, foundItem, newest.value(0, 0).toString(), newest.value(0, 1).toString()},
+        image);
 }
 
 std::vector<BudgetBrowseRow> ItemBudgetStore::browse(const QString& item, const QString& type,

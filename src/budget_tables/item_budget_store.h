@@ -74,11 +74,12 @@ class ItemBudgetStore {
     // ----- Reads
 
     // Reads a budget by its key. When it has rows, the key becomes the loaded key
-    // (the one Excluir deletes); otherwise the loaded key is forgotten.
-    std::vector<BudgetRow> load(const BudgetKey& key);
+    // (the one Excluir deletes); otherwise the loaded key is forgotten. `image`, when
+    // given, receives the image of the rows read (RecordImage).
+    std::vector<BudgetRow> load(const BudgetKey& key, QString* image = nullptr);
     const std::optional<BudgetKey>& loadedKey() const { return loaded_; }
     // The same rows, the loaded key left as it is.
-    std::vector<BudgetRow> read(const BudgetKey& key) const;
+    std::vector<BudgetRow> read(const BudgetKey& key, QString* image = nullptr) const;
     // The budget's rows as stored (RecordImage).
     QString image(const BudgetKey& key) const;
     void forgetLoaded() { loaded_.reset(); }
@@ -87,8 +88,9 @@ class ItemBudgetStore {
     // item before or after type + item as one text. When there is none, the search
     // runs again from the other end of the same type (item "ZZZZZZZZZZZZZZZZ" or
     // blanks). The budget found is loaded; empty when the table has none.
-    std::vector<BudgetRow> previous(const QString& type, const QString& item);
-    std::vector<BudgetRow> next(const QString& type, const QString& item);
+    std::vector<BudgetRow> previous(const QString& type, const QString& item,
+                                    QString* image = nullptr);
+    std::vector<BudgetRow> next(const QString& type, const QString& item, QString* image = nullptr);
 
     // The browse grid: the budgets of the item (of the type, when one is given), or
     // of every item when `all`; newest budget date first. A blank item without `all`
@@ -117,7 +119,8 @@ class ItemBudgetStore {
     static QString limitMessage(double quantity, const std::vector<ComponentEntry>& entries);
 
   private:
-    std::vector<BudgetRow> neighbour(const QString& type, const QString& item, bool forward);
+    std::vector<BudgetRow> neighbour(const QString& type, const QString& item, bool forward,
+                                     QString* image);
 
     platform::Database& db_;
     QString company_;

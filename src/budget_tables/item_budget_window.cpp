@@ -215,9 +215,11 @@ bool frmMovQvTOrcItem::checkDate() {
         if (!replaying()) loadValueGrid();
         // Checked again before a write, the budget loaded stays the one shown (the one
         // "Excluir" deletes).
-        const std::vector<BudgetRow> rows = replaying() ? store_->read(key()) : store_->load(key());
+        QString image;
+        const std::vector<BudgetRow> rows =
+            replaying() ? store_->read(key(), &image) : store_->load(key(), &image);
         if (!rows.empty() && !replaying()) ShowBudgetRecord(rows);
-        setRecordFound(!rows.empty());
+        setRecordFound(!rows.empty(), image);
         advance({txtQuantidade});
         return true;
     });
@@ -285,9 +287,11 @@ bool frmMovQvTOrcItem::showNeighbour(bool forward) {
     loadValueGrid();
     const QString type = budgetType(txtTipoOrc);
     const QString item = txtCodigoItem->text();
+    QString image;
     const std::vector<BudgetRow> rows =
-        forward ? store_->next(type, item) : store_->previous(type, item);
+        forward ? store_->next(type, item, &image) : store_->previous(type, item, &image);
     ShowBudgetRecord(rows);
+    if (!rows.empty()) showImage(image);
     return !rows.empty();
 }
 

@@ -153,11 +153,15 @@ QString OperationSheetStore::LimitMessage(const OperationLine& line) {
     return {};
 }
 
-std::optional<OperationLine> OperationSheetStore::find(const OperationKey& key) const {
-    const platform::RowSet rows =
-        db_.read(QStringLiteral("SELECT * FROM FolhaOperOrc") + kSheetKeyCondition +
-                     QStringLiteral(" ORDER BY 1, 2, 3, 4, 5"),
-                 keyValues(key));
+std::optional<OperationLine> OperationSheetStore::find(const OperationKey& key,
+                                                       QString* image) const {
+    const common::ImagedRows read =
+        common::ReadImagedRows(db_,
+                               QStringLiteral("SELECT * FROM FolhaOperOrc") + kSheetKeyCondition +
+                                   QStringLiteral(" ORDER BY 1, 2, 3, 4, 5"),
+                               keyValues(key));
+    if (image) *image = read.image;
+    const platform::RowSet& rows = read.rows;
     if (rows.isEmpty()) return std::nullopt;
     return sheetLineOf(rows, 0);
 }
@@ -196,18 +200,19 @@ std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
 }
 
 std::optional<OperationLine> OperationSheetStore::previous(const QString& item,
-                                                           const QString& revision) const {
-    return neighbour(item, revision, false);
+                                                           const QString& revision,
+                                                           QString* image) const {
+    return neighbour(item, revision, false, image);
 }
 
-std::optional<OperationLine> OperationSheetStore::next(const QString& item,
-                                                       const QString& revision) const {
-    return neighbour(item, revision, true);
+std::optional<OperationLine> OperationSheetStore::next(const QString& item, const QString& revision,
+                                                       QString* image) const {
+    return neighbour(item, revision, true, image);
 }
 
 std::optional<OperationLine> OperationSheetStore::neighbour(const QString& item,
-                                                            const QString& revision,
-                                                            bool forward) const {
+                                                            const QString& revision, bool forward,
+                                                            QString* image) const {
     const QString found = common::NeighbourKey(
         db_, QStringLiteral("FolhaOperOrc"),
         {QStringLiteral("CodigoItem"), QStringLiteral("RevItem")},
@@ -220,6 +225,7 @@ std::optional<OperationLine> OperationSheetStore::neighbour(const QString& item,
                        "   AND CodigoItem = ? AND RevItem = ? ORDER BY 1, 2, 3, 4, 5"),
         {company_, unit_, found.left(ItemWidth), padTo(found.mid(ItemWidth), RevisionWidth)});
     if (rows.isEmpty()) return std::nullopt;
+    if (image) *image = common::RowImage(rows, 0);
     return sheetLineOf(rows, 0);
 }
 

@@ -104,7 +104,9 @@ class OperationSheetStore {
 
     // ----- Reads
 
-    std::optional<OperationLine> find(const OperationKey& key) const;
+    // `image`, when given, receives the image of the record read (RecordImage), here and
+    // in the navigation.
+    std::optional<OperationLine> find(const OperationKey& key, QString* image = nullptr) const;
     // The line as stored (RecordImage).
     QString image(const OperationKey& key) const;
     // The operations of an item and revision by operation, those whose sub-centre
@@ -112,8 +114,10 @@ class OperationSheetStore {
     std::vector<OperationBrowseRow> browse(const QString& item, const QString& revision) const;
     // "A&nterior" and "&Próximo": the first operation of the item and revision before
     // or after the given ones, wrapping round; empty when there is no sheet.
-    std::optional<OperationLine> previous(const QString& item, const QString& revision) const;
-    std::optional<OperationLine> next(const QString& item, const QString& revision) const;
+    std::optional<OperationLine> previous(const QString& item, const QString& revision,
+                                          QString* image = nullptr) const;
+    std::optional<OperationLine> next(const QString& item, const QString& revision,
+                                      QString* image = nullptr) const;
 
     // ----- Writes (each in one transaction; a database failure, a locked row or
     // related rows included, is rolled back and thrown as platform::Failure)
@@ -133,7 +137,7 @@ class OperationSheetStore {
 
   private:
     std::optional<OperationLine> neighbour(const QString& item, const QString& revision,
-                                           bool forward) const;
+                                           bool forward, QString* image) const;
     QVariantList keyValues(const OperationKey& key) const;
 
     platform::Database& db_;

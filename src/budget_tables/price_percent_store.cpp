@@ -25,6 +25,9 @@ PricePair storedPair(const PricePair& pair) {
     return {padTo(pair.family, FamilyWidth), common::KeyText(pair.priceTable, PriceTableWidth)};
 }
 
+// The record of one pair (its lines), as shown and as read again by a write.
+const QString kRecord = QStringLiteral("SELECT * FROM PercFamPV WHERE ") + kPairCondition;
+
 // The lock of one write on the family's percentages.
 RecordLock familyLock(platform::Database& db, const PricePair& p) {
     return RecordLock(db, FamilyLockTable, p.family, PricePercentProgramId);
@@ -138,13 +141,14 @@ std::optional<QString> PricePercentStore::findPriceTable(const QString& priceTab
     return rows.text(0, QStringLiteral("DESC_TAB_PRECO"));
 }
 
-std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair) const {
-    const PricePair p = pair.padded();
-    const platform::RowSet rows = db_.read(
-        QStringLiteral("SELECT FAMILIA, TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL, "
-                       "DATAATUAL, MATRATUAL FROM PercFamPV WHERE ") +
-            kPairCondition + QStringLiteral(" ORDER BY LINHA"),
-        {company_, unit_, p.family, p.priceTable});
+std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair, QString* image) const {
+    const PricePair p = storedPair(pair);
+    // The lines in order, and the image of them (in any order): one read.
+    const common::ImagedRows read =
+        common::ReadImagedRows(db_, kRecord + QStringLiteral(" ORDER BY LINHA"),
+                               {company_, unit_, p.family, p.priceTable});
+    if (image) *image = read.image;
+    const platform::RowSet& rows = read.rows;
     std::vector<PriceLineRow> out;
     for (int i = 0; i < rows.rowCount(); ++i)
         out.push_back({{rows.text(i, QStringLiteral("FAMILIA")),
@@ -158,15 +162,16 @@ std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair) const {
     return out;
 }
 
-std::vector<PriceLineRow> PricePercentStore::previous(const PricePair& pair) const {
-    return neighbour(pair, false);
+std::vector<PriceLineRow> PricePercentStore::previous(const PricePair& pair, QString* image) const {
+    return neighbour(pair, false, image);
 }
 
-std::vector<PriceLineRow> PricePercentStore::next(const PricePair& pair) const {
-    return neighbour(pair, true);
+std::vector<PriceLineRow> PricePercentStore::next(const PricePair& pair, QString* image) const {
+    return neighbour(pair, true, image);
 }
 
-std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bool forward) const {
+std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bool forward,
+                                                       QString* image) const {
     // Family and price table are compared as one text; backwards the search starts
     // again from the last family with the same price table.
     const QString family = padTo(pair.family, FamilyWidth);
@@ -178,7 +183,7 @@ std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bo
         forward ? QString(FamilyWidth + PriceTableWidth, u' ') : QString(FamilyWidth, u'Z') + table,
         forward);
     if (found.isEmpty()) return {};
-    return load({found.left(FamilyWidth), found.mid(FamilyWidth)});
+    return load({found.left(FamilyWidth), found.mid(FamilyWidth)}, image);
 }
 
 std::vector<PriceBrowseRow> PricePercentStore::browse() const {
@@ -302,9 +307,7 @@ WriteResult PricePercentStore::alter(const PricePair& pair, const QString& curre
 
 QString PricePercentStore::image(const PricePair& pair) const {
     const PricePair p = storedPair(pair);
-    return common::ReadRecordImage(
-        db_, QStringLiteral("SELECT * FROM PercFamPV WHERE ") + kPairCondition,
-        {company_, unit_, p.family, p.priceTable});
+    return common::ReadRecordImage(db_, kRecord, {company_, unit_, p.family, p.priceTable});
 }
 
 WriteResult PricePercentStore::writePair(

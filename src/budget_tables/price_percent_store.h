@@ -165,15 +165,16 @@ class PricePercentStore {
 
     // ----- Reads
 
-    // Every row of a pair, in line order.
-    std::vector<PriceLineRow> load(const PricePair& pair) const;
+    // Every row of a pair, in line order. `image`, when given, receives the image of the
+    // rows read (RecordImage), here and in the navigation.
+    std::vector<PriceLineRow> load(const PricePair& pair, QString* image = nullptr) const;
     // Every line of the pair as stored (RecordImage).
     QString image(const PricePair& pair) const;
 
     // "A&nterior" and "&Próximo": the pair before or after family + price table as
     // one text, wrapping past either end. Empty when there is none.
-    std::vector<PriceLineRow> previous(const PricePair& pair) const;
-    std::vector<PriceLineRow> next(const PricePair& pair) const;
+    std::vector<PriceLineRow> previous(const PricePair& pair, QString* image = nullptr) const;
+    std::vector<PriceLineRow> next(const PricePair& pair, QString* image = nullptr) const;
 
     // Every stored pair of the company and unit, per currency, date and user.
     std::vector<PriceBrowseRow> browse() const;
@@ -199,7 +200,7 @@ class PricePercentStore {
     static QString limitMessage(const std::vector<PriceLineEntry>& entries);
 
   private:
-    std::vector<PriceLineRow> neighbour(const PricePair& pair, bool forward) const;
+    std::vector<PriceLineRow> neighbour(const PricePair& pair, bool forward, QString* image) const;
     // A write of the pair's lines: refused over the limits, then under the family's lock,
     // `body` in one transaction with the pair as keyed and the date of the write.
     WriteResult writePair(

@@ -172,8 +172,9 @@ bool frmMovQvTOrcPFam::checkPriceTable() {
         loadValueGrid();
     }
     std::vector<PriceLineRow> rows;
+    QString image;
     if (!guarded([&] {
-            rows = store_->load(pair());
+            rows = store_->load(pair(), &image);
             return true;
         }))
         return false;
@@ -183,7 +184,7 @@ bool frmMovQvTOrcPFam::checkPriceTable() {
         // A new pair takes the currency of the pair shown before it.
         txtMoeda->setText(lblMoedaPadrao->text());
     }
-    setRecordFound(!rows.empty());
+    setRecordFound(!rows.empty(), image);
     if (!replaying()) grdCadOrca->focusFirstValue();
     return true;
 }
@@ -242,9 +243,11 @@ void frmMovQvTOrcPFam::keysFromBrowseRow(int r) {
 bool frmMovQvTOrcPFam::showNeighbour(bool forward) {
     txtTabPreco->setText(common::KeyText(txtTabPreco->text(), PriceTableWidth));
     loadValueGrid();
+    QString image;
     const std::vector<PriceLineRow> rows =
-        forward ? store_->next(pair()) : store_->previous(pair());
+        forward ? store_->next(pair(), &image) : store_->previous(pair(), &image);
     ShowPriceLines(rows);
+    if (!rows.empty()) showImage(image);
     return !rows.empty();
 }
 

@@ -23,6 +23,30 @@ const QString kPeriodCondition = QStringLiteral(
     " ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? AND ATAXA_SUBCENTRO = ? "
     " AND ATAXA_DATA_INICIO = ? AND ATAXA_DATA_FINAL = ? ");
 
+// The record a start selects (every period of the sub-centre beginning on it), as shown
+// and as read again by a write.
+const QString kRecord = QStringLiteral(
+    "SELECT * FROM ORCATAXA WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? "
+    " AND ATAXA_SUBCENTRO = ? AND ATAXA_DATA_INICIO = ? ");
+
+std::vector<RateRow> rateRowsOf(const platform::RowSet& rows) {
+    std::vector<RateRow> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        RateRow r;
+        r.period = {rows.text(i, QStringLiteral("ATAXA_SUBCENTRO")),
+                    rows.text(i, QStringLiteral("ATAXA_DATA_INICIO")),
+                    rows.text(i, QStringLiteral("ATAXA_DATA_FINAL"))};
+        r.component = rows.text(i, QStringLiteral("ATAXA_COMPONENTE"));
+        r.lastUpdate = rows.text(i, QStringLiteral("ATAXA_DT_ULT_ATUAL"));
+        for (int c = 0; c < 3; ++c)
+            r.values[c] =
+                common::NumberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
 }  // namespace
 
 RatePeriod RatePeriod::padded() const { return {padTo(subcentre, SubcentreWidth), start, end}; }
@@ -93,48 +117,37 @@ PeriodVerdict RateStore::checkPeriod(const RatePeriod& period) const {
 }
 
 std::vector<RateRow> RateStore::read(const QString& where, const QVariantList& params) const {
-    const platform::RowSet rows = db_.read(kColumns + QStringLiteral(" WHERE ") + where, params);
-    std::vector<RateRow> out;
-    out.reserve(rows.rowCount());
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        RateRow r;
-        r.period = {rows.text(i, QStringLiteral("ATAXA_SUBCENTRO")),
-                    rows.text(i, QStringLiteral("ATAXA_DATA_INICIO")),
-                    rows.text(i, QStringLiteral("ATAXA_DATA_FINAL"))};
-        r.component = rows.text(i, QStringLiteral("ATAXA_COMPONENTE"));
-        r.lastUpdate = rows.text(i, QStringLiteral("ATAXA_DT_ULT_ATUAL"));
-        for (int c = 0; c < 3; ++c)
-            r.values[c] =
-                common::NumberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
-        out.push_back(std::move(r));
-    }
-    return out;
+    return rateRowsOf(db_.read(kColumns + QStringLiteral(" WHERE ") + where, params));
 }
 
-std::vector<RateRow> RateStore::load(const RatePeriod& period) const {
+std::vector<RateRow> RateStore::load(const RatePeriod& period, QString* image) const {
     const RatePeriod p = period.padded();
-    return read(kPeriodCondition + QStringLiteral(" ORDER BY ATAXA_COMPONENTE"),
-                {company_, unit_, p.subcentre, p.start, p.end});
+    // The record the start selects, read once: the period's rows shown, in component
+    // order, and the image of them all (in any order).
+    const common::ImagedRows read =
+        common::ReadImagedRows(db_, kRecord + QStringLiteral(" ORDER BY ATAXA_COMPONENTE"),
+                               {company_, unit_, p.subcentre, p.start});
+    if (image) *image = read.image;
+    std::vector<RateRow> rows = rateRowsOf(read.rows);
+    std::erase_if(rows, [&](const RateRow& r) { return r.period.end != p.end; });
+    return rows;
 }
 
 QString RateStore::image(const RatePeriod& period) const {
     const RatePeriod p = period.padded();
-    return common::ReadRecordImage(
-        db_,
-        QStringLiteral("SELECT * FROM ORCATAXA WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? "
-                       " AND ATAXA_SUBCENTRO = ? AND ATAXA_DATA_INICIO = ? "),
-        {company_, unit_, p.subcentre, p.start});
+    return common::ReadRecordImage(db_, kRecord, {company_, unit_, p.subcentre, p.start});
 }
 
-std::vector<RateRow> RateStore::previous(const QString& subcentre) const {
-    return neighbour(subcentre, false);
+std::vector<RateRow> RateStore::previous(const QString& subcentre, QString* image) const {
+    return neighbour(subcentre, false, image);
 }
 
-std::vector<RateRow> RateStore::next(const QString& subcentre) const {
-    return neighbour(subcentre, true);
+std::vector<RateRow> RateStore::next(const QString& subcentre, QString* image) const {
+    return neighbour(subcentre, true, image);
 }
 
-std::vector<RateRow> RateStore::neighbour(const QString& subcentre, bool forward) const {
+std::vector<RateRow> RateStore::neighbour(const QString& subcentre, bool forward,
+                                          QString* image) const {
     const QString found = common::NeighbourKey(
         db_, QStringLiteral("ORCATAXA"), {QStringLiteral("ATAXA_SUBCENTRO")},
         QStringLiteral("ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ?"), {company_, unit_},
@@ -146,7 +159,7 @@ std::vector<RateRow> RateStore::neighbour(const QString& subcentre, bool forward
                        " ORDER BY ATAXA_DATA_INICIO DESC, ATAXA_DATA_FINAL DESC"),
         {company_, unit_, found});
     if (latest.isEmpty()) return {};
-    return load({found, latest.value(0, 0).toString(), latest.value(0, 1).toString()});
+    return load({found, latest.value(0, 0).toString(), latest.value(0, 1).toString()}, image);
 }
 
 std::vector<RateBrowseRow> RateStore::browse(const QString& subcentre, bool all) const {

@@ -108,8 +108,9 @@ class RateStore {
 
     // ----- Reads
 
-    // The rows of a period in component order.
-    std::vector<RateRow> load(const RatePeriod& period) const;
+    // The rows of a period in component order. `image`, when given, receives the image
+    // of the rows read (RecordImage, as image() reads it), here and in the navigation.
+    std::vector<RateRow> load(const RatePeriod& period, QString* image = nullptr) const;
     // The rows of the periods of the sub-centre that begin on the period's start, as
     // stored (RecordImage): the record the start selects, whatever end is typed.
     QString image(const RatePeriod& period) const;
@@ -117,8 +118,8 @@ class RateStore {
     // "A&nterior" and "&Próximo": the latest period of the sub-centre before or after
     // the code; past either end the search goes on from the other end. Empty when
     // the company and unit have no rates.
-    std::vector<RateRow> previous(const QString& subcentre) const;
-    std::vector<RateRow> next(const QString& subcentre) const;
+    std::vector<RateRow> previous(const QString& subcentre, QString* image = nullptr) const;
+    std::vector<RateRow> next(const QString& subcentre, QString* image = nullptr) const;
 
     // The browse grid: the periods of the sub-centre, or of every sub-centre when
     // `all`; newest start first. A blank sub-centre without `all` lists nothing.
@@ -140,7 +141,7 @@ class RateStore {
     static QString limitMessage(const std::vector<ComponentEntry>& entries);
 
   private:
-    std::vector<RateRow> neighbour(const QString& subcentre, bool forward) const;
+    std::vector<RateRow> neighbour(const QString& subcentre, bool forward, QString* image) const;
     std::vector<RateRow> read(const QString& where, const QVariantList& params) const;
 
     platform::Database& db_;

@@ -181,12 +181,13 @@ bool frmMovQvTOrcTaxa::checkStart() {
         if (!replaying()) loadValueGrid();
         const std::optional<RatePeriod> stored =
             store_->periodAt(txtSubcentro->text(), StoredDate(txtDataIni->text()));
+        QString image;
         if (stored) {
             txtDataIni->setText(FieldDate(stored->start));
             txtDataFin->setText(FieldDate(stored->end));
-            if (!replaying()) ShowRatePeriod(store_->load(*stored));
+            if (!replaying()) ShowRatePeriod(store_->load(*stored, &image));
         }
-        setRecordFound(stored.has_value());
+        setRecordFound(stored.has_value(), image);
         return true;
     });
     if (!ok) return false;
@@ -257,8 +258,13 @@ void frmMovQvTOrcTaxa::keysFromBrowseRow(int r) {
 bool frmMovQvTOrcTaxa::showNeighbour(bool forward) {
     loadValueGrid();
     const QString code = txtSubcentro->text();
-    const std::vector<RateRow> rows = forward ? store_->next(code) : store_->previous(code);
-    if (!rows.empty()) ShowRatePeriod(rows);
+    QString image;
+    const std::vector<RateRow> rows =
+        forward ? store_->next(code, &image) : store_->previous(code, &image);
+    if (!rows.empty()) {
+        ShowRatePeriod(rows);
+        showImage(image);
+    }
     return !rows.empty();
 }
 

@@ -151,9 +151,12 @@ UnitCheck ProductStructureStore::checkUnit(const QString& unit, const QString& s
     return r;
 }
 
-std::optional<StructureLine> ProductStructureStore::find(const StructureKey& key) const {
-    const platform::RowSet rows =
-        db_.read(QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+std::optional<StructureLine> ProductStructureStore::find(const StructureKey& key,
+                                                         QString* image) const {
+    const common::ImagedRows read = common::ReadImagedRows(
+        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+    if (image) *image = read.image;
+    const platform::RowSet& rows = read.rows;
     if (rows.isEmpty()) return std::nullopt;
     return lineOf(rows, 0);
 }
@@ -198,18 +201,20 @@ std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& pro
 }
 
 std::optional<StructureLine> ProductStructureStore::previous(const QString& product,
-                                                             const QString& revision) const {
-    return neighbour(product, revision, false);
+                                                             const QString& revision,
+                                                             QString* image) const {
+    return neighbour(product, revision, false, image);
 }
 
 std::optional<StructureLine> ProductStructureStore::next(const QString& product,
-                                                         const QString& revision) const {
-    return neighbour(product, revision, true);
+                                                         const QString& revision,
+                                                         QString* image) const {
+    return neighbour(product, revision, true, image);
 }
 
 std::optional<StructureLine> ProductStructureStore::neighbour(const QString& product,
-                                                              const QString& revision,
-                                                              bool forward) const {
+                                                              const QString& revision, bool forward,
+                                                              QString* image) const {
     const QString found = common::NeighbourKey(
         db_, QStringLiteral("EstruturaOrc"), {QStringLiteral("Produto"), QStringLiteral("RevProd")},
         QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
@@ -222,6 +227,7 @@ std::optional<StructureLine> ProductStructureStore::neighbour(const QString& pro
                        " ORDER BY Sequencia, Componente, RevComp"),
         {company_, unit_, found.left(ItemWidth), padTo(found.mid(ItemWidth), RevisionWidth)});
     if (rows.isEmpty()) return std::nullopt;
+    if (image) *image = common::RowImage(rows, 0);
     return lineOf(rows, 0);
 }
 

@@ -126,7 +126,9 @@ class ProductStructureStore {
 
     // ----- Reads
 
-    std::optional<StructureLine> find(const StructureKey& key) const;
+    // `image`, when given, receives the image of the record read (RecordImage), here and
+    // in the navigation.
+    std::optional<StructureLine> find(const StructureKey& key, QString* image = nullptr) const;
     // The line as stored (RecordImage).
     QString image(const StructureKey& key) const;
     // The line's quantity in the component's stock unit, as the window shows it.
@@ -136,8 +138,10 @@ class ProductStructureStore {
     // "A&nterior" and "&Próximo": the first line of the product and revision before
     // or after the given ones (product + revision as one text), wrapping round at
     // the ends; empty when the company and unit have no line.
-    std::optional<StructureLine> previous(const QString& product, const QString& revision) const;
-    std::optional<StructureLine> next(const QString& product, const QString& revision) const;
+    std::optional<StructureLine> previous(const QString& product, const QString& revision,
+                                          QString* image = nullptr) const;
+    std::optional<StructureLine> next(const QString& product, const QString& revision,
+                                      QString* image = nullptr) const;
 
     // The path by which the line would make its product contain itself, from the
     // product through the component back to the product ("A 01", "B 01", "A 01");
@@ -176,7 +180,7 @@ class ProductStructureStore {
 
   private:
     std::optional<StructureLine> neighbour(const QString& product, const QString& revision,
-                                           bool forward) const;
+                                           bool forward, QString* image) const;
     QVariantList keyValues(const StructureKey& key) const;
 
     platform::Database& db_;

@@ -82,12 +82,13 @@ void frmTabQVImpEmail::ResetForm() {
 }
 
 void frmTabQVImpEmail::LoadAttachParams() {
-    const std::optional<AttachFolders> folders = ReadAttachFolders(common::session().db());
+    QString image;
+    const std::optional<AttachFolders> folders = ReadAttachFolders(common::session().db(), &image);
     // Shown without the blanks that fill the column, so that typing goes on after the
     // folder's last character.
     txtLocalEmails->setText(folders ? common::RightTrimmed(folders->first) : QString());
     txtLocalAnexos->setText(folders ? common::RightTrimmed(folders->second) : QString());
-    setRecordFound(folders.has_value());
+    setRecordFound(folders.has_value(), image);
 }
 
 std::optional<common::WriteRefusal> frmTabQVImpEmail::includeRecord() {

@@ -114,9 +114,17 @@ void QueueMessage(platform::Database& db, const OutboxRow& r, const QDateTime& q
 
 // ----- Default attachment folders
 
-std::optional<AttachFolders> ReadAttachFolders(platform::Database& db) {
-    const platform::RowSet rows =
-        db.read(QStringLiteral("SELECT LOCALEMAIL, LOCALANEXO FROM PARAMQVIMPEMAIL "));
+namespace {
+
+// The folders' row, as shown and as read again by a write.
+const QString AttachFoldersRecord = QStringLiteral("SELECT * FROM PARAMQVIMPEMAIL");
+
+}  // namespace
+
+std::optional<AttachFolders> ReadAttachFolders(platform::Database& db, QString* image) {
+    const common::ImagedRows read = common::ReadImagedRows(db, AttachFoldersRecord, {});
+    if (image) *image = read.image;
+    const platform::RowSet& rows = read.rows;
     if (rows.isEmpty()) return std::nullopt;
     AttachFolders f;
     f.first = rows.text(0, QStringLiteral("LOCALEMAIL"));
@@ -140,7 +148,7 @@ common::WriteResult DeleteAttachFolders(platform::Database& db) {
 }
 
 QString AttachFoldersImage(platform::Database& db) {
-    return common::ReadRecordImage(db, QStringLiteral("SELECT * FROM PARAMQVIMPEMAIL"), {});
+    return common::ReadRecordImage(db, AttachFoldersRecord, {});
 }
 
 // ----- Attachment files

@@ -77,7 +77,8 @@ struct AttachFolders {
     QString second;  // LOCALANEXO, of the second
 };
 // The row, folders with single backslashes and not trimmed; none when there is none.
-std::optional<AttachFolders> ReadAttachFolders(platform::Database& db);
+// `image`, when given, receives the image of the rows read (RecordImage).
+std::optional<AttachFolders> ReadAttachFolders(platform::Database& db, QString* image = nullptr);
 // Writes the folders as the table's one row, whatever it held before: one transaction.
 // Included, only into an empty table.
 common::WriteResult StoreAttachFolders(platform::Database& db, const AttachFolders& folders,

@@ -16,12 +16,19 @@ using common::WriteResult;
 PriceTableStore::PriceTableStore(platform::Database& db, QString company, QString unit)
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
-std::optional<PriceTableRecord> PriceTableStore::find(const QString& code) const {
-    const platform::RowSet rows = db_.read(
-        QStringLiteral("SELECT TABELA_PRECO, DESC_TAB_PRECO, ABREV_TAB_PRECO FROM GRLATAPR "
-                       " WHERE GRLATAPR.EMPRESA = ? AND GRLATAPR.UNIDADE = ? "
-                       "   AND GRLATAPR.TABELA_PRECO = ?"),
-        {company_, unit_, padTo(code, TableWidth)});
+namespace {
+
+// The record of one price table, as shown and as read again by a write.
+const QString PriceTableRecordRead = QStringLiteral(
+    "SELECT * FROM GRLATAPR WHERE EMPRESA = ?  AND UNIDADE = ? AND TABELA_PRECO = ?");
+
+}  // namespace
+
+std::optional<PriceTableRecord> PriceTableStore::find(const QString& code, QString* image) const {
+    const common::ImagedRows read = common::ReadImagedRows(
+        db_, PriceTableRecordRead, {company_, unit_, padTo(code, TableWidth)});
+    if (image) *image = read.image;
+    const platform::RowSet& rows = read.rows;
     if (rows.isEmpty()) return std::nullopt;
     return PriceTableRecord{rows.text(0, QStringLiteral("TABELA_PRECO")),
                             rows.text(0, QStringLiteral("DESC_TAB_PRECO")),
@@ -83,9 +90,7 @@ WriteResult PriceTableStore::include(const PriceTableRecord& r) {
 }
 
 QString PriceTableStore::image(const QString& code) const {
-    return common::ReadRecordImage(db_,
-                                   QStringLiteral("SELECT * FROM GRLATAPR WHERE EMPRESA = ? "
-                                                  " AND UNIDADE = ? AND TABELA_PRECO = ?"),
+    return common::ReadRecordImage(db_, PriceTableRecordRead,
                                    {company_, unit_, padTo(code, TableWidth)});
 }
 

@@ -48,7 +48,8 @@ class PriceTableStore {
     const QString& company() const { return company_; }
     const QString& unit() const { return unit_; }
 
-    std::optional<PriceTableRecord> find(const QString& code) const;
+    // `image`, when given, receives the image of the rows read (RecordImage).
+    std::optional<PriceTableRecord> find(const QString& code, QString* image = nullptr) const;
     // The table's row as stored (RecordImage).
     QString image(const QString& code) const;
     // The code after (or before) `code` in code order, wrapping around past the last

@@ -89,8 +89,9 @@ bool frmMovQvTabPreco::checkCode() {
     if (txtCodigo->text().trimmed().isEmpty()) return refuse(txtCodigo, TableBlankMessage);
     txtCodigo->setText(common::KeyText(txtCodigo->text(), TableWidth));
     std::optional<PriceTableRecord> found;
+    QString image;
     if (!guarded([&] {
-            found = store_->find(txtCodigo->text());
+            found = store_->find(txtCodigo->text(), &image);
             return true;
         }))
         return false;
@@ -99,7 +100,7 @@ bool frmMovQvTabPreco::checkCode() {
         txtDescricao->setText(common::RightTrimmed(found->description));
         txtDescricaoAbrev->setText(common::RightTrimmed(found->abbreviation));
     }
-    setRecordFound(found.has_value());
+    setRecordFound(found.has_value(), image);
     markKey(txtCodigo);
     LoadGrid();
     advance({txtDescricao});
@@ -124,10 +125,12 @@ bool frmMovQvTabPreco::showNeighbour(bool forward) {
     const QString found =
         store_->neighbour(common::KeyText(txtCodigo->text(), TableWidth), forward);
     if (found.isEmpty()) return false;
-    if (const std::optional<PriceTableRecord> r = store_->find(found)) {
+    QString image;
+    if (const std::optional<PriceTableRecord> r = store_->find(found, &image)) {
         txtCodigo->setText(r->code);
         txtDescricao->setText(common::RightTrimmed(r->description));
         txtDescricaoAbrev->setText(common::RightTrimmed(r->abbreviation));
+        showImage(image);
     }
     return true;
 }

@@ -29,6 +29,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/test_hooks.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 #include "window_screen.h"
@@ -235,6 +236,39 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
             c.type(window, 2);
             written(window, c);
         }
+
+        // Changed at the other workstation right after the read that showed it, before
+        // the window sends anything else: the record kept is the one that read filled the
+        // fields from, read once, and the write is refused.
+        if (!alter) {
+            // Its own write first, so that theirs changes what is stored.
+            c.showAgain(window);
+            press(window, "cmdExcluir");
+            c.showAgain(window);
+            press(window, "cmdIncluir");
+        }
+        if (c.type) c.type(window, 4);
+        qobject_cast<common::RecordWindow*>(window)->DisableRecordButtons();
+        const QString recordRead =
+            QStringLiteral("SELECT * FROM ") + QString::fromUtf8(c.rows).section(u' ', 0, 0);
+        int reads = 0;
+        bool changed = false;
+        platform::testHooks::watchStatements(db(), [&](const QString& statement) {
+            if (statement.startsWith(recordRead, Qt::CaseInsensitive)) ++reads;
+            // The fields are filled once the record buttons are on.
+            if (!changed && button(window, "cmdExcluir")->isEnabled()) {
+                changed = true;
+                other->execute(QString::fromUtf8(c.change));
+            }
+        });
+        c.showAgain(window);
+        platform::testHooks::watchStatements(db(), {});
+        EXPECT_EQ(reads, 1);
+        if (!changed) other->execute(QString::fromUtf8(c.change));
+        const QStringList changedRows = frametest::storedRows(*other, QString::fromUtf8(c.rows));
+        if (c.type) c.type(window, 5);
+        refused(window, c, alter ? "cmdAlterar" : "cmdExcluir");
+        EXPECT_EQ(frametest::storedRows(db(), QString::fromUtf8(c.rows)), changedRows);
 
         // Deleted at the other workstation after it was shown.
         c.showAgain(window);

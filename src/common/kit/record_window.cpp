@@ -202,7 +202,7 @@ void RecordWindow::DisableRecordButtons() {
         if (b) b->setEnabled(false);
 }
 
-void RecordWindow::setRecordFound(bool found) {
+void RecordWindow::setRecordFound(bool found, const QString& image) {
     // The record as stored (or none) is shown: what was typed before was its key. A
     // check run again before a write shows nothing and keeps what was typed.
     if (!replaying()) typingWritten();
@@ -210,6 +210,9 @@ void RecordWindow::setRecordFound(bool found) {
     // them (a write refused leaves him "Alterar" and "Excluir" to press again), and the
     // record kept is the one he saw. What the write left is shown after it.
     if (writing_) return;
+    // A check replayed fills no field: the record shown stays the one read by what did
+    // (the check entered, the navigation), when there is one.
+    if (!replaying() || !handed_) handed_ = image;
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
     for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
@@ -236,7 +239,14 @@ void RecordWindow::keepShown() {
     shownKeys_.clear();
     if (!found_) return;
     shownKeys_ = namedKeys();
-    // A record that could not be read again is not offered for a write.
+    // The record as the read that filled the fields found it: a change made elsewhere
+    // after that read is one the user did not see. A refresh after a write that read
+    // nothing (the fields hold what was written) keeps the record as the write left it;
+    // one that could not be read is not offered for a write.
+    if (handed_) {
+        shown_ = *handed_;
+        return;
+    }
     if (!runAction([this] { shown_ = storedRecord(); })) DisableRecordButtons();
 }
 
@@ -291,6 +301,7 @@ std::optional<QString> RecordWindow::keyEnd(QWidget* key, bool forward) const {
 void RecordWindow::moveToNeighbour(bool forward) {
     if (!mayAct()) return;
     const bool shown = runAction([this, forward] {
+        handed_.reset();
         for (QLineEdit* key : navigated_) {
             const int width = declaredWidth(key);
             key->setText(padTo(key->text(), width).left(width));
@@ -368,6 +379,7 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
             if (!keepTyped && (!refusal || refusal->refresh)) {
                 if (!refusal) typingWritten();
                 DisableRecordButtons();
+                handed_.reset();
                 runAction([this] { refreshRecord(); });
                 // What the write left is what the user now sees (also when the refresh
                 // found the record by no check of its keys).

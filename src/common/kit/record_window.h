@@ -55,8 +55,10 @@ class RecordWindow : public ChildWindow {
     // Include, alter, delete and copy off until the last key has been confirmed.
     void DisableRecordButtons();
     // After the last key's check looked the record up: include alone (none stored) or
-    // alter, delete and copy (stored).
-    void setRecordFound(bool found);
+    // alter, delete and copy (stored). `image` is the record as the rows the check read
+    // hold it (ReadImagedRows: the read the fields were filled from), kept as the record
+    // shown; empty when none is stored.
+    void setRecordFound(bool found, const QString& image);
 
     // The browse grid filled again from the window's query (LoadGridX).
     void LoadGrid();
@@ -125,9 +127,12 @@ class RecordWindow : public ChildWindow {
     // After a write: the record and the buttons shown again from the table.
     virtual void refreshRecord() = 0;
     // The record under the keys shown, as its tables hold it (RecordImage, through the
-    // window's store): kept when the record is shown, and read again by "Alterar" and
-    // "Excluir" inside their transaction, which write nothing when it differs.
+    // window's store): read again by "Alterar" and "Excluir" inside their transaction,
+    // which write nothing when it differs from the one shown.
     virtual QString storedRecord() = 0;
+    // A record shown by no check of its keys (a navigation that fills the fields): the
+    // image of the rows they were filled from, kept as setRecordFound keeps it.
+    void showImage(const QString& image) { handed_ = image; }
     // The copy button.
     virtual void openCopy() {}
     // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
@@ -191,6 +196,9 @@ class RecordWindow : public ChildWindow {
     bool found_ = false;
     QString shown_;
     QStringList shownKeys_;
+    // The image handed with the record last shown (setRecordFound, showImage) since the
+    // navigation or the refresh after a write began.
+    std::optional<QString> handed_;
 };
 
 // The hint of the browse grid of every record window.

@@ -91,6 +91,16 @@ QString ReadRecordImage(platform::Database& db, const QString& sql, const QVaria
     return RecordImage(db.read(forUpdate ? sql + QStringLiteral(" FOR UPDATE") : sql, params));
 }
 
+ImagedRows ReadImagedRows(platform::Database& db, const QString& sql, const QVariantList& params) {
+    ImagedRows read{db.read(sql, params), {}};
+    read.image = RecordImage(read.rows);
+    return read;
+}
+
+QString RowImage(const platform::RowSet& rows, int row) {
+    return RecordImage(platform::RowSet(rows.columns(), {rows.rows().at(row)}));
+}
+
 ShownRecord::ShownRecord(std::function<QString()> readAgain, QString shown)
     : readAgain_(std::move(readAgain)), shown_(std::move(shown)), outer_(CurrentShownRecord()) {
     CurrentShownRecord() = this;

@@ -9,10 +9,7 @@
 #include <type_traits>
 
 #include "platform/database.h"
-
-namespace platform {
-class RowSet;
-}  // namespace platform
+#include "platform/database_rows.h"
 
 namespace common {
 
@@ -136,6 +133,18 @@ QString RecordImage(const platform::RowSet& rows);
 // read for update, so that a second writer of the same rows waits for this one's end
 // and then reads what it left.
 QString ReadRecordImage(platform::Database& db, const QString& sql, const QVariantList& params);
+// The rows `sql` reads and their image, from one read: a window fills its fields from
+// the rows and keeps the image as the record it shows, so that a change made elsewhere
+// after the read is one "Alterar" and "Excluir" find. `sql` is the statement the record's
+// image is read again with (the same columns in the same order).
+struct ImagedRows {
+    platform::RowSet rows;
+    QString image;
+};
+ImagedRows ReadImagedRows(platform::Database& db, const QString& sql, const QVariantList& params);
+// The image of one of the rows read, as a read of that row alone gives it (the same
+// columns): the record a window shows out of several it read.
+QString RowImage(const platform::RowSet& rows, int row);
 
 inline const QString OnlyRowExistsMessage =
     QStringLiteral("Parâmetros já cadastrados por outro usuário, verifique.");
