@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -28,6 +29,25 @@ class Kind {
   private:
     QString old_;
 };
+
+// Each way a statement's rows reach the program: read through the driver, and in bulk (on
+// PostgreSQL through the server's own client library, and with "postgres_native" 0 through
+// ODBC). `body` is told whether the rows are read in bulk.
+void ForEachReadPath(const std::function<void(bool bulk)>& body) {
+    struct Path {
+        const char* name;
+        bool bulk;
+        const char* native;  // "postgres_native"; nullptr: as set
+    };
+    for (const Path& path : {Path{"read", false, nullptr}, Path{"in bulk", true, nullptr},
+                             Path{"in bulk, postgres_native 0", true, "0"}}) {
+        SCOPED_TRACE(path.name);
+        std::optional<testsupport::ScopedEnv> native;
+        if (path.native)
+            native.emplace("CUSTO_ORCADO_POSTGRES_NATIVE", QString::fromLatin1(path.native));
+        body(path.bulk);
+    }
+}
 
 struct LiteralCase {
     const char* kind;
@@ -395,21 +415,9 @@ TEST_F(Quotient, KeepsTheFractionOnEveryDatabase) {
         SqlQuotient(QStringLiteral("AORCA_VALOR_UNI_01 + AORCA_VALOR_UNI_02"),
                     QStringLiteral("AORCA_QTD_ORCADA * 2")) +
         QStringLiteral(" FROM ORCAORCA ORDER BY AORCA_COMPONENTE");
-    // Read through the driver, and in bulk (on PostgreSQL through the server's own
-    // client library, and with "postgres_native" 0 through ODBC).
-    struct Path {
-        const char* name;
-        bool bulk;
-        const char* native;  // "postgres_native"; nullptr: as set
-    };
-    for (const Path& path : {Path{"read", false, nullptr}, Path{"in bulk", true, nullptr},
-                             Path{"in bulk, postgres_native 0", true, "0"}}) {
-        SCOPED_TRACE(path.name);
-        std::optional<testsupport::ScopedEnv> native;
-        if (path.native)
-            native.emplace("CUSTO_ORCADO_POSTGRES_NATIVE", QString::fromLatin1(path.native));
+    ForEachReadPath([&](bool bulk) {
         std::vector<std::array<double, 3>> got;
-        if (!path.bulk) {
+        if (!bulk) {
             const platform::RowSet rows = db().read(sql);
             for (int i = 0; i < rows.rowCount(); ++i)
                 got.push_back({rows.value(i, 0).toDouble(), rows.value(i, 1).toDouble(),
@@ -427,7 +435,7 @@ TEST_F(Quotient, KeepsTheFractionOnEveryDatabase) {
                 EXPECT_NEAR(got[i][column], c.quotient, tolerance)
                     << c.dividend << " / " << c.divisor << " column " << column + 1;
         }
-    }
+    });
 }
 
 }  // namespace
@@ -468,21 +476,11 @@ TEST_F(LikePatterns, ABackslashStandsForItselfAndWildcardsStayWildcardsOnEveryDa
     const QString sql = QStringLiteral("SELECT AUNIM_DESC_ABREV FROM GRLAUNIM WHERE ") +
                         SqlLike(QStringLiteral("AUNIM_DESC_ABREV")) +
                         QStringLiteral(" ORDER BY AUNIM_CODIGO");
-    struct Path {
-        const char* name;
-        bool bulk;
-        const char* native;  // "postgres_native"; nullptr: as set
-    };
-    for (const Path& path : {Path{"read", false, nullptr}, Path{"in bulk", true, nullptr},
-                             Path{"in bulk, postgres_native 0", true, "0"}}) {
-        SCOPED_TRACE(path.name);
-        std::optional<testsupport::ScopedEnv> native;
-        if (path.native)
-            native.emplace("CUSTO_ORCADO_POSTGRES_NATIVE", QString::fromLatin1(path.native));
+    ForEachReadPath([&](bool bulk) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.pattern.toStdString());
             QStringList got;
-            if (!path.bulk) {
+            if (!bulk) {
                 const platform::RowSet rows = db().read(sql, {c.pattern});
                 for (int i = 0; i < rows.rowCount(); ++i)
                     got << rows.value(i, 0).toString().trimmed();
@@ -496,5 +494,5 @@ TEST_F(LikePatterns, ABackslashStandsForItselfAndWildcardsStayWildcardsOnEveryDa
                 if (c.found.contains(s)) ordered << s;
             EXPECT_EQ(got, ordered);
         }
-    }
+    });
 }
