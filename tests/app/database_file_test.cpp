@@ -225,6 +225,17 @@ class DatabaseFile : public mailtest::MailFixture {
         MailFixture::TearDown();
     }
 
+    // An inquiry of one code, shown with its result, to export or print.
+    static std::unique_ptr<TestInquiryWindow> queriedInquiry() {
+        auto inquiry = std::make_unique<TestInquiryWindow>(
+            "frmConQvTeste",
+            std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter}},
+            std::vector<QStringList>{{"Código"}, {"PEÇA-01"}});
+        inquiry->show();
+        QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+        return inquiry;
+    }
+
     QString database;
     QString startedIn;
     std::unique_ptr<testsupport::ScopedEnv> home;
@@ -354,12 +365,7 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
     ASSERT_TRUE(marksMeet(database));
 
     mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
-    auto inquiry = std::make_unique<TestInquiryWindow>(
-        "frmConQvTeste",
-        std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter}},
-        std::vector<QStringList>{{"Código"}, {"PEÇA-01"}});
-    inquiry->show();
-    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+    const std::unique_ptr<TestInquiryWindow> inquiry = queriedInquiry();
 
     const auto exportTo = [&](const QString& path) {
         QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
@@ -453,12 +459,7 @@ TEST_F(DatabaseFile, NamedAsThePrintoutsFileItIsRefusedUnopened) {
     mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
     ASSERT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
     ASSERT_TRUE(QFileInfo::exists(database + QStringLiteral("-shm")));
-    auto inquiry = std::make_unique<TestInquiryWindow>(
-        "frmConQvTeste",
-        std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter}},
-        std::vector<QStringList>{{"Código"}, {"PEÇA-01"}});
-    inquiry->show();
-    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+    const std::unique_ptr<TestInquiryWindow> inquiry = queriedInquiry();
     int printed = 0;
     platform::setPrintSink([&printed](const platform::PrintJob&) { ++printed; });
 
@@ -536,12 +537,7 @@ TEST_F(DatabaseFile, APrintoutsRelativeNameIsOneFileForTheCheckTheQuestionAndThe
         old.write("antigo");
     }
 
-    auto inquiry = std::make_unique<TestInquiryWindow>(
-        "frmConQvTeste",
-        std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter}},
-        std::vector<QStringList>{{"Código"}, {"PEÇA-01"}});
-    inquiry->show();
-    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+    const std::unique_ptr<TestInquiryWindow> inquiry = queriedInquiry();
     // Set for the report's pages, so that nothing more is asked.
     common::TelaOptImp() = platform::PrintSetup{};
     common::TelaOptImp().orientation = platform::Orientation::Landscape;

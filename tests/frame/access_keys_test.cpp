@@ -45,11 +45,6 @@ class AccessKeysOnTheDemo : public frametest::DemoWindowsTest {
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
-    common::ChildWindow* open(const QString& form) {
-        main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
-        QCoreApplication::processEvents();
-        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
-    }
     void close(common::ChildWindow* window) {
         window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -153,7 +148,7 @@ TEST_F(AccessKeysOnTheDemo, TheBarsLettersOverEveryWindowWithItsRecordShownRunAn
         // hands it over late): the main window has it back first.
         QCoreApplication::processEvents();
         ASSERT_NO_FATAL_FAILURE(showMain());
-        common::ChildWindow* window = open(form);
+        common::ChildWindow* window = openFromMenu(form);
         if (!window) continue;  // it missed what it needs, and said so
         showRecordOrResult(window);
         QCoreApplication::processEvents();
@@ -248,7 +243,7 @@ TEST_F(AccessKeysOnTheDemo, EnterOrSpaceCarriesOutWhatTheTurnGaveTheKeysTo) {
     ASSERT_NO_FATAL_FAILURE(showMain());
     cancelEveryLookUp();
     dialogs->acceptAllMessages();
-    common::ChildWindow* window = open(QStringLiteral("frmMovQvTOrcItem"));
+    common::ChildWindow* window = openFromMenu(QStringLiteral("frmMovQvTOrcItem"));
     ASSERT_NE(window, nullptr);
     showRecordOrResult(window);
     ASSERT_TRUE(window->cmdExcluir->isEnabled());
@@ -305,7 +300,7 @@ TEST_F(AccessKeysOnTheDemo, NoFKeyWithAModifierOpensTheBareKeysListAndCtrlF4Clos
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        common::ChildWindow* window = open(form);
+        common::ChildWindow* window = openFromMenu(form);
         if (!window) continue;
         for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) continue;

@@ -68,6 +68,23 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
         common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
     }
 
+    // The window of a form opened by a click on its menu item, or nullptr when it closed
+    // itself.
+    common::ChildWindow* openFromMenu(const QString& form) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        EXPECT_NE(item, nullptr) << form.toStdString();
+        if (!item) return nullptr;
+        main->menuItem(item->name)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
+    }
+    // Every window of the main window closed, and gone.
+    void closeAllWindows() {
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     std::unique_ptr<frame::mdiMain> main;
 };
 

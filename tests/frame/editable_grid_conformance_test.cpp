@@ -140,8 +140,7 @@ TEST_F(EditableGrids, DigitsTypedOverASelectionAllGoIntoTheCellTheUserIsOn) {
         }
         window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeAllWindows();
     }
     EXPECT_GE(grids, 3);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();

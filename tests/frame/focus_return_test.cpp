@@ -64,16 +64,6 @@ class FocusComesBack : public frametest::DemoWindowsTest {
         DemoWindowsTest::TearDown();
     }
 
-    // The window of a form opened from its menu item, or nullptr when it closed itself.
-    common::ChildWindow* open(const QString& form) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        EXPECT_NE(item, nullptr) << form.toStdString();
-        if (!item) return nullptr;
-        main->menuItem(item->name)->trigger();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
-    }
     void closeWithFim(common::ChildWindow* window) {
         QTest::mouseClick(window->cmdFim, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -186,7 +176,7 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
     const Away aways[] = {
         {"another window clicked into, the title bar clicked",
          [&](common::ChildWindow*, const QString& form) {
-             other = open(form);
+             other = openFromMenu(form);
              ASSERT_TRUE(other);
              if (QLineEdit* box = firstBox(other)) QTest::mouseClick(box, Qt::LeftButton);
          },
@@ -197,7 +187,7 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
          }},
         {"another window opened, clicked into and closed with Fim",
          [&](common::ChildWindow*, const QString& form) {
-             other = open(form);
+             other = openFromMenu(form);
              ASSERT_TRUE(other);
              if (QLineEdit* box = firstBox(other)) QTest::mouseClick(box, Qt::LeftButton);
          },
@@ -252,7 +242,7 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
         const QString otherForm = form == elsewhere ? elsewhereToo : elsewhere;
-        QPointer<common::ChildWindow> window = open(form);
+        QPointer<common::ChildWindow> window = openFromMenu(form);
         if (!window) continue;
         // A record window showing a record, as the user leaves it.
         if (window->cmdProximo && window->cmdProximo->isVisible() &&
@@ -301,8 +291,7 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
         }
         dialogs->clear();
         if (window) closeWithFim(window);
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeAllWindows();
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(windowsWithFields.size(), 40u);
@@ -422,7 +411,7 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
     for (const Opener& o : openers) {
         const QString form = QString::fromUtf8(o.form);
         SCOPED_TRACE(form.toStdString() + " to " + o.back);
-        QPointer<common::ChildWindow> window = open(form);
+        QPointer<common::ChildWindow> window = openFromMenu(form);
         ASSERT_TRUE(window);
         o.prepare(window);
         const qsizetype windows = main->mdiArea()->subWindowList().size();
@@ -462,8 +451,7 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
         EXPECT_TRUE(dialogs->messages().empty())
             << dialogs->messageTexts().join(u'\n').toStdString();
         dialogs->clear();
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeAllWindows();
     }
 
     // The look-ups, each answered as if cancelled once it took the activation as a
@@ -493,7 +481,7 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        QPointer<common::ChildWindow> window = open(form);
+        QPointer<common::ChildWindow> window = openFromMenu(form);
         if (!window) continue;
         const std::vector<QPointer<QWidget>> fields = fieldsByTab(window);
         for (const QPointer<QWidget>& field : fields) {
@@ -515,8 +503,7 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
         }
         dialogs->clear();
         if (window) closeWithFim(window);
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeAllWindows();
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(lookUps, 60);

@@ -185,8 +185,7 @@ TEST_F(ItemStatusWindows, AnItemWhoseStatusHasNoFlagIsToldOnceAndShownAsActive) 
                     !label->text().trimmed().isEmpty())
                     wrong << form + u' ' + name + QStringLiteral(": ") + label->text();
         }
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeAllWindows();
     }
     QStringList toldText;
     for (auto& [form, items] : told) {

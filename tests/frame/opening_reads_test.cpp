@@ -104,15 +104,6 @@ class OpeningReads : public frametest::DemoWindowsTest {
         DemoWindowsTest::TearDown();
     }
 
-    common::ChildWindow* openForm(const QString& form) {
-        main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
-        QCoreApplication::processEvents();
-        return qobject_cast<common::ChildWindow*>(main->openWindow(form));
-    }
-    void closeAll() {
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     QStringList written() {
         QStringList rows;
         for (const char* table : WrittenTables)
@@ -152,11 +143,11 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
     // What each window gives on the demo's data.
     std::map<QString, QStringList> healthy;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        QPointer<common::ChildWindow> w = openForm(registered.formName);
+        QPointer<common::ChildWindow> w = openFromMenu(registered.formName);
         if (!w) continue;
         frametest::giveAResult(w);
         if (w) healthy[registered.formName] = resultOf(w);
-        closeAll();
+        closeAllWindows();
     }
     dialogs->clear();
     for (const SpoiledRead& read : SpoiledReads()) {
@@ -168,13 +159,13 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
                 form + QStringLiteral(" (") + QString::fromLatin1(read.what) + u')';
             read.spoil(db());
             dialogs->clear();
-            QPointer<common::ChildWindow> w = openForm(form);
+            QPointer<common::ChildWindow> w = openFromMenu(form);
             // A window that does not read it as it opens is none of these.
             bool toldAtOpening = false;
             for (const QString& box : dialogs->messageTexts())
                 toldAtOpening = toldAtOpening || box.contains(read.named, Qt::CaseInsensitive);
             if (!w || !toldAtOpening || healthy[form].isEmpty()) {
-                closeAll();
+                closeAllWindows();
                 read.mend(db());
                 continue;
             }
@@ -211,8 +202,8 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
                 const QStringList told = dialogs->messageTexts();
                 // What the window gives opened anew on the mended data (the runs mended
                 // before stored budgets).
-                closeAll();
-                QPointer<common::ChildWindow> anew = openForm(form);
+                closeAllWindows();
+                QPointer<common::ChildWindow> anew = openFromMenu(form);
                 if (anew) frametest::giveAResult(anew);
                 const QStringList expected = anew ? resultOf(anew) : QStringList();
                 if (mended.isEmpty() || mended != expected) {
@@ -227,7 +218,7 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
                                  QStringLiteral(" told ") + told.join(u'/');
                 }
             }
-            closeAll();
+            closeAllWindows();
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
@@ -381,7 +372,7 @@ TEST_F(OpeningReads, ARecordWindowsWriteReadsAgainWhatItsWindowReadAsItOpened) {
         const QString name = QString::fromLatin1(write.form) + QStringLiteral(" (") +
                              QString::fromLatin1(write.what) + u')';
         SCOPED_TRACE(name.toStdString());
-        QPointer<common::ChildWindow> w = openForm(QString::fromLatin1(write.form));
+        QPointer<common::ChildWindow> w = openFromMenu(QString::fromLatin1(write.form));
         ASSERT_TRUE(w);
         write.type(w);
         auto* include = w->findChild<QPushButton*>(QString::fromLatin1(write.button));
@@ -420,7 +411,7 @@ TEST_F(OpeningReads, ARecordWindowsWriteReadsAgainWhatItsWindowReadAsItOpened) {
                 wrong << name + QStringLiteral(" mended: wrote nothing ") +
                              dialogs->messageTexts().join(u'/');
         }
-        closeAll();
+        closeAllWindows();
         dialogs->clear();
         if (write.undo) db().execute(QString::fromLatin1(write.undo));
     }

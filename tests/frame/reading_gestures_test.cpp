@@ -61,10 +61,6 @@ class ReadingGestures : public frametest::DemoWindowsTest {
         main->OpenFunction(frame::findMenuEntryByForm(form)->name);
         return qobject_cast<common::ChildWindow*>(main->openWindow(form));
     }
-    void closeAll() {
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };
 
 // A double-click on a row of a grid, where a user's mouse would land.
@@ -147,7 +143,7 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
                 wrong << form + QStringLiteral(": a timer ") + timer->objectName() +
                              QStringLiteral(" reads undeclared");
         if (handlers.empty()) {
-            closeAll();
+            closeAllWindows();
             continue;
         }
 
@@ -166,7 +162,7 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
         dialogs->clear();
         if (!window) {
             wrong << form + QStringLiteral(": closed itself");
-            closeAll();
+            closeAllWindows();
             continue;
         }
 
@@ -259,7 +255,7 @@ TEST_F(ReadingGestures, EveryReadingGestureIsRefusedOnceTheStandingOrRightIsWith
             if (sent.isEmpty()) wrong << form + QStringLiteral(" given back: nothing read");
             break;
         }
-        closeAll();
+        closeAllWindows();
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_EQ(waysDriven.size(), 3);
@@ -474,7 +470,7 @@ TEST_F(ReadingGestures, EveryGestureOfAWithdrawnUserReadsHisStandingFirst) {
             main->Activate();
         }
         if (!window) wrong << form + QStringLiteral(": closed by a gesture");
-        closeAll();
+        closeAllWindows();
     }
     shutter.stop();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
@@ -573,7 +569,7 @@ TEST_F(ReadingGestures, AFolderLinkedToARefusedNameIsNeverWritten) {
             EXPECT_TRUE(dialogs->messages().empty())
                 << dialogs->messageTexts().join(u'/').toStdString();
             EXPECT_TRUE(rowsOf(b.table).join(u'|').contains(plain));
-            closeAll();
+            closeAllWindows();
         }
     }
 }

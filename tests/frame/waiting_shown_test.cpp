@@ -155,8 +155,7 @@ TEST_F(WaitingShown, EveryWindowShowsTheHourglassAndTheWaitingHintBeforeItsState
                       [&] { testsupport::enterOn(h.control); });
             }
         }
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeAllWindows();
     }
     EXPECT_GT(windows, 10);
     EXPECT_GT(checked, 100);
