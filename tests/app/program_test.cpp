@@ -290,12 +290,17 @@ class WaysOut : public testsupport::DatabaseTest {
         QString errors;
     };
 
-    Run run(const QString& wayOut, const QStringList& arguments = {}) {
-        QProcess process;
+    // The program's process as these tests start it: this home, an offscreen display.
+    void prepare(QProcess& process) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CUSTO_ORCADO_HOME"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
+    }
+
+    Run run(const QString& wayOut, const QStringList& arguments = {}) {
+        QProcess process;
+        prepare(process);
         process.start(QCoreApplication::applicationFilePath(),
                       QStringList{QStringLiteral("--drive"), wayOut} + arguments);
         Run r;
@@ -337,6 +342,34 @@ class WaysOut : public testsupport::DatabaseTest {
                    {padTo(QStringLiteral("ADMIN"), 15), padTo(QStringLiteral("ZUZ/ID"), 15)})
             .value(0, 0)
             .toInt();
+    }
+
+    // Started on a way that waits (its output and errors together in `output`), read
+    // until it says it is ready.
+    void startUntilReady(QProcess& process, const QStringList& arguments, QString& output) {
+        prepare(process);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationFilePath(),
+                      QStringList{QStringLiteral("--drive")} + arguments);
+        ASSERT_TRUE(process.waitForStarted(60000));
+        while (!output.contains(QStringLiteral("ready\n")) &&
+               process.state() == QProcess::Running && process.waitForReadyRead(120000))
+            output += QString::fromLocal8Bit(process.readAllStandardOutput());
+        ASSERT_TRUE(output.contains(QStringLiteral("ready\n"))) << output.toStdString();
+    }
+
+    // Sent `signal`, the program ends as it ends of itself, with code 0; what it wrote
+    // last is added to `output`.
+    static void endBySignal(QProcess& process, int signal, QString& output) {
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            FAIL() << "did not end";
+        }
+        output += QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
     }
 
     QTemporaryDir home;
@@ -409,34 +442,15 @@ TEST_F(WaysOut, AnEndAskedBySignalEndsAsSairDoes) {
         const std::string label = std::string(c.way) + " signal " + std::to_string(c.signal);
         SCOPED_TRACE(label);
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CUSTO_ORCADO_HOME"), home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(
-            QCoreApplication::applicationFilePath(),
-            QStringList{QStringLiteral("--drive"), QString::fromUtf8(c.way)} + c.arguments);
-        ASSERT_TRUE(process.waitForStarted(60000));
         QString output;
-        while (!output.contains(QStringLiteral("ready\n")) &&
-               process.state() == QProcess::Running && process.waitForReadyRead(120000))
-            output += QString::fromLocal8Bit(process.readAllStandardOutput());
-        ASSERT_TRUE(output.contains(QStringLiteral("ready\n"))) << output.toStdString();
+        ASSERT_NO_FATAL_FAILURE(
+            startUntilReady(process, QStringList{QString::fromUtf8(c.way)} + c.arguments, output));
         // The main window writes its row as it first becomes active.
         for (int wait = 0; c.connected && connectionRows() == 0 && wait < 1200; ++wait)
             QThread::msleep(50);
         EXPECT_EQ(connectionRows(), c.connected ? 1 : 0);
 
-        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), c.signal), 0);
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            FAIL() << "did not end";
-        }
-        output += QString::fromLocal8Bit(process.readAllStandardOutput());
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+        ASSERT_NO_FATAL_FAILURE(endBySignal(process, c.signal, output));
         EXPECT_EQ(leftBeside(), QStringList());
         EXPECT_EQ(connectionRows(), 0);
     }
@@ -456,20 +470,9 @@ TEST_F(WaysOut, AnEndAskedBySignalLosesTheTypingNotYetWrittenAsTheReadmeSays) {
     EXPECT_TRUE(said.contains(QStringLiteral("is lost"))) << said.toStdString();
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CUSTO_ORCADO_HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--drive"), QStringLiteral("direct-compose-wait"),
-                   directStart("01", "ADMIN")});
-    ASSERT_TRUE(process.waitForStarted(60000));
     QString output;
-    while (!output.contains(QStringLiteral("ready\n")) && process.state() == QProcess::Running &&
-           process.waitForReadyRead(120000))
-        output += QString::fromLocal8Bit(process.readAllStandardOutput());
-    ASSERT_TRUE(output.contains(QStringLiteral("ready\n"))) << output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startUntilReady(
+        process, {QStringLiteral("direct-compose-wait"), directStart("01", "ADMIN")}, output));
     const auto queued = [this] {
         return fresh->connect()
             ->read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML WHERE ASSUNTO LIKE ?"),
@@ -478,15 +481,7 @@ TEST_F(WaysOut, AnEndAskedBySignalLosesTheTypingNotYetWrittenAsTheReadmeSays) {
             .toInt();
     };
     EXPECT_EQ(queued(), 0);
-    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        FAIL() << "did not end";
-    }
-    output += QString::fromLocal8Bit(process.readAllStandardOutput());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(endBySignal(process, SIGTERM, output));
     // No question was asked, and the message was neither sent nor kept.
     EXPECT_FALSE(output.contains(QStringLiteral("message: "))) << output.toStdString();
     EXPECT_EQ(queued(), 0);
