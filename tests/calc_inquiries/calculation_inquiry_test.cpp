@@ -646,7 +646,7 @@ TEST_F(CalculationInquiryTest, AProductThatMayNotBeCalculatedShowsNoMovementWith
     QPushButton print, file;
     print.setEnabled(true);
     file.setEnabled(true);
-    common::ShowResult(grid, table, {&print, &file});
+    common::ShowResult(grid, table, {&print, &file, {}});
     EXPECT_EQ(grid.textMatrix(2, 0), "Sem movimento");
     EXPECT_FALSE(print.isEnabled());
     EXPECT_FALSE(file.isEnabled());

@@ -293,7 +293,7 @@ TEST_F(ProcessCostTest, NoProductGivesNoMovementAndAnEmptyDateIsRefused) {
     EXPECT_TRUE(table.isEmpty());
     platform::Grid grid;
     QPushButton printButton, fileButton;
-    common::ShowResult(grid, table, {&printButton, &fileButton});
+    common::ShowResult(grid, table, {&printButton, &fileButton, {}});
     EXPECT_EQ(grid.textMatrix(2, 0), "Sem movimento");
     EXPECT_FALSE(printButton.isEnabled());
     EXPECT_FALSE(fileButton.isEnabled());

@@ -134,7 +134,7 @@ TEST_F(ShownResult, ColumnsFitTheirTextsKeysAreHiddenAndTheDescriptionTakesTheRo
     t.addHeadingRow({"", "moeda 1"});
     t.append(ResultRow{{"A1", "Curta", "20240301", "1.234,56"}, true, Qt::blue});
     t.append(ResultRow{{"B-LONGO-200", "Outra", "20240302", "7,00"}, false, {}, Qt::yellow, true});
-    common::ShowResult(grid, t, {&print, &exportFile});
+    common::ShowResult(grid, t, {&print, &exportFile, {}});
 
     EXPECT_TRUE(grid.isVisible());
     EXPECT_EQ(grid.rows(), 4);
@@ -175,14 +175,14 @@ TEST_F(ShownResult, CellsOfTheirOwnAreBoldAndColouredAndFitTheirBoldText) {
 
 TEST_F(ShownResult, AnEmptyResultShowsItsEmptyRowAndSwitchesPrintAndExportOff) {
     ResultTable inquiry = items();
-    common::ShowResult(grid, inquiry, {&print, &exportFile});
+    common::ShowResult(grid, inquiry, {&print, &exportFile, {}});
     EXPECT_EQ(grid.rows(), 2);
     EXPECT_EQ(grid.textMatrix(1, 1), "Sem movimento");
     EXPECT_FALSE(print.isEnabled());
     EXPECT_FALSE(exportFile.isEnabled());
 
     ResultTable browse = items(ResultKind::Browse);
-    common::ShowResult(grid, browse, {&print, &exportFile});
+    common::ShowResult(grid, browse, {&print, &exportFile, {}});
     EXPECT_EQ(grid.rows(), 2);
     EXPECT_EQ(grid.textMatrix(1, 1), "");
 }
@@ -365,7 +365,7 @@ TEST_F(ShownResult, CellsOfTheirOwnTravelWithTheirRowsAndShowAsTheySay) {
     EXPECT_EQ(t.row(3).styleOf(0)->foreColor, QColor(Qt::red));
     EXPECT_EQ(t.row(1).styleOf(0), nullptr);
 
-    common::ShowResult(grid, t, {&print, &exportFile});
+    common::ShowResult(grid, t, {&print, &exportFile, {}});
     EXPECT_EQ(grid.cellForeColor(3, 0), QColor(Qt::red));
     EXPECT_NE(grid.cellForeColor(3, 1), QColor(Qt::red));
     EXPECT_NE(grid.cellForeColor(1, 0), QColor(Qt::red));

@@ -760,7 +760,9 @@ TEST_F(EveryRouteThatClosedTheProgram, SairEndsTheProgramWhateverTheRegistrysTab
                          ->findChild<QPlainTextEdit*>(QStringLiteral("txtMensagem"));
         body->setFocus();
         QTest::keyClicks(body, kTyped);
-        const Route registry{"", QStringLiteral("INFOCONEX"), {"INSERT", "UPDATE", "DELETE"}};
+        Route registry{};
+        registry.table = QStringLiteral("INFOCONEX");
+        registry.fullOn = {"INSERT", "UPDATE", "DELETE"};
         const std::shared_ptr<void> failing = breakTable(breakage, registry);
         dialogs->expectMessage(platform::MsgAnswer::Yes,
                                QStringLiteral("Há digitação ainda não gravada"));

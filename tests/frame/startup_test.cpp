@@ -890,9 +890,10 @@ TEST_F(DirectStart, ADatabaseThatFailsIsToldOnceForTheWholeStart) {
         const QStringList shown = dialogs->messageTexts();
         const bool tells = *c.told != '\0';
         EXPECT_EQ(shown.size(), tells ? 1 : 0) << shown.join(u'|').toStdString();
-        if (tells)
+        if (tells) {
             EXPECT_EQ(shown.filter(QString::fromUtf8(c.told)).size(), 1)
                 << shown.join(u'|').toStdString();
+        }
         c.undo();
     }
     common::session().setDatabase(fresh->connect());

@@ -533,9 +533,10 @@ TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
     const auto expectStored = [&stored](const QString& form, const QObject* control,
                                         const QString& widest) {
         const auto it = stored.find(form + u' ' + control->objectName());
-        if (it != stored.end())
+        if (it != stored.end()) {
             EXPECT_EQ(widest.toStdString(), it->second.toStdString())
                 << form.toStdString() << ": " << control->objectName().toStdString();
+        }
     };
     const QSize room = main->mdiArea()->viewport()->size();
     QStringList boxWindows, gridWindows;

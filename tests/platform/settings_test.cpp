@@ -667,7 +667,9 @@ TEST_F(WorkstationSettings, AControlCharacterAnywhereInTheFileIsALineNotUndersto
             EXPECT_TRUE(start.refusal.contains(systemPath())) << start.refusal.toStdString();
             const std::optional<QString> problem = platform::systemSettingsFileProblem();
             EXPECT_EQ(problem.has_value(), !aValue);
-            if (problem) EXPECT_EQ(start.refusal, *problem);
+            if (problem) {
+                EXPECT_EQ(start.refusal, *problem);
+            }
         }
 
         // The user's own file: the line named, the rest read.

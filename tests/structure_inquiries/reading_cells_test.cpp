@@ -120,7 +120,9 @@ TEST_F(StructureCellsTest, AWindowGrownForItsColumnsKeepsTheDescriptionWhole) {
         int columns = 0;
         for (int c = 0; c < g->cols(); ++c) columns += g->columnWidth(c);
         // Columns wider than the grid: the window took the area's width.
-        if (columns > g->viewport()->width()) EXPECT_GE(sub->geometry().right(), area - 1);
+        if (columns > g->viewport()->width()) {
+            EXPECT_GE(sub->geometry().right(), area - 1);
+        }
     }
 }
 
