@@ -169,9 +169,7 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
         dialogs->clear();
         dialogs->acceptAllMessages();
         main = std::make_unique<frame::mdiMain>();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
         main->menuItem(QString::fromUtf8(c.menuItem))->trigger();
         QPointer<common::ChildWindow> window =
             qobject_cast<common::ChildWindow*>(main->openWindow(QString::fromUtf8(c.form)));
@@ -258,9 +256,7 @@ TEST_F(LostConnection, EachLaterActionTellsItOnceAndNothingClosesByItself) {
         dialogs->clear();
         dialogs->acceptAllMessages();
         main = std::make_unique<frame::mdiMain>();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
         main->menuItem(QString::fromUtf8(c.menuItem))->trigger();
         QPointer<common::ChildWindow> window =
             qobject_cast<common::ChildWindow*>(main->openWindow(QString::fromUtf8(c.form)));

@@ -84,9 +84,7 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
     void open() {
         w = std::make_unique<frmMovQvTOrcApl>();
         w->resize(1000, 700);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtAplicacao->setFocus();
     }
     // Application, item and revision confirmed one after the other.

@@ -55,9 +55,7 @@ class BudgetBackupWindowTest : public budgettest::BudgetFixture {
 
     void open() {
         w = std::make_unique<frmMovQvTOrcBck>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtInicial->setFocus();
     }
     void typeDate(const QString& digits) {

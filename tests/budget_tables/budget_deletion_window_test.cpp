@@ -62,9 +62,7 @@ class BudgetDeletionWindowTest : public budgettest::BudgetFixture {
     void open() {
         w = std::make_unique<frmMovQvTOrcItemE>();
         w->resize(1100, 700);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtTipoOrcInicial->setFocus();
     }
     void chooseType(int index) { testsupport::chooseEntry(w->txtTipoOrcInicial, index); }

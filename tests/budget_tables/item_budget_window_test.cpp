@@ -50,9 +50,7 @@ class ItemBudgetWindowTest : public budgettest::BudgetFixture {
 
     void open() {
         w = std::make_unique<frmMovQvTOrcItem>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtTipoOrc->setFocus();
     }
 

@@ -53,9 +53,7 @@ class OperationSheetWindowTest : public budgettest::StructureFixture {
 
     void open() {
         w = std::make_unique<frmMovQvTabFop>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtCodigoItem->setFocus();
     }
     // Item and its released revision, operation.

@@ -52,9 +52,7 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
 
     void open() {
         w = std::make_unique<frmMovQvTOrcPFam>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtFamilia->setFocus();
     }
 

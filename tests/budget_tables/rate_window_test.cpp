@@ -55,9 +55,7 @@ class RateWindowTest : public budgettest::BudgetFixture {
 
     void open() {
         w = std::make_unique<frmMovQvTOrcTaxa>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtSubcentro->setFocus();
     }
 

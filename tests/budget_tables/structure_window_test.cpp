@@ -52,9 +52,7 @@ class StructureWindowTest : public budgettest::StructureFixture {
 
     void open() {
         w = std::make_unique<frmMovQvTabEst>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtProduto->setFocus();
     }
     // Product and revision (the released one), component and revision, sequence.

@@ -52,9 +52,7 @@ void InquiryFixture::move(const QString& item, const QString& date, const QStrin
 
 void InquiryFixture::open() {
     w = std::make_unique<calc_inquiries::frmConQvCor>();
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
     w->txtTipoOrcInicial->setFocus();
 }
 

@@ -26,6 +26,7 @@
 #include "platform/printer.h"
 #include "platform/test_hooks.h"
 #include "support/expected_file.h"
+#include "support/window_driver.h"
 
 using common::padTo;
 using platform::MsgAnswer;
@@ -82,9 +83,7 @@ class ProcessCostTest : public inquirytest::InquiryFixture {
 
     void openProduct() {
         pre = std::make_unique<calc_inquiries::frmConQvCPre>();
-        pre->show();
-        pre->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(pre.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(pre.get()));
     }
     void fillProduct(const QString& item, const QString& date, const QString& quantity) {
         typeInto(pre->txtCodigoItem, item);
@@ -427,9 +426,7 @@ class FamilyProcessTest : public ProcessCostTest {
     }
     void openFamilies() {
         pro = std::make_unique<calc_inquiries::frmConQvCPro>();
-        pro->show();
-        pro->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(pro.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(pro.get()));
     }
 };
 

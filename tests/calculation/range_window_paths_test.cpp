@@ -205,9 +205,7 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
         const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
         ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
         window = std::make_unique<frmMovQvCor>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(window.get()));
 
         struct Case {
             const char* type;
@@ -319,9 +317,7 @@ TEST_F(RangeWindowPathsTest, TheItemWindowStoresWhatThePerRowCalculationStores) 
     const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
     ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
     auto w = std::make_unique<frmMovQvCoU>();
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
 
     const std::pair<const char*, int> types[] = {{"M", 0}, {"P", 1}, {"U", 2}, {"E", 3}};
     for (const QString& item : {GeneratedProduct(1, 0), GeneratedProduct(3, 1)})

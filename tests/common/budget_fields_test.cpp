@@ -65,9 +65,7 @@ class BudgetFieldsTest : public testsupport::DatabaseTest {
     void SetUp() override {
         DatabaseTest::SetUp();
         w = std::make_unique<DateQuantityWindow>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
     }
 
     std::unique_ptr<DateQuantityWindow> w;

@@ -57,9 +57,7 @@ class ChildWindowTest : public testsupport::DatabaseTest {
         DatabaseTest::SetUp();
         common::resetPickers();
         w = std::make_unique<TestChildWindow>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
     }
     void TearDown() override {
         w.reset();

@@ -166,9 +166,7 @@ class ParameterBandTest : public testsupport::DatabaseTest {
             return pick;
         };
         w = std::make_unique<BandWindow>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
     }
     void TearDown() override {
         w.reset();

@@ -40,11 +40,6 @@ namespace {
 
 class AccessKeysOnTheDemo : public frametest::DemoWindowsTest {
   protected:
-    void showMain() {
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
     void close(common::ChildWindow* window) {
         window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -110,7 +105,7 @@ QString nameOf(const QObject* o) { return o ? o->objectName() : QStringLiteral("
 TEST_F(AccessKeysOnTheDemo, TheBarsLettersOverEveryWindowWithItsRecordShownRunAndWriteNothing) {
     const testsupport::ScopedEnv calculator("CUSTO_ORCADO_CALCULATOR_COMMAND",
                                             QStringLiteral("/nonexistent/calculadora"));
-    ASSERT_NO_FATAL_FAILURE(showMain());
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     cancelEveryLookUp();
     dialogs->acceptAllMessages();
     QMenuBar* bar = main->menuBar();
@@ -147,7 +142,7 @@ TEST_F(AccessKeysOnTheDemo, TheBarsLettersOverEveryWindowWithItsRecordShownRunAn
         // The menu last closed may still be taking the activation (the test platform
         // hands it over late): the main window has it back first.
         QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(showMain());
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
         common::ChildWindow* window = openFromMenu(form);
         if (!window) continue;  // it missed what it needs, and said so
         showRecordOrResult(window);
@@ -240,7 +235,7 @@ TEST_F(AccessKeysOnTheDemo, TheBarsLettersOverEveryWindowWithItsRecordShownRunAn
 TEST_F(AccessKeysOnTheDemo, EnterOrSpaceCarriesOutWhatTheTurnGaveTheKeysTo) {
     const testsupport::ScopedEnv calculator("CUSTO_ORCADO_CALCULATOR_COMMAND",
                                             QStringLiteral("/nonexistent/calculadora"));
-    ASSERT_NO_FATAL_FAILURE(showMain());
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     cancelEveryLookUp();
     dialogs->acceptAllMessages();
     common::ChildWindow* window = openFromMenu(QStringLiteral("frmMovQvTOrcItem"));
@@ -283,7 +278,7 @@ TEST_F(AccessKeysOnTheDemo, EnterOrSpaceCarriesOutWhatTheTurnGaveTheKeysTo) {
 // fields). Ctrl+F4 then closes the window as its "&Fim" does, its menu item's mark
 // gone with it.
 TEST_F(AccessKeysOnTheDemo, NoFKeyWithAModifierOpensTheBareKeysListAndCtrlF4ClosesTheWindow) {
-    ASSERT_NO_FATAL_FAILURE(showMain());
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     int opened = 0;
     cancelEveryLookUp(&opened);
     common::pickers().calendar = [&opened](QWidget*, const QDate&) {

@@ -20,6 +20,7 @@
 #include "platform/system.h"
 #include "platform/test_hooks.h"
 #include "support/scripted_dialogs.h"
+#include "support/window_driver.h"
 
 using common::ConnectionValues;
 using platform::MsgAnswer;
@@ -35,9 +36,7 @@ class ConfigEditor : public ::testing::Test {
         common::WriteConnectionFile(path("TESTE.ini"), {"ACCESS", "teste.db", ".", ""});
         QFile(path("LEIAME.TXT")).open(QIODevice::WriteOnly);
         editor = std::make_unique<frame::frmConfiguracao>(folder.path());
-        editor->show();
-        editor->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(editor.get()));
         files = find<QListWidget>("FileLocal");
         servidor = find<QLineEdit>("txtServidor");
         conexao = find<QLineEdit>("txtConexão");

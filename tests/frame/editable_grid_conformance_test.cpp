@@ -57,9 +57,7 @@ struct Selection {
 
 TEST_F(EditableGrids, DigitsTypedOverASelectionAllGoIntoTheCellTheUserIsOn) {
     dialogs->acceptAllMessages();
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     const auto selected = [](const platform::Grid* g) {
         return static_cast<int>(g->selectionModel()->selectedIndexes().size());
     };

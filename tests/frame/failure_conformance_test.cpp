@@ -102,9 +102,7 @@ class DeadDatabase : public testsupport::DatabaseTest {
         dialogs->clear();
         if (acceptAll) dialogs->acceptAllMessages();
         main = std::make_unique<frame::mdiMain>();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     }
 
     // A database of its own for each window, with what the windows need to open: the

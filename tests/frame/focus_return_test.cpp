@@ -55,9 +55,7 @@ class FocusComesBack : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
         DemoWindowsTest::SetUp();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     }
     void TearDown() override {
         common::resetPickers();

@@ -29,6 +29,7 @@
 #include "support/entry_ways.h"
 #include "support/test_database.h"
 #include "support/typing.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ class OneLineBoxes : public testsupport::DatabaseTest {
         insert("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
                {"01", "01      ", "001", "MAP"});
         main = std::make_unique<frame::mdiMain>();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     }
     void TearDown() override {
         main.reset();

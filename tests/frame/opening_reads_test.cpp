@@ -95,9 +95,7 @@ class OpeningReads : public frametest::DemoWindowsTest {
         DemoWindowsTest::SetUp();
         dialogs->acceptAllMessages();
         cancelEveryLookUp();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     }
     void TearDown() override {
         common::resetPickers();

@@ -37,9 +37,7 @@ class PrintTarget : public frametest::DemoWindowsTest {
         dialogs->acceptAllMessages();
         common::TelaOptImp() = platform::PrintSetup{};
         platform::setPrintSink([this](const platform::PrintJob&) { ++printed; });
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     }
     void TearDown() override {
         platform::setPrintSink({});

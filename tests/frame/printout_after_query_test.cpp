@@ -33,9 +33,7 @@ class PrintoutAfterQuery : public frametest::DemoWindowsTest {
             [] { return QDateTime(QDate(2024, 6, 3), QTime(9, 30, 0)); });
         common::TelaOptImp() = platform::PrintSetup{};
         platform::setPrintSink([this](const platform::PrintJob& job) { printed = job; });
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     }
     void TearDown() override {
         platform::setPrintSink({});

@@ -81,9 +81,7 @@ struct ShownCase {
 }  // namespace
 
 TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     cancelEveryLookUp();
     const std::unique_ptr<platform::Database> other = fresh->connect();
     QTemporaryDir folder;
@@ -292,9 +290,7 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
 // workstation included meanwhile; it says so, writes nothing and shows the row stored,
 // to be altered as shown.
 TEST_F(ShownRecordOnTheDemo, IncluirOfAOneRowWindowNeverReplacesARowStoredMeanwhile) {
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     const std::unique_ptr<platform::Database> other = fresh->connect();
     QTemporaryDir mine;
     QTemporaryDir theirs;

@@ -230,9 +230,7 @@ TEST_F(WindowConformance, NoRegisteredWindowOpensForAUserWithoutItsRight) {
 TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMenu) {
     qputenv("CUSTO_ORCADO_CALCULATOR_COMMAND", "/nonexistent/calculadora");
     dialogs->acceptAllMessages();
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     int pressed = 0;
     int focused = 0;
     for (const char* form : {"frmMovQvRItem", "frmMovQvTOrcTaxa", "frmMovQvCoU"}) {
@@ -327,9 +325,7 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
     testsupport::ScopedEnv calculator("CUSTO_ORCADO_CALCULATOR_COMMAND",
                                       QStringLiteral("/nonexistent/calculadora"));
     dialogs->acceptAllMessages();
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     QMenuBar* bar = main->menuBar();
     std::vector<QMenu*> menus;
     QString letters;
@@ -369,30 +365,36 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
         }
         SCOPED_TRACE(box->objectName().toStdString());
         const int windows = static_cast<int>(main->mdiArea()->subWindowList().size());
-        {
-            SCOPED_TRACE("Alt alone");
+        // The box emptied, given the focus and an "x" typed into it.
+        const auto startTyping = [&] {
             box->clear();
             box->setFocus(Qt::TabFocusReason);
             ASSERT_EQ(QApplication::focusWidget(), box);
             testsupport::typeKeys(QStringLiteral("x"));
-            QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
-            QTest::keyRelease(box, Qt::Key_Alt, Qt::AltModifier);
-            EXPECT_EQ(QApplication::focusWidget(), box);
-            EXPECT_EQ(bar->activeAction(), nullptr);
+        };
+        // The word typed after it: all of it in the box, no menu open, no window opened
+        // or closed.
+        const auto finishTyping = [&] {
             testsupport::typeKeys(word);
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
             EXPECT_EQ(box->text().toLower(), "x" + word);
             ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows);
             ASSERT_EQ(main->openWindow(form), window);
+        };
+        {
+            SCOPED_TRACE("Alt alone");
+            ASSERT_NO_FATAL_FAILURE(startTyping());
+            QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(box, Qt::Key_Alt, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(bar->activeAction(), nullptr);
+            ASSERT_NO_FATAL_FAILURE(finishTyping());
         }
         {
             // F10: the bar's first title lit, its menu open.
             SCOPED_TRACE("F10");
-            box->clear();
-            box->setFocus(Qt::TabFocusReason);
-            ASSERT_EQ(QApplication::focusWidget(), box);
-            testsupport::typeKeys(QStringLiteral("x"));
+            ASSERT_NO_FATAL_FAILURE(startTyping());
             QTest::keyClick(box, Qt::Key_F10);
             EXPECT_EQ(bar->activeAction(), menus.front()->menuAction());
             ASSERT_EQ(QApplication::activePopupWidget(), menus.front());
@@ -400,12 +402,7 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             EXPECT_EQ(bar->activeAction(), nullptr);
             EXPECT_EQ(QApplication::focusWidget(), box);
-            testsupport::typeKeys(word);
-            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-            EXPECT_EQ(box->text().toLower(), "x" + word);
-            ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows);
-            ASSERT_EQ(main->openWindow(form), window);
+            ASSERT_NO_FATAL_FAILURE(finishTyping());
         }
         for (QMenu* menu : menus) {
             SCOPED_TRACE(menu->title().toStdString());
@@ -418,10 +415,7 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
             for (const bool click : {false, true}) {
                 if (!click && byButton) continue;
                 SCOPED_TRACE(click ? "click on the title" : "Alt letter");
-                box->clear();
-                box->setFocus(Qt::TabFocusReason);
-                ASSERT_EQ(QApplication::focusWidget(), box);
-                testsupport::typeKeys(QStringLiteral("x"));
+                ASSERT_NO_FATAL_FAILURE(startTyping());
                 if (click)
                     QTest::mouseClick(bar, Qt::LeftButton, {},
                                       bar->actionGeometry(menu->menuAction()).center());
@@ -431,13 +425,8 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
                 QTest::keyClick(menu, Qt::Key_Escape);
                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
                 EXPECT_EQ(QApplication::focusWidget(), box);
-                testsupport::typeKeys(word);
-                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-                EXPECT_EQ(box->text().toLower(), "x" + word);
                 EXPECT_TRUE(main->isVisible());
-                ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows);
-                ASSERT_EQ(main->openWindow(form), window);
+                ASSERT_NO_FATAL_FAILURE(finishTyping());
             }
         }
         EXPECT_EQ(dialogs->messages().size(), told)
@@ -455,9 +444,7 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
 // (an inquiry, a report) closes without a question.
 TEST_F(WindowConformance, VoltaAndSairAskOnceBeforeClosingTypingNotYetWritten) {
     common::ctx().callingModule = frame::LoginCallingModule;
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     QAction* volta = main->menuItem(QStringLiteral("mnuVolta"));
     main->Activate();
     ASSERT_TRUE(volta->isEnabled());
@@ -577,9 +564,7 @@ TEST_F(WindowConformance, VoltaAndSairAskOnceBeforeClosingTypingNotYetWritten) {
 // the message boxes taking the activation as under a window manager: each refusal
 // leaves the focus, once the window is in front again, on the field refused.
 TEST_F(WindowConformance, EveryRefusalLeavesTheFocusOnTheFieldItNames) {
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     dialogs->acceptAllMessages();
     // No look-up opens: Enter alone is checked.
     noLookUpOpens();
@@ -847,9 +832,7 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
 // naming its code; a date box's mask lets no
 // character but its digits in at all.
 TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     dialogs->acceptAllMessages();
     noLookUpOpens();
     const std::vector<char32_t>& characters = testsupport::formatCharacters();
@@ -1294,9 +1277,7 @@ void press(common::ChildWindow* window, const char* button) {
 // pressed, whether the window has the activation back from the message at once or
 // later. The same button writes what he typed once the right is given back.
 TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack) {
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     QTemporaryDir folder;
     const std::unique_ptr<platform::Database> admin = fresh->connect();
     const QString user = common::padTo(common::ctx().userMatricula, 15);
@@ -1512,9 +1493,7 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack
 // copy refused because the right or standing was withdrawn leaves the dialog as the
 // user filled it, with its buttons, and "&Incluir" copies once the right is back.
 TEST_F(RecordWindowsOnTheDemo, ARefusedCopyKeepsTheDialogAsFilledUntilTheRightIsBack) {
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     const std::unique_ptr<platform::Database> admin = fresh->connect();
     const QString user = common::padTo(common::ctx().userMatricula, 15);
     std::vector<testsupport::StandingWithdrawal> withdrawals = {

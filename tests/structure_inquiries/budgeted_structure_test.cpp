@@ -19,6 +19,7 @@
 #include "structure_fixture.h"
 #include "structure_inquiries/budgeted_structure_window.h"
 #include "structure_inquiries/structure_rows.h"
+#include "support/window_driver.h"
 
 using namespace structure_inquiries;
 using common::padTo;
@@ -52,9 +53,7 @@ class BudgetedStructureTest : public structuretest::StructureFixture {
 
     void open() {
         w = std::make_unique<frmConQvCoC>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
     }
     void query(int type = 0, const QString& product = "P", const QString& quantity = "3") {
         w->txtTipoOrcInicial->setFocus();

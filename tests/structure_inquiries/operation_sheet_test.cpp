@@ -17,6 +17,7 @@
 #include "platform/test_hooks.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/operation_sheet_window.h"
+#include "support/window_driver.h"
 
 using namespace structure_inquiries;
 using common::padTo;
@@ -82,9 +83,7 @@ class OperationSheetTest : public structuretest::StructureFixture {
 
     void open() {
         w = std::make_unique<frmConQvFop>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
     }
     // Family or item, revision, operation, sub-centre, count, operators, description.
     QStringList lines() const { return gridRows(w->grdconsulta, {0, 1, 2, 3, 7, 8}, 2); }

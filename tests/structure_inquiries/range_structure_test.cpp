@@ -56,9 +56,7 @@ class RangeStructureTest : public structuretest::StructureFixture {
 
     void open() {
         w = std::make_unique<frmConQvCoF>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
     }
     void chooseType(int type = 0) { testsupport::chooseEntry(w->txtTipoOrcInicial, type); }
     void query(const QString& from = "P", const QString& to = "ZZZZZZZZZZZZZZZZ") {

@@ -23,6 +23,7 @@
 #include "structure_inquiries/budgeted_structure_window.h"
 #include "structure_inquiries/structure_rows.h"
 #include "support/grid_reading.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ TEST_F(StructureCellsTest, ADescriptionReadsWhole) {
     budget("M", "P", "20240601", "001", 1, 98765.43, 18765.43, 1576.54);
     budget("M", "B", "20240501", "001", 10, 54321.09, 14321.09, 1232.10);
     auto w = std::make_unique<structure_inquiries::frmConQvCoC>();
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
     w->txtTipoOrcInicial->setFocus();
     w->txtTipoOrcInicial->setCurrentIndex(0);
     QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);

@@ -17,6 +17,7 @@
 #include "structure_inquiries/structure_inquiry_window.h"
 #include "structure_inquiries/structure_rows.h"
 #include "support/scoped_env.h"
+#include "support/window_driver.h"
 
 using namespace structure_inquiries;
 using platform::MsgAnswer;
@@ -36,9 +37,7 @@ class StructureInquiryTest : public structuretest::StructureFixture {
 
     void open() {
         w = std::make_unique<frmConQvEst>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(w.get()));
         w->txtCodigoItem->setFocus();
     }
     // Product, revision and quantity confirmed one after the other, then Consultar.

@@ -45,6 +45,13 @@ inline void chooseEntry(QComboBox* list, int index) {
     QTest::keyClick(list, Qt::Key_Return);
 }
 
+// A window shown and made active, as the user finds it.
+inline void showActive(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
 // A window created into `holder`, shown and made active.
 template <class W, class Holder>
 W* openWindow(std::unique_ptr<Holder>& holder) {
