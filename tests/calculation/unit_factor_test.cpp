@@ -291,4 +291,71 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                 }
 }
 
+// The factor of the operation times (minutes to hours, GRLAFCNV) that takes a
+// sub-centre's demand beyond any value the budget table holds is named by the value
+// limit it causes, with its column and its two units; a value beyond it for any other
+// reason (a rate) is told as before. The product stores nothing, the others go on.
+TEST_F(UnitFactorTest, AValueTheTimeFactorTakesBeyondTheTableNamesTheFactor) {
+    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
+           {"01", calctest::kUnit, "MIN ", "HR  "});
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+           {"MIN ", "HR  ", 0.0166666667});
+    struct Case {
+        const char* name;
+        const char* factorSql;
+        const char* rateSql;
+        bool namesTheFactor;
+        bool sqliteOnly = false;
+    };
+    const std::vector<Case> cases{
+        {"the largest factor the column holds", "999999999", "4.25", true},
+        {"a factor beyond any time", "1e308", "4.25", true, true},
+        {"a rate beyond the table", "60", "99999999", false},
+    };
+    const QString limit =
+        QStringLiteral("Valor orçado do item %1, componente 002, excede o permitido");
+    const QString factorNamed = QStringLiteral(
+        " pelo valor na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN "
+        "para HR, que multiplica os tempos das operações");
+    for (const Case& c : cases) {
+        if (c.sqliteOnly && !db().isSqlite()) continue;
+        db().execute(QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = ") +
+                     QLatin1String(c.factorSql) +
+                     QStringLiteral(" WHERE AFCNV_UM_ORIGEM = 'MIN '"));
+        db().execute(QStringLiteral("UPDATE ORCATAXA SET ATAXA_VALOR_01 = ") +
+                     QLatin1String(c.rateSql));
+        settings_ = LoadCostSettings(db(), "01");
+        for (const Path path : {Path::ItemStatements, Path::RangeStatements, Path::RangeWindow}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + nameOf(path));
+            restore();
+            CalculationRequest r = request("P", 1000);
+            const QString dbKind = common::ctx().dbKind;
+            RunResult result;
+            if (path == Path::ItemStatements) {
+                StatementInputs inputs(db(), "01", settings_.unit, dbKind);
+                StatementBudgetWriter writer(db());
+                result = CostEngine(settings_, inputs, writer)
+                             .calculateItem(r, common::padTo("B", 16), "01");
+            } else if (path == Path::RangeStatements) {
+                StatementInputs inputs(db(), "01", settings_.unit, dbKind);
+                StatementBudgetWriter writer(db());
+                result = CostEngine(settings_, inputs, writer).calculateRange(r, {});
+            } else {
+                result = RunRange(db(), settings_, dbKind, r, {});
+            }
+            // B's own sheet line; S's, read by A and S.
+            const QStringList stopped =
+                path == Path::ItemStatements ? QStringList{"B"} : QStringList{"A", "B", "S"};
+            std::vector<RunIssue> expected;
+            for (const QString& p : stopped)
+                expected.push_back({IssueKind::ValueLimit, p,
+                                    limit.arg(p == QLatin1String("A") ? QStringLiteral("S") : p) +
+                                        (c.namesTheFactor ? factorNamed : QString())});
+            EXPECT_EQ(result.issues, expected);
+            EXPECT_EQ(result.productsStored, 0);
+            calctest::ExpectStored(before_, storedRows());
+        }
+    }
+}
+
 }  // namespace
