@@ -44,6 +44,11 @@ struct SpoiledRead {
     std::function<void(platform::Database&)> spoil;
     std::function<void(platform::Database&)> mend;
     bool sqliteOnly = false;
+    // Not read (no row), it is the window's last check before its run, after those of the
+    // fields typed (a run refused for its budget type tells that first), or its run button
+    // is off, having been told as the window opened (a calculation without its settings;
+    // "&Limpar" puts it on again once they are mended).
+    bool refused = false;
 };
 
 // The demo's factor of the operation times: minutes to hours.
@@ -54,6 +59,15 @@ void setFactor(platform::Database& db, const QString& valueSql, const QVariantLi
 }
 
 void mendFactor(platform::Database& db) { setFactor(db, QStringLiteral("0.0166666667")); }
+
+// The demo's second cost currency, the dollar.
+void setSecondCurrency(platform::Database& db, const QString& valueSql) {
+    db.execute(QStringLiteral("UPDATE GRLAPCST SET MOEDA_CUSTO2 = ") + valueSql);
+}
+void spoilSecondCurrency(platform::Database& db) { setSecondCurrency(db, QStringLiteral("NULL")); }
+void mendSecondCurrency(platform::Database& db) {
+    setSecondCurrency(db, QStringLiteral("'US$  '"));
+}
 
 const std::vector<SpoiledRead>& SpoiledReads() {
     static const std::vector<SpoiledRead> reads = {
@@ -80,6 +94,18 @@ const std::vector<SpoiledRead>& SpoiledReads() {
          [](platform::Database& db) {
              db.execute(QStringLiteral("ALTER TABLE GRLAPCST_GONE RENAME TO GRLAPCST"));
          }},
+        // A null currency has no code to caption, read or convert a value in.
+        {"cost currency NULL", QStringLiteral("GRLAPCST.MOEDA_CUSTO2"), spoilSecondCurrency,
+         mendSecondCurrency},
+        // Without the company's row the box names the table and the key it looked for.
+        {"cost settings row missing", QStringLiteral("GRLAPCST para a empresa 01, unidade 01"),
+         [](platform::Database& db) { db.execute(QStringLiteral("DELETE FROM GRLAPCST")); },
+         [](platform::Database& db) {
+             db.execute(QStringLiteral(
+                 "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, "
+                 "MOEDA_CUSTO3) VALUES ('01', '01      ', 'R$   ', 'US$  ', 'EUR  ')"));
+         },
+         false, true},
     };
     return reads;
 }
@@ -170,14 +196,18 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
             ++driven[QString::fromLatin1(read.what)];
             const QStringList before = written();
             dialogs->clear();
+            QPushButton* run = resultButton(w);
+            const bool runOff = read.refused && run && !run->isEnabled();
             frametest::giveAResult(w);
             if (!w) {
                 wrong << name + QStringLiteral(": the window closed");
                 read.mend(db());
                 continue;
             }
-            const QStringList told = dialogs->messageTexts();
-            if (told.isEmpty()) wrong << name + QStringLiteral(": its action told nothing");
+            QStringList told = dialogs->messageTexts();
+            if (read.refused) told = told.filter(read.named, Qt::CaseInsensitive);
+            if (told.isEmpty() && !runOff)
+                wrong << name + QStringLiteral(": its action told nothing");
             for (const QString& box : told)
                 if (!box.contains(read.named, Qt::CaseInsensitive))
                     wrong << name + QStringLiteral(": told ") + box;
@@ -188,6 +218,7 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
             // Mended, the same button gives what the demo's data gives.
             read.mend(db());
             dialogs->clear();
+            if (runOff) testsupport::click(w->cmdLimpar);
             QPushButton* button = resultButton(w);
             if (!button || !button->isEnabled()) {
                 wrong << name + QStringLiteral(": no button on to press again");
@@ -228,6 +259,8 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
     }
     // The cost settings: those and every report and comparison on the cost currencies.
     EXPECT_GE(driven["cost settings table missing"], 15);
+    EXPECT_GE(driven["cost currency NULL"], 15);
+    EXPECT_GE(driven["cost settings row missing"], 15);
 }
 
 namespace {
@@ -338,6 +371,10 @@ const std::vector<SpoiledWrite>& SpoiledWrites() {
     static const std::vector<SpoiledWrite> writes = {
         {"frmMovQvTOrcItem", "cost currencies table missing", QStringLiteral("GRLAPCST"),
          currenciesGone.first, currenciesGone.second, fanBudget, budgetUndo},
+        {"frmMovQvTOrcItem", "cost currency NULL", QStringLiteral("GRLAPCST.MOEDA_CUSTO2"),
+         spoilSecondCurrency, mendSecondCurrency, fanBudget, budgetUndo},
+        {"frmMovQvTOrcTaxa", "cost currency NULL", QStringLiteral("GRLAPCST.MOEDA_CUSTO2"),
+         spoilSecondCurrency, mendSecondCurrency, assemblyRates, ratesUndo},
         {"frmMovQvTOrcItem", "cost components table missing", QStringLiteral("GRLACMPC"),
          componentsGone.first, componentsGone.second, fanBudget, budgetUndo},
         {"frmMovQvTOrcTaxa", "cost currencies table missing", QStringLiteral("GRLAPCST"),

@@ -5,14 +5,38 @@
 
 #include "common/services/errors.h"
 #include "common/services/failure_context.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_errors.h"
 #include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace common {
+
+namespace {
+
+// A value read that is no value: the failure of the action that read it, its text naming
+// the column and the row.
+[[noreturn]] void failNoValue(const QString& text) {
+    throw platform::Failure({platform::InvalidUseOfNull, text, QStringLiteral("custo-orcado"), {}});
+}
+
+// The row of the cost parameters as a message names it.
+QString costSettingsWhere(const QString& company, const QString& unit) {
+    return QStringLiteral("parâmetro de custos da empresa %1, unidade %2")
+        .arg(company.trimmed(), unit.trimmed());
+}
+
+}  // namespace
+
+QString NoCurrenciesText(const QString& company, const QString& unit) {
+    return NoCurrenciesMessage +
+           QStringLiteral("\nNenhum registro na tabela GRLAPCST para a empresa %1, unidade %2.")
+               .arg(company.trimmed(), unit.trimmed());
+}
 
 std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& db,
                                                             const QString& company,
@@ -23,8 +47,20 @@ std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& 
                 {padTo(company, 2), padTo(unit, 8)});
     if (rows.isEmpty()) return std::nullopt;
     std::array<QString, 3> currencies;
-    for (int n = 0; n < 3; ++n) currencies[n] = text(rows.value(0, n));
+    for (int n = 0; n < 3; ++n) {
+        const QVariant code = rows.value(0, n);
+        if (code.isNull())
+            failNoValue(NullNumberText(QStringLiteral("GRLAPCST.MOEDA_CUSTO%1").arg(n + 1),
+                                       costSettingsWhere(company, unit)));
+        currencies[n] = code.toString();
+    }
     return currencies;
+}
+
+std::array<QString, 3> RequiredCostCurrencies(platform::Database& db, const QString& company,
+                                              const QString& unit) {
+    if (auto currencies = CompanyCostCurrencies(db, company, unit)) return *currencies;
+    failNoValue(NoCurrenciesText(company, unit));
 }
 
 namespace {

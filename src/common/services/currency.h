@@ -14,12 +14,20 @@ namespace common {
 inline const QString NoCurrenciesMessage =
     QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos");
 
+// NoCurrenciesMessage followed by the table and the company and unit it looked for.
+QString NoCurrenciesText(const QString& company, const QString& unit);
+
 // The company's three cost currencies (MOEDA_CUSTO1 to MOEDA_CUSTO3 of its cost
-// parameters) as stored, a null as an empty text; none when the company has no cost
-// parameters. A failed read is the caller's failure.
+// parameters) as stored; none when the company has no cost parameters. A currency that
+// is null has no code to show, read or convert a value in: it fails the read, naming its
+// column and row, as a failed read does, which is the caller's failure.
 std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& db,
                                                             const QString& company,
                                                             const QString& unit);
+// The same for an action that works with them: without the cost parameters it fails
+// too, its text NoCurrenciesText.
+std::array<QString, 3> RequiredCostCurrencies(platform::Database& db, const QString& company,
+                                              const QString& unit);
 
 // Currencies and exchange rates of the suite (GRLAMOED, GRLACOTA). A rate is the
 // value of one unit of a currency in the common base of the rate table; a
