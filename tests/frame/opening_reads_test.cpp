@@ -452,3 +452,139 @@ TEST_F(OpeningReads, ARecordWindowsWriteReadsAgainWhatItsWindowReadAsItOpened) {
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
+
+namespace {
+
+// The demo's rates of the dollar, each date's.
+const std::pair<const char*, const char*> DollarRates[] = {
+    {"20240102", "4.8912"}, {"20240603", "5.3127"}, {"20241202", "6.0543"}};
+
+// Every rate of the dollar spoiled one way.
+struct SpoiledRate {
+    const char* what;
+    const char* valueSql;
+    QVariant bound;  // the value bound for "?"
+    bool sqliteOnly = false;
+    bool postgresOnly = false;
+};
+
+const SpoiledRate SpoiledRates[] = {
+    {"rate NULL", "NULL", {}},
+    {"rate 0", "0", {}},
+    {"rate negative", "-4.8912", {}},
+    // SQLite keeps a text in a numeric column as written; PostgreSQL's NUMERIC holds NaN.
+    {"rate text", "?", QStringLiteral("abc"), true},
+    {"rate NaN", "CAST('NaN' AS NUMERIC)", {}, false, true},
+};
+
+void spoilDollarRates(platform::Database& db, const SpoiledRate& rate) {
+    db.execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") +
+                   QString::fromLatin1(rate.valueSql) +
+                   QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  '"),
+               rate.bound.isValid() ? QVariantList{rate.bound} : QVariantList{});
+}
+
+void mendDollarRates(platform::Database& db) {
+    for (const auto& [date, value] : DollarRates)
+        db.execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") +
+                       QString::fromLatin1(value) +
+                       QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  ' AND ACOTA_DATA_COTA = ?"),
+                   {QString::fromLatin1(date)});
+}
+
+}  // namespace
+
+// Every window that converts a value between currencies (a price, an order's value, an
+// index line's fixed amount), over the demo's data with the dollar's rates no rate
+// (null, zero, negative, a text, NaN): the action tells the user in a box naming the
+// rate's column, the currency and the rate's date, shows nothing and writes nothing; a
+// window that reads no dollar rate for the demo's figures shows them as ever. Once the
+// rates are mended, the same button gives what the window gives on the demo's data.
+TEST_F(OpeningReads, NoFigureIsWorkedOutFromARateThatIsNoRate) {
+    QStringList wrong;
+    std::map<QString, QStringList> healthy, healthyTold;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        dialogs->clear();
+        QPointer<common::ChildWindow> w = openFromMenu(registered.formName);
+        if (!w) continue;
+        frametest::giveAResult(w);
+        if (w) healthy[registered.formName] = resultOf(w);
+        healthyTold[registered.formName] = dialogs->messageTexts();
+        closeAllWindows();
+    }
+    const QString named = QStringLiteral(
+        "na coluna GRLACOTA.ACOTA_VALOR_COTA do registro de "
+        "cotação de US$ em ");
+    for (const SpoiledRate& rate : SpoiledRates) {
+        if ((rate.sqliteOnly && !db().isSqlite()) || (rate.postgresOnly && db().isSqlite()))
+            continue;
+        SCOPED_TRACE(rate.what);
+        QStringList driven;
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            const QString form = registered.formName;
+            if (healthy[form].isEmpty()) continue;
+            const QString name =
+                form + QStringLiteral(" (") + QString::fromLatin1(rate.what) + u')';
+            spoilDollarRates(db(), rate);
+            dialogs->clear();
+            QPointer<common::ChildWindow> w = openFromMenu(form);
+            if (!w) {
+                wrong << name + QStringLiteral(": the window closed");
+                mendDollarRates(db());
+                continue;
+            }
+            const QStringList before = written();
+            dialogs->clear();
+            frametest::giveAResult(w);
+            // What the window tells on the demo's data aside (a budget type refused).
+            QStringList told = dialogs->messageTexts();
+            for (const QString& box : healthyTold[form]) told.removeOne(box);
+            // What the window gives opened anew on the mended data (the runs before stored
+            // budgets and readjusted them).
+            const auto anew = [&] {
+                closeAllWindows();
+                mendDollarRates(db());
+                QPointer<common::ChildWindow> again = openFromMenu(form);
+                if (again) frametest::giveAResult(again);
+                const QStringList shown = again ? resultOf(again) : QStringList();
+                closeAllWindows();
+                return shown;
+            };
+            if (told.isEmpty()) {
+                // It reads no rate of the dollar for these figures.
+                const QStringList shown = w ? resultOf(w) : QStringList();
+                if (shown != anew())
+                    wrong << name + QStringLiteral(": shows other figures and told nothing");
+                continue;
+            }
+            driven << form;
+            for (const QString& box : told)
+                if (!box.contains(named)) wrong << name + QStringLiteral(": told ") + box;
+            if (w && !resultOf(w).isEmpty())
+                wrong << name + QStringLiteral(": shows a result: ") + resultOf(w).join(u'/');
+            if (written() != before) wrong << name + QStringLiteral(": wrote");
+
+            // Mended, the same button gives what the window gives on the mended data.
+            mendDollarRates(db());
+            dialogs->clear();
+            QPushButton* button = w ? resultButton(w) : nullptr;
+            if (!button || !button->isEnabled()) {
+                wrong << name + QStringLiteral(": no button on to press again");
+                closeAllWindows();
+                continue;
+            }
+            if (w->cmdLimpar) testsupport::click(w->cmdLimpar);
+            frametest::giveAResult(w);
+            const QStringList mended = w ? resultOf(w) : QStringList();
+            const QStringList toldMended = dialogs->messageTexts();
+            if (mended.isEmpty() || mended != anew())
+                wrong << name + QStringLiteral(" mended: shows ") + mended.join(u'/') +
+                             QStringLiteral(" told ") + toldMended.join(u'/');
+        }
+        // The valued indices (a fixed amount in reais), the prices (the export table's in
+        // dollars) and the orders' values (a line in dollars).
+        for (const char* form : {"frmConQvOrcFV", "frmConQvOrcPM", "frmConQvOrcCP"})
+            EXPECT_TRUE(driven.contains(QString::fromLatin1(form))) << form;
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "common/services/errors.h"
 #include "common/services/failure_context.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
@@ -86,12 +85,39 @@ bool CurrencyExists(const QString& code) {
     });
 }
 
+namespace {
+
+// The rate read (MAX(ACOTA_VALOR_COTA) of the currency's rate date) as a number of 4
+// decimals above 0, or the failure naming it with the currency and the rate's date.
+double usableRate(const QVariant& rate, const QString& code, const QString& rateDate) {
+    const QString column = QStringLiteral("GRLACOTA.ACOTA_VALOR_COTA");
+    const QString where = QStringLiteral("registro de cotação de %1 em %2")
+                              .arg(code.trimmed(), ShownDate(rateDate.trimmed()));
+    if (rate.isNull()) failNoValue(NullNumberText(column, where));
+    // A text is a number only in full ("abc" is none, never 0), read with "." or in the
+    // regional form.
+    double n = platform::NumberOfValue(rate);
+    if (rate.metaType().id() == QMetaType::QString && platform::IsTextNotANumber(n)) {
+        bool ok = false;
+        const double regional = readRegionalNumber(rate.toString(), &ok);
+        if (ok) n = regional;
+    }
+    if (const auto invalid = InvalidNumber(n, column, where)) failNoValue(*invalid);
+    n = RoundedNumber(n, 4);
+    if (n < 0.0) failNoValue(NegativeNumberText(n, column, where));
+    if (n == 0.0) failNoValue(ZeroNumberText(column, where));
+    return n;
+}
+
+}  // namespace
+
 double ExchangeRate(const QString& code, const QString& date) {
     return InContext(QStringLiteral("Erro na obtenção da cotação da moeda: ") + code, [&] {
         const QString day = dateAsNumber(date);
         const platform::RowSet rows = session().db().read(
             QStringLiteral("SELECT ACOTA_MOEDA_COTA,"
-                           "MAX(ACOTA_VALOR_COTA) AS COTACAO "
+                           "MAX(ACOTA_VALOR_COTA) AS COTACAO, "
+                           "MAX(ACOTA_DATA_COTA) AS DATA_COTA "
                            "FROM GRLACOTA "
                            "WHERE ACOTA_MOEDA_COTA = ? "
                            "AND ACOTA_DATA_COTA IN (SELECT MAX(ACOTA_DATA_COTA) FROM "
@@ -101,9 +127,18 @@ double ExchangeRate(const QString& code, const QString& date) {
                            " ORDER BY ACOTA_MOEDA_COTA "),
             {code, code, day});
         if (rows.isEmpty()) return 1.0;
-        const QVariant rate = rows.value(rows.rowCount() - 1, QStringLiteral("COTACAO"));
-        return rate.isNull() ? 1.0 : ToCurrency(rate);
+        const int last = rows.rowCount() - 1;
+        return usableRate(rows.value(last, QStringLiteral("COTACAO")), code,
+                          rows.text(last, QStringLiteral("DATA_COTA")));
     });
+}
+
+double CheckedConversion(double converted, const QString& targetCode, const QString& sourceCode) {
+    if (std::isfinite(converted)) return converted;
+    throw FailureInContext(
+        platform::ErrorInfo{6, QStringLiteral("Estouro"), QStringLiteral("custo-orcado"), {}},
+        QStringLiteral("Erro na conversão de Moeda: ") + sourceCode + QStringLiteral(" para ") +
+            targetCode);
 }
 
 double ConvertCurrency(const QString& targetCode, const QString& sourceCode, double value,
@@ -111,17 +146,8 @@ double ConvertCurrency(const QString& targetCode, const QString& sourceCode, dou
     if (padTo(targetCode, 5) == padTo(sourceCode, 5)) return value;
     const double targetRate = ExchangeRate(targetCode, date);
     const double sourceRate = ExchangeRate(sourceCode, date);
-    if (!(targetRate > 0) || sourceRate == targetRate) return value;
-    const double converted = value * sourceRate / targetRate;
-    if (!std::isfinite(converted)) {
-        // Out of range: the value stays as it was, as for any failed conversion.
-        Reporter().error(
-            platform::ErrorInfo{6, QStringLiteral("Estouro"), QStringLiteral("custo-orcado"), {}},
-            QStringLiteral("Erro na conversão de Moeda: ") + sourceCode + QStringLiteral(" para ") +
-                targetCode);
-        return value;
-    }
-    return converted;
+    if (sourceRate == targetRate) return value;
+    return CheckedConversion(value * sourceRate / targetRate, targetCode, sourceCode);
 }
 
 }  // namespace common
