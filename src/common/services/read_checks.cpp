@@ -22,6 +22,10 @@ QString NullNumberText(const QString& column, const QString& where) {
     return QStringLiteral("Valor nulo na coluna %1 do %2").arg(column, where);
 }
 
+QString ZeroNumberText(const QString& column, const QString& where) {
+    return QStringLiteral("Valor zero na coluna %1 do %2").arg(column, where);
+}
+
 QString ItemWhere(const QString& item) { return QStringLiteral("item ") + item.trimmed(); }
 
 QString LeftOutMessage(const QStringList& texts) {
