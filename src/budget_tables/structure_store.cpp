@@ -64,10 +64,10 @@ StructureKey StructureKey::padded() const {
             common::KeyText(componentRevision, RevisionWidth)};
 }
 
-ProductStructureStore::ProductStructureStore(platform::Database& db, QString company, QString unit)
+StructureStore::StructureStore(platform::Database& db, QString company, QString unit)
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
-QVariantList ProductStructureStore::keyValues(const StructureKey& key) const {
+QVariantList StructureStore::keyValues(const StructureKey& key) const {
     const StructureKey k = key.padded();
     return {company_,   unit_,       k.product,          k.productRevision,
             k.sequence, k.component, k.componentRevision};
@@ -83,15 +83,15 @@ std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QSt
     return StructureItem{*read, common::ItemInactiveFlag(code) == common::ItemMark::Inactive};
 }
 
-StructureItemCheck ProductStructureStore::checkProduct(const QString& text) const {
+StructureItemCheck StructureStore::checkProduct(const QString& text) const {
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
     auto item = ReadStructureItem(db_, company_, unit_, common::KeyText(text, ItemWidth), true);
     if (!item) return {std::nullopt, ProductNotFoundMessage};
     return {item, {}};
 }
 
-StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
-                                                         const QString& product) const {
+StructureItemCheck StructureStore::checkComponent(const QString& text,
+                                                  const QString& product) const {
     const QString code = common::KeyText(text, ItemWidth);
     if (code.trimmed() == common::KeyText(product, ItemWidth).trimmed())
         return {std::nullopt, ComponentIsProductMessage};
@@ -101,11 +101,11 @@ StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
     return {item, {}};
 }
 
-bool ProductStructureStore::revisionExists(const QString& item, const QString& revision) const {
+bool StructureStore::revisionExists(const QString& item, const QString& revision) const {
     return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
-QString ProductStructureStore::SequenceText(const QString& typed) {
+QString StructureStore::SequenceText(const QString& typed) {
     const QString t = typed.trimmed();
     // The text's value as a currency amount (four decimals); a text that is no number
     // as a whole, a letter in it, has none.
@@ -114,7 +114,7 @@ QString ProductStructureStore::SequenceText(const QString& typed) {
     return (QStringLiteral("000") + t).right(SequenceWidth);
 }
 
-QString ProductStructureStore::QuantityMessage(const QString& typed, double* value) {
+QString StructureStore::QuantityMessage(const QString& typed, double* value) {
     const std::optional<double> q = common::ReadTypedNumber(typed);
     if (value) *value = q.value_or(0.0);
     if (!q || !(*q > 0.0)) return InvalidQuantityMessage;
@@ -122,11 +122,9 @@ QString ProductStructureStore::QuantityMessage(const QString& typed, double* val
     return {};
 }
 
-QString ProductStructureStore::QuantityText(double value) {
-    return common::FixedNumberText(value, 10);
-}
+QString StructureStore::QuantityText(double value) { return common::FixedNumberText(value, 10); }
 
-UnitCheck ProductStructureStore::checkUnit(const QString& unit, const QString& stockUnit) const {
+UnitCheck StructureStore::checkUnit(const QString& unit, const QString& stockUnit) const {
     if (unit.trimmed().isEmpty()) return {UnitBlankMessage, {}};
     const QString code = common::KeyText(unit, UnitWidth);
     const platform::RowSet rows = db_.read(
@@ -151,8 +149,7 @@ UnitCheck ProductStructureStore::checkUnit(const QString& unit, const QString& s
     return r;
 }
 
-std::optional<StructureLine> ProductStructureStore::find(const StructureKey& key,
-                                                         QString* image) const {
+std::optional<StructureLine> StructureStore::find(const StructureKey& key, QString* image) const {
     const common::ImagedRows read = common::ReadImagedRows(
         db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
     if (image) *image = read.image;
@@ -161,12 +158,12 @@ std::optional<StructureLine> ProductStructureStore::find(const StructureKey& key
     return lineOf(rows, 0);
 }
 
-double ProductStructureStore::ShownQuantity(const StructureLine& line, const QString& stockUnit) {
+double StructureStore::ShownQuantity(const StructureLine& line, const QString& stockUnit) {
     return line.quantity * factorOrOne(line.projectUnit, stockUnit);
 }
 
-std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& product,
-                                                              const QString& revision) const {
+std::vector<StructureBrowseRow> StructureStore::browse(const QString& product,
+                                                       const QString& revision) const {
     const platform::RowSet rows = db_.read(
         QStringLiteral(
             "SELECT EstruturaOrc.Sequencia AS SEQ, EstruturaOrc.Componente AS COMP, "
@@ -200,21 +197,20 @@ std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& pro
     return out;
 }
 
-std::optional<StructureLine> ProductStructureStore::previous(const QString& product,
-                                                             const QString& revision,
-                                                             QString* image) const {
+std::optional<StructureLine> StructureStore::previous(const QString& product,
+                                                      const QString& revision,
+                                                      QString* image) const {
     return neighbour(product, revision, false, image);
 }
 
-std::optional<StructureLine> ProductStructureStore::next(const QString& product,
-                                                         const QString& revision,
-                                                         QString* image) const {
+std::optional<StructureLine> StructureStore::next(const QString& product, const QString& revision,
+                                                  QString* image) const {
     return neighbour(product, revision, true, image);
 }
 
-std::optional<StructureLine> ProductStructureStore::neighbour(const QString& product,
-                                                              const QString& revision, bool forward,
-                                                              QString* image) const {
+std::optional<StructureLine> StructureStore::neighbour(const QString& product,
+                                                       const QString& revision, bool forward,
+                                                       QString* image) const {
     const QString found = common::NeighbourKey(
         db_, QStringLiteral("EstruturaOrc"), {QStringLiteral("Produto"), QStringLiteral("RevProd")},
         QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
@@ -231,7 +227,7 @@ std::optional<StructureLine> ProductStructureStore::neighbour(const QString& pro
     return lineOf(rows, 0);
 }
 
-QStringList ProductStructureStore::cyclePath(const StructureKey& key) const {
+QStringList StructureStore::cyclePath(const StructureKey& key) const {
     const StructureKey k = key.padded();
     const QString start = nodeText(k.product, k.productRevision);
     if (k.component.trimmed() == k.product.trimmed())
@@ -273,17 +269,17 @@ QStringList ProductStructureStore::cyclePath(const StructureKey& key) const {
     return {};
 }
 
-QString ProductStructureStore::CycleMessage(const QStringList& path) {
+QString StructureStore::CycleMessage(const QStringList& path) {
     return QStringLiteral("O produto passaria a conter a si mesmo (%1). Verifique e corrija")
         .arg(path.join(QStringLiteral(" > ")));
 }
 
-double ProductStructureStore::StoredQuantity(double typed, const QString& stockUnit,
-                                             const QString& projectUnit) {
+double StructureStore::StoredQuantity(double typed, const QString& stockUnit,
+                                      const QString& projectUnit) {
     return typed * factorOrOne(stockUnit, projectUnit);
 }
 
-QString ProductStructureStore::StoredQuantityMessage(double stored) {
+QString StructureStore::StoredQuantityMessage(double stored) {
     if (!(stored > 0.0)) return InvalidQuantityMessage;
     if (stored > StructureQuantityLimit) return QuantityTooLargeMessage;
     // The text the table gets must stand for the number: too many integer digits
@@ -305,8 +301,8 @@ QString ProductStructureStore::StoredQuantityMessage(double stored) {
     return {};
 }
 
-void ProductStructureStore::insertLine(const StructureKey& key, const QString& projectUnit,
-                                       double stored, const QString& stamp) {
+void StructureStore::insertLine(const StructureKey& key, const QString& projectUnit, double stored,
+                                const QString& stamp) {
     QVariantList params = keyValues(key);
     // Column order: the key has the sequence before the component.
     params << padTo(projectUnit, UnitWidth) << quantityText(stored) << common::ctx().userMatricula;
@@ -318,8 +314,8 @@ void ProductStructureStore::insertLine(const StructureKey& key, const QString& p
                 params);
 }
 
-int ProductStructureStore::updateLine(const StructureKey& key, const QString& projectUnit,
-                                      double stored, const QString& stamp) {
+int StructureStore::updateLine(const StructureKey& key, const QString& projectUnit, double stored,
+                               const QString& stamp) {
     QVariantList params{quantityText(stored), padTo(projectUnit, UnitWidth),
                         common::ctx().userMatricula};
     params << keyValues(key);
@@ -330,13 +326,13 @@ int ProductStructureStore::updateLine(const StructureKey& key, const QString& pr
                        params);
 }
 
-QString ProductStructureStore::image(const StructureKey& key) const {
+QString StructureStore::image(const StructureKey& key) const {
     return common::ReadRecordImage(
         db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
 }
 
-WriteResult ProductStructureStore::include(const StructureKey& key, const QString& projectUnit,
-                                           double typed, const QString& stockUnit) {
+WriteResult StructureStore::include(const StructureKey& key, const QString& projectUnit,
+                                    double typed, const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
     if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
@@ -358,8 +354,8 @@ WriteResult ProductStructureStore::include(const StructureKey& key, const QStrin
     return r;
 }
 
-WriteResult ProductStructureStore::alter(const StructureKey& key, const QString& projectUnit,
-                                         double typed, const QString& stockUnit) {
+WriteResult StructureStore::alter(const StructureKey& key, const QString& projectUnit, double typed,
+                                  const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
     if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
@@ -371,7 +367,7 @@ WriteResult ProductStructureStore::alter(const StructureKey& key, const QString&
     });
 }
 
-WriteResult ProductStructureStore::remove(const StructureKey& key) {
+WriteResult StructureStore::remove(const StructureKey& key) {
     return common::WriteInTransaction(db_, [&] {
         WriteResult r;
         r.deleted =

@@ -190,7 +190,7 @@ void frmConQvCoC::resetControls() {
 
 std::vector<common::ResultRow> frmConQvCoC::costedRows(CostQuery& q, const calculation::WorkRow& w,
                                                        const QString& level, bool firstPass) {
-    StructureStore& s = store();
+    StructureInquiryStore& s = store();
     common::ResultRow line =
         costed_structure::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));
     const std::vector<calculation::StandardCostRow> budget =
@@ -265,7 +265,7 @@ void frmConQvCoC::query(common::ResultTable& table) {
 
     table.setParameters(std::move(params));
 
-    StructureStore& s = store();
+    StructureInquiryStore& s = store();
     // The components' budgets are read beside their items, and the walk's beside it.
     s.openReaders(chkExplodir->isChecked() ? 2 : 1);
     QStringList cycle;
