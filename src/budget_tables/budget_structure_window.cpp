@@ -15,20 +15,10 @@
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/statement.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {
-
-namespace {
-
-// The red of the inactive components in the browse grid.
-
-QString withoutTrailingBlanks(QString text) {
-    while (text.endsWith(u' ')) text.chop(1);
-    return text;
-}
-
-}  // namespace
 
 frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     : MaintenanceWindow(QStringLiteral("frmMovQvTabEst"), 216, parent) {
@@ -399,8 +389,8 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
                                   row.stockUnit,
                                   StructureStore::QuantityText(row.quantity),
                                   row.projectUnit,
-                                  withoutTrailingBlanks(row.description),
-                                  withoutTrailingBlanks(row.user),
+                                  common::RightTrimmed(row.description),
+                                  common::RightTrimmed(row.user),
                                   row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
                                   SortKeyNumber(row.quantity, 10),
                                   row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};

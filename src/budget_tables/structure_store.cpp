@@ -19,7 +19,7 @@ using common::padTo;
 
 namespace {
 
-const QString kKeyCondition = QStringLiteral(
+const QString kStructureKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND Produto = ? AND RevProd = ? "
     "   AND Sequencia = ? AND Componente = ? AND RevComp = ? ");
 
@@ -151,7 +151,7 @@ UnitCheck StructureStore::checkUnit(const QString& unit, const QString& stockUni
 
 std::optional<StructureLine> StructureStore::find(const StructureKey& key, QString* image) const {
     const common::ImagedRows read = common::ReadImagedRows(
-        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kStructureKeyCondition, keyValues(key));
     if (image) *image = read.image;
     const platform::RowSet& rows = read.rows;
     if (rows.isEmpty()) return std::nullopt;
@@ -322,13 +322,13 @@ int StructureStore::updateLine(const StructureKey& key, const QString& projectUn
     return db_.execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = ?, UnidProjeto = ?, "
                                       "DataAtual = %1, CodigoMatricula = ?")
                                .arg(stamp) +
-                           kKeyCondition,
+                           kStructureKeyCondition,
                        params);
 }
 
 QString StructureStore::image(const StructureKey& key) const {
     return common::ReadRecordImage(
-        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kStructureKeyCondition, keyValues(key));
 }
 
 WriteResult StructureStore::include(const StructureKey& key, const QString& projectUnit,
@@ -370,8 +370,8 @@ WriteResult StructureStore::alter(const StructureKey& key, const QString& projec
 WriteResult StructureStore::remove(const StructureKey& key) {
     return common::WriteInTransaction(db_, [&] {
         WriteResult r;
-        r.deleted =
-            db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kStructureKeyCondition,
+                                keyValues(key));
         return r;
     });
 }

@@ -13,7 +13,7 @@ QStringView withoutRightBlanks(QStringView code) {
     return code.left(n);
 }
 
-QString keyOf(QStringView from, QStringView to) {
+QString conversionKey(QStringView from, QStringView to) {
     const QStringView origin = withoutRightBlanks(from);
     const QStringView destination = withoutRightBlanks(to);
     QString key;
@@ -33,14 +33,14 @@ bool UnitFactors::load(platform::Database& db) {
     // their right); of two rows that then agree the greater factor stands, as MAX takes it.
     for (const QVariantList& r : rows.rows()) {
         if (r[2].isNull()) continue;
-        const QString key = keyOf(r[0].toString(), r[1].toString());
+        const QString key = conversionKey(r[0].toString(), r[1].toString());
         factors_.insert(key, std::max(r[2].toDouble(), factors_.value(key, r[2].toDouble())));
     }
     return true;
 }
 
 double UnitFactors::projectToStock(const QString& projectUnit, const QString& stockUnit) const {
-    const auto it = factors_.constFind(keyOf(projectUnit, stockUnit));
+    const auto it = factors_.constFind(conversionKey(projectUnit, stockUnit));
     return ProjectToStock(projectUnit, stockUnit, it == factors_.constEnd() ? QVariant() : *it);
 }
 
