@@ -127,7 +127,17 @@ void AuthorisationDialog::Incluir() {
         cmdFim->setFocus();
 }
 
-void AuthorisationDialog::tellChanged(int users) {
+void AuthorisationDialog::writeAndTell(
+    const std::function<AccessWriteResult(const QStringList& consent)>& write) {
+    const auto written = WithLastRowConsent(write);
+    if (!written) return;
+    const WriteResult& result = *written;
+    if (!result.ok()) {
+        platform::showMessage(result.message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return;
+    }
+    common::windowService().announceChange(QStringLiteral("AUTORIZAMATQV"), this);
+    const int users = result.updated;
     platform::showMessage(users == 1 ? QStringLiteral("Autorizações gravadas: 1 usuário alterado.")
                                      : QStringLiteral("Autorizações gravadas: %1 usuários "
                                                       "alterados.")
@@ -185,16 +195,7 @@ void frmTabQVPerCop::write() {
         return;
     }
     if (!Confirmed(CopyQuestion(plan))) return;
-    const auto written =
-        WithLastRowConsent([&](const QStringList& consent) { return store_->copy(plan, consent); });
-    if (!written) return;
-    const WriteResult& result = *written;
-    if (!result.ok()) {
-        platform::showMessage(result.message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-        return;
-    }
-    common::windowService().announceChange(QStringLiteral("AUTORIZAMATQV"), this);
-    tellChanged(result.updated);
+    writeAndTell([&](const QStringList& consent) { return store_->copy(plan, consent); });
 }
 
 // ----- Module
@@ -250,16 +251,7 @@ void frmTabQVPerMod::write() {
                                                    : QStringLiteral("3");
     const ModulePlan plan = store_->planModule(txtCodigo->text(), digit);
     if (!Confirmed(ModuleQuestion(plan))) return;
-    const auto written = WithLastRowConsent(
-        [&](const QStringList& consent) { return store_->grantModule(plan, consent); });
-    if (!written) return;
-    const WriteResult& result = *written;
-    if (!result.ok()) {
-        platform::showMessage(result.message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-        return;
-    }
-    common::windowService().announceChange(QStringLiteral("AUTORIZAMATQV"), this);
-    tellChanged(result.updated);
+    writeAndTell([&](const QStringList& consent) { return store_->grantModule(plan, consent); });
 }
 
 }  // namespace access_control

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "access/access_store.h"
@@ -35,8 +37,10 @@ class AuthorisationDialog : public common::ChildWindow {
     void declareDialogButtons(const QString& includeHint);
     // "&Incluir" after the fields' checks.
     virtual void write() = 0;
-    // The closing message: how many users were changed.
-    static void tellChanged(int users);
+    // Runs the write with the user's consent to leave users without any row
+    // (WithLastRowConsent): a refusal is told; a write done is announced to the windows
+    // showing the authorisations and closes with how many users were changed.
+    void writeAndTell(const std::function<AccessWriteResult(const QStringList& consent)>& write);
 
     std::unique_ptr<AuthorisationStore> store_;
 

@@ -21,14 +21,15 @@ using common::padTo;
 
 namespace {
 
-const QString kColumns = QStringLiteral(
+const QString kApplicationColumns = QStringLiteral(
     "AORPR_EMPRESA, AORPR_UNIDADE, AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
     "AORPR_DT_ULT_ATUAL, AORPR_QTD_ORCADA, AORPR_TIPO, AORPR_DT_ORCAMENTO");
-const QString kKeyCondition = QStringLiteral(
+const QString kApplicationKeyCondition = QStringLiteral(
     " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND AORPR_APLICACAO = ? "
     "   AND AORPR_COD_PRODUTO = ? AND AORPR_REV_PRODUTO = ? ");
 // The record of one line, as shown and as read again by a write.
-const QString kRecord = QStringLiteral("SELECT * FROM ORCAORPR") + kKeyCondition;
+const QString kApplicationRecord =
+    QStringLiteral("SELECT * FROM ORCAORPR") + kApplicationKeyCondition;
 
 // The lock of one write on the application's lines.
 class ApplicationLock : public RecordLock {
@@ -115,8 +116,8 @@ bool ApplicationBudgetStore::revisionExists(const QString& item, const QString& 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::load(const ApplicationBudgetKey& key,
                                                                  QString* image) {
     const ApplicationBudgetKey k = key.padded();
-    const common::ImagedRows read =
-        common::ReadImagedRows(db_, kRecord, {company_, unit_, k.application, k.item, k.revision});
+    const common::ImagedRows read = common::ReadImagedRows(
+        db_, kApplicationRecord, {company_, unit_, k.application, k.item, k.revision});
     if (image) *image = read.image;
     loaded_ = rowOf(read.rows);
     return loaded_;
@@ -192,7 +193,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
 
 QString ApplicationBudgetStore::image(const ApplicationBudgetKey& key) const {
     const ApplicationBudgetKey k = key.padded();
-    return common::ReadRecordImage(db_, kRecord,
+    return common::ReadRecordImage(db_, kApplicationRecord,
                                    {company_, unit_, k.application, k.item, k.revision});
 }
 
@@ -204,9 +205,9 @@ WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, dou
             ItemBudgetStore::limitMessage(quantity, {}), lock, ApplicationInUseMessage, TodayText,
             [&](const QString& today) {
                 // Read again under the lock: another workstation may have stored the key.
-                if (!db_.read(
-                            QStringLiteral("SELECT AORPR_APLICACAO FROM ORCAORPR") + kKeyCondition,
-                            {company_, unit_, k.application, k.item, k.revision})
+                if (!db_.read(QStringLiteral("SELECT AORPR_APLICACAO FROM ORCAORPR") +
+                                  kApplicationKeyCondition,
+                              {company_, unit_, k.application, k.item, k.revision})
                          .isEmpty())
                     return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
                 db_.execute(
@@ -234,20 +235,21 @@ WriteResult ApplicationBudgetStore::alter(const ApplicationBudgetKey& key, doubl
         ItemBudgetStore::limitMessage(quantity, {}), lock, ApplicationInUseMessage, [&] {
             WriteResult r;
             const QVariantList keyValues{company_, unit_, k.application, k.item, k.revision};
-            const auto stored = rowOf(db_.read(QStringLiteral("SELECT ") + kColumns +
-                                                   QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
-                                               keyValues));
+            const auto stored =
+                rowOf(db_.read(QStringLiteral("SELECT ") + kApplicationColumns +
+                                   QStringLiteral(" FROM ORCAORPR") + kApplicationKeyCondition,
+                               keyValues));
             if (!stored) return NotWritten(WriteOutcome::NothingLoaded);
             if (sameQuantity(stored->quantity, quantity)) {
                 // The same quantity keeps its date of last update.
-                r.updated = db_.execute(
-                    QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?") + kKeyCondition,
-                    QVariantList{common::DecText3x14(quantity)} + keyValues);
+                r.updated = db_.execute(QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?") +
+                                            kApplicationKeyCondition,
+                                        QVariantList{common::DecText3x14(quantity)} + keyValues);
             } else {
                 r.updated = db_.execute(
                     QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?, "
                                    "AORPR_DT_ULT_ATUAL = ?") +
-                        kKeyCondition,
+                        kApplicationKeyCondition,
                     QVariantList{common::DecText3x14(quantity), TodayText()} + keyValues);
             }
             return r;
@@ -259,8 +261,9 @@ WriteResult ApplicationBudgetStore::remove(const ApplicationBudgetKey& key) {
     ApplicationLock lock(db_, k.application);
     const WriteResult r = LockedWrite({}, lock, ApplicationInUseMessage, [&] {
         WriteResult deleted;
-        deleted.deleted = db_.execute(QStringLiteral("DELETE FROM ORCAORPR") + kKeyCondition,
-                                      {company_, unit_, k.application, k.item, k.revision});
+        deleted.deleted =
+            db_.execute(QStringLiteral("DELETE FROM ORCAORPR") + kApplicationKeyCondition,
+                        {company_, unit_, k.application, k.item, k.revision});
         return deleted;
     });
     // Committed: the record shown is gone.

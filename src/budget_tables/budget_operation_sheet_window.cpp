@@ -21,11 +21,6 @@ namespace budget_tables {
 
 namespace {
 
-QString withoutTrailingBlanks(QString text) {
-    while (text.endsWith(u' ')) text.chop(1);
-    return text;
-}
-
 // A number of the grid: thousands separated, the decimals given.
 QString gridNumber(double value, int decimals) { return common::FixedNumberText(value, decimals); }
 
@@ -423,8 +418,8 @@ void frmMovQvTabFop::fillBrowse(common::ResultTable& table) {
         if (!table.append(QStringList{
                 OperationSheetStore::OperationDisplay(row.operation), row.subcentre,
                 gridNumber(row.batch, 3), gridNumber(row.setupTime, 2), gridNumber(row.runTime, 2),
-                QString::number(row.operators), withoutTrailingBlanks(row.subcentreDescription),
-                withoutTrailingBlanks(row.user),
+                QString::number(row.operators), common::RightTrimmed(row.subcentreDescription),
+                common::RightTrimmed(row.user),
                 row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")), row.operation,
                 SortKeyNumber(row.batch, 3), SortKeyNumber(row.setupTime, 2),
                 SortKeyNumber(row.runTime, 2), QString::number(row.operators),

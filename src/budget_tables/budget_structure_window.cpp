@@ -15,20 +15,10 @@
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/statement.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {
-
-namespace {
-
-// The red of the inactive components in the browse grid.
-
-QString withoutTrailingBlanks(QString text) {
-    while (text.endsWith(u' ')) text.chop(1);
-    return text;
-}
-
-}  // namespace
 
 frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     : MaintenanceWindow(QStringLiteral("frmMovQvTabEst"), 216, parent) {
@@ -295,7 +285,7 @@ bool frmMovQvTabEst::checkComponentRevision() {
 }
 
 bool frmMovQvTabEst::checkSequence() {
-    const QString sequence = ProductStructureStore::SequenceText(txtSequencia->text());
+    const QString sequence = StructureStore::SequenceText(txtSequencia->text());
     txtSequencia->setText(sequence);
     // The earlier keys are confirmed again, every one of them, each saying why it
     // refuses; any refusal ends the check.
@@ -332,9 +322,9 @@ bool frmMovQvTabEst::checkSequence() {
 
 bool frmMovQvTabEst::checkQuantity() {
     double value = 0.0;
-    const QString message = ProductStructureStore::QuantityMessage(txtQuantidade->text(), &value);
+    const QString message = StructureStore::QuantityMessage(txtQuantidade->text(), &value);
     if (!message.isEmpty()) return refuse(txtQuantidade, message);
-    txtQuantidade->setText(ProductStructureStore::QuantityText(value));
+    txtQuantidade->setText(StructureStore::QuantityText(value));
     advance({txtUnidMedida});
     return true;
 }
@@ -385,8 +375,8 @@ void frmMovQvTabEst::ShowStructureRow(const StructureLine& line) {
     // The component's labels and stock unit for the quantity shown.
     replay(txtComponente);
     showUnit(line.projectUnit);
-    txtQuantidade->setText(ProductStructureStore::QuantityText(
-        ProductStructureStore::ShownQuantity(line, lblDescUnidMedidaC->text())));
+    txtQuantidade->setText(StructureStore::QuantityText(
+        StructureStore::ShownQuantity(line, lblDescUnidMedidaC->text())));
 }
 
 void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
@@ -397,10 +387,10 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
                                   row.component,
                                   row.componentRevision,
                                   row.stockUnit,
-                                  ProductStructureStore::QuantityText(row.quantity),
+                                  StructureStore::QuantityText(row.quantity),
                                   row.projectUnit,
-                                  withoutTrailingBlanks(row.description),
-                                  withoutTrailingBlanks(row.user),
+                                  common::RightTrimmed(row.description),
+                                  common::RightTrimmed(row.user),
                                   row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
                                   SortKeyNumber(row.quantity, 10),
                                   row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};

@@ -80,7 +80,7 @@ class frmMovQvTabEst : public MaintenanceWindow {
     StructureKey key() const;
     double typedQuantity() const;
 
-    std::unique_ptr<ProductStructureStore> store_;
+    std::unique_ptr<StructureStore> store_;
 };
 
 }  // namespace budget_tables

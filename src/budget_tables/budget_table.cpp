@@ -14,7 +14,7 @@ using common::padTo;
 
 namespace {
 
-const QString kKeyCondition = QStringLiteral(
+const QString kBudgetKeyCondition = QStringLiteral(
     " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? ");
 
 QVariantList keyValues(const BudgetKey& key) {
@@ -34,7 +34,7 @@ BudgetKey BudgetKey::padded() const {
 
 std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key, const QString& component,
                                                QString* image) const {
-    QString sql = QStringLiteral("SELECT * FROM ORCAORCA") + kKeyCondition;
+    QString sql = QStringLiteral("SELECT * FROM ORCAORCA") + kBudgetKeyCondition;
     QVariantList params = keyValues(key);
     if (!component.isEmpty()) {
         sql += QStringLiteral(" AND AORCA_COMPONENTE = ? ");
@@ -48,8 +48,8 @@ std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key, const QStri
 }
 
 QString BudgetTable::image(const BudgetKey& key) const {
-    return common::ReadRecordImage(db_, QStringLiteral("SELECT * FROM ORCAORCA") + kKeyCondition,
-                                   keyValues(key));
+    return common::ReadRecordImage(
+        db_, QStringLiteral("SELECT * FROM ORCAORCA") + kBudgetKeyCondition, keyValues(key));
 }
 
 QString BudgetValueText(double value) {
@@ -77,7 +77,7 @@ int BudgetTable::updateRow(const BudgetKey& key, const QString& component, const
     return db_.execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = ?, "
                                       "AORCA_DT_ULT_ATUAL = ?, AORCA_VALOR_UNI_01 = ?, "
                                       "AORCA_VALOR_UNI_02 = ?, AORCA_VALOR_UNI_03 = ?") +
-                           kKeyCondition + QStringLiteral(" AND AORCA_COMPONENTE = ? "),
+                           kBudgetKeyCondition + QStringLiteral(" AND AORCA_COMPONENTE = ? "),
                        params);
 }
 
@@ -87,18 +87,19 @@ int BudgetTable::updateQuantity(const BudgetKey& key, const QString& component,
     params << fullKeyValues(key, component);
     return db_.execute(
         QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = ?, AORCA_DT_ULT_ATUAL = ?") +
-            kKeyCondition + QStringLiteral(" AND AORCA_COMPONENTE = ? "),
+            kBudgetKeyCondition + QStringLiteral(" AND AORCA_COMPONENTE = ? "),
         params);
 }
 
 int BudgetTable::deleteRow(const BudgetKey& key, const QString& component) {
-    return db_.execute(QStringLiteral("DELETE FROM ORCAORCA") + kKeyCondition +
+    return db_.execute(QStringLiteral("DELETE FROM ORCAORCA") + kBudgetKeyCondition +
                            QStringLiteral(" AND AORCA_COMPONENTE = ? "),
                        fullKeyValues(key, component));
 }
 
 int BudgetTable::deleteBudget(const BudgetKey& key) {
-    return db_.execute(QStringLiteral("DELETE FROM ORCAORCA") + kKeyCondition, keyValues(key));
+    return db_.execute(QStringLiteral("DELETE FROM ORCAORCA") + kBudgetKeyCondition,
+                       keyValues(key));
 }
 
 int BudgetTable::resetResults(const BudgetKey& key, const QString& company, const QString& unit) {

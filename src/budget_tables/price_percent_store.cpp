@@ -26,7 +26,7 @@ PricePair storedPair(const PricePair& pair) {
 }
 
 // The record of one pair (its lines), as shown and as read again by a write.
-const QString kRecord = QStringLiteral("SELECT * FROM PercFamPV WHERE ") + kPairCondition;
+const QString kPercentRecord = QStringLiteral("SELECT * FROM PercFamPV WHERE ") + kPairCondition;
 
 // The lock of one write on the family's percentages.
 RecordLock familyLock(platform::Database& db, const PricePair& p) {
@@ -145,7 +145,7 @@ std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair, QString
     const PricePair p = storedPair(pair);
     // The lines in order, and the image of them (in any order): one read.
     const common::ImagedRows read =
-        common::ReadImagedRows(db_, kRecord + QStringLiteral(" ORDER BY LINHA"),
+        common::ReadImagedRows(db_, kPercentRecord + QStringLiteral(" ORDER BY LINHA"),
                                {company_, unit_, p.family, p.priceTable});
     if (image) *image = read.image;
     const platform::RowSet& rows = read.rows;
@@ -307,7 +307,7 @@ WriteResult PricePercentStore::alter(const PricePair& pair, const QString& curre
 
 QString PricePercentStore::image(const PricePair& pair) const {
     const PricePair p = storedPair(pair);
-    return common::ReadRecordImage(db_, kRecord, {company_, unit_, p.family, p.priceTable});
+    return common::ReadRecordImage(db_, kPercentRecord, {company_, unit_, p.family, p.priceTable});
 }
 
 WriteResult PricePercentStore::writePair(

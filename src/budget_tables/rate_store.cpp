@@ -14,7 +14,7 @@ using common::padTo;
 
 namespace {
 
-const QString kColumns = QStringLiteral(
+const QString kRateColumns = QStringLiteral(
     "SELECT ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_DATA_FINAL, ATAXA_COMPONENTE, "
     "ATAXA_DT_ULT_ATUAL, ATAXA_VALOR_01, ATAXA_VALOR_02, ATAXA_VALOR_03 FROM ORCATAXA ");
 
@@ -25,7 +25,7 @@ const QString kPeriodCondition = QStringLiteral(
 
 // The record a start selects (every period of the sub-centre beginning on it), as shown
 // and as read again by a write.
-const QString kRecord = QStringLiteral(
+const QString kRateRecord = QStringLiteral(
     "SELECT * FROM ORCATAXA WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? "
     " AND ATAXA_SUBCENTRO = ? AND ATAXA_DATA_INICIO = ? ");
 
@@ -117,7 +117,7 @@ PeriodVerdict RateStore::checkPeriod(const RatePeriod& period) const {
 }
 
 std::vector<RateRow> RateStore::read(const QString& where, const QVariantList& params) const {
-    return rateRowsOf(db_.read(kColumns + QStringLiteral(" WHERE ") + where, params));
+    return rateRowsOf(db_.read(kRateColumns + QStringLiteral(" WHERE ") + where, params));
 }
 
 std::vector<RateRow> RateStore::load(const RatePeriod& period, QString* image) const {
@@ -125,7 +125,7 @@ std::vector<RateRow> RateStore::load(const RatePeriod& period, QString* image) c
     // The record the start selects, read once: the period's rows shown, in component
     // order, and the image of them all (in any order).
     const common::ImagedRows read =
-        common::ReadImagedRows(db_, kRecord + QStringLiteral(" ORDER BY ATAXA_COMPONENTE"),
+        common::ReadImagedRows(db_, kRateRecord + QStringLiteral(" ORDER BY ATAXA_COMPONENTE"),
                                {company_, unit_, p.subcentre, p.start});
     if (image) *image = read.image;
     std::vector<RateRow> rows = rateRowsOf(read.rows);
@@ -135,7 +135,7 @@ std::vector<RateRow> RateStore::load(const RatePeriod& period, QString* image) c
 
 QString RateStore::image(const RatePeriod& period) const {
     const RatePeriod p = period.padded();
-    return common::ReadRecordImage(db_, kRecord, {company_, unit_, p.subcentre, p.start});
+    return common::ReadRecordImage(db_, kRateRecord, {company_, unit_, p.subcentre, p.start});
 }
 
 std::vector<RateRow> RateStore::previous(const QString& subcentre, QString* image) const {

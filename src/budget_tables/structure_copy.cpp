@@ -118,7 +118,7 @@ class StructureCopy {
             return false;
         }
         if (line.quantity != 0.0 &&
-            !ProductStructureStore::StoredQuantityMessage(line.quantity).isEmpty()) {
+            !StructureStore::StoredQuantityMessage(line.quantity).isEmpty()) {
             result_.oversized << pathText(key);
             return false;
         }
@@ -175,7 +175,7 @@ class StructureCopy {
     }
 
     platform::Database& db_;
-    ProductStructureStore store_;
+    StructureStore store_;
     const StructureCopyRequest& request_;
     QString stamp_;
     QSet<QString> expanded_;

@@ -19,7 +19,7 @@ using common::padTo;
 
 namespace {
 
-const QString kKeyCondition = QStringLiteral(
+const QString kStructureKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND Produto = ? AND RevProd = ? "
     "   AND Sequencia = ? AND Componente = ? AND RevComp = ? ");
 
@@ -67,10 +67,10 @@ StructureKey StructureKey::padded() const {
             common::KeyText(componentRevision, RevisionWidth)};
 }
 
-ProductStructureStore::ProductStructureStore(platform::Database& db, QString company, QString unit)
+StructureStore::StructureStore(platform::Database& db, QString company, QString unit)
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
-QVariantList ProductStructureStore::keyValues(const StructureKey& key) const {
+QVariantList StructureStore::keyValues(const StructureKey& key) const {
     const StructureKey k = key.padded();
     return {company_,   unit_,       k.product,          k.productRevision,
             k.sequence, k.component, k.componentRevision};
@@ -86,15 +86,15 @@ std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QSt
     return StructureItem{*read, common::ItemInactiveFlag(code) == common::ItemMark::Inactive};
 }
 
-StructureItemCheck ProductStructureStore::checkProduct(const QString& text) const {
+StructureItemCheck StructureStore::checkProduct(const QString& text) const {
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
     auto item = ReadStructureItem(db_, company_, unit_, common::KeyText(text, ItemWidth), true);
     if (!item) return {std::nullopt, ProductNotFoundMessage};
     return {item, {}};
 }
 
-StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
-                                                         const QString& product) const {
+StructureItemCheck StructureStore::checkComponent(const QString& text,
+                                                  const QString& product) const {
     const QString code = common::KeyText(text, ItemWidth);
     if (code.trimmed() == common::KeyText(product, ItemWidth).trimmed())
         return {std::nullopt, ComponentIsProductMessage};
@@ -104,11 +104,11 @@ StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
     return {item, {}};
 }
 
-bool ProductStructureStore::revisionExists(const QString& item, const QString& revision) const {
+bool StructureStore::revisionExists(const QString& item, const QString& revision) const {
     return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
-QString ProductStructureStore::SequenceText(const QString& typed) {
+QString StructureStore::SequenceText(const QString& typed) {
     const QString t = typed.trimmed();
     // The text's value as a currency amount (four decimals); a text that is no number
     // as a whole, a letter in it, has none.
@@ -117,7 +117,7 @@ QString ProductStructureStore::SequenceText(const QString& typed) {
     return (QStringLiteral("000") + t).right(SequenceWidth);
 }
 
-QString ProductStructureStore::QuantityMessage(const QString& typed, double* value) {
+QString StructureStore::QuantityMessage(const QString& typed, double* value) {
     const std::optional<double> q = common::ReadTypedNumber(typed);
     if (value) *value = q.value_or(0.0);
     if (!q || !(*q > 0.0)) return InvalidQuantityMessage;
@@ -125,11 +125,9 @@ QString ProductStructureStore::QuantityMessage(const QString& typed, double* val
     return {};
 }
 
-QString ProductStructureStore::QuantityText(double value) {
-    return common::FixedNumberText(value, 10);
-}
+QString StructureStore::QuantityText(double value) { return common::FixedNumberText(value, 10); }
 
-UnitCheck ProductStructureStore::checkUnit(const QString& unit, const QString& stockUnit) const {
+UnitCheck StructureStore::checkUnit(const QString& unit, const QString& stockUnit) const {
     if (unit.trimmed().isEmpty()) return {UnitBlankMessage, {}};
     const QString code = common::KeyText(unit, UnitWidth);
     const platform::RowSet rows = db_.read(
@@ -154,22 +152,21 @@ UnitCheck ProductStructureStore::checkUnit(const QString& unit, const QString& s
     return r;
 }
 
-std::optional<StructureLine> ProductStructureStore::find(const StructureKey& key,
-                                                         QString* image) const {
+std::optional<StructureLine> StructureStore::find(const StructureKey& key, QString* image) const {
     const common::ImagedRows read = common::ReadImagedRows(
-        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kStructureKeyCondition, keyValues(key));
     if (image) *image = read.image;
     const platform::RowSet& rows = read.rows;
     if (rows.isEmpty()) return std::nullopt;
     return lineOf(rows, 0);
 }
 
-double ProductStructureStore::ShownQuantity(const StructureLine& line, const QString& stockUnit) {
+double StructureStore::ShownQuantity(const StructureLine& line, const QString& stockUnit) {
     return line.quantity * factorOf(line.projectUnit, stockUnit);
 }
 
-std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& product,
-                                                              const QString& revision) const {
+std::vector<StructureBrowseRow> StructureStore::browse(const QString& product,
+                                                       const QString& revision) const {
     const platform::RowSet rows = db_.read(
         QStringLiteral(
             "SELECT EstruturaOrc.Sequencia AS SEQ, EstruturaOrc.Componente AS COMP, "
@@ -203,21 +200,20 @@ std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& pro
     return out;
 }
 
-std::optional<StructureLine> ProductStructureStore::previous(const QString& product,
-                                                             const QString& revision,
-                                                             QString* image) const {
+std::optional<StructureLine> StructureStore::previous(const QString& product,
+                                                      const QString& revision,
+                                                      QString* image) const {
     return neighbour(product, revision, false, image);
 }
 
-std::optional<StructureLine> ProductStructureStore::next(const QString& product,
-                                                         const QString& revision,
-                                                         QString* image) const {
+std::optional<StructureLine> StructureStore::next(const QString& product, const QString& revision,
+                                                  QString* image) const {
     return neighbour(product, revision, true, image);
 }
 
-std::optional<StructureLine> ProductStructureStore::neighbour(const QString& product,
-                                                              const QString& revision, bool forward,
-                                                              QString* image) const {
+std::optional<StructureLine> StructureStore::neighbour(const QString& product,
+                                                       const QString& revision, bool forward,
+                                                       QString* image) const {
     const QString found = common::NeighbourKey(
         db_, QStringLiteral("EstruturaOrc"), {QStringLiteral("Produto"), QStringLiteral("RevProd")},
         QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
@@ -234,7 +230,7 @@ std::optional<StructureLine> ProductStructureStore::neighbour(const QString& pro
     return lineOf(rows, 0);
 }
 
-QStringList ProductStructureStore::cyclePath(const StructureKey& key) const {
+QStringList StructureStore::cyclePath(const StructureKey& key) const {
     const StructureKey k = key.padded();
     const QString start = nodeText(k.product, k.productRevision);
     if (k.component.trimmed() == k.product.trimmed())
@@ -276,17 +272,17 @@ QStringList ProductStructureStore::cyclePath(const StructureKey& key) const {
     return {};
 }
 
-QString ProductStructureStore::CycleMessage(const QStringList& path) {
+QString StructureStore::CycleMessage(const QStringList& path) {
     return QStringLiteral("O produto passaria a conter a si mesmo (%1). Verifique e corrija")
         .arg(path.join(QStringLiteral(" > ")));
 }
 
-double ProductStructureStore::StoredQuantity(double typed, const QString& stockUnit,
-                                             const QString& projectUnit) {
+double StructureStore::StoredQuantity(double typed, const QString& stockUnit,
+                                      const QString& projectUnit) {
     return typed * factorOf(stockUnit, projectUnit);
 }
 
-QString ProductStructureStore::StoredQuantityMessage(double stored) {
+QString StructureStore::StoredQuantityMessage(double stored) {
     if (!(stored > 0.0)) return InvalidQuantityMessage;
     if (stored > StructureQuantityLimit) return QuantityTooLargeMessage;
     // The text the table gets must stand for the number: too many integer digits
@@ -308,8 +304,8 @@ QString ProductStructureStore::StoredQuantityMessage(double stored) {
     return {};
 }
 
-void ProductStructureStore::insertLine(const StructureKey& key, const QString& projectUnit,
-                                       double stored, const QString& stamp) {
+void StructureStore::insertLine(const StructureKey& key, const QString& projectUnit, double stored,
+                                const QString& stamp) {
     QVariantList params = keyValues(key);
     // Column order: the key has the sequence before the component.
     params << padTo(projectUnit, UnitWidth) << quantityText(stored) << common::ctx().userMatricula;
@@ -321,25 +317,25 @@ void ProductStructureStore::insertLine(const StructureKey& key, const QString& p
                 params);
 }
 
-int ProductStructureStore::updateLine(const StructureKey& key, const QString& projectUnit,
-                                      double stored, const QString& stamp) {
+int StructureStore::updateLine(const StructureKey& key, const QString& projectUnit, double stored,
+                               const QString& stamp) {
     QVariantList params{quantityText(stored), padTo(projectUnit, UnitWidth),
                         common::ctx().userMatricula};
     params << keyValues(key);
     return db_.execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = ?, UnidProjeto = ?, "
                                       "DataAtual = %1, CodigoMatricula = ?")
                                .arg(stamp) +
-                           kKeyCondition,
+                           kStructureKeyCondition,
                        params);
 }
 
-QString ProductStructureStore::image(const StructureKey& key) const {
+QString StructureStore::image(const StructureKey& key) const {
     return common::ReadRecordImage(
-        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+        db_, QStringLiteral("SELECT * FROM EstruturaOrc") + kStructureKeyCondition, keyValues(key));
 }
 
-WriteResult ProductStructureStore::include(const StructureKey& key, const QString& projectUnit,
-                                           double typed, const QString& stockUnit) {
+WriteResult StructureStore::include(const StructureKey& key, const QString& projectUnit,
+                                    double typed, const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
     if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
@@ -361,8 +357,8 @@ WriteResult ProductStructureStore::include(const StructureKey& key, const QStrin
     return r;
 }
 
-WriteResult ProductStructureStore::alter(const StructureKey& key, const QString& projectUnit,
-                                         double typed, const QString& stockUnit) {
+WriteResult StructureStore::alter(const StructureKey& key, const QString& projectUnit, double typed,
+                                  const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
     if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
@@ -374,11 +370,11 @@ WriteResult ProductStructureStore::alter(const StructureKey& key, const QString&
     });
 }
 
-WriteResult ProductStructureStore::remove(const StructureKey& key) {
+WriteResult StructureStore::remove(const StructureKey& key) {
     return common::WriteInTransaction(db_, [&] {
         WriteResult r;
-        r.deleted =
-            db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kStructureKeyCondition,
+                                keyValues(key));
         return r;
     });
 }

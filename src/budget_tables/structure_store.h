@@ -99,9 +99,9 @@ struct StructureBrowseRow {
 
 // The checks, reads and writes of the budget product structures of one company and
 // operating unit, without widgets. No logical lock: each write is one transaction.
-class ProductStructureStore {
+class StructureStore {
   public:
-    ProductStructureStore(platform::Database& db, QString company, QString unit);
+    StructureStore(platform::Database& db, QString company, QString unit);
 
     const QString& company() const { return company_; }
     const QString& unit() const { return unit_; }

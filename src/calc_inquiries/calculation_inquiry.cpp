@@ -30,8 +30,8 @@ Money storedForm(const Money& values) {
 
 // The grid's columns (count, caption, component, value and step, accumulated,
 // description): totals and the cycle mark stand in the component's column.
-const ProductColumns Layout = {InquiryColumnCount, ColComponent,  ColComponent, ColValue, 1,
-                               ColAccumulated,     ColDescription};
+const ProductColumns InquiryLayout = {InquiryColumnCount, ColComponent,  ColComponent, ColValue, 1,
+                                      ColAccumulated,     ColDescription};
 
 // A writer that keeps nothing: the calculation run only to learn what it refuses.
 class NoWrites : public calculation::BudgetWriter {
@@ -58,7 +58,7 @@ common::ResultTable InquiryTable(const InquiryOptions& options,
             {QStringLiteral("Acumulado em"), align::RightCenter,
              options.currencies[n] && options.accumulated ? common::FitWidth : common::HiddenWidth,
              false, align::RightTop});
-    return ProductTable(std::move(columns), Layout, currencies);
+    return ProductTable(std::move(columns), InquiryLayout, currencies);
 }
 
 // The grid starts with the six columns every product inquiry writes alike.
@@ -67,7 +67,7 @@ static_assert(static_cast<int>(ColCalculatedQuantity) == CalculatedQuantityColum
 CalculationInquiry::CalculationInquiry(const calculation::CostSettings& settings,
                                        calculation::CalculationInputs& inputs,
                                        ItemFactsReader facts)
-    : ProductCostInquiry(settings, inputs, std::move(facts), Layout) {}
+    : ProductCostInquiry(settings, inputs, std::move(facts), InquiryLayout) {}
 
 void CalculationInquiry::added(const QString& component, const Money& values, bool process) {
     ProductCostInquiry::added(component, values, process);

@@ -19,8 +19,8 @@ const QString TotalProcess = QStringLiteral("Total Processo");
 // The grid's columns (count, caption, component, value and step, accumulated,
 // description, rate): totals and the cycle mark stand in the sub-centre's column,
 // each currency's rate before its value.
-const ProductColumns Layout = {ProcessColumnCount, PcSubcentre,   PcComponent, PcValue, 2,
-                               PcAccumulated,      PcDescription, PcRate};
+const ProductColumns ProcessLayout = {ProcessColumnCount, PcSubcentre,   PcComponent, PcValue, 2,
+                                      PcAccumulated,      PcDescription, PcRate};
 
 }  // namespace
 
@@ -39,7 +39,7 @@ common::ResultTable ProcessTable(const InquiryOptions& options,
         columns.push_back({QStringLiteral("Acumulado em"), align::RightTop,
                            options.currencies[n] && options.accumulated ? common::FitWidth
                                                                         : common::HiddenWidth});
-    common::ResultTable table = ProductTable(std::move(columns), Layout, currencies);
+    common::ResultTable table = ProductTable(std::move(columns), ProcessLayout, currencies);
     table.addEqualWidths({PcStructureQuantity, PcCalculatedQuantity});
     return table;
 }
@@ -50,7 +50,7 @@ static_assert(static_cast<int>(PcCalculatedQuantity) == CalculatedQuantityColumn
 ProcessCostInquiry::ProcessCostInquiry(const calculation::CostSettings& settings,
                                        calculation::CalculationInputs& inputs,
                                        ItemFactsReader facts, SheetReadError sheetError)
-    : ProductCostInquiry(settings, inputs, std::move(facts), Layout),
+    : ProductCostInquiry(settings, inputs, std::move(facts), ProcessLayout),
       sheetError_(std::move(sheetError)) {}
 
 void ProcessCostInquiry::run(const ProcessParameters& parameters, common::ResultTable& table) {

@@ -10,6 +10,13 @@ QString ElementComponent(int element) {
     return QStringLiteral("%1").arg(element + 1, 3, 10, QLatin1Char('0'));
 }
 
+QStringList ValueColumns(const QString& pattern) {
+    QStringList columns;
+    for (int n = 1; n <= CurrencyCount; ++n)
+        for (const char* e : ElementNames) columns << pattern.arg(QLatin1String(e)).arg(n);
+    return columns;
+}
+
 Money CostTable::Entry::total() const {
     return {material[0] + process[0], material[1] + process[1], material[2] + process[2]};
 }

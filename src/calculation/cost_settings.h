@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "common/services/currency.h"
@@ -14,6 +15,10 @@ inline constexpr int CurrencyCount = 3;
 inline constexpr std::array<const char*, ElementCount> ElementNames = {"MAP", "MOD", "CIF", "BEN",
                                                                        "CEP", "CEI", "CGQ", "DBD"};
 QString ElementComponent(int element);  // "001" .. "008"
+// The 24 value columns of a table, in the order of the values read (currency 1's eight
+// elements first): `pattern` with an element's name for %1 and the currency for %2
+// ("ATRNS_VALOR_%1_0%2" gives ATRNS_VALOR_MAP_01 ... ATRNS_VALOR_DBD_03).
+QStringList ValueColumns(const QString& pattern);
 
 // Three values, one per cost currency.
 using Money = std::array<double, CurrencyCount>;

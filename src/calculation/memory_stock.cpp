@@ -2,6 +2,7 @@
 // receipts, each item's in key order, answered for any cut-off date.
 #include <algorithm>
 
+#include "calculation/cost_settings.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/memory_inputs_p.h"
 #include "platform/database_rows.h"
@@ -9,14 +10,6 @@
 namespace calculation {
 
 namespace {
-
-// The 24 value columns of a table, currency 1's eight elements first.
-QStringList valueColumns(const QString& pattern) {
-    QStringList cols;
-    for (int n = 1; n <= CurrencyCount; ++n)
-        for (const char* e : ElementNames) cols << pattern.arg(QLatin1String(e)).arg(n);
-    return cols;
-}
 
 QString nonZeroSum(const QStringList& cols) {
     return QStringLiteral(" AND (") + cols.join(QStringLiteral(" + ")) + QStringLiteral(") <> 0 ");
@@ -31,7 +24,7 @@ void MemoryInputs::loadIssues() {
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     issues_.loaded = true;
     const UndoOnFailure undo([this] { issues_ = Source(); });
-    const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
+    const QStringList cols = ValueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
     QVariantList params{company_, unit_};
     const QString closure = inClosure(QStringLiteral("ATRNS_COD_ITEM"), params);
     const platform::RowSet rows =
@@ -60,7 +53,7 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     source.loaded = true;
     const UndoOnFailure undo([&source] { source = Source(); });
-    const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
+    const QStringList cols = ValueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
     const QString p = prefix + u'_';
     QVariantList params{company_, unit_}, limitParams{company_, unit_};
     const QString closure = inClosure(QStringLiteral("ATRNS_COD_ITEM"), params);
@@ -106,7 +99,7 @@ void MemoryInputs::loadReceivingDays() {
     QVariantList params{company_, unit_}, limitParams{company_, unit_};
     const QString closure = inClosure(QStringLiteral("ANRMI_COD_ITEM"), params);
     const QString limitClosure = inClosure(QStringLiteral("ANRMI_COD_ITEM"), limitParams);
-    const QStringList cols = valueColumns(QStringLiteral("ABENE_VALOR_%1%2"));
+    const QStringList cols = ValueColumns(QStringLiteral("ABENE_VALOR_%1%2"));
     QString sums;
     for (const QString& c : cols) sums += QStringLiteral(", SUM(") + c + u')';
     const platform::RowSet rows = read(

@@ -15,7 +15,7 @@ namespace {
 
 using common::padTo;
 
-QString keyOf(const StoredBudgetLine& l) {
+QString budgetLineKey(const StoredBudgetLine& l) {
     return QStringList{l.type, l.item, l.revision, l.date, l.componentCode}.join(u'\x1f');
 }
 
@@ -68,8 +68,8 @@ ReadjustmentResult ReadjustBudgets(platform::Database& db,
         "AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
     platform::Transaction tx(db);
     for (const StoredBudgetLine& l : lines) {
-        if (done.contains(keyOf(l))) continue;
-        done.insert(keyOf(l));
+        if (done.contains(budgetLineKey(l))) continue;
+        done.insert(budgetLineKey(l));
         Update u{{l.type, l.item, l.revision, l.date, l.componentCode}};
         // The values as stored now: the percentage applies to them.
         const platform::RowSet now = db.read(

@@ -1,5 +1,6 @@
 // The stock readers of StatementInputs: the latest issue, receipt, receiving day and
 // production receipt of an item up to a cut-off date, each as one record of values.
+#include "calculation/cost_settings.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement_parts.h"
@@ -9,16 +10,6 @@ namespace calculation {
 
 namespace {
 
-// The 24 value columns in result-row order: currency 1's eight elements first.
-// `column` gives a table's column name of an element and currency.
-template <typename F>
-QStringList valueColumns(F column) {
-    QStringList names;
-    for (int n = 1; n <= CurrencyCount; ++n)
-        for (const char* e : ElementNames) names << column(QLatin1String(e), n);
-    return names;
-}
-
 QString resultName(int index) {
     return QStringLiteral("%1_0%2")
         .arg(QLatin1String(ElementNames[index % ElementCount]))
@@ -26,9 +17,7 @@ QString resultName(int index) {
 }
 
 QStringList movementColumns(const QString& prefix = {}) {
-    return valueColumns([&](QLatin1String e, int n) {
-        return prefix + QStringLiteral("ATRNS_VALOR_%1_0%2").arg(e).arg(n);
-    });
+    return ValueColumns(prefix + QStringLiteral("ATRNS_VALOR_%1_0%2"));
 }
 
 // The select list of the stock readers: date, quantity, sign and the 24 values.
@@ -136,8 +125,7 @@ std::optional<StockRecord> StatementInputs::latestReceivingDay(const QString& it
                                                                const QString& cutOff) {
     QString sql =
         QStringLiteral("SELECT ANRMI_DATA_CONF AS DATA, SUM(ANRMI_QTD_ACEITA) AS QTD_ESTQ,");
-    const QStringList cols = valueColumns(
-        [](QLatin1String e, int n) { return QStringLiteral("ABENE_VALOR_%1%2").arg(e).arg(n); });
+    const QStringList cols = ValueColumns(QStringLiteral("ABENE_VALOR_%1%2"));
     for (int i = 0; i < cols.size(); ++i)
         sql += QStringLiteral(" SUM(") + cols[i] + QStringLiteral(") AS ") + resultName(i) +
                (i + 1 < cols.size() ? u',' : u' ');

@@ -13,7 +13,7 @@ QStringView withoutRightBlanks(QStringView code) {
     return code.left(n);
 }
 
-QString keyOf(QStringView from, QStringView to) {
+QString conversionKey(QStringView from, QStringView to) {
     const QStringView origin = withoutRightBlanks(from);
     const QStringView destination = withoutRightBlanks(to);
     QString key;
@@ -34,13 +34,13 @@ bool UnitFactors::load(platform::Database& db) {
         "SELECT RTRIM(AFCNV_UM_ORIGEM), RTRIM(AFCNV_UM_DESTINO), MAX(AFCNV_FATOR) FROM GRLAFCNV "
         " GROUP BY RTRIM(AFCNV_UM_ORIGEM), RTRIM(AFCNV_UM_DESTINO)"));
     for (const QVariantList& r : rows.rows())
-        factors_.insert(keyOf(r[0].toString(), r[1].toString()), r[2]);
+        factors_.insert(conversionKey(r[0].toString(), r[1].toString()), r[2]);
     return true;
 }
 
 common::UnitFactor UnitFactors::projectToStock(const QString& projectUnit,
                                                const QString& stockUnit) const {
-    const auto it = factors_.constFind(keyOf(projectUnit, stockUnit));
+    const auto it = factors_.constFind(conversionKey(projectUnit, stockUnit));
     return ProjectToStock(projectUnit, stockUnit,
                           it == factors_.constEnd() ? std::nullopt : std::optional(*it));
 }

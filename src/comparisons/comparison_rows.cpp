@@ -11,21 +11,14 @@ namespace {
 using calculation::StoredBudgetLine;
 using common::RightTrimmed;
 
-const QString Blank = QStringLiteral(" ");
 const QString DateRoom = QStringLiteral("99/99/9999");
-
-// Shared copies: a row that writes a cell takes its own then.
-QStringList emptyCells() {
-    static const QStringList cells(ComparisonColumnCount, QString());
-    return cells;
-}
 
 // The cells of the key block and the description: " " (shown empty, not fitted).
 QStringList blankCells() {
     static const QStringList cells = [] {
         QStringList c(ComparisonColumnCount, QString());
-        for (int i = CmpFamily; i < CmpFirstValue; ++i) c[i] = Blank;
-        c[CmpDescription] = Blank;
+        for (int i = CmpFamily; i < CmpFirstValue; ++i) c[i] = common::BlankCell;
+        c[CmpDescription] = common::BlankCell;
         return c;
     }();
     return cells;
@@ -174,7 +167,7 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
     const bool familyAtStart = !average || v.detailed;
     bool familyWritten = false;
     auto familyRow = [&](const StoredBudgetLine& l) {
-        common::ResultRow row{emptyCells()};
+        common::ResultRow row{common::EmptyCells(ComparisonColumnCount)};
         boldCell(row, CmpFamily, l.family);
         boldCell(row, CmpDescription, l.familyDescription);
         familyWritten = true;
@@ -191,7 +184,8 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
         const bool newFamily = b == 0 || lines[budgets[b - 1].first].family != head.family;
         const bool newItem = newFamily || itemKey(lines[budgets[b - 1].first]) != itemKey(head);
         if (newItem && b > 0 && (v.detailed || !average || lastShown))
-            if (!table.append(common::ResultRow{emptyCells()})) return false;
+            if (!table.append(common::ResultRow{common::EmptyCells(ComparisonColumnCount)}))
+                return false;
         if (newFamily) {
             familyWritten = false;
             if (familyAtStart && !familyRow(head)) return false;
@@ -274,7 +268,8 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
                 if (v.currencies[n])
                     valueCells(total, n, budgetTotal[n], actualTotal[n], true, true, true);
             if (!table.append(std::move(total))) return false;
-            if (!table.append(common::ResultRow{emptyCells()})) return false;
+            if (!table.append(common::ResultRow{common::EmptyCells(ComparisonColumnCount)}))
+                return false;
             lastShown = true;
             continue;
         }
@@ -306,7 +301,7 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
     if (!budgets.empty() && table.isEmpty()) {
         // Budgets were read and the "Maior Valor" boxes kept none: told as a row of the
         // result, which can be printed and exported.
-        common::ResultRow none{emptyCells()};
+        common::ResultRow none{common::EmptyCells(ComparisonColumnCount)};
         none.cells[CmpFamily] = common::NoMovementText;
         return table.append(std::move(none));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QString>
 #include <array>
@@ -16,6 +17,10 @@
 // actual cost of each budget. Every comparison window of budget against a cost per
 // element writes its grid through here.
 namespace comparisons {
+
+// A figure that departs from the budget (a negative margin, a consumption other than
+// the one planned): red.
+inline const QColor DifferenceColor = QColor(255, 0, 0);
 
 constexpr int ElementCount = 8;
 using CurrencyValues = std::array<double, 3>;

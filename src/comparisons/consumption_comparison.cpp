@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "budget_tables/budget_in_force.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
 #include "common/services/field_checks.h"
@@ -26,13 +27,10 @@ namespace {
 using common::padTo;
 using common::RightTrimmed;
 
-const QColor Red(255, 0, 0);
 const QColor Magenta(255, 0, 255);
 
 using common::number;
 using common::text;
-
-QStringList emptyCells() { return QStringList(ConsumptionColumnCount, QString()); }
 
 QString key(const QString& order, const QString& item) { return order + u'\x1f' + item; }
 
@@ -329,14 +327,14 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
                components[end].order == head.order)
             ++end;
         if (i == 0 || components[i - 1].family != head.family) {
-            common::ResultRow row{emptyCells()};
+            common::ResultRow row{common::EmptyCells(ConsumptionColumnCount)};
             row.cells[ConFamily] = head.family;
             row.cells[ConDescription] = head.familyDescription;
             row.setBold({ConFamily, ConDescription});
             if (!table.append(std::move(row))) return false;
         }
 
-        common::ResultRow order{emptyCells()};
+        common::ResultRow order{common::EmptyCells(ConsumptionColumnCount)};
         order.cells[ConOrder] = head.order;
         order.cells[ConItem] = head.product;
         order.cells[ConRevision] = head.productRevision;
@@ -359,7 +357,7 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
         CurrencyValues budgetTotal{}, consumedTotal{};
         for (size_t k = i; k < end; ++k) {
             const OrderComponent& c = components[k];
-            common::ResultRow row{emptyCells()};
+            common::ResultRow row{common::EmptyCells(ConsumptionColumnCount)};
             row.cells[ConItem] = c.component;
             row.cells[ConUnit] = c.componentUnit;
             if (anyType) {
@@ -369,7 +367,8 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
             row.cells[ConEffective] = dateText(c.budgetDate);
             row.cells[ConPlanned] = common::QuantityText(c.planned);
             row.cells[ConConsumed] = common::QuantityText(c.consumed);
-            if (c.planned != c.consumed) row.setForeColor(Red, {ConPlanned, ConConsumed});
+            if (c.planned != c.consumed)
+                row.setForeColor(DifferenceColor, {ConPlanned, ConConsumed});
             for (int n = 0; n < 3; ++n) {
                 const double budget = c.budgetUnitCost[n] * c.planned;
                 const double cost = c.consumedUnitCost[n] * c.consumed;
@@ -381,7 +380,7 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
                 row.cells[b + 1] = ComparisonValueText(c.budgetUnitCost[n]);
                 row.cells[a] = ComparisonValueText(cost);
                 row.cells[a + 1] = ComparisonValueText(c.consumedUnitCost[n]);
-                if (row.cells[b] != row.cells[a]) row.setForeColor(Red, {b, a});
+                if (row.cells[b] != row.cells[a]) row.setForeColor(DifferenceColor, {b, a});
             }
             row.cells[ConDescription] = c.componentDescription;
             if (inactive.contains(c.component))
@@ -389,7 +388,7 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
             if (!table.append(std::move(row))) return false;
         }
 
-        common::ResultRow totals{emptyCells()};
+        common::ResultRow totals{common::EmptyCells(ConsumptionColumnCount)};
         totals.cells[ConOrder] = head.order;
         totals.cells[ConItem] = ComponentCountText;
         totals.cells[ConRevision] = countText(static_cast<int>(end - i));
@@ -402,7 +401,8 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
         }
         if (!table.append(std::move(totals))) return false;
         if (end < components.size())
-            if (!table.append(common::ResultRow{emptyCells()})) return false;
+            if (!table.append(common::ResultRow{common::EmptyCells(ConsumptionColumnCount)}))
+                return false;
         i = end;
     }
     return true;

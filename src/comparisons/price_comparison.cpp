@@ -22,13 +22,8 @@ namespace {
 using common::padTo;
 using common::RightTrimmed;
 
-const QColor Red(255, 0, 0);
-const QString Blank = QStringLiteral(" ");
-
 using common::number;
 using common::text;
-
-QStringList emptyCells() { return QStringList(PriceColumnCount, QString()); }
 
 // The latest validity period of the item in the table and the range: the latest end,
 // and of the periods ending then the latest start.
@@ -217,9 +212,10 @@ bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceReco
         const bool newFamily = i == 0 || records[i - 1].family != p.family;
         const bool itemFirst = newFamily || itemKey(records[i - 1]) != itemKey(p);
         if (itemFirst && i > 0)
-            if (!table.append(common::ResultRow{emptyCells()})) return false;
+            if (!table.append(common::ResultRow{common::EmptyCells(PriceColumnCount)}))
+                return false;
         if (newFamily) {
-            common::ResultRow row{emptyCells()};
+            common::ResultRow row{common::EmptyCells(PriceColumnCount)};
             row.cells[PrcFamily] = p.family;
             row.cells[PrcDescription] = p.familyDescription;
             row.setBold({PrcFamily, PrcDescription});
@@ -230,8 +226,8 @@ bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceReco
         for (int n = 0; n < 3; ++n)
             converted[n] = convert(currencies[n], p.currency, p.price, p.date);
 
-        common::ResultRow row{emptyCells()};
-        row.cells[PrcFamily] = Blank;
+        common::ResultRow row{common::EmptyCells(PriceColumnCount)};
+        row.cells[PrcFamily] = common::BlankCell;
         if (itemFirst) {
             row.cells[PrcItem] = p.item;
             row.cells[PrcRevision] = p.revision;
@@ -240,9 +236,9 @@ bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceReco
             if (inactive && inactive(p.item))
                 row.setForeColor(common::InactiveColor, {PrcItem, PrcDescription});
         } else {
-            row.cells[PrcItem] = Blank;
-            row.cells[PrcRevision] = Blank;
-            row.cells[PrcDescription] = Blank;
+            row.cells[PrcItem] = common::BlankCell;
+            row.cells[PrcRevision] = common::BlankCell;
+            row.cells[PrcDescription] = common::BlankCell;
         }
         row.cells[PrcDate] = common::ShownDate(p.date);
         row.style(PrcDate).fitText = QStringLiteral("99/99/9999");
@@ -256,7 +252,7 @@ bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceReco
             row.cells[b + 1] = ComparisonValueText(p.budget[n]);
             row.cells[b + 2] = ComparisonValueText(margin);
             row.cells[b + 3] = ComparisonValueText(PriceMarginPercent(margin, p.budget[n]));
-            if (margin < 0) row.style(b + 2).foreColor = Red;
+            if (margin < 0) row.style(b + 2).foreColor = DifferenceColor;
         }
         if (!table.append(std::move(row))) return false;
     }

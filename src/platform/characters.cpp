@@ -1,5 +1,7 @@
 #include "platform/characters.h"
 
+#include <QList>
+
 namespace platform {
 
 namespace {

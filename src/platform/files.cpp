@@ -33,7 +33,7 @@ bool injectedFailure() {
     return --failingWrite == 0;
 }
 
-[[noreturn]] void fail(const QString& path, const QString& reason) {
+[[noreturn]] void failFileWrite(const QString& path, const QString& reason) {
     throw Failure(
         {FileWriteFailed, fileWriteFailureText(path, reason), QStringLiteral("custo-orcado"), {}});
 }
@@ -170,24 +170,26 @@ QString fileErrorReason(int systemError, const QString& fallback) {
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions) {
-    if (path.trimmed().isEmpty()) fail(path, QStringLiteral("nome do arquivo não informado"));
-    if (QFileInfo(path).isDir()) fail(path, QStringLiteral("o nome é de uma pasta"));
+    if (path.trimmed().isEmpty())
+        failFileWrite(path, QStringLiteral("nome do arquivo não informado"));
+    if (QFileInfo(path).isDir()) failFileWrite(path, QStringLiteral("o nome é de uma pasta"));
     // Replacing the database under its open connection would throw away what is written
     // from then on.
-    if (isOpenDatabaseFile(path)) fail(path, openDatabaseFileReason());
+    if (isOpenDatabaseFile(path)) failFileWrite(path, openDatabaseFileReason());
 
     // No direct-write fallback: writing in place would leave a cut file behind.
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) fail(path, fileErrorReason(errno, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly))
+        failFileWrite(path, fileErrorReason(errno, file.errorString()));
     if (permissions && !file.setPermissions(permissions))
-        fail(path, fileErrorReason(errno, file.errorString()));
+        failFileWrite(path, fileErrorReason(errno, file.errorString()));
 
     auto abandon = [&](int error) {
         const QString reason = fileErrorReason(error, file.errorString());
         file.cancelWriting();
         file.commit();  // only removes the temporary file after a cancel
-        fail(path, reason);
+        failFileWrite(path, reason);
     };
     for (qsizetype done = 0; done < bytes.size(); done += kChunk) {
         const qsizetype size = std::min(kChunk, bytes.size() - done);
@@ -202,7 +204,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
     if (::fsync(file.handle()) != 0) abandon(errno);
 #endif
     errno = 0;
-    if (!file.commit()) fail(path, fileErrorReason(errno, file.errorString()));
+    if (!file.commit()) failFileWrite(path, fileErrorReason(errno, file.errorString()));
 }
 
 }  // namespace platform

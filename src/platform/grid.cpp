@@ -26,7 +26,7 @@ namespace {
 constexpr int NoAlignment = std::numeric_limits<int>::min();
 const QColor FixedBackColor(0xD4, 0xD0, 0xC8);
 
-[[noreturn]] void fail(int number, const QString& description) {
+[[noreturn]] void failGrid(int number, const QString& description) {
     throw Failure({number, description, QStringLiteral("Grid"), {}});
 }
 
@@ -320,9 +320,9 @@ int Grid::rows() const { return cells_->rowCount(); }
 int Grid::cols() const { return cells_->columnCount(); }
 
 void Grid::checkShape(int rows, int cols) const {
-    if (rows < 0 || cols < 0) fail(GridBadIndex, QStringLiteral("Valor inválido para a grade"));
+    if (rows < 0 || cols < 0) failGrid(GridBadIndex, QStringLiteral("Valor inválido para a grade"));
     if (static_cast<qint64>(rows) * cols > capacity_)
-        fail(GridCapacityExceeded, QStringLiteral("Memória insuficiente"));
+        failGrid(GridCapacityExceeded, QStringLiteral("Memória insuficiente"));
 }
 
 void Grid::setRows(int n) {
@@ -393,8 +393,8 @@ void Grid::clear() {
 
 void Grid::checkCell(int r, int c) const {
     if (r < 0 || r >= rows() || c < 0 || c >= cols())
-        fail(GridBadIndex,
-             QStringLiteral("Índice fora do intervalo da grade (%1, %2)").arg(r).arg(c));
+        failGrid(GridBadIndex,
+                 QStringLiteral("Índice fora do intervalo da grade (%1, %2)").arg(r).arg(c));
 }
 
 QString Grid::textMatrix(int r, int c) const {
@@ -444,25 +444,25 @@ void Grid::reformat(int r, int c, Change change) {
 // ---- current cell and selection -------------------------------------------------
 
 void Grid::setRow(int r) {
-    if (r < 0 || r >= rows()) fail(GridBadIndex, QStringLiteral("Linha inválida: %1").arg(r));
+    if (r < 0 || r >= rows()) failGrid(GridBadIndex, QStringLiteral("Linha inválida: %1").arg(r));
     row_ = rowSel_ = r;
     scheduleSelectionPush();
 }
 
 void Grid::setCol(int c) {
-    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
+    if (c < 0 || c >= cols()) failGrid(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
     col_ = colSel_ = c;
     scheduleSelectionPush();
 }
 
 void Grid::setRowSel(int r) {
-    if (r < 0 || r >= rows()) fail(GridBadIndex, QStringLiteral("Linha inválida: %1").arg(r));
+    if (r < 0 || r >= rows()) failGrid(GridBadIndex, QStringLiteral("Linha inválida: %1").arg(r));
     rowSel_ = r;
     scheduleSelectionPush();
 }
 
 void Grid::setColSel(int c) {
-    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
+    if (c < 0 || c >= cols()) failGrid(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
     colSel_ = c;
     scheduleSelectionPush();
 }
@@ -529,13 +529,13 @@ void Grid::pullSelection() {
 // ---- sizes ----------------------------------------------------------------------
 
 int Grid::colWidth(int c) const {
-    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
+    if (c < 0 || c >= cols()) failGrid(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
     const int w = c < static_cast<int>(colWidths_.size()) ? colWidths_[c] : -1;
     return w < 0 ? horizontalHeader()->defaultSectionSize() * TwipsPerPixel : w;
 }
 
 void Grid::setColWidth(int c, int twips) {
-    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
+    if (c < 0 || c >= cols()) failGrid(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
     if (static_cast<int>(colWidths_.size()) < cols()) colWidths_.resize(cols(), -1);
     colWidths_[c] = twips < 0 ? -1 : twips;
     if (twips == 0) {
@@ -550,12 +550,12 @@ void Grid::setColWidth(int c, int twips) {
 }
 
 int Grid::rowHeightTwips(int r) const {
-    if (r < 0 || r >= rows()) fail(GridBadIndex, QStringLiteral("Linha inválida: %1").arg(r));
+    if (r < 0 || r >= rows()) failGrid(GridBadIndex, QStringLiteral("Linha inválida: %1").arg(r));
     return isRowHidden(r) ? 0 : rowHeight(r) * TwipsPerPixel;
 }
 
 void Grid::setRowHeightTwips(int r, int twips) {
-    if (r < 0 || r >= rows()) fail(GridBadIndex, QStringLiteral("Linha inválida: %1").arg(r));
+    if (r < 0 || r >= rows()) failGrid(GridBadIndex, QStringLiteral("Linha inválida: %1").arg(r));
     if (twips == 0) {
         setRowHidden(r, true);
         return;
@@ -569,12 +569,12 @@ void Grid::setRowHeightTwips(int r, int twips) {
 // ---- alignment and formatting ---------------------------------------------------
 
 int Grid::colAlignment(int c) const {
-    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
+    if (c < 0 || c >= cols()) failGrid(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
     return c < static_cast<int>(colAlignments_.size()) ? colAlignments_[c] : align::General;
 }
 
 void Grid::setColAlignment(int c, int code) {
-    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
+    if (c < 0 || c >= cols()) failGrid(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
     if (static_cast<int>(colAlignments_.size()) < cols())
         colAlignments_.resize(cols(), align::General);
     colAlignments_[c] = code;
@@ -692,7 +692,7 @@ std::vector<int> SortPermutation(const QStringList& texts, int order) {
 }
 
 void Grid::sort(int c, int order) {
-    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
+    if (c < 0 || c >= cols()) failGrid(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
     const int first = fixedRows_;
     const int n = rows() - first;
     if (n < 2) return;
@@ -770,7 +770,7 @@ void Grid::changeEvent(QEvent* event) {
 
 void Grid::setColFigure(int c, const QString& widest) {
     if (c < 0 || c >= cols())
-        fail(GridBadIndex, QStringLiteral("Índice fora do intervalo da grade (0, %1)").arg(c));
+        failGrid(GridBadIndex, QStringLiteral("Índice fora do intervalo da grade (0, %1)").arg(c));
     if (widest.isEmpty())
         colFigures_.remove(c);
     else

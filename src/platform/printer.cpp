@@ -26,7 +26,7 @@ PrintSink& sinkSlot() {
     return sink;
 }
 
-[[noreturn]] void fail(const QString& description) {
+[[noreturn]] void failPrinting(const QString& description) {
     throw Failure({PrinterError, description, QStringLiteral("Printer"), {}});
 }
 
@@ -267,7 +267,7 @@ namespace {
 // Paints every page of the job, `passes` times over, on a printer or a PDF writer.
 void paintJob(const PrintJob& job, QPagedPaintDevice& device, int passes, const QString& failure) {
     QPainter painter;
-    if (!painter.begin(&device)) fail(failure);
+    if (!painter.begin(&device)) failPrinting(failure);
     const double scale = device.logicalDpiX() / 1440.0;
     bool firstPage = true;
     for (int pass = 0; pass < passes; ++pass) {
@@ -307,7 +307,8 @@ void renderJob(const PrintJob& job) {
                              QMarginsF(0, 0, 0, 0));
     const int copies = std::max(setup.copies, 1);
     if (setup.toFile) {
-        if (setup.fileName.isEmpty()) fail(QStringLiteral("Arquivo de impressão não informado"));
+        if (setup.fileName.isEmpty())
+            failPrinting(QStringLiteral("Arquivo de impressão não informado"));
         // Painted in memory and written whole, so that a full disk leaves the old
         // file as it was. A PDF file cannot ask for copies: it repeats the pages.
         QBuffer pdfBytes;
@@ -322,14 +323,14 @@ void renderJob(const PrintJob& job) {
         try {
             writeFileAtomically(setup.fileName, pdfBytes.data());
         } catch (const Failure& f) {
-            fail(f.error().description);
+            failPrinting(f.error().description);
         }
         return;
     }
     QPrinter device(QPrinter::HighResolution);
     if (!setup.printerName.isEmpty()) device.setPrinterName(setup.printerName);
     if (!device.isValid())
-        fail(QStringLiteral("Impressora não disponível: %1").arg(setup.printerName));
+        failPrinting(QStringLiteral("Impressora não disponível: %1").arg(setup.printerName));
     device.setFullPage(true);
     device.setPageLayout(layout);
     int passes = 1;

@@ -31,7 +31,7 @@ QString typeName(const QString& code) {
 }
 
 // A bold cell fitted to its text with five blanks more.
-void boldCell(common::ResultRow& row, int column, const QString& value) {
+void boldText(common::ResultRow& row, int column, const QString& value) {
     row.cells[column] = value;
     common::CellStyle& s = row.style(column);
     s.bold = true;
@@ -118,14 +118,14 @@ bool FillApplicationLines(
         const bool newApplication = newParty || lines[i - 1].application != l.application;
         if (newParty) {
             common::ResultRow row{common::EmptyCells(ApplicationLinesColumnCount)};
-            boldCell(row, LineParty, partyKey);
-            boldCell(row, LineDescription, partyName ? partyName(l.partyType, l.partyCode) : "");
+            boldText(row, LineParty, partyKey);
+            boldText(row, LineDescription, partyName ? partyName(l.partyType, l.partyCode) : "");
             if (!table.append(std::move(row))) return false;
         }
         if (newApplication) {
             common::ResultRow row{common::EmptyCells(ApplicationLinesColumnCount)};
-            boldCell(row, LineApplication, l.application);
-            boldCell(row, LineDescription, l.applicationDescription);
+            boldText(row, LineApplication, l.application);
+            boldText(row, LineDescription, l.applicationDescription);
             if (!table.append(std::move(row))) return false;
         }
         common::ResultRow row{common::EmptyCells(ApplicationLinesColumnCount)};

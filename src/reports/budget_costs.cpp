@@ -21,7 +21,7 @@ using calculation::StoredBudgetLine;
 using common::padTo;
 
 // A cell in bold, its column fitted to `fit`.
-void boldCell(common::ResultRow& row, int column, const QString& fit) {
+void boldFittedTo(common::ResultRow& row, int column, const QString& fit) {
     common::CellStyle& s = row.style(column);
     s.bold = true;
     s.fitText = fit;
@@ -80,8 +80,8 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
         ResultRow row{common::EmptyCells(BudgetCostColumnCount)};
         row.cells[CostFamily] = l.family;
         row.cells[CostDescription] = l.familyDescription;
-        boldCell(row, CostFamily, common::BoldRoom + RightTrimmed(l.family));
-        boldCell(row, CostDescription, common::BoldRoom + RightTrimmed(l.familyDescription));
+        boldFittedTo(row, CostFamily, common::BoldRoom + RightTrimmed(l.family));
+        boldFittedTo(row, CostDescription, common::BoldRoom + RightTrimmed(l.familyDescription));
         return row;
     };
     family.headingLine = {{CostFamily, 1}, {CostDescription, 12}};
@@ -104,15 +104,15 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
     budget.footer = [view](const StoredBudgetLine&, const Money& total) {
         ResultRow row{common::EmptyCells(BudgetCostColumnCount)};
         row.cells[CostComponent] = QStringLiteral("TOTAL");
-        boldCell(row, CostComponent, common::BoldRoom + QStringLiteral("TOTAL"));
+        boldFittedTo(row, CostComponent, common::BoldRoom + QStringLiteral("TOTAL"));
         for (int n = 0; n < 3; ++n) {
             if (!view.currencies[n]) continue;
             const QString value = calculation::BudgetValueText(total[n]);
             const QString share = TwoDecimals(100.0) + QStringLiteral(" %");
             row.cells[CostValue1 + 2 * n] = value;
             row.cells[CostShare1 + 2 * n] = share;
-            boldCell(row, CostValue1 + 2 * n, value + QStringLiteral("999"));
-            boldCell(row, CostShare1 + 2 * n, share + QStringLiteral("999"));
+            boldFittedTo(row, CostValue1 + 2 * n, value + QStringLiteral("999"));
+            boldFittedTo(row, CostShare1 + 2 * n, share + QStringLiteral("999"));
         }
         return row;
     };
@@ -124,9 +124,9 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
         row.cells[CostItem] = l.item;
         row.cells[CostRevision] = l.revision;
         row.cells[CostDescription] = l.description;
-        boldCell(row, CostItem, common::BoldRoom + RightTrimmed(l.item));
-        boldCell(row, CostRevision, common::BoldRoom + RightTrimmed(l.revision));
-        boldCell(row, CostDescription, RightTrimmed(l.description));
+        boldFittedTo(row, CostItem, common::BoldRoom + RightTrimmed(l.item));
+        boldFittedTo(row, CostRevision, common::BoldRoom + RightTrimmed(l.revision));
+        boldFittedTo(row, CostDescription, RightTrimmed(l.description));
         if (inactive && inactive(l.item))
             row.setForeColor(common::InactiveColor, {CostItem, CostDescription});
         row.cells[CostType] = calculation::BudgetTypeName(l.type);

@@ -14,6 +14,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/requery.h"
+#include "common/kit/row_marks.h"
 #include "common/services/field_checks.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
@@ -28,8 +29,6 @@ const ExpansionColumns CostedColumns{costed_structure::Level, costed_structure::
 
 const QString PrintLinesOnlyMessage =
     QStringLiteral("A opção de impressão é restrita a visualização por linhas");
-
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 }  // namespace
 
@@ -190,7 +189,7 @@ void frmConQvCoC::resetControls() {
 
 std::vector<common::ResultRow> frmConQvCoC::costedRows(CostQuery& q, const calculation::WorkRow& w,
                                                        const QString& level, bool firstPass) {
-    StructureStore& s = store();
+    StructureInquiryStore& s = store();
     common::ResultRow line =
         costed_structure::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));
     const std::vector<calculation::StandardCostRow> budget =
@@ -229,7 +228,8 @@ void frmConQvCoC::readAhead(const common::ResultTable& table, int from, int to, 
     const CostQuery* q = table.parameters<CostQuery>();
     std::vector<std::pair<QString, QString>> lines;
     for (int r = std::max(from, table.fixedRows()); r < to; ++r)
-        if (!blank(table.text(r, 0))) lines.emplace_back(table.text(r, 0), table.text(r, 1));
+        if (!common::BlankText(table.text(r, 0)))
+            lines.emplace_back(table.text(r, 0), table.text(r, 1));
     store().readAhead(lines, q->product.budgetStructure, q->budgetType, q->cutOff, table.rowsLeft(),
                       depth, q->product.item.trimmed());
 }
@@ -265,7 +265,7 @@ void frmConQvCoC::query(common::ResultTable& table) {
 
     table.setParameters(std::move(params));
 
-    StructureStore& s = store();
+    StructureInquiryStore& s = store();
     // The components' budgets are read beside their items, and the walk's beside it.
     s.openReaders(chkExplodir->isChecked() ? 2 : 1);
     QStringList cycle;
@@ -365,7 +365,7 @@ void frmConQvCoC::setPrintHeading(common::GridReport& report, const CostQuery& q
 int frmConQvCoC::printRow(common::ReportPage& page, int row) {
     const common::ResultTable& t = result();
     const QString code = t.text(row, 0);
-    if (!blank(code) && blank(t.text(row, 2))) {
+    if (!common::BlankText(code) && common::BlankText(t.text(row, 2))) {
         platform::PrintJob& job = page.job();
         const double top = job.currentY();
         page.at(1, code);

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "common/kit/row_marks.h"
 #include "platform/printer.h"
 #include "structure_inquiries/structure_window.h"
 
 namespace structure_inquiries {
-
-namespace {
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-}  // namespace
 
 std::array<int, 3> ValueColumns(const std::array<bool, 3>& ticked) {
     int slot = 3 - static_cast<int>(std::count(ticked.begin(), ticked.end(), true));
@@ -29,7 +26,7 @@ int PrintCostRow(common::ReportPage& page, const common::ResultTable& t, int row
             if (at[k]) page.amountAt(at[k], 17, t.text(row, 8 + k));
     };
     const QString code = t.text(row, 0);
-    if (!blank(code)) {
+    if (!common::BlankText(code)) {
         page.at(1, code);
         page.at(18, t.text(row, 1));
         page.at(21, t.text(row, 2));
@@ -43,8 +40,9 @@ int PrintCostRow(common::ReportPage& page, const common::ResultTable& t, int row
         page.at(18, t.text(row, costed_structure::Family));
         page.at(29, t.text(row, costed_structure::Description));
         // With the cost detailed, the first component's line completes this one.
-        const bool open = layout.detailed && !(blank(t.text(row, 8)) && blank(t.text(row, 9)) &&
-                                               blank(t.text(row, 10)));
+        const bool open = layout.detailed && !(common::BlankText(t.text(row, 8)) &&
+                                               common::BlankText(t.text(row, 9)) &&
+                                               common::BlankText(t.text(row, 10)));
         if (!open) page.endLine();
     } else {
         page.at(85, t.text(row, costed_structure::Detail));

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "common/kit/report_cells.h"
+#include "common/kit/row_marks.h"
 #include "common/services/bounded_read.h"
 #include "common/services/item_families.h"
 #include "common/services/record_keys.h"
@@ -23,12 +24,6 @@ namespace {
 QString number(double value, int decimals) { return common::FixedNumberText(value, decimals); }
 
 QString count(int n) { return platform::regionalLocale().toString(n); }
-
-ResultRow blankRow() {
-    ResultRow row;
-    for (int c = 0; c < Columns; ++c) row.cells << QString();
-    return row;
-}
 
 void bold(ResultRow& row, int c, const QString& text) {
     row.cells[c] = text;
@@ -211,7 +206,7 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
             newFamily || records[i - 1].item != o.item || records[i - 1].revision != o.revision;
         if (newFamily) {
             items = 0;
-            ResultRow row = blankRow();
+            ResultRow row{common::EmptyCells(Columns)};
             bold(row, 0, o.family);
             bold(row, Description, o.familyDescription);
             if (!table.append(std::move(row))) return false;
@@ -220,14 +215,14 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
             ++items;
             operations = 0;
             itemRed = itemInactive && itemInactive(o.item);
-            ResultRow row = blankRow();
+            ResultRow row{common::EmptyCells(Columns)};
             bold(row, 0, o.item);
             bold(row, 1, o.revision);
             bold(row, Description, o.itemDescription);
             if (itemRed) row.setForeColor(common::InactiveColor, {0, Description});
             if (!table.append(std::move(row))) return false;
         }
-        ResultRow line = blankRow();
+        ResultRow line{common::EmptyCells(Columns)};
         bool numeric = false;
         const double operators = o.operators.trimmed().toDouble(&numeric);
         line.cells[2] = OperationMask(o.operation);
@@ -245,7 +240,7 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
         const bool itemEnds =
             familyEnds || records[i + 1].item != o.item || records[i + 1].revision != o.revision;
         if (itemEnds) {
-            ResultRow row = blankRow();
+            ResultRow row{common::EmptyCells(Columns)};
             bold(row, 0, o.item);
             bold(row, 1, o.revision);
             bold(row, Count,
@@ -256,28 +251,27 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
             if (!table.append(std::move(row))) return false;
         }
         if (familyEnds) {
-            ResultRow row = blankRow();
+            ResultRow row{common::EmptyCells(Columns)};
             bold(row, 0, o.family);
             bold(row, Count,
                  count(items) + (items > 1 ? QStringLiteral(" itens") : QStringLiteral(" item")) +
                      QStringLiteral("     "));
             bold(row, Description, o.familyDescription);
             if (!table.append(std::move(row))) return false;
-            if (!table.append(blankRow())) return false;
+            if (!table.append(ResultRow{common::EmptyCells(Columns)})) return false;
         }
     }
     return true;
 }
 
 common::PrintLine PrintedLine(const common::ResultTable& t, int r) {
-    const auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
-    if (!blank(t.text(r, 0))) {
-        const bool footer = !blank(t.text(r, Count));
+    if (!common::BlankText(t.text(r, 0))) {
+        const bool footer = !common::BlankText(t.text(r, Count));
         return {{1, t.text(r, 0)},
                 {18, t.text(r, 1)},
                 {28, footer ? t.text(r, Count) : t.text(r, Description)}};
     }
-    if (!blank(t.text(r, 2))) {
+    if (!common::BlankText(t.text(r, 2))) {
         const QString subcentre = (common::RightTrimmed(t.text(r, 3)) + u'-' +
                                    common::RightTrimmed(t.text(r, Description)))
                                       .left(87);

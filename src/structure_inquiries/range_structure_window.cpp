@@ -241,7 +241,7 @@ void frmConQvCoF::query(common::ResultTable& table) {
     table.setParameters(std::move(params));
 
     if (!store_) return;
-    StructureStore& s = *store_;
+    StructureInquiryStore& s = *store_;
     QStringList cycle;
     if (!WithValidNumbers(table, [&] {
             RangeQuery& q = *table.parameters<RangeQuery>();
@@ -313,7 +313,7 @@ void frmConQvCoF::query(common::ResultTable& table) {
 std::vector<common::ResultRow> frmConQvCoF::costedRows(RangeQuery& q, const calculation::WorkRow& w,
                                                        const QString& level,
                                                        const QString& blockKey, bool productLine) {
-    StructureStore& s = *store_;
+    StructureInquiryStore& s = *store_;
     const bool firstPass = !blockKey.isEmpty();
     common::ResultRow line =
         costed_structure::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));

@@ -72,7 +72,7 @@ class frmConQvCoF : public common::ChildWindow, public common::ParameterBand {
     void setPrintHeading(common::GridReport& report, const common::ResultTable& table);
     void printBody(common::ReportPage& page);
 
-    std::unique_ptr<StructureStore> store_;
+    std::unique_ptr<StructureInquiryStore> store_;
     // The cost settings as last read (an opening read); none without the unit.
     std::optional<calculation::CostSettings> settings_;
     CostComponents components_;

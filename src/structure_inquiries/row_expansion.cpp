@@ -4,17 +4,12 @@
 #include <QSet>
 #include <algorithm>
 
+#include "common/kit/row_marks.h"
 #include "structure_inquiries/structure_rows.h"
 
 namespace structure_inquiries {
 
 namespace {
-
-bool blank(const QString& text) {
-    for (const QChar c : text)
-        if (!c.isSpace()) return false;
-    return true;
-}
 
 // The whole part of a level cell; -1 for a line without a level.
 int levelOf(const common::ResultRow& line, const ExpansionColumns& cols) {
@@ -34,7 +29,7 @@ QStringList codesTo(const PathRef& node) {
 
 // A line with a code, not refused by the window's rule.
 bool opens(const common::ResultRow& line, const LineQualifies& qualifies) {
-    return !blank(line.cells.value(0)) && (!qualifies || qualifies(line));
+    return !common::BlankText(line.cells.value(0)) && (!qualifies || qualifies(line));
 }
 
 // The component lines of an expanded line, each placed under it, as many whole
@@ -94,8 +89,8 @@ ExpansionResult ExpandRow(common::ResultTable& table, int row, const ExpansionCo
 
     // The first row after the line's cost detail lines.
     int d = 1;
-    for (int r = row + 1; r < table.rowCount() && blank(table.text(r, 0)); ++r)
-        if (!blank(table.text(r, cols.detail))) ++d;
+    for (int r = row + 1; r < table.rowCount() && common::BlankText(table.text(r, 0)); ++r)
+        if (!common::BlankText(table.text(r, cols.detail))) ++d;
     // Already expanded: the row there is one level deeper. Only read, never grown.
     const int level = levelOf(table.row(row), cols);
     if (row + d < table.rowCount() && levelOf(table.row(row + d), cols) == level + 1) {
@@ -150,15 +145,16 @@ WalkResult ExpandAll(common::ResultTable& table, int start, const ExpansionColum
         }
         common::ResultRow line = std::move(p.rows[p.next++]);
         --waiting;
-        const bool open =
-            !result.capacityStop && blank(line.cells.value(markerColumn)) && opens(line, qualifies);
+        const bool open = !result.capacityStop &&
+                          common::BlankText(line.cells.value(markerColumn)) &&
+                          opens(line, qualifies);
         if (open) line.cells[markerColumn] = QStringLiteral("E");
         table.append(std::move(line));  // its room was kept
         if (!open) continue;
         const int row = table.rowCount() - 1;
         // Its cost detail lines stay right under it, before what it inserts.
-        while (p.next < p.rows.size() && blank(p.rows[p.next].cells.value(0)) &&
-               !blank(p.rows[p.next].cells.value(cols.detail))) {
+        while (p.next < p.rows.size() && common::BlankText(p.rows[p.next].cells.value(0)) &&
+               !common::BlankText(p.rows[p.next].cells.value(cols.detail))) {
             table.append(std::move(p.rows[p.next++]));
             --waiting;
         }

@@ -32,16 +32,17 @@ int chunkSize(const platform::Database& db) {
 
 }  // namespace
 
-StructureStore::StructureStore(platform::Database& db, QString company, QString unit,
-                               QString dbKind)
+StructureInquiryStore::StructureInquiryStore(platform::Database& db, QString company, QString unit,
+                                             QString dbKind)
     : db_(db),
       dbKind_(dbKind),
       company_(common::padTo(company, 2)),
       unit_(std::move(unit)),
       inputs_(db, company_, unit_, std::move(dbKind)) {}
 
-std::vector<ProductRow> StructureStore::productRows(const QString& item, const QString& revision,
-                                                    bool budgetStructure) {
+std::vector<ProductRow> StructureInquiryStore::productRows(const QString& item,
+                                                           const QString& revision,
+                                                           bool budgetStructure) {
     calculation::Sources sources;
     sources.budgetStructure = budgetStructure;
     const std::optional<calculation::Product> product =
@@ -50,7 +51,8 @@ std::vector<ProductRow> StructureStore::productRows(const QString& item, const Q
     return {{product->item, product->procedence}};
 }
 
-std::vector<common::RangeProduct> StructureStore::rangeProducts(const ProductRanges& r, int limit) {
+std::vector<common::RangeProduct> StructureInquiryStore::rangeProducts(const ProductRanges& r,
+                                                                       int limit) {
     // The family bounded by the item's own code, registered or not.
     common::RangeProductSelection selection;
     selection.company = company_;
@@ -66,7 +68,7 @@ std::vector<common::RangeProduct> StructureStore::rangeProducts(const ProductRan
     return common::RangeProductsIn(common::ReadBounded(db_, sql, params, limit));
 }
 
-ItemData StructureStore::itemData(const QString& code) {
+ItemData StructureInquiryStore::itemData(const QString& code) {
     if (ahead_)
         if (const auto found = ahead_->items.constFind(common::padTo(code, ItemWidth));
             found != ahead_->items.constEnd())
@@ -81,7 +83,7 @@ ItemData StructureStore::itemData(const QString& code) {
             rows.text(0, QStringLiteral("AITCD_COMMC_CODE"))};
 }
 
-bool StructureStore::inactive(const QString& code) {
+bool StructureInquiryStore::inactive(const QString& code) {
     const QString padded = common::padTo(code, ItemWidth);
     const auto read = [&] {
         return common::ItemInactiveFlag(padded) == common::ItemMark::Inactive;
@@ -95,9 +97,11 @@ bool StructureStore::inactive(const QString& code) {
     return *marked;
 }
 
-calculation::WorkTable StructureStore::explodeOneLevel(const QString& item, const QString& revision,
-                                                       const QString& procedence, double quantity,
-                                                       bool budgetStructure) {
+calculation::WorkTable StructureInquiryStore::explodeOneLevel(const QString& item,
+                                                              const QString& revision,
+                                                              const QString& procedence,
+                                                              double quantity,
+                                                              bool budgetStructure) {
     calculation::Sources sources;
     sources.budgetStructure = budgetStructure;
     if (ahead_ && ahead_->budgetStructure == budgetStructure)
@@ -108,10 +112,8 @@ calculation::WorkTable StructureStore::explodeOneLevel(const QString& item, cons
                                    item, revision, procedence, quantity);
 }
 
-std::vector<calculation::StandardCostRow> StructureStore::latestBudget(const QString& type,
-                                                                       const QString& item,
-                                                                       const QString& revision,
-                                                                       const QString& cutOff) {
+std::vector<calculation::StandardCostRow> StructureInquiryStore::latestBudget(
+    const QString& type, const QString& item, const QString& revision, const QString& cutOff) {
     std::vector<calculation::StandardCostRow> rows;
     bool known = false;
     if (ahead_ && ahead_->budgetType == type && ahead_->cutOff == cutOff)
@@ -125,10 +127,10 @@ std::vector<calculation::StandardCostRow> StructureStore::latestBudget(const QSt
     return rows;
 }
 
-void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& lines,
-                               bool budgetStructure, const QString& budgetType,
-                               const QString& cutOff, int room, int depth,
-                               const QString& notOpened) {
+void StructureInquiryStore::readAhead(const std::vector<std::pair<QString, QString>>& lines,
+                                      bool budgetStructure, const QString& budgetType,
+                                      const QString& cutOff, int room, int depth,
+                                      const QString& notOpened) {
     ahead_.emplace();
     ReadAhead& a = *ahead_;
     a.budgetStructure = budgetStructure;
@@ -227,8 +229,9 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
     readFactsAhead(components);
 }
 
-void StructureStore::readComponentsAhead(const calculation::WorkTable& work, bool budgetStructure,
-                                         const QString& budgetType, const QString& cutOff) {
+void StructureInquiryStore::readComponentsAhead(const calculation::WorkTable& work,
+                                                bool budgetStructure, const QString& budgetType,
+                                                const QString& cutOff) {
     ahead_.emplace();
     ahead_->budgetStructure = budgetStructure;
     ahead_->budgetType = budgetType;
@@ -240,9 +243,10 @@ void StructureStore::readComponentsAhead(const calculation::WorkTable& work, boo
     readFactsAhead(components);
 }
 
-bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>& tops,
-                                  bool budgetStructure, const QString& notOpened, long limit,
-                                  std::future<MetFacts>& items, std::future<MetFacts>& budgets) {
+bool StructureInquiryStore::readMetFacts(const std::vector<std::pair<QString, QString>>& tops,
+                                         bool budgetStructure, const QString& notOpened, long limit,
+                                         std::future<MetFacts>& items,
+                                         std::future<MetFacts>& budgets) {
     if (ahead_->budgetType.isEmpty() || !db_.native()) return false;
     platform::NativeConnection* itemReader = db_.nativeReader(0);
     platform::NativeConnection* budgetReader = db_.nativeReader(1);
@@ -344,8 +348,8 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
     return true;
 }
 
-void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString>>& components,
-                                    MetFacts* met) {
+void StructureInquiryStore::readFactsAhead(
+    const std::vector<std::pair<QString, QString>>& components, MetFacts* met) {
     QStringList itemCodes, budgetItems;
     QSet<QString> codesMet, budgetItemsMet, budgetsWanted;
     // What was read of the codes met is kept as it was read (it answers as a reading of
@@ -413,7 +417,7 @@ void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString
                      ahead_->budgets, nullptr);
 }
 
-void StructureStore::readItemsAhead(const QStringList& codes) {
+void StructureInquiryStore::readItemsAhead(const QStringList& codes) {
     const qsizetype chunk = chunkSize(db_);
     for (qsizetype from = 0; from < codes.size(); from += chunk) {
         const qsizetype to = std::min(codes.size(), from + chunk);
@@ -451,9 +455,9 @@ void StructureStore::readItemsAhead(const QStringList& codes) {
     }
 }
 
-void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted,
-                                      const QString& budgetType, const QString& cutOff,
-                                      Budgets& budgets, platform::NativeConnection* reader) {
+void StructureInquiryStore::readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted,
+                                             const QString& budgetType, const QString& cutOff,
+                                             Budgets& budgets, platform::NativeConnection* reader) {
     if (budgetType.isEmpty()) return;
     for (const QString& k : wanted) budgets.insert(k, {});
     // The latest budget of every revision of the items, by item, revision and
@@ -486,9 +490,9 @@ void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QStri
     }
 }
 
-void StructureStore::forgetReadAhead() { ahead_.reset(); }
+void StructureInquiryStore::forgetReadAhead() { ahead_.reset(); }
 
-void StructureStore::openReaders(int readers) {
+void StructureInquiryStore::openReaders(int readers) {
     if (readers > 0 && db_.isPostgres()) db_.nativeReader(readers - 1);
 }
 

@@ -47,9 +47,9 @@ struct ItemData {
 
 // The statements of the structure inquiries, every value bound. `budgetStructure`
 // chooses the budget structure (EstruturaOrc) or the engineering one (ENGAESTE).
-class StructureStore {
+class StructureInquiryStore {
   public:
-    StructureStore(platform::Database& db, QString company, QString unit, QString dbKind);
+    StructureInquiryStore(platform::Database& db, QString company, QString unit, QString dbKind);
 
     const QString& company() const { return company_; }
     const QString& unit() const { return unit_; }
@@ -148,13 +148,13 @@ class StructureStore {
 // Forgets what the store read ahead when it goes, whatever way the work ends.
 class ReadAheadScope {
   public:
-    explicit ReadAheadScope(StructureStore& store) : store_(store) {}
+    explicit ReadAheadScope(StructureInquiryStore& store) : store_(store) {}
     ~ReadAheadScope() { store_.forgetReadAhead(); }
     ReadAheadScope(const ReadAheadScope&) = delete;
     ReadAheadScope& operator=(const ReadAheadScope&) = delete;
 
   private:
-    StructureStore& store_;
+    StructureInquiryStore& store_;
 };
 
 }  // namespace structure_inquiries

@@ -69,7 +69,7 @@ void frmConQvEst::query(common::ResultTable& table) {
     table.setParameters(p);
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
-    StructureStore& s = store();
+    StructureInquiryStore& s = store();
     WithValidNumbers(table, [&] {
         for (const ProductRow& product : s.productRows(p.item, p.revision, p.budgetStructure)) {
             const calculation::WorkTable work = s.explodeOneLevel(

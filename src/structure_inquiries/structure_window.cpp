@@ -98,7 +98,8 @@ common::FieldHost::Field& RevisionRangeField(
     return f.padded().pickList(revisions);
 }
 
-void ReadCostSettings(const StructureStore* store, std::optional<calculation::CostSettings>& read) {
+void ReadCostSettings(const StructureInquiryStore* store,
+                      std::optional<calculation::CostSettings>& read) {
     read.reset();
     // Without the unit there is nothing to read.
     if (!store || store->unit().isEmpty()) return;
@@ -210,7 +211,7 @@ void StructureWindow::openStore() {
     common::OpenWithSessionCaption(*this, title_, [this] { ReadStore(store_); });
 }
 
-void ReadStore(std::unique_ptr<StructureStore>& store) {
+void ReadStore(std::unique_ptr<StructureInquiryStore>& store) {
     common::ReadStoreOfUnit(store, common::ctx().dbKind);
 }
 

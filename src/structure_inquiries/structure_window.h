@@ -57,7 +57,7 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
     void openStore();
 
     bool budgetStructure() const;
-    StructureStore& store() { return *store_; }
+    StructureInquiryStore& store() { return *store_; }
     bool hasStore() const { return store_ != nullptr; }
 
     // An option clicked (or Enter on it): a shown result is queried again.
@@ -86,7 +86,7 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
 
     QString title_;
     QWidget* afterRevision_ = nullptr;
-    std::unique_ptr<StructureStore> store_;
+    std::unique_ptr<StructureInquiryStore> store_;
 };
 
 // Runs `work` on the table; a number read that is no number (calculation/number_checks.h)
@@ -118,10 +118,11 @@ common::FieldHost::Field& RevisionRangeField(
 // ----- The windows of the structure with budgeted cost
 // The store of the company and its default unit, made again when the unit read differs
 // from the store's: a window's opening read.
-void ReadStore(std::unique_ptr<StructureStore>& store);
+void ReadStore(std::unique_ptr<StructureInquiryStore>& store);
 // The company's cost settings of the store's unit (their time factor left unread: no
 // structure shows it), a window's opening read; none without the store's unit.
-void ReadCostSettings(const StructureStore* store, std::optional<calculation::CostSettings>& read);
+void ReadCostSettings(const StructureInquiryStore* store,
+                      std::optional<calculation::CostSettings>& read);
 // The cost currencies of the settings, trailing blanks removed, each the caption of
 // its box.
 std::array<QString, 3> NameCurrencyBoxes(const calculation::CostSettings& settings,

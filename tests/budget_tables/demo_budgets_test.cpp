@@ -89,7 +89,7 @@ TEST_F(DemoBudgets, TheRateAndPercentageWindowsHaveRecordsToShow) {
 
 TEST_F(DemoBudgets, TheDemoProductsHaveBudgetStructuresAndOperationSheets) {
     const QString unit = common::DefaultUnit();
-    ProductStructureStore structures(db(), "01", unit);
+    StructureStore structures(db(), "01", unit);
     for (const char* product : {"VENT-100", "MOTOR-01", "HELICE-30"}) {
         const auto item = structures.checkProduct(product).item;
         ASSERT_TRUE(item) << product;

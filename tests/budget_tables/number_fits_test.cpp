@@ -58,8 +58,8 @@ const Box boxes[] = {
     {"structure's quantity",
      [](const QString& t) {
          double v = 0.0;
-         return ProductStructureStore::QuantityMessage(t, &v).isEmpty() &&
-                ProductStructureStore::StoredQuantityMessage(v).isEmpty();
+         return StructureStore::QuantityMessage(t, &v).isEmpty() &&
+                StructureStore::StoredQuantityMessage(v).isEmpty();
      },
      true, "100000000", "100000000,00001"},
     // Three decimals: a figure below 0,0005 is written as zero.

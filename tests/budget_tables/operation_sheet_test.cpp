@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "budget_structure_fixture.h"
 #include "budget_tables/operation_sheet_copy.h"
 #include "budget_tables/operation_sheet_store.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
-#include "structure_fixture.h"
 
 using namespace budget_tables;
 using common::padTo;
 
 namespace {
 
-class OperationSheetTest : public budgettest::StructureFixture {
+class OperationSheetTest : public budgettest::BudgetStructureFixture {
   protected:
     void SetUp() override {
-        StructureFixture::SetUp();
+        BudgetStructureFixture::SetUp();
         item("P", "F", "PC", "LB", "PA", {"02"});
         item("A", "X", "PC", "IN", "PA");
         item("CHAPA", "C", "KG", "LB", "MP");

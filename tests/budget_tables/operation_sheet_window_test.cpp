@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "budget_structure_fixture.h"
 #include "budget_tables/budget_operation_sheet_window.h"
 #include "budget_tables/operation_sheet_copy.h"
 #include "budget_tables/operation_sheet_copy_window.h"
 #include "budget_tables/operation_sheet_store.h"
 #include "common/services/session.h"
 #include "platform/grid.h"
-#include "structure_fixture.h"
 #include "support/window_driver.h"
 
 using namespace budget_tables;
@@ -29,10 +29,10 @@ using testsupport::typeInto;
 
 namespace {
 
-class OperationSheetWindowTest : public budgettest::StructureFixture {
+class OperationSheetWindowTest : public budgettest::BudgetStructureFixture {
   protected:
     void SetUp() override {
-        StructureFixture::SetUp();
+        BudgetStructureFixture::SetUp();
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
         item("P", "F", "PC", "LB", "PA", {"02"});
@@ -48,7 +48,7 @@ class OperationSheetWindowTest : public budgettest::StructureFixture {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w.reset();
         common::resetPickers();
-        StructureFixture::TearDown();
+        BudgetStructureFixture::TearDown();
     }
 
     void open() {

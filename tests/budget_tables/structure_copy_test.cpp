@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "budget_structure_fixture.h"
 #include "budget_tables/structure_store.h"
 #include "common/services/session.h"
-#include "structure_fixture.h"
 
 using namespace budget_tables;
 
 namespace {
 
-class StructureCopyTest : public budgettest::StructureFixture {
+class StructureCopyTest : public budgettest::BudgetStructureFixture {
   protected:
     void SetUp() override {
-        StructureFixture::SetUp();
+        BudgetStructureFixture::SetUp();
         for (const char* code : {"P", "A", "B", "C"}) item(code, "F");
         item("CHAPA", "C", "KG");
     }
@@ -76,7 +76,7 @@ TEST_F(StructureCopyTest, IntegralCopyEndsOnCyclicEngineeringDataAndNamesTheSkip
 TEST_F(StructureCopyTest, ExistingLinesAreKeptUnlessTheUserAsksForTheirUpdate) {
     engineering("P", "000", "A", 2);  // "000" is a line without sequence
     engineering("P", "020", "CHAPA", 0.5, "KG");
-    ProductStructureStore store(db(), "01", "01");
+    StructureStore store(db(), "01", "01");
     ASSERT_TRUE(store.include({"P", "01", "   ", "A", "01"}, "KG  ", 9, "PC  ").ok());
     ASSERT_TRUE(store.include({"P", "01", "030", "B", "01"}, "PC  ", 1, "PC  ").ok());
 

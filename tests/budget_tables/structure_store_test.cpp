@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "budget_structure_fixture.h"
 #include "common/services/session.h"
-#include "structure_fixture.h"
 #include "write_failure.h"
 
 using namespace budget_tables;
@@ -12,18 +12,18 @@ using common::padTo;
 
 namespace {
 
-class StructureStoreTest : public budgettest::StructureFixture {
+class StructureStoreTest : public budgettest::BudgetStructureFixture {
   protected:
     void SetUp() override {
-        StructureFixture::SetUp();
+        BudgetStructureFixture::SetUp();
         item("P", "F");
         item("A", "X");
         item("B", "F");
         item("CHAPA", "C", "KG");
         item("VELHO", "C", "PC", "IN");
-        store_ = std::make_unique<ProductStructureStore>(db(), "01", "01");
+        store_ = std::make_unique<StructureStore>(db(), "01", "01");
     }
-    ProductStructureStore& store() { return *store_; }
+    StructureStore& store() { return *store_; }
 
     // A line written as the window writes it: typed quantity in the stock unit.
     WriteResult include(const QString& product, const QString& seq, const QString& component,
@@ -32,7 +32,7 @@ class StructureStoreTest : public budgettest::StructureFixture {
         return store().include({product, "01", seq, component, "01"}, unit, typed, stock);
     }
 
-    std::unique_ptr<ProductStructureStore> store_;
+    std::unique_ptr<StructureStore> store_;
 };
 
 TEST_F(StructureStoreTest, ProductsAreFabricatedOrPhantomItemsComponentsAnyOtherItem) {
@@ -77,7 +77,7 @@ TEST_F(StructureStoreTest, SequencesAndQuantitiesAreReadAsNumbersFirst) {
         {"A7", "   "}, {"1,5", "1,5"}, {"1234", "234"}, {"0,00001", "   "},
     };
     for (const auto& [typed, stored] : sequences)
-        EXPECT_EQ(ProductStructureStore::SequenceText(typed), QString::fromLatin1(stored)) << typed;
+        EXPECT_EQ(StructureStore::SequenceText(typed), QString::fromLatin1(stored)) << typed;
 
     const std::pair<const char*, QString> quantities[] = {
         {"2", {}},
@@ -94,7 +94,7 @@ TEST_F(StructureStoreTest, SequencesAndQuantitiesAreReadAsNumbersFirst) {
         {"", InvalidQuantityMessage},
     };
     for (const auto& [typed, message] : quantities)
-        EXPECT_EQ(ProductStructureStore::QuantityMessage(typed), message) << typed;
+        EXPECT_EQ(StructureStore::QuantityMessage(typed), message) << typed;
 }
 
 TEST_F(StructureStoreTest, QuantityTypedInTheStockUnitIsStoredInTheProjectUnitAndShownBack) {
@@ -114,8 +114,8 @@ TEST_F(StructureStoreTest, QuantityTypedInTheStockUnitIsStoredInTheProjectUnitAn
 
     const auto line = store().find({"P", "01", "001", "CHAPA", "01"});
     ASSERT_TRUE(line);
-    EXPECT_DOUBLE_EQ(ProductStructureStore::ShownQuantity(*line, "KG  "), 2.0);
-    EXPECT_EQ(ProductStructureStore::QuantityText(2.0), QStringLiteral("2,0000000000"));
+    EXPECT_DOUBLE_EQ(StructureStore::ShownQuantity(*line, "KG  "), 2.0);
+    EXPECT_EQ(StructureStore::QuantityText(2.0), QStringLiteral("2,0000000000"));
 
     // Without the way back the unit is refused, though KG to G exists.
     db().execute(QStringLiteral("DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'G   '"));
@@ -137,7 +137,7 @@ TEST_F(StructureStoreTest, QuantitiesTheTableCannotHoldAreRefusedNotCut) {
     EXPECT_EQ(tiny.outcome, WriteOutcome::Refused) << tiny.message.toStdString();
     EXPECT_EQ(tiny.message, InvalidQuantityMessage);
     EXPECT_TRUE(structureRows().isEmpty());
-    EXPECT_TRUE(ProductStructureStore::StoredQuantityMessage(99999999.5).isEmpty());
+    EXPECT_TRUE(StructureStore::StoredQuantityMessage(99999999.5).isEmpty());
     // A small quantity is written with its digits, not as zero.
     ASSERT_TRUE(include("P", "001", "CHAPA", 0.00005, "KG  ", "KG  ").ok());
     EXPECT_EQ(structureRows(), QStringList({"P 01|001|CHAPA 01|KG|0.0001"}));
@@ -153,9 +153,8 @@ TEST_F(StructureStoreTest, TheLargestQuantityIsStoredWhole) {
                                             "P 01|002|CHAPA 01|G|100000000.0000"}));
     const auto line = store().find({"P", "01", "001", "CHAPA", "01"});
     ASSERT_TRUE(line);
-    EXPECT_EQ(
-        ProductStructureStore::QuantityText(ProductStructureStore::ShownQuantity(*line, "KG  ")),
-        QStringLiteral("100.000.000,0000000000"));
+    EXPECT_EQ(StructureStore::QuantityText(StructureStore::ShownQuantity(*line, "KG  ")),
+              QStringLiteral("100.000.000,0000000000"));
     // Altered to the bound, the same.
     ASSERT_TRUE(include("P", "003", "CHAPA", 5, "KG  ", "KG  ").ok());
     ASSERT_TRUE(store().alter({"P", "01", "003", "CHAPA", "01"}, "KG  ", 100000000, "KG  ").ok());

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <functional>
 
+#include "budget_structure_fixture.h"
 #include "budget_tables/budget_structure_window.h"
 #include "budget_tables/structure_copy.h"
 #include "budget_tables/structure_copy_window.h"
@@ -19,7 +20,6 @@
 #include "common/services/session.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
-#include "structure_fixture.h"
 #include "support/window_driver.h"
 
 using namespace budget_tables;
@@ -32,10 +32,10 @@ using testsupport::typeInto;
 
 namespace {
 
-class StructureWindowTest : public budgettest::StructureFixture {
+class StructureWindowTest : public budgettest::BudgetStructureFixture {
   protected:
     void SetUp() override {
-        StructureFixture::SetUp();
+        BudgetStructureFixture::SetUp();
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
         for (const char* code : {"P", "A", "B"}) item(code, "F");
@@ -47,7 +47,7 @@ class StructureWindowTest : public budgettest::StructureFixture {
         closeDialog();
         w.reset();
         common::resetPickers();
-        StructureFixture::TearDown();
+        BudgetStructureFixture::TearDown();
     }
 
     void open() {
@@ -694,7 +694,7 @@ TEST_F(StructureWindowTest, ALineThatWouldMakeAProductContainItselfIsRefusedNami
     typeKey("A", "B", "1");
     typeInto(w->txtQuantidade, "2");
     enterOn(w->txtUnidMedida);
-    const QString message = ProductStructureStore::CycleMessage({"A 01", "B 01", "A 01"});
+    const QString message = StructureStore::CycleMessage({"A 01", "B 01", "A 01"});
     EXPECT_TRUE(message.contains(QStringLiteral("A 01 > B 01 > A 01")));
     dialogs->expectMessage(MsgAnswer::Ok, message);
     click(w->cmdIncluir);

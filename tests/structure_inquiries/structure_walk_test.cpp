@@ -197,8 +197,8 @@ TEST_F(StructureWalkTest, WhatTheExplosionReadsAheadOpensEveryRevisionAsTheOneLe
         SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
         const QMap<Key, QStringList> revisions = levelByLevel({key("P")}, budgetStructure);
         ASSERT_EQ(revisions.size(), 45);
-        structure_inquiries::StructureStore store(db(), QStringLiteral("01"), kUnit,
-                                                  common::ctx().dbKind);
+        structure_inquiries::StructureInquiryStore store(db(), QStringLiteral("01"), kUnit,
+                                                         common::ctx().dbKind);
         QMap<Key, QStringList> opened;
         for (auto k = revisions.begin(); k != revisions.end(); ++k)
             opened[k.key()] = shown(store.explodeOneLevel(k.key().first, k.key().second,

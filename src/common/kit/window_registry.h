@@ -11,8 +11,11 @@ namespace common {
 // The windows the menu's function items open. Each subsystem folder registers its
 // windows in one function (frame::RegisterFrameWindows, ...), which main calls once;
 // the main window creates a window from its registration when its item is chosen.
-// The form name and the function code are written once, here, and must match the
-// menu table's item for the form (the conformance test holds every registration to it).
+// A form's name and function code are written in three places, which must agree: its
+// registration here (the subsystem's *_registration.cpp), the menu table's item for the
+// form (src/frame/menu_table.cpp) and the window's own constructor (the name and code it
+// gives ChildWindow). The conformance test (tests/frame/window_conformance_test.cpp)
+// opens every registered window from its menu item and holds the three equal.
 using WindowFactory = std::function<QWidget*()>;
 
 struct RegisteredWindow {

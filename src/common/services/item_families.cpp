@@ -10,9 +10,9 @@ namespace {
 
 // `itemTable` is ENGAITCD itself for a family held on the item, or a table that
 // ties items to families and is joined to ENGAITCD by item code.
-ItemFamilySql Parts(const QString& table, const QString& codeName, const QString& descriptionName,
-                    const QString& itemTable, const QString& itemCodeName,
-                    const QString& itemFamilyName) {
+ItemFamilySql FamilyParts(const QString& table, const QString& codeName,
+                          const QString& descriptionName, const QString& itemTable,
+                          const QString& itemCodeName, const QString& itemFamilyName) {
     ItemFamilySql f;
     const QString item = QStringLiteral("ENGAITCD");
     f.table = table;
@@ -69,13 +69,13 @@ QString ItemFamilySql::withItems(const QString& otherTable, const QString& other
 
 const ItemFamilySql& ItemFamily(bool salesFamily) {
     static const ItemFamilySql sales =
-        Parts(QStringLiteral("GRLAFAVE"), QStringLiteral("AFAVE_CODIGO"),
-              QStringLiteral("AFAVE_DESCRICAO"), QStringLiteral("VNDADFIT"),
-              QStringLiteral("ADFIT_COD_ITEM"), QStringLiteral("ADFIT_FAM_VENDA"));
+        FamilyParts(QStringLiteral("GRLAFAVE"), QStringLiteral("AFAVE_CODIGO"),
+                    QStringLiteral("AFAVE_DESCRICAO"), QStringLiteral("VNDADFIT"),
+                    QStringLiteral("ADFIT_COD_ITEM"), QStringLiteral("ADFIT_FAM_VENDA"));
     static const ItemFamilySql materials =
-        Parts(QStringLiteral("GRLACOMC"), QStringLiteral("ACOMC_COD_COMC"),
-              QStringLiteral("ACOMC_DESCR_COMC"), QStringLiteral("ENGAITCD"),
-              QStringLiteral("AITCD_COD_ITEM"), QStringLiteral("AITCD_COMMC_CODE"));
+        FamilyParts(QStringLiteral("GRLACOMC"), QStringLiteral("ACOMC_COD_COMC"),
+                    QStringLiteral("ACOMC_DESCR_COMC"), QStringLiteral("ENGAITCD"),
+                    QStringLiteral("AITCD_COD_ITEM"), QStringLiteral("AITCD_COMMC_CODE"));
     return salesFamily ? sales : materials;
 }
 

@@ -9,7 +9,7 @@ namespace {
 // The flag's value that marks an item inactive; any other is active.
 constexpr char InactiveFlag[] = "S";
 
-ItemStatusSql Parts() {
+ItemStatusSql StatusParts() {
     ItemStatusSql s;
     s.join =
         QStringLiteral(" LEFT JOIN GRLASTDC ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM ");
@@ -24,7 +24,7 @@ ItemStatusSql Parts() {
 }  // namespace
 
 const ItemStatusSql& ItemStatus() {
-    static const ItemStatusSql parts = Parts();
+    static const ItemStatusSql parts = StatusParts();
     return parts;
 }
 

@@ -11,7 +11,7 @@ namespace budgettest {
 // "01", unit "01", procedences F (fabricated), X (phantom) and C (purchased), units
 // PC, KG and G (KG to G 1000 and back 0.001), document statuses LB and IN
 // (inactive), and the sub-centres MONTAGEM (active) and PINTURA (inactive).
-class StructureFixture : public testsupport::DatabaseTest {
+class BudgetStructureFixture : public testsupport::DatabaseTest {
   protected:
     void SetUp() override;
 

@@ -1,4 +1,4 @@
-#include "structure_fixture.h"
+#include "budget_structure_fixture.h"
 
 #include "common/services/session.h"
 
@@ -10,7 +10,7 @@ namespace {
 const QString kUnit = QStringLiteral("01      ");
 }
 
-void StructureFixture::SetUp() {
+void BudgetStructureFixture::SetUp() {
     DatabaseTest::SetUp();
     for (const char* p : {"F", "X", "C"})
         insert("GRLAPROC", {"APROC_CODIGO", "APROC_TIPO", "APROC_DESCRICAO"}, {p, p, p});
@@ -31,9 +31,9 @@ void StructureFixture::SetUp() {
     insert("GRLASBCT", sb, {"02", padTo("MONTAGEM", 15), "Montagem de outra empresa", "S"});
 }
 
-void StructureFixture::item(const QString& code, const QString& procedence,
-                            const QString& stockUnit, const QString& status, const QString& family,
-                            const QStringList& moreRevisions) {
+void BudgetStructureFixture::item(const QString& code, const QString& procedence,
+                                  const QString& stockUnit, const QString& status,
+                                  const QString& family, const QStringList& moreRevisions) {
     insert("ENGAITCD",
            {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE", "AITCD_UNID_MEDIDA",
             "AITCD_STS_DOCUM"},
@@ -47,10 +47,10 @@ void StructureFixture::item(const QString& code, const QString& procedence,
                {padTo(code, 16), rev, "20240102"});
 }
 
-void StructureFixture::engineering(const QString& parent, const QString& sequence,
-                                   const QString& component, double quantity, const QString& unit,
-                                   const QString& parentRevision,
-                                   const QString& componentRevision) {
+void BudgetStructureFixture::engineering(const QString& parent, const QString& sequence,
+                                         const QString& component, double quantity,
+                                         const QString& unit, const QString& parentRevision,
+                                         const QString& componentRevision) {
     insert("ENGAESTE",
            {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA", "AESTE_COD_COMP",
             "AESTE_REV_COMP", "AESTE_QNT_UTIL", "AESTE_UM_PROJETO"},
@@ -58,10 +58,10 @@ void StructureFixture::engineering(const QString& parent, const QString& sequenc
             quantity, padTo(unit, 4)});
 }
 
-void StructureFixture::engineeringOperation(const QString& item, const QString& operation,
-                                            const QString& subcentre, const QVariant& batch,
-                                            const QVariant& operators, double setup, double run,
-                                            const QString& revision) {
+void BudgetStructureFixture::engineeringOperation(const QString& item, const QString& operation,
+                                                  const QString& subcentre, const QVariant& batch,
+                                                  const QVariant& operators, double setup,
+                                                  double run, const QString& revision) {
     insert("ENGAFOSC",
            {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO", "AFOSC_PRIO_SCT",
             "AFOSC_SUBCENTRO", "AFOSC_LT_PRODUCAO", "AFOSC_PREPARACAO", "AFOSC_EXECUCAO",
@@ -70,8 +70,8 @@ void StructureFixture::engineeringOperation(const QString& item, const QString& 
             run, operators});
 }
 
-void StructureFixture::failWrites(const QString& table, const QString& column,
-                                  const QString& value) {
+void BudgetStructureFixture::failWrites(const QString& table, const QString& column,
+                                        const QString& value) {
     if (testsupport::onPostgres()) {
         db().execute(QStringLiteral("CREATE FUNCTION fail_write() RETURNS trigger AS $$ BEGIN "
                                     "IF NEW.%1 = '%2' THEN RAISE EXCEPTION 'falha simulada'; "
@@ -89,7 +89,7 @@ void StructureFixture::failWrites(const QString& table, const QString& column,
     }
 }
 
-QStringList StructureFixture::structureRows() {
+QStringList BudgetStructureFixture::structureRows() {
     const auto r = db().read(QStringLiteral(
         "SELECT Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade "
         "FROM EstruturaOrc ORDER BY Produto, RevProd, Sequencia, Componente, RevComp"));
@@ -103,7 +103,7 @@ QStringList StructureFixture::structureRows() {
     return out;
 }
 
-QStringList StructureFixture::sheetRows() {
+QStringList BudgetStructureFixture::sheetRows() {
     const auto r = db().read(QStringLiteral(
         "SELECT CodigoItem, RevItem, Operacao, Subcentro, LoteProducao, Preparacao, Execucao, "
         "NroOperador FROM FolhaOperOrc ORDER BY CodigoItem, RevItem, Operacao"));
