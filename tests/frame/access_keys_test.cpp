@@ -49,44 +49,7 @@ class AccessKeysOnTheDemo : public frametest::DemoWindowsTest {
         window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Every row of every table, each named by its table.
-    QStringList everyTable() {
-        const platform::RowSet tables = db().read(
-            db().isSqlite() ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                             "WHERE table_schema = current_schema()"));
-        QStringList out;
-        for (int r = 0; r < tables.rowCount(); ++r) {
-            const QString table = tables.value(r, 0).toString();
-            if (table.startsWith(QStringLiteral("sqlite_"))) continue;
-            for (const QString& row : frametest::storedRows(db(), table)) out << table + u':' + row;
-        }
-        out.sort();
-        return out;
-    }
 };
-
-// The window as the user has it with its record or result shown: a record window's
-// first record ("&Próximo", then Enter on each key the focus walks until "&Alterar" or
-// "&Excluir" is on), an inquiry's or run's result.
-void showRecordOrResult(common::ChildWindow* window) {
-    if (!qobject_cast<common::RecordWindow*>(window)) {
-        frametest::giveAResult(window);
-        return;
-    }
-    if (window->cmdProximo && window->cmdProximo->isEnabled())
-        QTest::mouseClick(window->cmdProximo, Qt::LeftButton);
-    const auto shown = [window] {
-        for (QPushButton* b : {window->cmdAlterar, window->cmdExcluir})
-            if (b && b->isEnabled()) return true;
-        return false;
-    };
-    for (int keys = 0; keys < 8 && !shown(); ++keys) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !window->isAncestorOf(focus) || qobject_cast<QAbstractButton*>(focus)) break;
-        QTest::keyClick(focus, Qt::Key_Return);
-    }
-}
 
 // The window's buttons shown and enabled whose Alt letter is `letter`, in its order.
 std::vector<QAbstractButton*> buttonsOf(QWidget* window, const QKeySequence& letter) {
@@ -218,11 +181,11 @@ TEST_F(AccessKeysOnTheDemo,
             ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
             common::ChildWindow* window = openFromMenu(form);
             if (!window) continue;  // it missed what it needs, and said so
-            if (recordShown) showRecordOrResult(window);
+            if (recordShown) frametest::showRecordOrResult(window);
             QCoreApplication::processEvents();
             if (!window->isAncestorOf(QApplication::focusWidget())) window->cmdFim->setFocus();
             dialogs->clear();
-            const QStringList stored = everyTable();
+            const QStringList stored = frametest::everyTable(db());
             const qsizetype open = main->mdiArea()->subWindowList().size();
             std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> clicks;
             for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
@@ -302,7 +265,7 @@ TEST_F(AccessKeysOnTheDemo,
                 }
                 ASSERT_NO_FATAL_FAILURE(nothingCarriedOut());
             }
-            EXPECT_EQ(everyTable(), stored);
+            EXPECT_EQ(frametest::everyTable(db()), stored);
             close(window);
             ++windows;
         }
@@ -332,7 +295,7 @@ TEST_F(AccessKeysOnTheDemo, EnterOrSpaceCarriesOutWhatTheTurnGaveTheKeysTo) {
     dialogs->acceptAllMessages();
     common::ChildWindow* window = openFromMenu(QStringLiteral("frmMovQvTOrcItem"));
     ASSERT_NE(window, nullptr);
-    showRecordOrResult(window);
+    frametest::showRecordOrResult(window);
     ASSERT_TRUE(window->cmdExcluir->isEnabled());
     ASSERT_TRUE(window->cmdAlterar->isEnabled());
     dialogs->clear();

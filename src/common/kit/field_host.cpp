@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QValidator>
 #include <memory>
 #include <utility>
@@ -373,7 +374,8 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
 
 bool FieldHost::browses(QObject* watched, QEvent* event) {
     auto* combo = qobject_cast<QComboBox*>(watched);
-    if (!combo || !find(combo) || combo->view()->isVisible()) return false;
+    const Field* f = combo ? find(combo) : nullptr;
+    if (!f || combo->view()->isVisible()) return false;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
@@ -385,12 +387,20 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
             case Qt::Key_Home:
             case Qt::Key_End:
                 break;
-            default:
-                return false;
+            default: {
+                // A letter typed into a budget type's list moves it to the entry that
+                // starts so.
+                const QString text = key->text();
+                if (f->kind_ != Field::Kind::BudgetType || text.isEmpty() ||
+                    !text.front().isPrint() ||
+                    (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+                    return false;
+                break;
+            }
         }
     }
-    // The box moves its entry as usual; what it reports as activated meanwhile is no
-    // choice.
+    // The box moves its entry as usual, and a change is chosen as a pick in its list
+    // is; but the focus stays in the box, for the next key.
     const bool was = browsing_;
     browsing_ = true;
     static_cast<QObject*>(combo)->event(event);
@@ -399,9 +409,20 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
 }
 
 void FieldHost::onChoice(QComboBox* combo, std::function<void()> action) {
-    QObject::connect(combo, &QComboBox::activated, host_, [this, action = std::move(action)] {
-        if (!browsing_) action();
-    });
+    QObject::connect(
+        combo, &QComboBox::activated, host_, [this, combo, action = std::move(action)] {
+            const bool browsed = browsing_;
+            action();
+            if (!browsed) return;
+            // Once what the choice shows is on screen (a result queried again takes
+            // the focus), work it left for later too, the box has the keys back.
+            QTimer::singleShot(0, combo, [combo] {
+                if (!combo->hasFocus() && combo->isEnabled() && combo->isVisible() &&
+                    combo->window()->isActiveWindow() && !QApplication::activeModalWidget() &&
+                    !QApplication::activePopupWidget())
+                    combo->setFocus(Qt::OtherFocusReason);
+            });
+        });
 }
 
 bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
@@ -681,7 +702,8 @@ void FieldHost::advance(std::initializer_list<QWidget*> candidates) {
 }
 
 void FieldHost::advance(const std::vector<QWidget*>& candidates) {
-    if (replaying_) return;
+    // A list box browsed with the keys or the wheel keeps them.
+    if (replaying_ || browsing_) return;
     for (QWidget* w : candidates) {
         if (w && w->isEnabled() && w->isVisibleTo(host_)) {
             w->setFocus();
