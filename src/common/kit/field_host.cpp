@@ -301,7 +301,10 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             const bool returned = control && control == windowFocus_;
             if (control && !qobject_cast<QMenuBar*>(control)) windowFocus_ = control;
             Field* f = find(control);
-            if (!f) return false;
+            if (!f) {
+                if (control && !fieldOf(control)) controlFocusIn(control);
+                return false;
+            }
             // An empty masked box takes the digits typed next from its first position,
             // however it got the focus (back from a refusal the caret was left at its
             // end, where no digit goes).
@@ -331,8 +334,12 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut: {
             Field* f = find(qobject_cast<QWidget*>(watched));
             // A message box, a menu or another window in front does not take the
-            // field's focus.
-            if (f && !byAnotherWindow(static_cast<QFocusEvent*>(event)->reason())) focusOut(*f);
+            // field's focus, nor a control's hint.
+            if (byAnotherWindow(static_cast<QFocusEvent*>(event)->reason())) return false;
+            if (f)
+                focusOut(*f);
+            else if (controlHints_.count(watched))
+                ShowHint(host_, {});
             return false;
         }
         case QEvent::MouseButtonPress:
@@ -564,6 +571,19 @@ void FieldHost::focusIn(Field& f, FocusArrival arrival) {
     // act on.
     if (arrival == FocusArrival::Returned) return;
     if (f.onFocusIn_) f.onFocusIn_();
+}
+
+void FieldHost::controlHint(QWidget* control, const QString& hint) {
+    controlHints_[control] = hint;
+    control->installEventFilter(filter_.get());
+}
+
+void FieldHost::controlFocusIn(QWidget* control) {
+    const auto hint = controlHints_.find(control);
+    if (hint != controlHints_.end())
+        ShowHint(host_, hint->second);
+    else if (variant_ == Variant::Window)
+        ShowHint(host_, {});
 }
 
 void FieldHost::focusOut(Field& f) {

@@ -211,6 +211,12 @@ class FieldHost {
                           ReadingWay way = ReadingWay::RowDoubleClick);
     // Enter on a control that is no field presses this button.
     void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
+    // The hint of a control that is no field (a button, a grid) in the hint line while it
+    // has the focus, cleared when it loses it. In a window (not a dialog) the line says
+    // what the focused control says: a control with no hint of its own (a button, a
+    // grid, the value typed in a grid) clears it as it takes the focus, however it came
+    // there (Tab, an Alt letter, Enter, a click), leaving no field's hint behind.
+    void controlHint(QWidget* control, const QString& hint);
 
     // ----- Checks
     // Verification mode ("V"): checks test, normalise and report but move no focus,
@@ -438,6 +444,8 @@ class FieldHost {
     // out what has them. A disabled button takes no turn.
     void pressLetter(const LetterOwners& owners, int key);
     void focusIn(Field& f, FocusArrival arrival);
+    // A control that is no field took the focus: its hint, or none, in a window's line.
+    void controlFocusIn(QWidget* control);
     void focusOut(Field& f);
     // How a field's Enter check ended: passed, refused (its failure flag is set), or
     // stopped by another field's check that it replayed and that refused.
@@ -467,6 +475,7 @@ class FieldHost {
     int programTextsRefused_ = 0;
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
+    std::map<const QObject*, QString> controlHints_;
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
     // The control of the window that took the focus last: the focus that comes back
     // to it from a menu, a box or another window finds it unchanged.

@@ -298,7 +298,7 @@ QWidget* requireControl(QWidget* window, const QString& name) {
 void MarkFocus(QWidget* window, QWidget* control, const QString& hint, FocusArrival arrival) {
     if (!control) return;
     setTextColor(control, FocusColor);
-    if (auto* label = qobject_cast<QLabel*>(findControl(window, HintLabel))) label->setText(hint);
+    ShowHint(window, hint);
     if (arrival == FocusArrival::Returned) return;
 
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
@@ -330,6 +330,10 @@ void MarkFocus(QWidget* control, const QString& hint) {
 
 void UnmarkFocus(QWidget* control) {
     if (control) setTextColor(control, Qt::black);
+}
+
+void ShowHint(QWidget* window, const QString& hint) {
+    if (auto* label = qobject_cast<QLabel*>(findControl(window, HintLabel))) label->setText(hint);
 }
 
 void EscapeLeavesTheMenuBar(QMenuBar* bar) {
