@@ -106,23 +106,11 @@ frmMovQvFopCarga::frmMovQvFopCarga(QWidget* parent)
          QStringLiteral("Copiar folha de operação de engenharia para parâmetros informados.")},
         {cmdLimpar, QStringLiteral("Cancelar a operação em andamento")},
         {cmdFim, QStringLiteral("Terminar a execução do programa")}};
-    for (const auto& [button, hint] : buttonHints) {
-        button->setProperty("hint", hint);
-        button->installEventFilter(this);
-    }
+    for (const auto& [button, hint] : buttonHints) controlHint(button, hint);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvFopCarga::Copiar);
     openingRead([this] { unit_ = common::DefaultUnit(); });
     cmdIncluir->setEnabled(true);
     txtFamiliaInicial->setFocus();
-}
-
-bool frmMovQvFopCarga::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const QVariant hint = watched->property("hint");
-        if (hint.isValid())
-            hintLabel()->setText(event->type() == QEvent::FocusIn ? hint.toString() : QString());
-    }
-    return ChildWindow::eventFilter(watched, event);
 }
 
 void frmMovQvFopCarga::setRange(const QString& item, const QString& revision) {

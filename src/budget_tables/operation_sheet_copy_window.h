@@ -35,7 +35,6 @@ class frmMovQvFopCarga : public common::ChildWindow {
 
   private:
     void Copiar();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString unit_;
 };

@@ -67,23 +67,11 @@ frmMovQvEstCarga::frmMovQvEstCarga(QWidget* parent)
         {cmdIncluir, QStringLiteral("Copiar estrutura de engenharia para o produto/revisão.")},
         {cmdLimpar, QStringLiteral("Cancelar a operação em andamento")},
         {cmdFim, QStringLiteral("Terminar a execução do programa")}};
-    for (const auto& [button, hint] : buttonHints) {
-        button->setProperty("hint", hint);
-        button->installEventFilter(this);
-    }
+    for (const auto& [button, hint] : buttonHints) controlHint(button, hint);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvEstCarga::Copiar);
     openingRead([this] { unit_ = common::DefaultUnit(); });
     cmdIncluir->setEnabled(true);
     cmdIncluir->setFocus();
-}
-
-bool frmMovQvEstCarga::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const QVariant hint = watched->property("hint");
-        if (hint.isValid())
-            hintLabel()->setText(event->type() == QEvent::FocusIn ? hint.toString() : QString());
-    }
-    return ChildWindow::eventFilter(watched, event);
 }
 
 void frmMovQvEstCarga::setProduct(const QString& product, const QString& revision,

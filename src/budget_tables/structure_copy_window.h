@@ -38,7 +38,6 @@ class frmMovQvEstCarga : public common::ChildWindow {
 
   private:
     void Copiar();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString unit_;
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 #include "common/services/session.h"
 #include "comparison_fixture.h"
@@ -511,21 +512,24 @@ TEST_F(SalesValueTest, ResultCutShortByTheGridsCapacity) {
     EXPECT_TRUE(print().contains(common::IncompleteResultLine));
 }
 
-// Enter on the customer fields goes down the columns, Tab along the rows.
-// The type list browsed with the arrows shows another entry and chooses nothing: the
-// focus stays in the list (the keys typed next stay there too, never reaching the
-// dates) and a result shown is not queried again. Enter chooses: the check runs,
-// then the focus moves on or the result is queried again with the new type.
-TEST_F(SalesValueTest, BrowsingTheTypeListChoosesNothingUntilEnter) {
+// The type list browsed with the arrows chooses each entry it shows, as a pick in its
+// open list does, but the focus stays in the list (the keys typed next stay there too,
+// never reaching the dates): with no result shown the focus does not move on, and a
+// result shown is queried again with the type shown. Enter chooses as well: the check
+// runs, then the focus moves on or the result is queried again.
+TEST_F(SalesValueTest, BrowsingTheTypeListChoosesWhatItShowsAndKeepsTheKeys) {
     invoice("0000000001", "20240510", "C00001", {{"S1", 100, 4}});
     auto* w = open<frmConQvOrcCF>();
     QComboBox* type = w->txtTipoOrcInicial;
     type->setFocus();
     ASSERT_EQ(type->currentIndex(), -1);
-    for (const auto& [key, index] :
-         {std::pair{Qt::Key_Down, 0}, std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Up, 0}}) {
+    for (const auto& [key, index, code] :
+         {std::tuple{Qt::Key_Down, 0, "M"}, std::tuple{Qt::Key_Down, 1, "P"},
+          std::tuple{Qt::Key_Up, 0, "M"}}) {
         QTest::keyClick(type, key);
+        QApplication::processEvents();
         EXPECT_EQ(type->currentIndex(), index);
+        EXPECT_EQ(w->budgetType(type), QString::fromLatin1(code));
         EXPECT_EQ(QApplication::focusWidget(), type);
     }
     QTest::keyClicks(type, "01012024");
@@ -540,16 +544,18 @@ TEST_F(SalesValueTest, BrowsingTheTypeListChoosesNothingUntilEnter) {
     const QStringList byAverage = gridRows(2);
     ASSERT_TRUE(byAverage.join("").contains("S1"));
     type->setFocus();
-    QTest::keyClick(type, Qt::Key_Down);  // "Custo Padrão", only shown
+    QTest::keyClick(type, Qt::Key_Down);  // "Custo Padrão": queried again with type P
     QApplication::processEvents();
-    EXPECT_EQ(gridRows(2), byAverage);
+    const QStringList byStandard = gridRows(2);
+    EXPECT_NE(byStandard, byAverage);
     EXPECT_EQ(QApplication::focusWidget(), type);
-    QTest::keyClick(type, Qt::Key_Return);  // chosen: queried again with type P
+    QTest::keyClick(type, Qt::Key_Return);  // chosen again: the same result
     QApplication::processEvents();
-    EXPECT_NE(gridRows(2), byAverage);
+    EXPECT_EQ(gridRows(2), byStandard);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// Enter on the customer fields goes down the columns, Tab along the rows.
 TEST_F(SalesValueTest, CustomerFieldsEnterDownTheColumns) {
     auto* w = open<frmConQvOrcCF>();
     w->txtTipoEmpresaInicial->setFocus();

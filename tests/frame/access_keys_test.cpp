@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,9 +17,13 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,44 +49,7 @@ class AccessKeysOnTheDemo : public frametest::DemoWindowsTest {
         window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Every row of every table, each named by its table.
-    QStringList everyTable() {
-        const platform::RowSet tables = db().read(
-            db().isSqlite() ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                             "WHERE table_schema = current_schema()"));
-        QStringList out;
-        for (int r = 0; r < tables.rowCount(); ++r) {
-            const QString table = tables.value(r, 0).toString();
-            if (table.startsWith(QStringLiteral("sqlite_"))) continue;
-            for (const QString& row : frametest::storedRows(db(), table)) out << table + u':' + row;
-        }
-        out.sort();
-        return out;
-    }
 };
-
-// The window as the user has it with its record or result shown: a record window's
-// first record ("&Próximo", then Enter on each key the focus walks until "&Alterar" or
-// "&Excluir" is on), an inquiry's or run's result.
-void showRecordOrResult(common::ChildWindow* window) {
-    if (!qobject_cast<common::RecordWindow*>(window)) {
-        frametest::giveAResult(window);
-        return;
-    }
-    if (window->cmdProximo && window->cmdProximo->isEnabled())
-        QTest::mouseClick(window->cmdProximo, Qt::LeftButton);
-    const auto shown = [window] {
-        for (QPushButton* b : {window->cmdAlterar, window->cmdExcluir})
-            if (b && b->isEnabled()) return true;
-        return false;
-    };
-    for (int keys = 0; keys < 8 && !shown(); ++keys) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !window->isAncestorOf(focus) || qobject_cast<QAbstractButton*>(focus)) break;
-        QTest::keyClick(focus, Qt::Key_Return);
-    }
-}
 
 // The window's buttons shown and enabled whose Alt letter is `letter`, in its order.
 std::vector<QAbstractButton*> buttonsOf(QWidget* window, const QKeySequence& letter) {
@@ -94,17 +62,66 @@ std::vector<QAbstractButton*> buttonsOf(QWidget* window, const QKeySequence& let
 
 QString nameOf(const QObject* o) { return o ? o->objectName() : QStringLiteral("none"); }
 
+// A calculator that records that it ran: every start of the command "C&alculadora" runs,
+// this program's own or another's, leaves a line in its file.
+class RecordingCalculator {
+  public:
+    RecordingCalculator()
+        : script_(folder_.filePath(QStringLiteral("calculadora"))),
+          ran_(folder_.filePath(QStringLiteral("ran"))),
+          command_("CUSTO_ORCADO_CALCULATOR_COMMAND", script_) {
+        QFile file(script_);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\necho ran >> '%1'\n").arg(ran_).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The starts recorded so far.
+    qsizetype starts() const {
+        QFile file(ran_);
+        if (!file.open(QIODevice::ReadOnly)) return 0;
+        return file.readAll().count('\n');
+    }
+    // The starts once a calculator started now has recorded its own: the ones started
+    // before it have had their time.
+    qsizetype startsBefore(const std::function<void()>& start) {
+        const qsizetype before = starts();
+        start();
+        for (int waited = 0; waited < 200 && starts() == before; ++waited) QTest::qWait(50);
+        EXPECT_EQ(starts(), before + 1) << "the calculator started now did not record it";
+        return starts() - 1;
+    }
+
+  private:
+    QTemporaryDir folder_;
+    QString script_;
+    QString ran_;
+    testsupport::ScopedEnv command_;
+};
+
+// The item of an open menu the keys are on; "none" with no menu open.
+std::string activeItem() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return "none";
+    return menu->activeAction() ? menu->activeAction()->text().toStdString() : "-";
+}
+
 }  // namespace
 
-// Every window of the registry, its record or result shown, and every letter of the
-// bar pressed with Alt from where the focus is: a letter the window's buttons share
-// with a title moves the focus to each enabled button in turn, then opens the title's
-// menu (or lights the command "C&alculadora" without running it), and again; Esc gives
-// the keys back. No button is pressed, no item of the menus runs, no window opens or closes and
-// nothing is written. A letter of the bar alone opens its menu at once, as it did.
-TEST_F(AccessKeysOnTheDemo, TheBarsLettersOverEveryWindowWithItsRecordShownRunAndWriteNothing) {
-    const testsupport::ScopedEnv calculator("CUSTO_ORCADO_CALCULATOR_COMMAND",
-                                            QStringLiteral("/nonexistent/calculadora"));
+// Every window of the registry, as it opens and with its record or result shown, and
+// every letter of the bar pressed with Alt from where the focus is, again and again
+// without Escape between, up to the count of its owners and two more: a letter the
+// window's buttons share with a title moves the focus to each enabled button in turn,
+// then opens the title's menu at its first item (or lights the command "C&alculadora"
+// without running it), and round again; a disabled button keeps the letter but takes no
+// turn. No button is pressed, no item of the menus runs, no menu below the title opens,
+// no window opens or closes, no program starts and nothing is written. A title's menu
+// opens at the same item, and Down reaches the same one, from every window and from the
+// main window alone, where its letter is the bar's (a letter of the bar alone opens its
+// menu at once, as it did).
+TEST_F(AccessKeysOnTheDemo,
+       TheBarsLettersOverEveryWindowRunStartAndWriteNothingHoweverOftenPressed) {
+    RecordingCalculator calculator;
     ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     cancelEveryLookUp();
     dialogs->acceptAllMessages();
@@ -128,105 +145,143 @@ TEST_F(AccessKeysOnTheDemo, TheBarsLettersOverEveryWindowWithItsRecordShownRunAn
         QObject::connect(a, &QAction::triggered, &watch, [&ran, a] { ran << a->objectName(); });
 
     const auto press = [](const QKeySequence& letter) {
-        QTest::keyClick(QApplication::focusWidget(), letter[0].key(), Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : QApplication::focusWidget(), letter[0].key(),
+                        Qt::AltModifier);
     };
     const auto escape = [] {
         QWidget* popup = QApplication::activePopupWidget();
         QTest::keyClick(popup ? popup : QApplication::focusWidget(), Qt::Key_Escape);
     };
+    // Each menu's item as its letter opens it, then after Down: from the main window alone.
+    std::map<QAction*, std::pair<std::string, std::string>> reached;
+    for (QAction* title : titles) {
+        if (!title->menu()) continue;
+        press(QKeySequence::mnemonic(title->text()));
+        ASSERT_EQ(QApplication::activePopupWidget(), title->menu());
+        const std::string opened = activeItem();
+        QTest::keyClick(title->menu(), Qt::Key_Down);
+        reached[title] = {opened, activeItem()};
+        EXPECT_NE(reached[title].first, reached[title].second);
+        escape();
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    ASSERT_TRUE(ran.isEmpty()) << ran.join(u' ').toStdString();
+
     std::set<QString> shared;  // "form button" for each button that shared a title's letter
+    std::set<QString> sharedWithDisabled;  // "form letter" of a disabled button's letter
     int windows = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const QString form = registered.formName;
-        SCOPED_TRACE(form.toStdString());
-        // The menu last closed may still be taking the activation (the test platform
-        // hands it over late): the main window has it back first.
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
-        common::ChildWindow* window = openFromMenu(form);
-        if (!window) continue;  // it missed what it needs, and said so
-        showRecordOrResult(window);
-        QCoreApplication::processEvents();
-        if (!window->isAncestorOf(QApplication::focusWidget())) window->cmdFim->setFocus();
-        dialogs->clear();
-        const QStringList stored = everyTable();
-        const qsizetype open = main->mdiArea()->subWindowList().size();
-        std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> clicks;
-        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            clicks.emplace_back(b->objectName(),
-                                std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked));
-        ran.clear();
-        const auto nothingCarriedOut = [&] {
-            for (const auto& [name, spy] : clicks)
-                EXPECT_EQ(spy->count(), 0) << name.toStdString() << " pressed";
-            EXPECT_TRUE(ran.isEmpty()) << ran.join(u' ').toStdString();
-            EXPECT_TRUE(dialogs->messages().empty())
-                << dialogs->messageTexts().join(u'\n').toStdString();
-            ASSERT_EQ(main->openWindow(form), window);
-            ASSERT_EQ(main->mdiArea()->subWindowList().size(), open);
-        };
-        for (QAction* title : titles) {
-            SCOPED_TRACE(title->text().toStdString());
-            const QKeySequence letter = QKeySequence::mnemonic(title->text());
-            const std::vector<QAbstractButton*> owners = buttonsOf(window, letter);
-            bool disabled = false;  // a button shown but disabled keeps the letter
+        for (const bool recordShown : {false, true}) {
+            const QString form = registered.formName;
+            SCOPED_TRACE(form.toStdString() + (recordShown ? " its record shown" : " as it opens"));
+            // The menu last closed may still be taking the activation (the test platform
+            // hands it over late): the main window has it back first.
+            QCoreApplication::processEvents();
+            ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+            common::ChildWindow* window = openFromMenu(form);
+            if (!window) continue;  // it missed what it needs, and said so
+            if (recordShown) frametest::showRecordOrResult(window);
+            QCoreApplication::processEvents();
+            if (!window->isAncestorOf(QApplication::focusWidget())) window->cmdFim->setFocus();
+            dialogs->clear();
+            const QStringList stored = frametest::everyTable(db());
+            const qsizetype open = main->mdiArea()->subWindowList().size();
+            std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> clicks;
             for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-                disabled = disabled || (b->isVisible() && !b->isEnabled() &&
-                                        QKeySequence::mnemonic(b->text()) == letter);
-            if (owners.empty() && !disabled) {
-                // The bar's letter alone: its menu opens at once ("C&alculadora", a
-                // command, would run at once: it is left out).
-                if (!title->menu()) continue;
-                QWidget* before = QApplication::focusWidget();
-                press(letter);
-                EXPECT_EQ(QApplication::activePopupWidget(), title->menu());
-                escape();
-                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-                EXPECT_EQ(QApplication::focusWidget(), before);
-                ASSERT_NO_FATAL_FAILURE(nothingCarriedOut());
-                continue;
-            }
-            for (QAbstractButton* b : owners) shared.insert(form + u' ' + b->objectName());
-            // Each enabled button, the title, and round again to the first button.
-            const size_t turns = owners.size() + 1;
-            for (size_t n = 0; n <= turns; ++n) {
-                SCOPED_TRACE(n + 1);
-                QWidget* before = QApplication::focusWidget();
-                press(letter);
-                const size_t turn = n % turns;
-                if (turn < owners.size()) {
-                    EXPECT_EQ(QApplication::focusWidget(), owners[turn])
-                        << nameOf(QApplication::focusWidget()).toStdString();
+                clicks.emplace_back(b->objectName(),
+                                    std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked));
+            ran.clear();
+            const auto nothingCarriedOut = [&] {
+                for (const auto& [name, spy] : clicks)
+                    EXPECT_EQ(spy->count(), 0) << name.toStdString() << " pressed";
+                EXPECT_TRUE(ran.isEmpty()) << ran.join(u' ').toStdString();
+                EXPECT_TRUE(dialogs->messages().empty())
+                    << dialogs->messageTexts().join(u'\n').toStdString();
+                ASSERT_EQ(main->openWindow(form), window);
+                ASSERT_EQ(main->mdiArea()->subWindowList().size(), open);
+            };
+            for (QAction* title : titles) {
+                SCOPED_TRACE(title->text().toStdString());
+                const QKeySequence letter = QKeySequence::mnemonic(title->text());
+                const std::vector<QAbstractButton*> owners = buttonsOf(window, letter);
+                int disabled = 0;  // buttons shown but disabled keep the letter
+                for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && !b->isEnabled() &&
+                        QKeySequence::mnemonic(b->text()) == letter)
+                        ++disabled;
+                if (owners.empty() && disabled == 0) {
+                    // The bar's letter alone: its menu opens at once ("C&alculadora", a
+                    // command, would run at once: it is left out).
+                    if (!title->menu()) continue;
+                    QWidget* before = QApplication::focusWidget();
+                    press(letter);
+                    EXPECT_EQ(QApplication::activePopupWidget(), title->menu());
+                    EXPECT_EQ(activeItem(), reached[title].first);
+                    escape();
                     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-                    EXPECT_EQ(bar->activeAction(), nullptr);
-                } else {
-                    EXPECT_EQ(bar->activeAction(), title);
-                    if (title->menu()) {
-                        EXPECT_EQ(QApplication::activePopupWidget(), title->menu());
+                    EXPECT_EQ(QApplication::focusWidget(), before);
+                    ASSERT_NO_FATAL_FAILURE(nothingCarriedOut());
+                    continue;
+                }
+                for (QAbstractButton* b : owners) shared.insert(form + u' ' + b->objectName());
+                if (disabled > 0) sharedWithDisabled.insert(form + u' ' + letter.toString());
+                // Each enabled button, then the title, and round again.
+                const size_t turns = owners.size() + 1;
+                const size_t presses = owners.size() + disabled + 1 + 2;
+                QWidget* from = QApplication::focusWidget();
+                for (size_t n = 0; n < presses; ++n) {
+                    SCOPED_TRACE(n + 1);
+                    press(letter);
+                    const size_t turn = n % turns;
+                    if (turn < owners.size()) {
+                        EXPECT_EQ(QApplication::focusWidget(), owners[turn])
+                            << nameOf(QApplication::focusWidget()).toStdString();
+                        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                        EXPECT_EQ(bar->activeAction(), nullptr);
                     } else {
-                        EXPECT_EQ(QApplication::focusWidget(), bar);
+                        EXPECT_EQ(bar->activeAction(), title);
+                        if (title->menu()) {
+                            // Its menu, not one below it, at the item its letter opens
+                            // it at; Down goes where it goes from the main window.
+                            ASSERT_EQ(QApplication::activePopupWidget(), title->menu());
+                            EXPECT_EQ(activeItem(), reached[title].first);
+                            QTest::keyClick(title->menu(), Qt::Key_Down);
+                            EXPECT_EQ(activeItem(), reached[title].second);
+                            QTest::keyClick(title->menu(), Qt::Key_Up);
+                        } else {
+                            EXPECT_EQ(QApplication::focusWidget(), bar);
+                        }
                     }
+                    ASSERT_NO_FATAL_FAILURE(nothingCarriedOut());
+                }
+                // One Escape gives the keys back from a title the turn ended on.
+                if (bar->activeAction()) {
                     escape();
                     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
                     EXPECT_EQ(bar->activeAction(), nullptr);
-                    EXPECT_EQ(QApplication::focusWidget(), before)
-                        << nameOf(QApplication::focusWidget()).toStdString() << " not "
-                        << nameOf(before).toStdString();
+                    EXPECT_EQ(QApplication::focusWidget(), owners.empty() ? from : owners.back())
+                        << nameOf(QApplication::focusWidget()).toStdString();
                 }
                 ASSERT_NO_FATAL_FAILURE(nothingCarriedOut());
             }
+            EXPECT_EQ(frametest::everyTable(db()), stored);
+            close(window);
+            ++windows;
         }
-        EXPECT_EQ(everyTable(), stored);
-        close(window);
-        ++windows;
     }
-    EXPECT_GE(windows, 40);
-    // The letters the issue met: "&Excluir" of the budget shown in 2.1.1 against "&EMail",
+    EXPECT_GE(windows, 80);
+    // No calculator was started: one started now is the first to record it.
+    EXPECT_EQ(calculator.startsBefore([&] { main->menuItem("mnuCalculadora")->trigger(); }), 0);
+    // The letters the issues met: "&Excluir" of the budget shown in 2.1.1 against "&EMail",
     // "&Calcular" of 2.2's result against "3-. &Consultas", "Copiar do &Módulo..." of
-    // 2.1.3 against "2-. &Movimento", "&Alterar" against "C&alculadora".
+    // 2.1.3 against "2-. &Movimento", "&Alterar" against "C&alculadora"; "&Alterar" off
+    // in 2.1.1 as it opens, 2.1.1's and 1.1.2's own buttons off against "2-. &Movimento".
     for (const char* met : {"frmMovQvTOrcItem cmdExcluir", "frmMovQvTOrcItem cmdAlterar",
                             "frmMovQvCor cmdCalcular", "frmMovQvTOrcTaxa cmdCopiarCC"})
         EXPECT_TRUE(shared.count(QString::fromUtf8(met))) << met;
+    for (const char* met : {"frmMovQvTOrcItem Alt+A", "frmTabQVPer Alt+M"})
+        EXPECT_TRUE(sharedWithDisabled.count(QString::fromUtf8(met))) << met;
 }
 
 // Enter or Space carries out what an Alt letter's turn gave the keys to: the button
@@ -240,7 +295,7 @@ TEST_F(AccessKeysOnTheDemo, EnterOrSpaceCarriesOutWhatTheTurnGaveTheKeysTo) {
     dialogs->acceptAllMessages();
     common::ChildWindow* window = openFromMenu(QStringLiteral("frmMovQvTOrcItem"));
     ASSERT_NE(window, nullptr);
-    showRecordOrResult(window);
+    frametest::showRecordOrResult(window);
     ASSERT_TRUE(window->cmdExcluir->isEnabled());
     ASSERT_TRUE(window->cmdAlterar->isEnabled());
     dialogs->clear();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -201,6 +203,28 @@ inline void giveAResult(common::ChildWindow* w) {
     for (int type = 0; types && type < types->count() && !print->isEnabled(); ++type) {
         testsupport::chooseEntry(types, type);
         run(w);
+    }
+}
+
+// The window as the user has it with its record or result shown: a record window's
+// first record ("&Próximo", then Enter on each key the focus walks until "&Alterar" or
+// "&Excluir" is on), an inquiry's or run's result.
+inline void showRecordOrResult(common::ChildWindow* window) {
+    if (!qobject_cast<common::RecordWindow*>(window)) {
+        giveAResult(window);
+        return;
+    }
+    if (window->cmdProximo && window->cmdProximo->isEnabled())
+        QTest::mouseClick(window->cmdProximo, Qt::LeftButton);
+    const auto shown = [window] {
+        for (QPushButton* b : {window->cmdAlterar, window->cmdExcluir})
+            if (b && b->isEnabled()) return true;
+        return false;
+    };
+    for (int keys = 0; keys < 8 && !shown(); ++keys) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !window->isAncestorOf(focus) || qobject_cast<QAbstractButton*>(focus)) break;
+        QTest::keyClick(focus, Qt::Key_Return);
     }
 }
 

@@ -91,4 +91,20 @@ inline QStringList storedRows(platform::Database& db, const QString& rows) {
     return out;
 }
 
+// Every row of every table, each named by its table.
+inline QStringList everyTable(platform::Database& db) {
+    const platform::RowSet tables = db.read(
+        db.isSqlite() ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                      : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                       "WHERE table_schema = current_schema()"));
+    QStringList out;
+    for (int r = 0; r < tables.rowCount(); ++r) {
+        const QString table = tables.value(r, 0).toString();
+        if (table.startsWith(QStringLiteral("sqlite_"))) continue;
+        for (const QString& row : storedRows(db, table)) out << table + u':' + row;
+    }
+    out.sort();
+    return out;
+}
+
 }  // namespace frametest

@@ -34,36 +34,7 @@ namespace common {
 
 // ----- ChildWindow
 
-namespace {
-
-// The hint of a control shown while it has the focus; a message box in front takes no
-// hint away.
-class ButtonHints : public QObject {
-  public:
-    explicit ButtonHints(QLabel* label) : label_(label) {}
-    void add(QWidget* control, const QString& hint) {
-        hints_[control] = hint;
-        control->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool in = event->type() == QEvent::FocusIn;
-        if (!in && event->type() != QEvent::FocusOut) return false;
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!in && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
-            return false;
-        const auto hint = hints_.find(watched);
-        if (hint != hints_.end()) label_->setText(in ? hint->second : QString());
-        return false;
-    }
-
-  private:
-    QLabel* label_;
-    std::map<QObject*, QString> hints_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 ChildWindow::ChildWindow(const QString& formName, int functionCode, QWidget* parent)
     : QWidget(parent), FieldHost(this, Variant::Window), functionCode_(functionCode) {
@@ -82,8 +53,8 @@ QLabel* ChildWindow::hintLabel() {
 }
 
 void ChildWindow::controlHint(QWidget* control, const QString& hint) {
-    if (!buttonHints_) buttonHints_ = std::make_unique<ButtonHints>(hintLabel());
-    static_cast<ButtonHints*>(buttonHints_.get())->add(control, hint);
+    hintLabel();
+    FieldHost::controlHint(control, hint);
 }
 
 void ChildWindow::RegisterActiveForm() {

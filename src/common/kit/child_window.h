@@ -98,7 +98,8 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // the boxes widened to them once the window shows.
     void setRangeEndsWhole() { rangeEndsWhole_ = true; }
     // The hint of a control that is no field (a button, the result grid) in lblComentário
-    // while it has the focus, cleared when it loses it.
+    // while it has the focus, cleared when it loses it (FieldHost::controlHint), the line
+    // made when the window has none yet.
     void controlHint(QWidget* control, const QString& hint);
 
     // The window's function, or for a dialog without one (a copy) the function of the
@@ -256,7 +257,6 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     bool sizeButtons_ = true;
     bool rangeEndsWhole_ = false;
     std::map<QWidget*, bool> designChecks_;  // check and option boxes as first shown
-    std::unique_ptr<QObject> buttonHints_;   // shows the hints of controlHint
     ResultTable resultShape_;                // the declared columns, no rows
     ResultTable result_;
     GridReport printLayout_;

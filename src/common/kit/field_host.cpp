@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QValidator>
 #include <memory>
 #include <utility>
@@ -300,7 +301,10 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             const bool returned = control && control == windowFocus_;
             if (control && !qobject_cast<QMenuBar*>(control)) windowFocus_ = control;
             Field* f = find(control);
-            if (!f) return false;
+            if (!f) {
+                if (control && !fieldOf(control)) controlFocusIn(control);
+                return false;
+            }
             // An empty masked box takes the digits typed next from its first position,
             // however it got the focus (back from a refusal the caret was left at its
             // end, where no digit goes).
@@ -330,8 +334,12 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut: {
             Field* f = find(qobject_cast<QWidget*>(watched));
             // A message box, a menu or another window in front does not take the
-            // field's focus.
-            if (f && !byAnotherWindow(static_cast<QFocusEvent*>(event)->reason())) focusOut(*f);
+            // field's focus, nor a control's hint.
+            if (byAnotherWindow(static_cast<QFocusEvent*>(event)->reason())) return false;
+            if (f)
+                focusOut(*f);
+            else if (controlHints_.count(watched))
+                ShowHint(host_, {});
             return false;
         }
         case QEvent::MouseButtonPress:
@@ -373,7 +381,8 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
 
 bool FieldHost::browses(QObject* watched, QEvent* event) {
     auto* combo = qobject_cast<QComboBox*>(watched);
-    if (!combo || !find(combo) || combo->view()->isVisible()) return false;
+    const Field* f = combo ? find(combo) : nullptr;
+    if (!f || combo->view()->isVisible()) return false;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
@@ -385,12 +394,20 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
             case Qt::Key_Home:
             case Qt::Key_End:
                 break;
-            default:
-                return false;
+            default: {
+                // A letter typed into a budget type's list moves it to the entry that
+                // starts so.
+                const QString text = key->text();
+                if (f->kind_ != Field::Kind::BudgetType || text.isEmpty() ||
+                    !text.front().isPrint() ||
+                    (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+                    return false;
+                break;
+            }
         }
     }
-    // The box moves its entry as usual; what it reports as activated meanwhile is no
-    // choice.
+    // The box moves its entry as usual, and a change is chosen as a pick in its list
+    // is; but the focus stays in the box, for the next key.
     const bool was = browsing_;
     browsing_ = true;
     static_cast<QObject*>(combo)->event(event);
@@ -399,9 +416,20 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
 }
 
 void FieldHost::onChoice(QComboBox* combo, std::function<void()> action) {
-    QObject::connect(combo, &QComboBox::activated, host_, [this, action = std::move(action)] {
-        if (!browsing_) action();
-    });
+    QObject::connect(
+        combo, &QComboBox::activated, host_, [this, combo, action = std::move(action)] {
+            const bool browsed = browsing_;
+            action();
+            if (!browsed) return;
+            // Once what the choice shows is on screen (a result queried again takes
+            // the focus), work it left for later too, the box has the keys back.
+            QTimer::singleShot(0, combo, [combo] {
+                if (!combo->hasFocus() && combo->isEnabled() && combo->isVisible() &&
+                    combo->window()->isActiveWindow() && !QApplication::activeModalWidget() &&
+                    !QApplication::activePopupWidget())
+                    combo->setFocus(Qt::OtherFocusReason);
+            });
+        });
 }
 
 bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
@@ -545,6 +573,19 @@ void FieldHost::focusIn(Field& f, FocusArrival arrival) {
     if (f.onFocusIn_) f.onFocusIn_();
 }
 
+void FieldHost::controlHint(QWidget* control, const QString& hint) {
+    controlHints_[control] = hint;
+    control->installEventFilter(filter_.get());
+}
+
+void FieldHost::controlFocusIn(QWidget* control) {
+    const auto hint = controlHints_.find(control);
+    if (hint != controlHints_.end())
+        ShowHint(host_, hint->second);
+    else if (variant_ == Variant::Window)
+        ShowHint(host_, {});
+}
+
 void FieldHost::focusOut(Field& f) {
     if (f.kind_ == Field::Kind::Date) {
         // NormaliseDateField: a six-digit date keeps its four-digit year.
@@ -681,7 +722,8 @@ void FieldHost::advance(std::initializer_list<QWidget*> candidates) {
 }
 
 void FieldHost::advance(const std::vector<QWidget*>& candidates) {
-    if (replaying_) return;
+    // A list box browsed with the keys or the wheel keeps them.
+    if (replaying_ || browsing_) return;
     for (QWidget* w : candidates) {
         if (w && w->isEnabled() && w->isVisibleTo(host_)) {
             w->setFocus();

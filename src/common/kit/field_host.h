@@ -191,9 +191,11 @@ class FieldHost {
     void applicationRange(QLineEdit* from, QLineEdit* to,
                           const std::function<std::optional<LookupRequest>()>& applications,
                           QWidget* next);
-    // A choice made in a list box (a click in its list, or Enter while the list is
-    // open) runs `action`; browsing with the arrow keys or the wheel changes the entry
-    // shown but chooses nothing, so the focus stays where the user is.
+    // A change of a list box's entry, by whatever way the user makes it (a click in its
+    // list, Enter while the list is open, the arrow keys, a letter, the wheel while the box
+    // has the focus), runs `action`: the window never shows one entry and acts on another.
+    // Made with the keys or the wheel, it leaves the focus in the box (the check's move to
+    // the next field is not made, a result the action shows gives it back), for the next key.
     void onChoice(QComboBox* combo, std::function<void()> action);
     // SwitchFamilyKind on a click of, or Enter on, either option.
     void familyKind(FamilyKindOptions options);
@@ -209,6 +211,12 @@ class FieldHost {
                           ReadingWay way = ReadingWay::RowDoubleClick);
     // Enter on a control that is no field presses this button.
     void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
+    // The hint of a control that is no field (a button, a grid) in the hint line while it
+    // has the focus, cleared when it loses it. In a window (not a dialog) the line says
+    // what the focused control says: a control with no hint of its own (a button, a
+    // grid, the value typed in a grid) clears it as it takes the focus, however it came
+    // there (Tab, an Alt letter, Enter, a click), leaving no field's hint behind.
+    void controlHint(QWidget* control, const QString& hint);
 
     // ----- Checks
     // Verification mode ("V"): checks test, normalise and report but move no focus,
@@ -414,7 +422,8 @@ class FieldHost {
     // Paste, drop and the context menu's "Colar" of a field's box pass acceptsEntry
     // first; true when the event was handled here.
     bool filterEntry(QLineEdit* edit, QEvent* event);
-    // A list box's browsing keys and wheel, handled by the box as a browse (true).
+    // A list box's browsing keys (arrows, a letter) and wheel, handled by the box, the
+    // focus kept there (true).
     bool browses(QObject* watched, QEvent* event);
     // What an Alt letter belongs to while the window is active: its buttons shown and
     // enabled whose letter it is, in the window's order, those shown but disabled, and
@@ -435,6 +444,8 @@ class FieldHost {
     // out what has them. A disabled button takes no turn.
     void pressLetter(const LetterOwners& owners, int key);
     void focusIn(Field& f, FocusArrival arrival);
+    // A control that is no field took the focus: its hint, or none, in a window's line.
+    void controlFocusIn(QWidget* control);
     void focusOut(Field& f);
     // How a field's Enter check ended: passed, refused (its failure flag is set), or
     // stopped by another field's check that it replayed and that refused.
@@ -464,6 +475,7 @@ class FieldHost {
     int programTextsRefused_ = 0;
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
+    std::map<const QObject*, QString> controlHints_;
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
     // The control of the window that took the focus last: the focus that comes back
     // to it from a menu, a box or another window finds it unchanged.
@@ -503,7 +515,7 @@ class FieldHost {
     // The window's tick boxes and options as a button or box was pressed: the user's
     // click, and what followed it, is given back when what it started fails.
     std::vector<std::pair<QPointer<QAbstractButton>, bool>> pressedChecks_;
-    bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
+    bool browsing_ = false;  // a list box is changing its entry under the keys or wheel
     // The Alt letter of several owners pressed last, with no other key or click since,
     // and whose turn it gave.
     int letterKey_ = 0;

@@ -40,6 +40,25 @@ const QString BudgetTypeInvalid = QStringLiteral("Tipo de orçamento inválido, 
 const QString BudgetTypeOrder =
     QStringLiteral("Tipo de orçamento inicial maior que final, verifique e corrija");
 
+// The code of the budget type a list box shows: empty for none (a blank box, an entry
+// that is no type's); a range's first entry, or a blank box, is every type (" " to "Z").
+QString shownBudgetCode(const QComboBox* combo, BudgetTypeList list) {
+    const bool blank = combo->currentText().trimmed().isEmpty();
+    const int index = selectedIndex(combo);
+    switch (list) {
+        case BudgetTypeList::Single:
+            return blank ? QString() : SingleBudgetTypeCode(index);
+        case BudgetTypeList::SingleByCode:
+            return blank ? QString() : CodeOrderBudgetTypeCode(index);
+        case BudgetTypeList::RangeInitial:
+        case BudgetTypeList::RangeFinal:
+            break;
+    }
+    if (blank || index == 0)
+        return list == BudgetTypeList::RangeFinal ? QStringLiteral("Z") : QStringLiteral(" ");
+    return RangeBudgetTypeCode(index);
+}
+
 }  // namespace
 
 FieldHost::Field& FieldHost::dateField(QLineEdit* box) {
@@ -67,6 +86,11 @@ FieldHost::Field& FieldHost::budgetTypeField(QComboBox* combo, BudgetTypeList li
     Field& f = declare(combo, Field::Kind::BudgetType);
     f.budgetList_ = list;
     setBudgetType(combo, {});
+    // However the user changes the entry (a pick in the open list, the arrows, a letter,
+    // the wheel in the box), the code the window acts on is the one it shows, before
+    // any choice of the window's own runs.
+    QObject::connect(combo, &QComboBox::activated, host_,
+                     [&f, combo] { f.budgetCode_ = shownBudgetCode(combo, f.budgetList_); });
     return f;
 }
 
@@ -165,27 +189,18 @@ bool FieldHost::checkBudgetType(Field& f) {
     auto* combo = static_cast<QComboBox*>(f.widget_);
     f.budgetCode_.clear();
     const bool blank = combo->currentText().trimmed().isEmpty();
-    const int index = selectedIndex(combo);
+    const QString code = shownBudgetCode(combo, f.budgetList_);
     if (f.budgetList_ == BudgetTypeList::Single || f.budgetList_ == BudgetTypeList::SingleByCode) {
         // A window may name its own texts for a blank and for an unknown type.
         if (blank && !f.blankMessage_.isEmpty()) return refuse(combo, f.blankMessage_);
-        const QString code = blank ? QString()
-                             : f.budgetList_ == BudgetTypeList::Single
-                                 ? SingleBudgetTypeCode(index)
-                                 : CodeOrderBudgetTypeCode(index);
         if (code.isEmpty())
             return refuse(combo, f.message_.isEmpty() ? BudgetTypeInvalid : f.message_);
         f.budgetCode_ = code;
         return true;
     }
+    if (code.isEmpty()) return refuse(combo, BudgetTypeInvalid);
+    f.budgetCode_ = code;
     const bool final = f.budgetList_ == BudgetTypeList::RangeFinal;
-    if (blank || index == 0) {
-        f.budgetCode_ = final ? QStringLiteral("Z") : QStringLiteral(" ");
-    } else {
-        const QString code = RangeBudgetTypeCode(index);
-        if (code.isEmpty()) return refuse(combo, BudgetTypeInvalid);
-        f.budgetCode_ = code;
-    }
     if (final && f.rangeFrom_) {
         const QString initialCode = budgetType(qobject_cast<QComboBox*>(f.rangeFrom_));
         if (f.budgetCode_.compare(initialCode) < 0) return refuse(combo, BudgetTypeOrder);

@@ -90,11 +90,40 @@ void setNavButtons(const WindowButtons& b, const QString& flag, bool enabled) {
         setButtons({{b.cmdAnterior, "cmdAnterior"}, {b.cmdProximo, "cmdPróximo"}}, enabled);
 }
 
+// An Alt letter (Shift aside), not a modifier alone.
+bool altLetter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const int k = key->key();
+    return (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) ==
+               Qt::AltModifier &&
+           k != Qt::Key_Alt && k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Meta &&
+           k != Qt::Key_AltGr && k != 0 && k != Qt::Key_unknown;
+}
+
+// Whether the control takes the Alt letter itself (a letter of its window's buttons): asked
+// as Qt asks the control with the keys before any shortcut, which changes nothing.
+bool takesLetter(QWidget* control, const QKeyEvent* key) {
+    QKeyEvent asked(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    asked.setAccepted(false);
+    QCoreApplication::sendEvent(control, &asked);
+    return asked.isAccepted();
+}
+
 // Watches the menus of a menu bar for the Escape that closes them, and the bar itself
-// while it holds the keys at a command's title.
+// while it holds the keys at a command's title. An Alt letter pressed while the bar or
+// one of its menus has the keys goes back to the control they came from when its window
+// takes that letter (a letter its buttons share with a title): the turn goes on there,
+// and neither the bar's own letter nor a menu's item runs or opens anything.
 class MenuEscape : public QObject {
   public:
     explicit MenuEscape(QMenuBar* bar) : QObject(bar), bar_(bar) { setObjectName(WatcherName); }
+    void watch(QMenu* menu) {
+        menu->installEventFilter(this);
+        for (QAction* item : menu->actions())
+            if (QMenu* sub = item->menu()) watch(sub);
+    }
 
     static MenuEscape* of(QMenuBar* bar) {
         return static_cast<MenuEscape*>(
@@ -102,12 +131,15 @@ class MenuEscape : public QObject {
     }
     // The bar takes the keys from the control that has them, to give them back to it.
     void takeKeys() {
+        // With no control focused, the window in front answers for its letters.
         keysFrom_ = QApplication::focusWidget();
+        if (QWidget* form = activeForm(); !keysFrom_ && form != bar_->window()) keysFrom_ = form;
         bar_->setFocus(Qt::MenuBarFocusReason);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (altLetter(event) && letterOfTheWindow(event)) return true;
         if (watched == bar_) return onBar(event);
         if (event->type() != QEvent::KeyPress ||
             !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
@@ -121,6 +153,41 @@ class MenuEscape : public QObject {
     }
 
   private:
+    // The control the keys came from: the one the bar took them from (a command's title
+    // lit), or the one that keeps them under the bar's menus.
+    QWidget* keysOwner() const {
+        if (keysFrom_) return keysFrom_;
+        // A menu open takes the application's focus, not its window's.
+        QWidget* focus = bar_->window()->focusWidget();
+        return focus != bar_ ? focus : nullptr;
+    }
+
+    // An Alt letter the keys' own window takes: its menus closed and the keys given
+    // back, the letter is pressed there (true). Asked first (ShortcutOverride), it is
+    // kept from the bar's and the menus' shortcuts.
+    bool letterOfTheWindow(QEvent* event) {
+        const QPointer<QWidget> owner = keysOwner();
+        if (!owner || owner->window() != bar_->window() || !owner->isVisible()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!takesLetter(owner, key)) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        // Every menu of the bar closed and no title lit: the keys are back where they
+        // came from, as after Escape.
+        for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open)
+            QApplication::activePopupWidget()->close();
+        keysFrom_ = nullptr;
+        bar_->setActiveAction(nullptr);
+        if (!owner) return true;
+        if (owner->isEnabled() && QApplication::focusWidget() != owner)
+            owner->setFocus(Qt::MenuBarFocusReason);
+        QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(owner, &press);
+        return true;
+    }
+
     bool onBar(QEvent* event) {
         if (givingBack_) return false;
         if (event->type() == QEvent::FocusOut) {
@@ -231,7 +298,7 @@ QWidget* requireControl(QWidget* window, const QString& name) {
 void MarkFocus(QWidget* window, QWidget* control, const QString& hint, FocusArrival arrival) {
     if (!control) return;
     setTextColor(control, FocusColor);
-    if (auto* label = qobject_cast<QLabel*>(findControl(window, HintLabel))) label->setText(hint);
+    ShowHint(window, hint);
     if (arrival == FocusArrival::Returned) return;
 
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
@@ -265,23 +332,34 @@ void UnmarkFocus(QWidget* control) {
     if (control) setTextColor(control, Qt::black);
 }
 
+void ShowHint(QWidget* window, const QString& hint) {
+    if (auto* label = qobject_cast<QLabel*>(findControl(window, HintLabel))) label->setText(hint);
+}
+
 void EscapeLeavesTheMenuBar(QMenuBar* bar) {
     auto* watcher = new MenuEscape(bar);
     bar->installEventFilter(watcher);
     for (QAction* action : bar->actions())
-        if (QMenu* menu = action->menu()) menu->installEventFilter(watcher);
+        if (QMenu* menu = action->menu()) watcher->watch(menu);
 }
 
 void OpenTheBarAt(QMenuBar* bar, QAction* title) {
     if (!bar || !title) return;
     // A menu takes the keys as it opens; a command's title waits on the bar for them.
-    if (!title->menu()) {
+    QMenu* menu = title->menu();
+    if (!menu) {
         if (MenuEscape* watcher = MenuEscape::of(bar))
             watcher->takeKeys();
         else
             bar->setFocus(Qt::MenuBarFocusReason);
     }
     bar->setActiveAction(title);
+    // The menu opens at its first item, as the bar's own letter opens it: the same keys
+    // then reach the same item whichever way it opened.
+    if (menu && menu->isVisible() && !menu->activeAction()) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &down);
+    }
 }
 
 void F10OpensTheMenuBar(QMenuBar* bar) {

@@ -45,6 +45,9 @@ void MarkFocus(QWidget* window, QWidget* control, const QString& hint,
 void MarkFocus(QWidget* control, const QString& hint);
 // A field that loses the focus: black text; the hint stays.
 void UnmarkFocus(QWidget* control);
+// The window's hint line (lblComentário) says `hint` (an empty one clears it); nothing
+// where the window has none.
+void ShowHint(QWidget* window, const QString& hint);
 
 // One Escape that closes a menu of the bar (opened with its Alt letter or a click)
 // gives the keyboard back to the control that had it, with its text, selection and

@@ -1,7 +1,11 @@
 #include "common/kit/guarded_application.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QChildEvent>
+#include <QComboBox>
+#include <QScrollBar>
 #include <QThread>
 #include <QWidget>
 #include <memory>
@@ -180,9 +184,53 @@ class GestureDelivery {
     bool began_ = false;
     bool carried_ = false;
 };
+// A control whose value the wheel turns: a list box, a number or date box of Qt's, a
+// slider (a scroll bar scrolls what holds it, and is none); nullptr when the receiver
+// lies in none.
+QWidget* turnedByTheWheel(QObject* receiver) {
+    for (auto* w = qobject_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w)))
+            return w;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// The wheel turns only the control that has the focus: a control it would turn without
+// it lets the turn go on to what holds it, which may scroll. What the user sees in a box
+// he is not in (a budget type, a record shown, a value typed in a grid) changes only as
+// he changes it there.
+class WheelWhereTheFocusIs : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        QWidget* control = turnedByTheWheel(watched);
+        if (!control || control->hasFocus()) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+// No control takes the focus under the wheel: Qt gives it first to the control under
+// the pointer whose focus policy takes the wheel (a list box, a number box), and the
+// field the user was in would lose it, its record and typing with it.
+void noFocusUnderTheWheel(QObject* receiver) {
+    for (auto* w = qobject_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
+        if ((w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+        if (w->isWindow()) break;
+    }
+}
+
 }  // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    installEventFilter(new WheelWhereTheFocusIs(this));
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -192,6 +240,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
             return true;
         }
         const GestureDelivery gesture(receiver, event);
+        if (event->type() == QEvent::Wheel) noFocusUnderTheWheel(receiver);
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
         failureEscaped(receiver, failure);

@@ -124,13 +124,13 @@ void RecordWindow::declareButtonRow(FormBuilder& form, unsigned buttons, const R
     if (cmdAnterior) connect(cmdAnterior, &QPushButton::clicked, this, &RecordWindow::Anterior);
     if (cmdProximo) connect(cmdProximo, &QPushButton::clicked, this, &RecordWindow::Proximo);
 
-    if (cmdAnterior) buttonHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
-    if (cmdProximo) buttonHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
-    if (cmdIncluir) buttonHint(cmdIncluir, hints.include);
-    if (cmdAlterar) buttonHint(cmdAlterar, hints.alter);
-    if (cmdExcluir) buttonHint(cmdExcluir, hints.remove);
-    buttonHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
-    buttonHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
+    if (cmdAnterior) controlHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
+    if (cmdProximo) controlHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
+    if (cmdIncluir) controlHint(cmdIncluir, hints.include);
+    if (cmdAlterar) controlHint(cmdAlterar, hints.alter);
+    if (cmdExcluir) controlHint(cmdExcluir, hints.remove);
+    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
     DisableRecordButtons();
 }
 
@@ -143,7 +143,7 @@ void RecordWindow::declareBrowse(FormBuilder& form, std::vector<ResultColumn> co
     platform::Grid* grid = form.resultGrid();
     resultColumns(std::move(columns), ResultKind::Browse);
     sortColumns(grid, std::move(sortMap));
-    grid->installEventFilter(this);
+    controlHint(grid, BrowseHint);
     onRowDoubleClick(grid, [this] { browseDoubleClicked(); });
 }
 
@@ -162,35 +162,6 @@ void RecordWindow::browseDoubleClicked() {
     const int r = grid->row();
     if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
     keysFromBrowseRow(r);
-}
-
-void RecordWindow::buttonHint(QPushButton* button, const QString& hint) {
-    buttonHints_.emplace_back(button, hint);
-    button->installEventFilter(this);
-}
-
-bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
-        return ChildWindow::eventFilter(watched, event);
-    const bool in = event->type() == QEvent::FocusIn;
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    // A message box in front takes no hint away.
-    if (!in && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
-        return false;
-    QString hint;
-    bool ours = false;
-    if (watched == grdconsulta) {
-        hint = BrowseHint;
-        ours = true;
-    }
-    for (const auto& [button, text] : buttonHints_) {
-        if (button == watched) {
-            hint = text;
-            ours = true;
-        }
-    }
-    if (ours) hintLabel()->setText(in ? hint : QString());
-    return false;
 }
 
 // ----- Record buttons and browse grid

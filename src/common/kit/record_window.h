@@ -175,15 +175,12 @@ class RecordWindow : public ChildWindow {
     // The texts of the keys that name the record (those whose entry turns the record
     // buttons off), their letters and digits alone.
     QStringList namedKeys() const;
-    void buttonHint(QPushButton* button, const QString& hint);
     void declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
                           const std::optional<QString>& copyCaption, bool allKeys);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::vector<Key> keys_;
     std::vector<QLineEdit*> navigated_;
     Recheck recheck_ = Recheck::None;
-    std::vector<std::pair<QPushButton*, QString>> buttonHints_;
     bool allKeys_ = false;
     bool refocusing_ = false;
     bool copyWithRecord_ = true;
