@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "dbscripts.h"
@@ -127,7 +129,8 @@ void freshSqlite(const QString& path) {
     platform::Database::open(QStringLiteral("ACCESS"), path)->runScript(dbscripts::schemaSql());
 }
 
-platform::Database& openSession(const BenchDatabase& database, const QString& user) {
+platform::Database& openSession(const BenchDatabase& database, const QString& user,
+                                const std::vector<int>& functions) {
     auto& session = common::session();
     session.ctx.dbKind = database.kind;
     session.ctx.connectString = database.connect;
@@ -138,6 +141,7 @@ platform::Database& openSession(const BenchDatabase& database, const QString& us
     session.ctx.decimalSeparator = QStringLiteral(".");
     session.ctx.adjustResolution = QStringLiteral("N");
     session.setDatabase(platform::Database::open(database.kind, database.connect));
+    if (!database.given) giveStanding(session.db(), user, functions);
     // Closed as the program closes it, while the application and Qt's SQL layer are
     // still there: left to the exit handlers, the connection would outlive them.
     static const bool closedAtTheEnd = [] {
@@ -148,8 +152,97 @@ platform::Database& openSession(const BenchDatabase& database, const QString& us
     return session.db();
 }
 
+void giveStanding(platform::Database& db, const QString& user, const std::vector<int>& functions) {
+    const QString company = QStringLiteral("01");
+    const QString matricula = common::padTo(user.toUpper(), 15);
+    const QDate today = QDate::currentDate();
+    platform::Transaction tx(db);
+    if (db.execute(QStringLiteral("UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE "
+                                  "AMATR_MATRICULA = ?"),
+                   {matricula}) == 0)
+        db.execute(QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, "
+                                  "AMATR_STS_ATIVA) VALUES (?, ?, 'S')"),
+                   {matricula, QStringLiteral("Usuário dos benchmarks")});
+    if (db.read(QStringLiteral("SELECT Matricula FROM PERMISSAOQV WHERE CodigoEmp = ? AND "
+                               "Matricula = ?"),
+                {company, matricula})
+            .isEmpty())
+        db.execute(QStringLiteral("INSERT INTO PERMISSAOQV (CodigoEmp, Matricula, DataAtual, "
+                                  "MatrAtual) VALUES (?, ?, ?, ?)"),
+                   {company, matricula, today, matricula});
+    const auto held = [&] {
+        QStringList codes;
+        const platform::RowSet rows =
+            db.read(QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? AND "
+                                   "MATRICULA = ?"),
+                    {company, matricula});
+        for (int r = 0; r < rows.rowCount(); ++r)
+            codes << rows.text(r, QStringLiteral("FUNCAO")).trimmed();
+        return codes;
+    };
+    // Without rows he has every function, as the demo's administrator has.
+    if (QStringList codes = held(); !codes.isEmpty())
+        for (const int function : functions) {
+            const QString code = QString::number(function);
+            QStringList needs = common::Permissions::HeadingsOf(code);
+            needs << code;
+            for (const QString& needed : needs) {
+                if (codes.contains(needed)) continue;
+                db.execute(QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
+                                          "FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) VALUES (?, "
+                                          "?, ?, ?, ?, ?)"),
+                           {company, matricula, common::padTo(needed, 8),
+                            common::padTo(QString(), 30), today, matricula});
+                codes << needed;
+            }
+        }
+    tx.commit();
+}
+
+bool refusalOrError(const platform::MessageRequest& request) {
+    if (common::StandingOfRefusal(request.text) != common::Standing::Held) return true;
+    if (request.text.startsWith(QStringLiteral("Error #"))) return true;  // ErrorBoxText
+    // A question (answered as the benchmark chose) is no refusal.
+    return request.buttons == platform::MsgButtons::Ok &&
+           (request.icon == platform::MsgIcon::Warning ||
+            request.icon == platform::MsgIcon::Critical);
+}
+
+void Refusals::note(const platform::MessageRequest& request) {
+    if (refusalOrError(request))
+        kept_ << request.text.simplified();  // the error box's lines end with a lone CR
+}
+
+void Refusals::noteText(const QString& text, const QString& failureWords) {
+    using common::Standing;
+    QStringList refusals;
+    for (const Standing standing :
+         {Standing::UserInactive, Standing::CompanyWithdrawn, Standing::RightWithdrawn})
+        refusals << common::StandingRefusal(standing) << common::OpeningRefusal(standing)
+                 << common::ActionRefusal(standing);
+    for (const QString& line : text.split(u'\n')) {
+        const bool refused = std::any_of(refusals.cbegin(), refusals.cend(),
+                                         [&](const QString& r) { return line.contains(r); });
+        if (refused || (!failureWords.isEmpty() && line.contains(failureWords)))
+            kept_ << line.simplified();
+    }
+}
+
+void Refusals::check(const QString& what) {
+    if (kept_.isEmpty()) return;
+    const QString first = kept_.first();
+    const qsizetype more = kept_.size() - 1;
+    kept_.clear();
+    throw std::runtime_error(
+        QStringLiteral("%1 answered with a refusal or an error instead of its result: \"%2\"%3")
+            .arg(what, first, more > 0 ? QStringLiteral(" (and %1 more)").arg(more) : QString())
+            .toStdString());
+}
+
 platform::MsgAnswer Unattended::message(const platform::MessageRequest& request) {
     std::printf("%-*s %s\n", width_, "message", qPrintable(request.text));
+    std::fflush(stdout);
+    refusals_.note(request);
     return platform::MsgAnswer::Ok;
 }
 

@@ -274,6 +274,7 @@ int main(int argc, char** argv) {
         if (p.isSet("add-to")) {
             // The demo database, to run the program on the set afterwards.
             target.connect = p.value("add-to");
+            target.given = true;  // not the benchmark's own: its users are left as they are
             if (!QFile::exists(target.connect)) throw std::runtime_error("no such database file");
         } else {
             target = bench::chooseDatabase(p, Data, tmp);

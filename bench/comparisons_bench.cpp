@@ -329,6 +329,8 @@ int main(int argc, char** argv) {
         std::map<std::string, double> floors;
         std::map<std::string, QStringList> tablesOf;
         const auto windowLine = [&](const char* name, double ms, int rows, const char* floor) {
+            // A window that refused or failed timed no comparison: the benchmark stops.
+            unattended.check(QLatin1String(name));
             const double shownMs = plainReadShown(db, tablesOf[floor], rows);
             line(name, ms,
                  QStringLiteral("grid rows %1, %2 x floor, %3 x plain read of the rows shown "

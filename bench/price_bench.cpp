@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
         price_tables::FillGeneration(table, items, currencies, 0, {},
                                      price_tables::SessionConverter(), {});
         const double generation = t.nsecsElapsed() / 1e6;
+        unattended.check(QStringLiteral("the generation"));
         line("generation", generation,
              QStringLiteral("items %1, rows %2, x%3 the floor")
                  .arg(items.items.size())
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
                            QStringLiteral("20240101"), QStringLiteral("20241231")},
                           prices, price_tables::SessionConverter());
         const double creation = t.nsecsElapsed() / 1e6;
+        unattended.check(QStringLiteral("the creation"));
         line("creation", creation,
              QStringLiteral("included %1, skipped %2, x%3 the floor")
                  .arg(r.included)

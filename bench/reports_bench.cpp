@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
             t.start();
             w.Consultar();
             windowMs = std::min(windowMs, t.nsecsElapsed() / 1e6);
+            unattended.check(QStringLiteral("3.1.1 window: Consultar"));
             shownRows = w.grdconsulta->rows() - 1;
             gridCapacity = w.grdconsulta->capacity();
             platform::setPrintSink([&printedPages](const platform::PrintJob& j) {
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
             w.Imprimir();
             windowPrintMs = std::min(windowPrintMs, t.nsecsElapsed() / 1e6);
             platform::setPrintSink({});
+            unattended.check(QStringLiteral("3.1.1 window: Imprimir"));
         }
         if (!p.isSet("no-window")) {
             line("window: Consultar", windowMs,
@@ -307,6 +309,7 @@ int main(int argc, char** argv) {
             t.start();
             w.Consultar();
             stockWindowMs = std::min(stockWindowMs, t.nsecsElapsed() / 1e6);
+            unattended.check(QStringLiteral("stock window: Consultar"));
             stockShown = w.grdconsulta->rows() - 2;
         }
         if (!p.isSet("no-window"))

@@ -66,12 +66,14 @@ class Answers : public platform::DialogSeam {
   public:
     platform::MsgAnswer message(const platform::MessageRequest& request) override {
         texts << request.text;
+        refusals.note(request);
         return platform::MsgAnswer::Ok;
     }
     std::optional<QString> openFile(const platform::FileRequest&) override { return {}; }
     std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
     bool printSetup(platform::PrintSetup&) override { return false; }
     QStringList texts;
+    bench::Refusals refusals;
 };
 
 // The settings of company 01 and unit 01, product P and `lines` items under it: in a
@@ -213,6 +215,7 @@ int runShape(const QCommandLineParser& p, bool chain) {
         rows = w.grdconsulta->rows();
     }
     platform::setDialogSeam(nullptr);
+    answers.refusals.check(QStringLiteral("Explodir"));
     const double floorMs = bulkReadMs(db);
 
     std::printf("%s, %s, %d items generated in %.0f ms\n", chain ? "chain" : "flat product",

@@ -59,6 +59,7 @@ class Answers : public platform::DialogSeam {
     platform::MsgAnswer message(const platform::MessageRequest& request) override {
         std::printf("message          %s\n", qPrintable(request.text));
         ++count;
+        refusals.note(request);
         return request.buttons == platform::MsgButtons::YesNo ||
                        request.buttons == platform::MsgButtons::YesNoCancel
                    ? platform::MsgAnswer::Yes
@@ -68,6 +69,7 @@ class Answers : public platform::DialogSeam {
     std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
     bool printSetup(platform::PrintSetup&) override { return false; }
     int count = 0;
+    bench::Refusals refusals;
 };
 
 void typeInto(QLineEdit* box, const QString& text) {
@@ -183,8 +185,9 @@ double inputsRun(const Options& o, const QString& last, bool closure) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// Opens the window, types its fields and clicks its button: the total in ms.
-double windowRun(const Options& o) {
+// Opens the window, types its fields and clicks its button: the total in ms. Throws
+// when the window answered with a refusal or an error (kept in `refusals`) instead.
+double windowRun(const Options& o, bench::Refusals& refusals) {
     std::unique_ptr<common::ChildWindow> window;
     QPushButton* button = nullptr;
     std::function<qint64()> calculation;
@@ -249,6 +252,7 @@ double windowRun(const Options& o) {
     // The grid painted.
     QApplication::processEvents();
     const double totalMs = t.nsecsElapsed() / 1e6;
+    refusals.check(QStringLiteral("the %1 window").arg(o.window));
     const double calcMs = calculation ? calculation() / 1e6 : 0.0;
     if (calculation) {
         line("calculation", calcMs);
@@ -299,10 +303,10 @@ int main(int argc, char** argv) {
 
     Answers answers;
     platform::setDialogSeam(&answers);
-    int issueTexts = 0;
-    common::setTextShower([&](const QString& caption, const QString&) {
+    common::setTextShower([&](const QString& caption, const QString& text) {
         std::printf("text viewer      %s\n", qPrintable(caption));
-        ++issueTexts;
+        // A product whose calculation stopped (on a refused write too) is no result.
+        answers.refusals.noteText(text, QStringLiteral("Cálculo interrompido"));
     });
 
     try {
@@ -329,7 +333,7 @@ int main(int argc, char** argv) {
         target.runName = target.baseName + QStringLiteral("_run");
         target.runFile = tmp.filePath(QStringLiteral("run.db"));
         auto& session = common::session();
-        bench::openSession(generated);
+        bench::openSession(generated, QStringLiteral("ADMIN"));
         if (generated.fresh) {
             DatasetShape shape = DatasetShape::scaled(p.value("size").toDouble());
             shape.stock = p.isSet("stock") || o.type != QLatin1String("P");
@@ -386,7 +390,7 @@ int main(int argc, char** argv) {
                 const double ms = engineRun(o);
                 best = i == 0 ? ms : std::min(best, ms);
                 target.openRun();
-                const double windowMs = windowRun(o);
+                const double windowMs = windowRun(o, answers.refusals);
                 bestWindow = i == 0 ? windowMs : std::min(bestWindow, windowMs);
             }
             std::printf("%-16s %10.2f (window %.1f ms / engine %.1f ms, best of %d)\n", "ratio",
@@ -395,7 +399,7 @@ int main(int argc, char** argv) {
             double bestWindow = 0;
             for (int i = 0; i < runs; ++i) {
                 target.openRun();
-                const double ms = windowRun(o);
+                const double ms = windowRun(o, answers.refusals);
                 bestWindow = i == 0 ? ms : std::min(bestWindow, ms);
             }
             if (runs > 1) line("best", bestWindow);
