@@ -61,10 +61,15 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
 void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues) {
     if (issues.empty()) return;
     for (const RunIssue& i : issues) {
-        // The failures the user must act on are told in a box besides the list.
-        if (i.kind == IssueKind::Failure &&
-            (i.text == common::RecordLockedMessage || i.text == common::RightWithdrawnMessage)) {
-            platform::showMessage(i.text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        // The failures the user must act on are told in a box besides the list, which
+        // says besides what stayed stored.
+        if (i.kind != IssueKind::Failure) continue;
+        const QString* told =
+            i.text.startsWith(common::RecordLockedMessage)     ? &common::RecordLockedMessage
+            : i.text.startsWith(common::RightWithdrawnMessage) ? &common::RightWithdrawnMessage
+                                                               : nullptr;
+        if (told) {
+            platform::showMessage(*told, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
             break;
         }
     }
@@ -197,7 +202,10 @@ void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
             common::session().lossToldIn = common::session().userAction;
         }
     }
+    if (issues.empty()) return;
     ReportRunIssues(this, issues);
+    // The list read and closed, Enter runs the calculation again.
+    keysAfterAction(cmdCalcular);
 }
 
 namespace testHooks {

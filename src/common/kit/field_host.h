@@ -316,6 +316,10 @@ class FieldHost {
     // press found them, `button` among them on, and gives `button` the focus: Enter runs
     // it again once the cause is gone.
     void runAgainOnFailure(QAbstractButton* button, const std::function<void()>& run);
+    // Back from a list the action under way showed (a run's occurrences), which the user
+    // read and closed: the window is in front again, and `control` takes the keys once
+    // the action ends and its buttons are on again, so that Enter presses it.
+    void keysAfterAction(QWidget* control);
     // Whether the user may still act here, asked as an action of an open window starts
     // (a query, a printout, an export, a pick list, an attachment): his standing and the
     // right of the host's function (writeRight) are read again now; when either was
@@ -487,6 +491,8 @@ class FieldHost {
     bool actionFailed_ = false;
     // What the window showed before each step under way (ShowAgainOnFailure).
     std::vector<std::function<void()>> showAgain_;
+    // The control keysAfterAction named, for the end of the action under way.
+    QPointer<QWidget> keysAfter_;
     // A run (runAgainOnFailure): its button, and the window's buttons as the press found
     // them.
     struct RunAgain {

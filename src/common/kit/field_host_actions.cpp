@@ -155,6 +155,9 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         }
         if (switchButtons) enableButtons(true);
     }
+    if (const QPointer<QWidget> keys = std::exchange(keysAfter_, nullptr);
+        keys && keys->isEnabled() && keys->isVisible())
+        keys->setFocus();
     nestedFailure_ = nullptr;
     --actionsRunning;
     acting_ = false;
@@ -252,6 +255,14 @@ void FieldHost::runAgainOnFailure(QAbstractButton* button, const std::function<v
         throw;
     }
     runAgain_ = outer;
+}
+
+void FieldHost::keysAfterAction(QWidget* control) {
+    backInFront();
+    if (acting_)
+        keysAfter_ = control;
+    else if (control && control->isEnabled() && control->isVisible())
+        control->setFocus();
 }
 
 void FieldHost::failureEscaped(const std::exception& failure) {
