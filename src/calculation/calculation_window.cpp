@@ -110,14 +110,18 @@ void CalculationWindow::declareRunFields() {
 }
 
 void CalculationWindow::openEngine(const QString& title) {
+    setCaption(title);
     const bool read = openingRead([this] {
         settings_ = LoadCostSettings(common::session().db(), common::ctx().companyCode);
         settingsLoaded_ = settings_.message.isEmpty();
     });
     if (read && !settingsLoaded_)
         platform::showMessage(settings_.message, platform::MsgButtons::Ok, platform::MsgIcon::None);
-    if (settingsLoaded_) runAction([this, title] { setCaption(common::SessionCaption(title)); });
-    if (caption().isEmpty()) setCaption(title);
+    // Settings read later, at an action of the window, caption it then ("Calcular" tells
+    // why settings read and incomplete leave nothing to calculate).
+    whenOpened([this, title] {
+        if (settingsLoaded_) setCaption(common::SessionCaption(title));
+    });
     // Settings that could not be read are read again by "Calcular"; only settings read
     // and incomplete leave nothing to calculate.
     cmdCalcular->setEnabled(settings_.message.isEmpty());

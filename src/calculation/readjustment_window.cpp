@@ -99,6 +99,9 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
         .next({cmdConsultar, cmdFim});
     setActionButton(cmdConsultar);
     runButton(cmdCalcular, &frmMovQvRItem::Calcular);
+    // A readjustment that fails writes nothing: the rows stay shown as stored, and Enter
+    // readjusts them.
+    actsOnShownRows(cmdCalcular);
 
     // A changed field makes the rows shown no longer those of the fields.
     for (QLineEdit* box : findChildren<QLineEdit*>())
@@ -109,19 +112,18 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
         connect(box, &QCheckBox::clicked, this, &frmMovQvRItem::optionClicked);
 
     // ----- Opening: the unit and the company's cost currencies
-    if (openingRead([this] {
-            currenciesComplete_ = common::ReadCostCurrencyOptions(
-                unit_, currencies_, {chkMoeda[0], chkMoeda[1], chkMoeda[2]});
-        })) {
+    setCaption(QStringLiteral("Reajuste de Custos Orçados"));
+    openingRead([this] {
+        currenciesComplete_ = common::ReadCostCurrencyOptions(
+            unit_, currencies_, {chkMoeda[0], chkMoeda[1], chkMoeda[2]});
+    });
+    whenOpened([this] {
         if (currenciesComplete_)
-            runAction([this] {
-                setCaption(common::SessionCaption(QStringLiteral("Reajuste de Custos Orçados")));
-            });
+            setCaption(common::SessionCaption(QStringLiteral("Reajuste de Custos Orçados")));
         else
             platform::showMessage(common::NoCurrenciesMessage, platform::MsgButtons::Ok,
                                   platform::MsgIcon::None);
-    }
-    if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
+    });
     resultColumns(ReadjustmentTable(currencies_, readView<ReadjustmentView>()).columns());
     printOf<ReadjustmentReportParams>(
         [this](const ReadjustmentReportParams& p, const common::ResultTable& table) {
@@ -177,8 +179,7 @@ void frmMovQvRItem::query(common::ResultTable& table) {
     common::ReadHeading(*this, p);
     p.view = v;
     table.setParameters(std::move(p));
-    // Only a whole selection may be readjusted. A query that failed keeps the rows shown
-    // before it, which may still be.
+    // Only a whole selection may be readjusted.
     shownLines_.clear();
     if (complete && !lines.empty()) {
         shownLines_ = std::move(lines);
@@ -209,11 +210,16 @@ void frmMovQvRItem::Calcular() {
     platform::showMessage(ReadjustedRowsMessage.arg(count), platform::MsgButtons::Ok,
                           platform::MsgIcon::Information);
     // The rows with their new values; a second readjustment needs a new query, which,
-    // failed, leaves the focus on "Consultar".
+    // failed, shows no rows and leaves the focus on "Consultar".
     cmdConsultar->setEnabled(true);
     keepCalculationOff_ = true;
     const auto calculationBack = qScopeGuard([this] { keepCalculationOff_ = false; });
-    runAgainOnFailure(cmdConsultar, [this] { Consultar(); });
+    Consultar();
+}
+
+void frmMovQvRItem::resultDropped() {
+    shownLines_.clear();
+    cmdCalcular->setEnabled(false);
 }
 
 void frmMovQvRItem::resetControls() {

@@ -86,8 +86,8 @@ void ReportWindow::currencyCheck(const std::array<QCheckBox*, 3>& boxes) {
 }
 
 void ReportWindow::loadUnit() {
-    if (openingRead([this] { unit_ = DefaultUnit(); }))
-        runAction([this] { setCaption(SessionCaption(title_)); });
+    openingRead([this] { unit_ = DefaultUnit(); });
+    whenOpened([this] { setCaption(SessionCaption(title_)); });
 }
 
 void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
@@ -95,15 +95,16 @@ void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
 }
 
 void ReportWindow::loadCurrencyOptions(const std::array<QAbstractButton*, 3>& boxes) {
-    if (!openingRead([this, boxes] {
-            currenciesComplete_ = ReadCostCurrencyOptions(unit_, currencies_, boxes);
-        }))
-        return;
-    if (currenciesComplete_)
-        runAction([this] { setCaption(SessionCaption(title_)); });
-    else
-        platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
-                              platform::MsgIcon::None);
+    openingRead([this, boxes] {
+        currenciesComplete_ = ReadCostCurrencyOptions(unit_, currencies_, boxes);
+    });
+    whenOpened([this] {
+        if (currenciesComplete_)
+            setCaption(SessionCaption(title_));
+        else
+            platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::None);
+    });
 }
 
 bool ReadCostCurrencyOptions(QString& unit, std::array<QString, 3>& currencies,
