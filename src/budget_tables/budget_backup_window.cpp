@@ -37,14 +37,14 @@ frmMovQvTOrcBck::frmMovQvTOrcBck(QWidget* parent)
             [this] { runAgainOnFailure(cmdIncluir, [this] { BackUp(); }); });
     cmdIncluir->setEnabled(false);
 
-    if (openingRead([this] { unit_ = common::DefaultUnit(); }))
-        runAction([this] {
-            setCaption(QStringLiteral("BackUp de orçamento - ") +
-                       common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                       common::ctx().companyName.trimmed().left(15) + QStringLiteral(") - ") +
-                       common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-        });
-    if (caption().isEmpty()) setCaption(QStringLiteral("BackUp de orçamento"));
+    setCaption(QStringLiteral("BackUp de orçamento"));
+    openingRead([this] { unit_ = common::DefaultUnit(); });
+    whenOpened([this] {
+        setCaption(QStringLiteral("BackUp de orçamento - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyName.trimmed().left(15) + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
 }
 
 bool frmMovQvTOrcBck::checkDate() {

@@ -122,14 +122,15 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
     // on again whatever way the run ends; failed, Enter on "Excluir" runs it again.
     connect(cmdExcluir, &QPushButton::clicked, this,
             [this] { runAgainOnFailure(cmdExcluir, [this] { Excluir(); }); });
+    // The list stays shown: Enter deletes what is left of it.
+    actsOnShownRows(cmdExcluir);
     cmdExcluir->setEnabled(false);
 
-    if (openingRead([this] { unit_ = common::DefaultUnit(); }))
-        runAction([this] {
-            setCaption(
-                common::SessionCaption(QStringLiteral("Exclusão de registros de Orçamento")));
-        });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Exclusão de registros de Orçamento"));
+    setCaption(QStringLiteral("Exclusão de registros de Orçamento"));
+    openingRead([this] { unit_ = common::DefaultUnit(); });
+    whenOpened([this] {
+        setCaption(common::SessionCaption(QStringLiteral("Exclusão de registros de Orçamento")));
+    });
 }
 
 DeletionFilter frmMovQvTOrcItemE::filter() const {
@@ -217,6 +218,11 @@ void frmMovQvTOrcItemE::Excluir() {
     cmdConsultar->setEnabled(true);
     if (run) platform::showMessage(DeletionSummaryMessage(*run));
     txtTipoOrcInicial->setFocus();
+}
+
+void frmMovQvTOrcItemE::resultDropped() {
+    found_.clear();
+    cmdExcluir->setEnabled(false);
 }
 
 void frmMovQvTOrcItemE::resetControls() {

@@ -39,6 +39,8 @@ class frmMovQvTOrcItemE : public common::ChildWindow {
   protected:
     void query(common::ResultTable& table) override;
     void resetControls() override;
+    // The list gone from the screen: nothing left to delete.
+    void resultDropped() override;
 
   private:
     void Excluir();

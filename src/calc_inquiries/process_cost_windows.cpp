@@ -165,13 +165,16 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     const QString caption = QStringLiteral("Cálculo do custo de processo");
     setCaption(caption);
     RefuseWithoutSettings(*this, settings_);
-    if (openingRead([this] { LoadInquirySettings(settings_, chkMoeda); })) {
-        runAction([this, caption] {
+    openingRead([this] { LoadInquirySettings(settings_, chkMoeda); });
+    whenOpened([this, caption] {
+        // Today, unless the user has typed a date meanwhile.
+        if (common::DateDigits(txtDataOrc->text()).isEmpty())
             txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
-            if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
-        });
-        if (!settings_.message.isEmpty()) platform::showMessage(settings_.message);
-    }
+        if (settings_.message.isEmpty())
+            setCaption(common::SessionCaption(caption));
+        else
+            platform::showMessage(settings_.message);
+    });
     // The printout reads what the query shown ran with, kept with its rows.
     printOf<FamilyParameters>([this](const FamilyParameters& p, const common::ResultTable& t) {
         return FamilyProcessReport(p, settings_.costCurrencies, t);

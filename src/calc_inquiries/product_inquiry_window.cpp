@@ -61,15 +61,16 @@ void ProductInquiryWindow::declareOptionBoxes(std::initializer_list<QCheckBox*> 
 void ProductInquiryWindow::openWith(const QString& caption) {
     setCaption(caption);
     RefuseWithoutSettings(*this, settings_);
-    if (!openingRead([this] {
-            LoadInquirySettings(settings_, chkMoeda);
-            product_ = common::ProductSource{common::ctx().companyCode, settings_.unit};
-        }))
-        return;
-    if (settings_.message.isEmpty())
-        runAction([this, caption] { setCaption(common::SessionCaption(caption)); });
-    else
-        platform::showMessage(settings_.message);
+    openingRead([this] {
+        LoadInquirySettings(settings_, chkMoeda);
+        product_ = common::ProductSource{common::ctx().companyCode, settings_.unit};
+    });
+    whenOpened([this, caption] {
+        if (settings_.message.isEmpty())
+            setCaption(common::SessionCaption(caption));
+        else
+            platform::showMessage(settings_.message);
+    });
 }
 
 bool ProductInquiryWindow::checkCurrencies() {

@@ -61,10 +61,15 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
 void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues) {
     if (issues.empty()) return;
     for (const RunIssue& i : issues) {
-        // The failures the user must act on are told in a box besides the list.
-        if (i.kind == IssueKind::Failure &&
-            (i.text == common::RecordLockedMessage || i.text == common::RightWithdrawnMessage)) {
-            platform::showMessage(i.text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        // The failures the user must act on are told in a box besides the list, which
+        // says besides what stayed stored.
+        if (i.kind != IssueKind::Failure) continue;
+        const QString* told =
+            i.text.startsWith(common::RecordLockedMessage)     ? &common::RecordLockedMessage
+            : i.text.startsWith(common::RightWithdrawnMessage) ? &common::RightWithdrawnMessage
+                                                               : nullptr;
+        if (told) {
+            platform::showMessage(*told, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
             break;
         }
     }
@@ -105,14 +110,18 @@ void CalculationWindow::declareRunFields() {
 }
 
 void CalculationWindow::openEngine(const QString& title) {
+    setCaption(title);
     const bool read = openingRead([this] {
         settings_ = LoadCostSettings(common::session().db(), common::ctx().companyCode);
         settingsLoaded_ = settings_.message.isEmpty();
     });
     if (read && !settingsLoaded_)
         platform::showMessage(settings_.message, platform::MsgButtons::Ok, platform::MsgIcon::None);
-    if (settingsLoaded_) runAction([this, title] { setCaption(common::SessionCaption(title)); });
-    if (caption().isEmpty()) setCaption(title);
+    // Settings read later, at an action of the window, caption it then ("Calcular" tells
+    // why settings read and incomplete leave nothing to calculate).
+    whenOpened([this, title] {
+        if (settingsLoaded_) setCaption(common::SessionCaption(title));
+    });
     // Settings that could not be read are read again by "Calcular"; only settings read
     // and incomplete leave nothing to calculate.
     cmdCalcular->setEnabled(settings_.message.isEmpty());
@@ -197,7 +206,10 @@ void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
             common::session().lossToldIn = common::session().userAction;
         }
     }
+    if (issues.empty()) return;
     ReportRunIssues(this, issues);
+    // The list read and closed, Enter runs the calculation again.
+    keysAfterAction(cmdCalcular);
 }
 
 namespace testHooks {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "calculation/cost_rules.h"
 #include "calculation/number_checks.h"
@@ -13,10 +14,61 @@ namespace {
 
 const QString LockedMessage =
     QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
-// What became of a run that a failure stopped after it had stored products.
-const QString StoppedHere = QStringLiteral(
-    "; o cálculo parou neste produto: os orçamentos dos produtos anteriores a ele "
-    "ficaram gravados, os dele e dos seguintes não.");
+
+// An item revision as the stored budgets are told apart.
+QString ItemKey(const QString& item, const QString& revision) {
+    return item.trimmed() + u'\x1f' + revision.trimmed();
+}
+
+// Codes in a sentence: "P1", "P1 e P2", "P1, P2 e P5 a P9".
+QString CodesText(const QStringList& codes) {
+    if (codes.size() < 2) return codes.value(0);
+    return codes.mid(0, codes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+           codes.last();
+}
+
+// What became of a run of several products that a failure stopped, as a clause: the
+// products whose
+// budgets are stored and those whose budgets are not, each in the order of their codes,
+// three or more of them in a row of that order as a range ("F10000000 a F10000365").
+// Empty for a run of one product, whose failure says it all.
+QString StoppedOutcome(const std::vector<Product>& products,
+                       const std::vector<std::pair<QString, QString>>& storedItems) {
+    if (products.size() < 2) return {};
+    QSet<QString> stored;
+    for (const auto& [item, revision] : storedItems) stored.insert(ItemKey(item, revision));
+    std::vector<std::pair<QString, bool>> byCode;
+    byCode.reserve(products.size());
+    for (const Product& p : products)
+        byCode.emplace_back(p.item.trimmed(), stored.contains(ItemKey(p.item, p.revision)));
+    std::sort(byCode.begin(), byCode.end());
+    // An item in the run at two revisions is stored when both are.
+    std::vector<std::pair<QString, bool>> codes;
+    for (const auto& [code, isStored] : byCode) {
+        if (!codes.empty() && codes.back().first == code)
+            codes.back().second = codes.back().second && isStored;
+        else
+            codes.emplace_back(code, isStored);
+    }
+    QStringList kept, left;
+    for (size_t i = 0; i < codes.size();) {
+        size_t last = i;
+        while (last + 1 < codes.size() && codes[last + 1].second == codes[i].second) ++last;
+        QStringList& list = codes[i].second ? kept : left;
+        if (last - i >= 2)
+            list << codes[i].first + QStringLiteral(" a ") + codes[last].first;
+        else
+            for (size_t k = i; k <= last; ++k) list << codes[k].first;
+        i = last + 1;
+    }
+    const QString stopped = QStringLiteral("o cálculo parou neste produto");
+    if (kept.isEmpty())
+        return stopped + QStringLiteral(": nenhum orçamento do cálculo ficou gravado");
+    if (left.isEmpty())
+        return stopped + QStringLiteral(", com os orçamentos de todos os produtos gravados");
+    return stopped + QStringLiteral(": ficaram gravados os orçamentos de ") + CodesText(kept) +
+           QStringLiteral(", não os de ") + CodesText(left);
+}
 
 }  // namespace
 
@@ -74,16 +126,33 @@ RunResult CostEngine::calculateRange(const CalculationRequest& request,
     return run(request, inputs_.selectProducts(ranges, request.sources));
 }
 
-void CostEngine::noteFailure(const platform::Failure& failure, const RunResult& result) {
-    if (failure.number() == platform::dberr::RecordLocked) {
-        note(IssueKind::Failure, LockedMessage);
-        return;
+void CostEngine::noteFailure(const platform::Failure& failure, const RunResult&) {
+    const bool locked = failure.number() == platform::dberr::RecordLocked;
+    const size_t before = issues_.size();
+    note(IssueKind::Failure, locked ? LockedMessage : failure.error().description);
+    // What stays stored is said once the run has ended (tellWhatStayedStored).
+    if (issues_.size() > before) stops_.push_back({before, failure.error(), locked});
+}
+
+void CostEngine::tellWhatStayedStored(const std::vector<Product>& products) {
+    if (stops_.empty()) return;
+    // The run's products whose budgets are stored: what a product stored before the
+    // failure stays, and so do the budgets of the products it contains, so that the
+    // products stored are not those before the one where it stopped, but those the
+    // user will find, named as he reads them. The failure alone would say that
+    // nothing was kept.
+    const QString outcome = StoppedOutcome(products, storedItems_);
+    if (outcome.isEmpty()) return;
+    for (const Stop& stop : stops_) {
+        QString& text = issues_[stop.issue].text;
+        const QString said = stop.locked ? LockedMessage : stop.error.description.trimmed();
+        if (!stop.locked && !stop.error.cause.isEmpty())
+            text = platform::toldWithOutcome(stop.error, QStringLiteral("; ") + outcome + u'.');
+        else if (said.endsWith(u'.'))
+            text = said + u' ' + outcome.front().toUpper() + outcome.mid(1) + u'.';
+        else
+            text = said + QStringLiteral("; ") + outcome + u'.';
     }
-    // The products stored before this one stay stored: then the run says so, and
-    // that it stopped here, where the failure alone would say that nothing was kept.
-    note(IssueKind::Failure, result.productsStored > 0
-                                 ? platform::toldWithOutcome(failure.error(), StoppedHere)
-                                 : failure.error().description);
 }
 
 RunResult CostEngine::run(const CalculationRequest& request, const std::vector<Product>& products) {
@@ -92,6 +161,9 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     running_ = true;
     issues_.clear();
     noted_.clear();
+    stops_.clear();
+    handed_.clear();
+    storedItems_.clear();
     request_ = request;
     kind_ = BudgetKindOf(request.budgetType);
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
@@ -108,6 +180,10 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     running_ = false;
     subExplosions_.clear();
     cachedRows_ = 0;
+    if (result.stopped) tellWhatStayedStored(products);
+    handed_.clear();
+    storedItems_.clear();
+    stops_.clear();
     result.issues = issues_;
     return result;
 }

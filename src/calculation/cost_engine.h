@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "calculation/budget_writes.h"
@@ -89,6 +90,9 @@ class CostEngine {
     LineSeen lineSeen();
     void noteFailure(const platform::Failure& failure, const RunResult& result);
     RunResult run(const CalculationRequest& request, const std::vector<Product>& products);
+    // Once a run a failure stopped has ended: each line of its failures says which of
+    // its products have their budgets stored and which have not.
+    void tellWhatStayedStored(const std::vector<Product>& products);
 
     // ----- Storing, and what is done when the writer refuses.
     enum class Outcome { Worked, StoresNothing, Failed };
@@ -112,6 +116,11 @@ class CostEngine {
                RunResult& result);
     bool storeEachAgain(const std::vector<Product>& products, std::vector<size_t>& held,
                         RunResult& result);
+    // The writes handed to the writer, their item revisions noted; what it held stored
+    // (it holds nothing back), and what it held forgotten after a failure.
+    void hand(const std::vector<BudgetWrite>& writes);
+    void handedStored();
+    void discardHanded();
     // The range run of types P and E with a writer that holds many products
     // back (see PlannedRun), and the storing of one of its batches.
     void runPlanned(const std::vector<Product>& products, RunResult& result);
@@ -144,6 +153,19 @@ class CostEngine {
     std::vector<BudgetWrite> writes_;
     std::vector<RunIssue> issues_;
     QSet<QString> noted_;
+    // The item revisions (code and revision) whose budgets the writer holds and has not
+    // stored yet, and those the run stored: a product's budget is stored by its own turn
+    // or by an earlier product's that contains it.
+    std::vector<std::pair<QString, QString>> handed_;
+    std::vector<std::pair<QString, QString>> storedItems_;
+    // The lines of the failures that stopped the run (their place among the issues)
+    // and what failed.
+    struct Stop {
+        size_t issue = 0;
+        platform::ErrorInfo error;
+        bool locked = false;
+    };
+    std::vector<Stop> stops_;
 };
 
 }  // namespace calculation

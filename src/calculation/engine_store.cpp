@@ -42,14 +42,40 @@ bool CostEngine::runEach(const std::vector<Product>& products, size_t from, size
     return going && !result.stopped;
 }
 
+void CostEngine::hand(const std::vector<BudgetWrite>& writes) {
+    writer_.storeProduct(writes);
+    // An item's writes (one per component) follow one another.
+    const QString* item = nullptr;
+    const QString* revision = nullptr;
+    for (const BudgetWrite& w : writes) {
+        if (item && *item == w.key.item && *revision == w.key.revision) continue;
+        item = &w.key.item;
+        revision = &w.key.revision;
+        handed_.emplace_back(w.key.item, w.key.revision);
+    }
+}
+
+void CostEngine::handedStored() {
+    if (storedItems_.empty())
+        storedItems_.swap(handed_);
+    else
+        storedItems_.insert(storedItems_.end(), handed_.begin(), handed_.end());
+    handed_.clear();
+}
+
+void CostEngine::discardHanded() {
+    writer_.discard();
+    handed_.clear();
+}
+
 bool CostEngine::store(const std::vector<Product>& products, std::vector<size_t>& held,
                        const std::vector<BudgetWrite>* writes, bool finish, OnRefusal onRefusal,
                        RunResult& result) {
     try {
-        if (writes) writer_.storeProduct(*writes);
+        if (writes) hand(*writes);
         if (finish) writer_.finish();
     } catch (const platform::Failure& failure) {
-        writer_.discard();
+        discardHanded();
         if (onRefusal == OnRefusal::Stop || writer_.holdRows() == 0 || held.empty()) {
             // Each product is stored by its own call: the refused one is this one.
             noteFailure(failure, result);
@@ -62,6 +88,7 @@ bool CostEngine::store(const std::vector<Product>& products, std::vector<size_t>
     if (writer_.heldRows() == 0) {
         result.productsStored += static_cast<int>(held.size());
         held.clear();
+        handedStored();
     }
     return true;
 }
@@ -113,7 +140,7 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
     // Not what the plan foresaw: the batch is not stored, and from its first
     // product on the sequence works every product out.
     auto sequenceFromHere = [&] {
-        writer_.discard();
+        discardHanded();
         runEach(products, first, products.size(), result);
         return false;
     };
@@ -137,7 +164,7 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
                 // The products before it are stored as the sequence stores them,
                 // each on its own; the run stops at this one.
                 const platform::Failure stopped = failure;
-                writer_.discard();
+                discardHanded();
                 if (!storeEachAgain(products, stored, result)) return false;
                 begin(request_, products[k].item, products[k].revision);
                 noteFailure(stopped, result);
@@ -152,10 +179,10 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
             continue;
         }
         try {
-            writer_.storeProduct(writes_);
+            hand(writes_);
         } catch (const platform::Failure&) {
             // Nothing of the batch was stored: its products again, one by one.
-            writer_.discard();
+            discardHanded();
             return storeEachAgain(products, stored, result);
         }
     }

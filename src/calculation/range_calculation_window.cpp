@@ -133,7 +133,9 @@ void frmMovQvCor::ShowRangeBudget() {
 
 void frmMovQvCor::summaryToggled() {
     if (!resultsShown_ || replaying()) return;
-    runAction([this] { ShowRangeBudget(); });
+    // The budget read again: failed, it shows none of the run's and leaves the focus on
+    // "Calcular".
+    runAgainOnFailure(cmdCalcular, [this] { runAction([this] { ShowRangeBudget(); }); });
 }
 
 void frmMovQvCor::ResetForm() {

@@ -32,6 +32,9 @@ class frmMovQvCor : public CalculationWindow {
     // "&Limpar" keeps the date and "Resultado Resumido".
     void ResetForm() override;
 
+  protected:
+    void resultDropped() override { resultsShown_ = false; }
+
   private:
     void ShowRangeBudget();
     void summaryToggled();

@@ -98,6 +98,9 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
         .next({cmdConsultar, cmdFim});
     setActionButton(cmdConsultar);
     runButton(cmdCalcular, &frmMovQvRItem::Calcular);
+    // A readjustment that fails writes nothing: the rows stay shown as stored, and Enter
+    // readjusts them.
+    actsOnShownRows(cmdCalcular);
 
     // A changed field makes the rows shown no longer those of the fields.
     for (QLineEdit* box : findChildren<QLineEdit*>())
@@ -108,9 +111,9 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
         connect(box, &QCheckBox::clicked, this, &frmMovQvRItem::optionClicked);
 
     // ----- Opening: the unit and the company's cost currencies
+    setCaption(QStringLiteral("Reajuste de Custos Orçados"));
     common::LoadCostCurrencyOptions(*this, QStringLiteral("Reajuste de Custos Orçados"), unit_,
                                     currencies_, {chkMoeda[0], chkMoeda[1], chkMoeda[2]});
-    if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
     resultColumns(ReadjustmentTable(currencies_, readView<ReadjustmentView>()).columns());
     printOf<ReadjustmentReportParams>(
         [this](const ReadjustmentReportParams& p, const common::ResultTable& table) {
@@ -166,8 +169,7 @@ void frmMovQvRItem::query(common::ResultTable& table) {
     common::ReadHeading(*this, p);
     p.view = v;
     table.setParameters(std::move(p));
-    // Only a whole selection may be readjusted. A query that failed keeps the rows shown
-    // before it, which may still be.
+    // Only a whole selection may be readjusted.
     shownLines_.clear();
     if (complete && !lines.empty()) {
         shownLines_ = std::move(lines);
@@ -198,11 +200,16 @@ void frmMovQvRItem::Calcular() {
     platform::showMessage(ReadjustedRowsMessage.arg(count), platform::MsgButtons::Ok,
                           platform::MsgIcon::Information);
     // The rows with their new values; a second readjustment needs a new query, which,
-    // failed, leaves the focus on "Consultar".
+    // failed, shows no rows and leaves the focus on "Consultar".
     cmdConsultar->setEnabled(true);
     keepCalculationOff_ = true;
     const auto calculationBack = qScopeGuard([this] { keepCalculationOff_ = false; });
-    runAgainOnFailure(cmdConsultar, [this] { Consultar(); });
+    Consultar();
+}
+
+void frmMovQvRItem::resultDropped() {
+    shownLines_.clear();
+    cmdCalcular->setEnabled(false);
 }
 
 void frmMovQvRItem::resetControls() {

@@ -32,6 +32,8 @@ class frmMovQvRItem : public common::ChildWindow, public common::ParameterBand {
     common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
+    // The rows gone from the screen: nothing left to readjust.
+    void resultDropped() override;
 
   private:
     bool checkPercent();

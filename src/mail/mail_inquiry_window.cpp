@@ -266,13 +266,15 @@ void frmConEMLGer::refresh() {
     const MailReportParams* shown = result().parameters<MailReportParams>();
     if (!shown || !grdconsulta->isVisible()) return;
     const MailReportParams p = *shown;
-    runAction([this, &p] {
-        common::ResultTable table = result();
-        if (grdconsulta) table.setCapacity(grdconsulta->capacity());
-        readInto(table, p);
-        mutableResult() = std::move(table);
-        refreshResult();
-    });
+    // Not read again, the list shown is no longer what the outbox holds.
+    if (!runAction([this, &p] {
+            common::ResultTable table = result();
+            if (grdconsulta) table.setCapacity(grdconsulta->capacity());
+            readInto(table, p);
+            mutableResult() = std::move(table);
+            refreshResult();
+        }))
+        dropResult();
 }
 
 // ----- Body and attachments

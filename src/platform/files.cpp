@@ -168,14 +168,20 @@ QString fileErrorReason(int systemError, const QString& fallback) {
     }
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes,
-                         QFileDevice::Permissions permissions) {
-    if (path.trimmed().isEmpty())
-        failFileWrite(path, QStringLiteral("nome do arquivo não informado"));
-    if (QFileInfo(path).isDir()) failFileWrite(path, QStringLiteral("o nome é de uma pasta"));
+std::optional<QString> refusedWriteTarget(const QString& path) {
+    if (path.trimmed().isEmpty()) return QStringLiteral("nome do arquivo não informado");
+    if (path.endsWith(u'/') || QFileInfo(path).isDir())
+        return QStringLiteral("o nome é de uma pasta");
     // Replacing the database under its open connection would throw away what is written
     // from then on.
-    if (isOpenDatabaseFile(path)) failFileWrite(path, openDatabaseFileReason());
+    if (isOpenDatabaseFile(path)) return openDatabaseFileReason();
+    return std::nullopt;
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         QFileDevice::Permissions permissions) {
+    if (const std::optional<QString> refused = refusedWriteTarget(path))
+        failFileWrite(path, *refused);
 
     // No direct-write fallback: writing in place would leave a cut file behind.
     QSaveFile file(path);

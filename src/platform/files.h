@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/error_numbers.h"
 
@@ -19,6 +20,12 @@ namespace platform {
 // are kept.
 void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions = {});
+
+// Why `path` is no file the program writes, whatever it holds, or nothing: no name, the
+// name of a folder (one there, or one ending with "/"), the open database or a file kept
+// beside it (isOpenDatabaseFile). writeFileAtomically refuses it so; a box that takes a
+// file's name asks it before it offers to write there.
+std::optional<QString> refusedWriteTarget(const QString& path);
 
 // The files kept with an SQLite database: the database itself, and beside it, named by
 // an ending added to its name, SQLite's write-ahead log ("-wal"), its index ("-shm")

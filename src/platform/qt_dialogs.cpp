@@ -184,18 +184,20 @@ std::optional<QString> chooseFile(const FileRequest& r, QFileDialog::AcceptMode 
     QFileDialog dialog(from, r.title, QString(), r.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&icons);
+    dialog.setLocale(regionalLocale());
+    dialog.setProxyModel(new PortugueseFileList(&dialog));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    // The list of names first: choosing one rewrites the extension of the name in the
+    // box to its own (a "*.*" even), and the name given keeps the one it has.
+    if (!r.selectedFilter.isEmpty()) dialog.selectNameFilter(r.selectedFilter);
     if (const QFileInfo at(start); !start.isEmpty() && !at.isDir()) {
         dialog.setDirectory(at.path());
         dialog.selectFile(at.fileName());
     } else if (!start.isEmpty()) {
         dialog.setDirectory(start);
     }
-    dialog.setLocale(regionalLocale());
-    dialog.setProxyModel(new PortugueseFileList(&dialog));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                                                       : QFileDialog::ExistingFile);
-    if (!r.selectedFilter.isEmpty()) dialog.selectNameFilter(r.selectedFilter);
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     const QString f = chosen ? dialog.selectedFiles().constFirst() : QString();
     awaitActivation(from);

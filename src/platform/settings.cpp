@@ -90,6 +90,9 @@ bool readableKey(const QString& key) {
     return true;
 }
 
+// The bytes of U+FEFF in UTF-8.
+constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 // A line that holds a character no line of the file is written with, a comment's
 // included: a control character (a tab and the carriage return that ends a line
 // apart), a line or paragraph separator, or bytes that are no UTF-8. Another reader
@@ -97,7 +100,8 @@ bool readableKey(const QString& key) {
 // program would have passed over as part of a comment. `carriageReturnsOnly`: the file
 // holds no line feed, so a carriage return in it ends its lines, the old way.
 std::optional<QString> unreadableLine(const QByteArray& bytes, bool carriageReturnsOnly) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) return QStringLiteral("não é texto UTF-8");
     for (const char32_t c : text.toUcs4()) {
@@ -144,12 +148,19 @@ ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
     for (QByteArray raw : bytes.split('\n')) {
         ++number;
         if (raw.endsWith('\r')) raw.chop(1);
+        // A byte-order mark may begin the file, and the first line is read without it.
+        // At the start of any other line it is a character nobody sees, kept in the line
+        // as any other is (a key it begins is none the program can read), never dropped
+        // as the decoding of a text on its own would drop it.
+        if (number == 1 && raw.startsWith(Utf8ByteOrderMark)) raw.remove(0, 3);
         // Checked before anything else: a comment line is read whole as well.
         if (const std::optional<QString> unreadable = unreadableLine(raw, carriageReturnsOnly)) {
             parsed.strays.append({number, 0, *unreadable});
             continue;
         }
-        const QString line = QString::fromUtf8(raw);
+        const QString line =
+            QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+                .decode(raw);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
         if (const qsizetype close = trimmed.indexOf(u']'); trimmed.startsWith(u'[') && close > 0) {

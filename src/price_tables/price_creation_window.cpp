@@ -75,8 +75,8 @@ frmMovQvTabPMC::frmMovQvTabPMC(frmMovQvTabPM* generation, const QString& table,
         .rangeFrom(txtInicial)
         .next({cmdIncluir, cmdFim});
 
-    if (openingRead([this] { unit_ = common::DefaultUnit(); }))
-        runAction([this] { checkTableQuietly(); });
+    openingRead([this] { unit_ = common::DefaultUnit(); });
+    whenOpened([this] { checkTableQuietly(); });
 }
 
 frmMovQvTabPMC::~frmMovQvTabPMC() = default;

@@ -128,23 +128,19 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
 }
 
 void frmConQvCoC::loadCostSettings() {
-    const QString title = caption();
-    if (!openingRead([this] {
-            ReadCostSettings(hasStore() ? &store() : nullptr, settings_);
-            if (!settings_) return;
-            components_ = ComponentsOf(*settings_);
-            if (settings_->message.isEmpty()) currencies_ = NameCurrencyBoxes(*settings_, chkMoeda);
-        }) ||
-        !settings_)
-        return;
-    if (!settings_->message.isEmpty()) {
+    openingRead([this] {
+        ReadCostSettings(hasStore() ? &store() : nullptr, settings_);
+        if (!settings_) return;
+        components_ = ComponentsOf(*settings_);
+        if (settings_->message.isEmpty()) currencies_ = NameCurrencyBoxes(*settings_, chkMoeda);
+    });
+    whenOpened([this] {
+        if (!settings_ || settings_->message.isEmpty()) return;
         platform::showMessage(settings_->message, platform::MsgButtons::Ok,
                               platform::MsgIcon::None);
         // Without them the caption keeps its design text.
         setCaption(QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado"));
-        return;
-    }
-    setCaption(title);
+    });
 }
 
 costed_structure::CostLayout frmConQvCoC::currentLayout() const {

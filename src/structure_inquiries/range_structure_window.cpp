@@ -132,7 +132,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
 }
 
 void frmConQvCoF::loadCostSettings() {
-    const bool read = openingRead([this] {
+    openingRead([this] {
         ReadStore(store_);
         ReadCostSettings(store_.get(), settings_);
         if (!settings_) return;
@@ -140,13 +140,14 @@ void frmConQvCoF::loadCostSettings() {
         if (settings_->message.isEmpty()) currencies_ = NameCurrencyBoxes(*settings_, chkMoeda);
     });
     setCaption(Title);
-    if (!read || !settings_) return;
-    if (!settings_->message.isEmpty()) {
-        platform::showMessage(settings_->message, platform::MsgButtons::Ok,
-                              platform::MsgIcon::None);
-        return;
-    }
-    runAction([this] { setCaption(common::SessionCaption(Title)); });
+    whenOpened([this] {
+        if (!settings_) return;
+        if (settings_->message.isEmpty())
+            setCaption(common::SessionCaption(Title));
+        else
+            platform::showMessage(settings_->message, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::None);
+    });
 }
 
 costed_structure::CostLayout frmConQvCoF::currentLayout() const {

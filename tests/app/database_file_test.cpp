@@ -367,15 +367,25 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
     mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
     const std::unique_ptr<TestInquiryWindow> inquiry = queriedInquiry();
 
+    // Chosen in the dialog, the name is refused as it comes and told; typed, it leaves
+    // "Gera Arquivo" off; neither is written.
     const auto exportTo = [&](const QString& path) {
         QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
         common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
         ASSERT_NE(exporting, nullptr);
+        auto* name = exporting->findChild<QLineEdit*>("txtArqLog");
+        auto* write = exporting->findChild<QPushButton*>("cmdIncluir");
         dialogs->answerSaveFile(path);
-        QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
         dialogs->expectMessage(platform::MsgAnswer::Ok,
                                QStringLiteral("o arquivo é o banco de dados em uso pelo programa"));
-        QTest::mouseClick(exporting->findChild<QPushButton*>("cmdIncluir"), Qt::LeftButton);
+        QTest::mouseDClick(name, Qt::LeftButton);
+        EXPECT_FALSE(write->isEnabled());
+        QTest::mouseClick(write, Qt::LeftButton);
+        name->clear();
+        QTest::keyClicks(name, path);
+        EXPECT_EQ(name->text(), path);
+        EXPECT_FALSE(write->isEnabled());
+        QTest::mouseClick(write, Qt::LeftButton);
     };
     const auto attach = [&](const QString& path) {
         compose->activateWindow();

@@ -205,7 +205,12 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
         if (c.toldByItsList) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
             ASSERT_EQ(lists.size(), 1);
-            EXPECT_TRUE(lists[0].contains(LostText)) << lists[0].toStdString();
+            // The run's own outcome in place of the action's: none of its products stored.
+            EXPECT_TRUE(lists[0].contains(QStringLiteral(
+                "A conexão com o servidor de banco de dados foi perdida; o cálculo parou neste "
+                "produto: nenhum orçamento do cálculo ficou gravado. Saia do programa e entre "
+                "de novo.\nMensagem do driver: ")))
+                << lists[0].toStdString();
             continue;
         }
         EXPECT_TRUE(lists.isEmpty());

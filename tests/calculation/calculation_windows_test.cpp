@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "calculation/calculation_reports.h"
 #include "calculation/item_calculation_window.h"
@@ -504,6 +506,88 @@ TEST_F(CalculationWindowsTest, AProductWhoseLineHasNoUnitFactorIsListedAndTheOth
     EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
 }
 
+// The run's list of occurrences closed with Enter, as the user reads and leaves it: the
+// keys are on "Calcular" again, and Enter runs it again (its list shown once more); in
+// the range window and in the item window, of a run that ends and of one that stops.
+TEST_F(CalculationWindowsTest, AfterTheListOfOccurrencesEnterRunsAgain) {
+    // P2 is its own component: a cycle stops it.
+    line("P2", "P2", 1);
+    common::setTextShower({});
+    struct Case {
+        const char* what;
+        std::function<CalculationWindow*()> open;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"the range, a product stopped",
+         [this] {
+             auto* w = open<frmMovQvCor>();
+             choose(w->txtTipoOrcInicial, 1);
+             typeInto(w->txtDataOrc, "30062024");
+             return w;
+         },
+         false},
+        {"the item, a product stopped",
+         [this] {
+             auto* w = open<frmMovQvCoU>();
+             choose(w->txtTipoOrcInicial, 1);
+             typeInto(w->txtCodigoItem, "P2");
+             typeInto(w->txtRevisao, "01");
+             typeInto(w->txtDataOrc, "30062024");
+             return w;
+         },
+         false},
+        {"the range, the run stopped by a lock",
+         [this] {
+             auto* w = open<frmMovQvCor>();
+             choose(w->txtTipoOrcInicial, 1);
+             typeInto(w->txtDataOrc, "30062024");
+             return w;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalculationWindow* w = c.open();
+        std::unique_ptr<platform::Database> other;
+        if (c.stops) {
+            // Another workstation holds P1's budget, stored by the runs before.
+            db().setLockTimeout(200);
+            other = fresh->connect();
+            other->begin();
+            other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = 1 WHERE "
+                                          "AORCA_COD_ITEM = ?"),
+                           {padTo("P1", 16)});
+            dialogs->acceptAllMessages();
+        }
+        int lists = 0;
+        const auto closeTheList = [&lists] {
+            QTimer::singleShot(0, [&lists] {
+                QWidget* list = QApplication::activeModalWidget();
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(list->objectName(), "frmConsTextoVarEm");
+                ++lists;
+                QTest::keyClick(list, Qt::Key_Return);
+            });
+        };
+        closeTheList();
+        click(w->cmdCalcular);
+        EXPECT_EQ(lists, 1);
+        EXPECT_EQ(QApplication::focusWidget(), w->cmdCalcular)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                            : QStringLiteral("nothing"))
+                   .toStdString();
+        closeTheList();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                        Qt::Key_Return);
+        EXPECT_EQ(lists, 2);
+        if (other) other->rollback();
+        dialogs->acceptAllMessages(false);
+        dialogs->clear();
+        window.reset();
+    }
+}
+
 // An item in two sales families of the range is one product: calculated once (its
 // issue told once) and shown under each of its families.
 TEST_F(CalculationWindowsTest, AnItemInTwoSalesFamiliesIsCalculatedOnceAndShownUnderEach) {
@@ -621,8 +705,8 @@ TEST_F(CalculationWindowsTest, AFullDiskStopsTheRunAtTheProductNamedAndTellsWhat
     }
     const QString stop = QStringLiteral(
         "P2 - Cálculo interrompido: O banco de dados não tem mais espaço para gravar (disco "
-        "cheio); o cálculo parou neste produto: os orçamentos dos produtos anteriores a ele "
-        "ficaram gravados, os dele e dos seguintes não. Libere espaço e tente de novo.");
+        "cheio); o cálculo parou neste produto: ficaram gravados os orçamentos de P1 e P10, "
+        "não os de P2 e P333. Libere espaço e tente de novo.");
     struct Case {
         const char* what;
         bool readFails;  // the server fails the read of what is stored too
@@ -681,6 +765,67 @@ TEST_F(CalculationWindowsTest, AFullDiskStopsTheRunAtTheProductNamedAndTellsWhat
     }
 }
 
+// A range run whose products contain others of the range, as the suite's assemblies
+// do (A0n holds the sub-assembly B0n, which comes after every A as a product of its
+// own), stops on a full disk at A04: the list names what the user will find stored, in
+// the order of the codes, as ranges: A01 to A03 and the sub-assemblies they stored, B01
+// to B03; not A04 to A06 nor B04 to B06. So does the table.
+TEST_F(CalculationWindowsTest, AStoppedRunNamesTheProductsStoredAndNotAsRangesOfCodes) {
+    QStringList assemblies, subAssemblies;
+    for (int n = 1; n <= 6; ++n) {
+        const QString a = QStringLiteral("A%1").arg(n, 2, 10, QChar(u'0'));
+        const QString b = QStringLiteral("B%1").arg(n, 2, 10, QChar(u'0'));
+        for (const QString& code : {a, b}) {
+            item(code, "F");
+            insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+                   {padTo(code, 16), "01", "20240101"});
+        }
+        line(a, b, 2);
+        line(a, "C1", 1);
+        line(b, "C1", 3);
+        assemblies << a;
+        subAssemblies << b;
+    }
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'PC'"));
+    db().execute(QStringLiteral("UPDATE ADMAPEST SET APEST_LT_ECONOMICO = 5"));
+    // No room left for A04's budget.
+    const QString refused = padTo("A04", 16);
+    if (testsupport::onPostgres()) {
+        db().execute(QStringLiteral(
+            "CREATE FUNCTION custo_disk_full() RETURNS trigger AS $$ BEGIN "
+            "RAISE EXCEPTION USING ERRCODE = 'disk_full', MESSAGE = 'could not extend file "
+            "\"base/16384/16402\": No space left on device'; END $$ LANGUAGE plpgsql"));
+        db().execute(QStringLiteral("CREATE TRIGGER custo_disk_full BEFORE INSERT OR UPDATE ON "
+                                    "ORCAORCA FOR EACH ROW WHEN (NEW.AORCA_COD_ITEM = '%1') "
+                                    "EXECUTE FUNCTION custo_disk_full()")
+                         .arg(refused));
+    } else {
+        for (const char* when : {"INSERT", "UPDATE"})
+            db().execute(QStringLiteral("CREATE TRIGGER custo_disk_full_%1 BEFORE %1 ON ORCAORCA "
+                                        "WHEN NEW.AORCA_COD_ITEM = '%2' BEGIN SELECT "
+                                        "RAISE(ABORT, 'database or disk is full'); END")
+                             .arg(QLatin1String(when), refused));
+    }
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtProdutoInicial, "A");
+    typeInto(w->txtProdutoFinal, "BZ");
+    typeInto(w->txtDataOrc, "30062024");
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    ASSERT_EQ(viewerTexts.size(), 1);
+    EXPECT_EQ(viewerTexts[0].split(u'\n').value(0).toStdString(),
+              "A04 - Cálculo interrompido: O banco de dados não tem mais espaço para gravar "
+              "(disco cheio); o cálculo parou neste produto: ficaram gravados os orçamentos de "
+              "A01 a A03 e B01 a B03, não os de A04 a A06 e B04 a B06. Libere espaço e tente de "
+              "novo.");
+    for (int n = 0; n < 6; ++n) {
+        const bool kept = n < 3;
+        for (const QString& code : {assemblies[n], subAssemblies[n]})
+            EXPECT_EQ(stored("P", code, "001", 1) >= 0.0, kept) << code.toStdString();
+    }
+}
+
 // A range run stops on a full disk at P2 after the products before it were stored, and
 // the server then crashes (it ends every session of the database) as the run reads back
 // what it stored: no box says that nothing of it was kept. The run's own list names the
@@ -728,8 +873,8 @@ TEST_F(CalculationWindowsTest, AConnectionLostAfterTheRunStoredIsToldByTheRunsOw
     ASSERT_GE(lines.size(), 2) << joined(lines);
     EXPECT_EQ(lines[0].toStdString(),
               "P2 - Cálculo interrompido: O banco de dados não tem mais espaço para gravar (disco "
-              "cheio); o cálculo parou neste produto: os orçamentos dos produtos anteriores a ele "
-              "ficaram gravados, os dele e dos seguintes não. Libere espaço e tente de novo.");
+              "cheio); o cálculo parou neste produto: ficaram gravados os orçamentos de P1 e P10, "
+              "não os de P2 e P333. Libere espaço e tente de novo.");
     EXPECT_TRUE(
         lines[1].startsWith("Orçamentos gravados não mostrados: A conexão com o servidor "
                             "de banco de dados foi perdida. Saia do programa e entre de "

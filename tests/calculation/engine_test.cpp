@@ -782,8 +782,11 @@ TEST_F(EngineTest, RangeRunGoesOnPastACycleAndStopsAtALock) {
     EXPECT_EQ(r.issues[1].product, QStringLiteral("E"));
     EXPECT_EQ(r.issues[2].kind, IssueKind::Failure);
     EXPECT_EQ(r.issues[2].product, QStringLiteral("G"));
-    EXPECT_EQ(r.issues[2].text,
-              QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"));
+    // What stays stored, of the run's products in their codes' order: A's budget; not those
+    // of B and E, which stopped, nor G's.
+    EXPECT_EQ(r.issues[2].text.toStdString(),
+              "Impossível gravar dados, Registro está bloqueado por outro usuário; o cálculo "
+              "parou neste produto: ficaram gravados os orçamentos de A, não os de B a G.");
     calctest::ExpectStored({{"P", "C", "01", "20240101", "001", 1, 2, 0, 0, "20240101"},
                             {"P", "A", "01", "20240630", "001", 1, 2, 0, 0}},
                            storedRows());
@@ -908,14 +911,34 @@ TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBe
             // SQLite locks the whole file: not even A can be stored.
             EXPECT_EQ(issue.product, QStringLiteral("A"));
             EXPECT_EQ(r.productsStored, 0);
+            EXPECT_EQ(issue.text, QStringLiteral("Impossível gravar dados, Registro está "
+                                                 "bloqueado por outro usuário; o cálculo parou "
+                                                 "neste produto: nenhum orçamento do cálculo "
+                                                 "ficou gravado."));
             calctest::ExpectStored(before, storedRows());
             continue;
         }
         EXPECT_EQ(issue.product, QStringLiteral("C"));
         EXPECT_EQ(r.productsStored, 2);
+        // What the user finds stored: A's and B's budgets, and by standard cost S's,
+        // which A stored though S comes after C (by average cost A stores only the
+        // purchased P below it); not C's nor D's.
+        const QString outcome =
+            QString::fromLatin1(c.type) == QLatin1String("P")
+                ? QStringLiteral(
+                      "o cálculo parou neste produto: ficaram gravados os orçamentos "
+                      "de A, B e S, não os de C e D.")
+                : QStringLiteral(
+                      "o cálculo parou neste produto: ficaram gravados os orçamentos "
+                      "de A e B, não os de C a S.");
         if (c.lock) {
             EXPECT_EQ(issue.text, QStringLiteral("Impossível gravar dados, Registro está "
-                                                 "bloqueado por outro usuário"));
+                                                 "bloqueado por outro usuário; ") +
+                                      outcome);
+        } else {
+            EXPECT_TRUE(issue.text.contains(QStringLiteral("recusado")))
+                << issue.text.toStdString();
+            EXPECT_TRUE(issue.text.contains(outcome)) << issue.text.toStdString();
         }
         // C's and D's own budgets as they were; S's as A left it, P's (type M) as B
         // left it.

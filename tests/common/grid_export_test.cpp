@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/test_hooks.h"
+#include "support/entry_ways.h"
 #include "support/scripted_dialogs.h"
 #include "test_inquiry_window.h"
 
@@ -602,6 +603,92 @@ TEST_F(GridExport, WindowStateAcrossExports) {
     QTest::mouseClick(control<QPushButton>(w, "cmdFim"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(common::frmTabExpGrid::instance(), nullptr);
+}
+
+// The file's name however it comes into the box (typed, committed by an input method,
+// pasted, dropped, put there by the program, chosen in the dialog) is used as it
+// stands: a name a file may be written to turns "Gera Arquivo" on, the box shows it
+// whole in its tooltip, and the file written bears it, its extension as given. The
+// dialog opened from the box starts on the name typed, in the list of its extension.
+// A folder, or no name, leaves "Gera Arquivo" off, typed or chosen.
+TEST_F(GridExport, ANameHoweverItComesIsUsedAsItStands) {
+    auto inquiry = itemInquiry();
+    common::frmTabExpGrid* w = openExport(*inquiry);
+    ASSERT_NE(w, nullptr);
+    auto* arqLog = control<QLineEdit>(w, "txtArqLog");
+    auto* incluir = control<QPushButton>(w, "cmdIncluir");
+    auto* limpar = control<QPushButton>(w, "cmdLimpar");
+    int n = 0;
+    for (const testsupport::EntryWay& way : testsupport::entryWays()) {
+        if (!way.offered()) continue;
+        SCOPED_TRACE(way.name);
+        QTest::mouseClick(limpar, Qt::LeftButton);
+        ASSERT_FALSE(incluir->isEnabled());
+        // A long name in a folder of its own, as a user keeps his exports.
+        const QString folder = dir.filePath(QStringLiteral("exportações de junho/custos orçados"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("calc%1.csv").arg(++n));
+        arqLog->setFocus();
+        way.enter(arqLog, path);
+        EXPECT_EQ(arqLog->text(), path);
+        EXPECT_EQ(arqLog->toolTip(), path);
+        ASSERT_TRUE(incluir->isEnabled());
+        QTest::mouseClick(incluir, Qt::LeftButton);
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(QStringLiteral(".txt")),
+                  QStringList());
+    }
+
+    // Typed, then the dialog: it starts on the name as typed, in the list of its
+    // extension, and what it gives back is checked as a typed name is.
+    const struct {
+        const char* name;
+        const char* list;
+    } lists[] = {
+        {"calc1.csv", "Arquivos de Troca de Dados (*.csv)"},
+        {"calc1.TXT", "Arquivos Texto (*.txt)"},
+        {"calc1.dados", "Todos os Arquivos (*.*)"},
+        {"", "Arquivos Texto (*.txt)"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        QTest::mouseClick(limpar, Qt::LeftButton);
+        const QString typed = *l.name ? dir.filePath(QString::fromLatin1(l.name)) : QString();
+        QTest::keyClicks(arqLog, typed);
+        EXPECT_EQ(incluir->isEnabled(), !typed.isEmpty());
+        dialogs.answerSaveFile(std::nullopt);
+        QTest::keyClick(arqLog, Qt::Key_Return);
+        ASSERT_FALSE(dialogs.fileRequests().empty());
+        EXPECT_EQ(dialogs.fileRequests().back().fileName, typed);
+        EXPECT_EQ(dialogs.fileRequests().back().selectedFilter, QString::fromLatin1(l.list));
+        EXPECT_EQ(arqLog->text(), typed);  // a cancelled dialog changes nothing
+    }
+
+    // A relative name is taken from the program's folder: the tooltip names it whole.
+    QTest::mouseClick(limpar, Qt::LeftButton);
+    QTest::keyClicks(arqLog, QStringLiteral("calc1.csv"));
+    EXPECT_EQ(arqLog->toolTip(), QDir::current().absoluteFilePath(QStringLiteral("calc1.csv")));
+    EXPECT_TRUE(incluir->isEnabled());
+
+    // A folder, typed or chosen, and no name: nothing to write to.
+    for (const QString& folder : {dir.path(), dir.path() + u'/', dir.filePath("nova pasta/")}) {
+        SCOPED_TRACE(folder.toStdString());
+        QTest::mouseClick(limpar, Qt::LeftButton);
+        QTest::keyClicks(arqLog, folder);
+        EXPECT_FALSE(incluir->isEnabled());
+        QTest::keyClicks(arqLog, QStringLiteral("x"));
+        EXPECT_TRUE(incluir->isEnabled());
+        arqLog->clear();
+        EXPECT_FALSE(incluir->isEnabled());
+        EXPECT_EQ(arqLog->toolTip(), QString());
+    }
+    dialogs.answerSaveFile(dir.path());
+    dialogs.expectMessage(MsgAnswer::Ok, "Não foi possível gravar o arquivo " + dir.path() +
+                                             ": o nome é de uma pasta");
+    QTest::mouseDClick(arqLog, Qt::LeftButton);
+    EXPECT_EQ(arqLog->text(), dir.path());
+    EXPECT_FALSE(incluir->isEnabled());
+    EXPECT_EQ(w->focusWidget(), arqLog);
 }
 
 TEST_F(GridExport, EnterOnTheDelimiterChecksItAndMovesOn) {

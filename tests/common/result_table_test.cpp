@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -483,11 +484,8 @@ TEST(ResultShape, TheColumnsFollowTheOptionAndThePrintoutTheResultShown) {
     EXPECT_EQ(w.grdconsulta->cols(), 2);
     EXPECT_EQ(w.result().text(1, 1), "D1");
 
-    // A query that fails leaves the result shown and what it ran with.
+    // The option changed and no query since: the printout is the result shown's.
     w.chkDetalhado->setChecked(false);
-    w.failing = true;
-    QTest::mouseClick(w.cmdConsultar, Qt::LeftButton);
-    EXPECT_EQ(w.grdconsulta->cols(), 2);
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs.answerPrintSetup(landscape);
@@ -497,4 +495,24 @@ TEST(ResultShape, TheColumnsFollowTheOptionAndThePrintoutTheResultShown) {
     EXPECT_TRUE(page.contains("DETALHADO"));
     EXPECT_TRUE(page.contains("X1"));
     platform::setPrintSink({});
+
+    // A query that fails, even quietly, shows no result of an earlier one: the grid
+    // cleared and hidden, print off, the keys on "Consultar"; Enter then shows the result
+    // of the option as it stands.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.failing = true;
+    QTest::mouseClick(w.cmdConsultar, Qt::LeftButton);
+    EXPECT_FALSE(w.grdconsulta->isVisible());
+    EXPECT_FALSE(w.cmdImprimir->isEnabled());
+    EXPECT_TRUE(w.result().isEmpty());
+    for (int r = 0; r < w.grdconsulta->rows(); ++r)
+        for (int c = 0; c < w.grdconsulta->cols(); ++c)
+            EXPECT_TRUE(w.grdconsulta->textMatrix(r, c).isEmpty()) << r << ',' << c;
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdConsultar);
+    w.failing = false;
+    QTest::keyClick(w.cmdConsultar, Qt::Key_Return);
+    EXPECT_TRUE(w.grdconsulta->isVisible());
+    EXPECT_EQ(w.grdconsulta->cols(), 1);
+    EXPECT_TRUE(w.cmdImprimir->isEnabled());
 }

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -895,7 +896,9 @@ constexpr int FocusShares = 3;
 // a click as the tables they read are gone, with other windows open behind: after the
 // one box the window acted in is still the active one and in front, the focus is on the
 // field or button (Enter tries again) and the window shows what it showed, every box
-// and description ("&Limpar" clears the fields, and keeps the list shown).
+// and description ("&Limpar" clears the fields, and keeps the list shown); where what
+// failed was a run (the query, a calculation, an option that queries again), the result
+// shown before is gone instead, print and export off, and the keys on the run's button.
 TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPressed) {
     const std::vector<common::RegisteredWindow> registry = common::RegisteredWindows();
     QStringList wrong;
@@ -917,6 +920,41 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
         if (control->isEnabled() ? focus != control : !(focus && window->isAncestorOf(focus)))
             wrong << name + QStringLiteral(": the focus is on ") +
                          (focus ? focus->objectName() : QStringLiteral("nothing"));
+    };
+    // A run's failure (the window's query or calculation, an option that queries again)
+    // shows no result of an earlier one: the grid cleared and hidden, print and export off,
+    // the keys on the run's button; the rest of the window as it was. True when the
+    // failure was such.
+    const auto resultGone = [&](const QString& name, common::ChildWindow* window, QWidget* pressed,
+                                const QStringList& shown) {
+        const QString grid = QStringLiteral("grdconsulta");
+        const QStringList after = frametest::shownIn(window);
+        QPushButton* run = window->cmdConsultar
+                               ? window->cmdConsultar
+                               : window->findChild<QPushButton*>(QStringLiteral("cmdCalcular"));
+        // A run's failure: the result shown went, or none was shown and a field or option
+        // that queries (where no result is shown too) left the keys on the run's button.
+        const bool nowShown = after.contains(grid + QStringLiteral(" shown"));
+        const bool went = shown.contains(grid + QStringLiteral(" shown")) && !nowShown;
+        const bool queried =
+            !nowShown && run && pressed != run && QApplication::focusWidget() == run;
+        if (!went && !queried) return false;
+        inFrontWithFocus(name, window, run ? static_cast<QWidget*>(run) : window);
+        if (!run || !run->isEnabled())
+            wrong << name + QStringLiteral(": the result went, and no run's button is on");
+        for (QPushButton* b : {window->cmdImprimir, window->cmdGeraArq})
+            if (b && b->isEnabled())
+                wrong << name + QStringLiteral(": the result went, ") + b->objectName() +
+                             QStringLiteral(" on");
+        const auto withoutGrid = [&grid](QStringList lines) {
+            lines.removeIf([&grid](const QString& l) { return l.startsWith(grid); });
+            return lines;
+        };
+        for (const QString& line : after)
+            if (line.startsWith(grid) && !line.section(u'=', 1).remove(u'|').isEmpty())
+                wrong << name + QStringLiteral(": the result went, the grid still holds ") + line;
+        wrong << changedFrom(name, withoutGrid(shown), withoutGrid(after));
+        return true;
     };
     const auto pressEvery = [&](const QString& what, common::ChildWindow* window) {
         std::vector<QPointer<QAbstractButton>> buttons;
@@ -949,6 +987,7 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
                 wrong << name + QStringLiteral(": the window closed");
                 return;
             }
+            if (resultGone(name, window, field, shown)) continue;
             inFrontWithFocus(name, window, field);
             wrong << changedFrom(name, shown, frametest::shownIn(window));
         }
@@ -979,6 +1018,7 @@ TEST_P(DeadDemo, AfterAFailureTheWindowStaysInFrontWithTheFocusOnTheButtonPresse
                 settle();
                 continue;
             }
+            if (button != window->cmdLimpar && resultGone(name, window, button, shown)) continue;
             // A button the failure left off (a record that could not be read again) hands
             // the focus to a control of the same window.
             inFrontWithFocus(name, window, button);
@@ -1054,13 +1094,41 @@ class FailedRuns : public DeadDemo {
     }
 };
 
+// What is wrong with `window` showing no result: its grid shown, a cell of it not empty,
+// print or export on.
+QStringList resultShownIn(common::ChildWindow* window) {
+    QStringList shown;
+    if (platform::Grid* grid = window->grdconsulta) {
+        if (grid->isVisible()) shown << QStringLiteral("the grid shown");
+        for (int r = 0; r < grid->rows(); ++r)
+            for (int c = 0; c < grid->cols(); ++c)
+                if (!grid->textMatrix(r, c).isEmpty()) {
+                    shown << QStringLiteral("the grid holds ") + grid->textMatrix(r, c);
+                    r = grid->rows();
+                    break;
+                }
+    }
+    for (QPushButton* b : {window->cmdImprimir, window->cmdGeraArq})
+        if (b && b->isEnabled()) shown << b->objectName() + QStringLiteral(" on");
+    return shown;
+}
+
+// The button of the window's run: its query's, or its calculation's.
+QPushButton* runButtonOf(common::ChildWindow* window) {
+    if (window->cmdConsultar) return window->cmdConsultar;
+    return window->findChild<QPushButton*>(QStringLiteral("cmdCalcular"));
+}
+
 }  // namespace
 
 // Every run of the registry (the calculations, the readjustment, the backup, the
-// deletion, the price table's creation and every inquiry's query), stopped by the tables
-// it reads and writes gone at another workstation: after the one box the run's button is
-// on with the focus and nothing was written; the tables back, Enter runs it again, to its
-// end: the database holds what it writes, an inquiry shows its list.
+// deletion, the price table's creation and every inquiry's query), a result shown, then
+// stopped by the tables it reads and writes gone at another workstation: after the one
+// box the run's button is on with the focus, nothing was written and the window shows no
+// result of an earlier run (the grid cleared and hidden, "Imprimir" and "Gera Arq." off;
+// the readjustment and the deletion, which act on the rows listed, keep them); the tables
+// back, Enter runs it again, to its end: the database holds what it writes, and the
+// window shows its result.
 TEST_F(FailedRuns, LeaveTheirButtonOnWithTheFocusAndEnterRunsThemAgain) {
     const QString budgets =
         QStringLiteral("SELECT COUNT(*), SUM(AORCA_VALOR_UNI_01) FROM ORCAORCA");
@@ -1070,17 +1138,19 @@ TEST_F(FailedRuns, LeaveTheirButtonOnWithTheFocusAndEnterRunsThemAgain) {
         QString button;       // the run's
         QString opener = {};  // the button of the window that opens the run's dialog
         std::vector<std::pair<const char*, const char*>> typed = {};  // box, text
-        QString before = {};  // what another workstation deletes first, for the run to write
-        QString stored = {};  // what the run writes; none for an inquiry, which lists
-        bool asks = false;    // the run asks first, answered "Sim"
+        QString before = {};       // what another workstation deletes first, for the run to write
+        QString stored = {};       // what the run writes; none for an inquiry, which lists
+        bool asks = false;         // the run asks first, answered "Sim"
+        bool onShownRows = false;  // it acts on the rows listed, which stay listed
+        bool listsAfter = true;    // run to its end, it shows its result
     };
     std::vector<Run> runs = {
         {"frmMovQvCor", "cmdCalcular", {}, {}, june, budgets},
-        {"frmMovQvRItem", "cmdCalcular", {}, {}, {}, budgets},
+        {"frmMovQvRItem", "cmdCalcular", {}, {}, {}, budgets, false, true},
         {"frmMovQvCoU", "cmdCalcular", {}, {}, june, budgets},
         // The budgets of January.
         {"frmMovQvTOrcBck", "cmdIncluir", {}, {{"txtInicial", "31012024"}}, {}, budgets},
-        {"frmMovQvTOrcItemE", "cmdExcluir", {}, {}, {}, budgets, true},
+        {"frmMovQvTOrcItemE", "cmdExcluir", {}, {}, {}, budgets, true, true, false},
         // The prices of the second half of the year.
         {"frmMovQvTabPM",
          "cmdIncluir",
@@ -1139,6 +1209,13 @@ TEST_F(FailedRuns, LeaveTheirButtonOnWithTheFocusAndEnterRunsThemAgain) {
             wrong << name + QStringLiteral(": the window closed");
             continue;
         }
+        if (listed) {
+            const QStringList shown = resultShownIn(window);
+            if (run.onShownRows && !window->grdconsulta->isVisible())
+                wrong << name + QStringLiteral(": the rows it acts on are gone");
+            if (!run.onShownRows && !shown.isEmpty())
+                wrong << name + QStringLiteral(": after the failure, ") + shown.join(u", ");
+        }
         QWidget* focus = QApplication::focusWidget();
         if (!button->isEnabled() || focus != button)
             wrong << name + QStringLiteral(": after the failure the button is ") +
@@ -1163,8 +1240,10 @@ TEST_F(FailedRuns, LeaveTheirButtonOnWithTheFocusAndEnterRunsThemAgain) {
         if (!run.stored.isEmpty()) {
             ++written;
             if (stored(run.stored) == was) wrong << name + QStringLiteral(": Enter wrote nothing");
-        } else if (listed && (!window->cmdImprimir->isEnabled() || !window->grdconsulta ||
-                              !window->grdconsulta->isVisible())) {
+        }
+        if (listed && run.listsAfter &&
+            (!window->cmdImprimir->isEnabled() || !window->grdconsulta ||
+             !window->grdconsulta->isVisible())) {
             wrong << name + QStringLiteral(": Enter showed no list");
         }
     }
@@ -1173,3 +1252,97 @@ TEST_F(FailedRuns, LeaveTheirButtonOnWithTheFocusAndEnterRunsThemAgain) {
     EXPECT_GE(runs.size(), 20u);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
+
+namespace {
+
+constexpr int RequeryShares = 3;
+
+class FailedRequeries : public FailedRuns {};
+
+}  // namespace
+
+// Every option of every window of the registry, a result shown, clicked as the tables are
+// gone at another workstation: where the click queries the result again (a currency, a
+// layout, a source), after the one box the option is as the click found it, the window
+// shows no result of an earlier one (the grid cleared and hidden, "Imprimir" and "Gera
+// Arq." off) and the keys are on the window's run ("Consultar", "Calcular"); the tables
+// back, Enter shows the result again. A click whose failure was no query's leaves the
+// result shown and the keys on the option.
+TEST_P(FailedRequeries, ShowNoResultOfAnEarlierQueryAndEnterQueriesAgain) {
+    const std::vector<common::RegisteredWindow> registry = common::RegisteredWindows();
+    QStringList wrong;
+    int requeries = 0;
+    ModalCloser modals;
+    for (size_t index = GetParam(); index < registry.size(); index += RequeryShares) {
+        const QString form = registry[index].formName;
+        SCOPED_TRACE(form.toStdString());
+        renewDemo();
+        QPointer<common::ChildWindow> window = openInFront(form);
+        ASSERT_TRUE(window);
+        if (qobject_cast<common::RecordWindow*>(window)) continue;
+        frametest::giveAResult(window);
+        if (!window || !window->cmdImprimir || !window->cmdImprimir->isEnabled()) continue;
+        QPushButton* run = runButtonOf(window);
+        std::vector<QPointer<QAbstractButton>> options;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isCheckable() && b->isVisible() && b->isEnabled()) options.emplace_back(b);
+        for (const QPointer<QAbstractButton>& option : options) {
+            if (!window || !option || !option->isVisible() || !option->isEnabled()) continue;
+            // The result of the options as they stand, each option's turn from one.
+            if (!window->cmdImprimir->isEnabled()) frametest::giveAResult(window);
+            if (!window->cmdImprimir->isEnabled()) break;
+            const QString name = form + u' ' + option->objectName();
+            const bool was = option->isChecked();
+            const QStringList shown = frametest::shownIn(window);
+            hideTables();
+            fresh->connect()->execute(
+                QStringLiteral("ALTER TABLE INFOCONEX RENAME TO INFOCONEX_x"));
+            const bool told = failing([&] {
+                QTest::mouseClick(option, Qt::LeftButton, {},
+                                  qobject_cast<QCheckBox*>(option.data())
+                                      ? QPoint(6, option->height() / 2)
+                                      : option->rect().center());
+            });
+            showTables();
+            if (!window) {
+                wrong << name + QStringLiteral(": the window closed");
+                break;
+            }
+            QWidget* focus = QApplication::focusWidget();
+            if (!told || focus == option) {
+                // Nothing queried again, or what failed was no query: the result stays.
+                if (told && frametest::shownIn(window) != shown)
+                    wrong << name + QStringLiteral(
+                                        ": a failure that was no query's changed "
+                                        "what the window shows");
+                if (!told && option->isChecked() != was && qobject_cast<QCheckBox*>(option.data()))
+                    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+                continue;
+            }
+            ++requeries;
+            if (focus != run)
+                wrong << name + QStringLiteral(": the focus is on ") +
+                             (focus ? focus->objectName() : QStringLiteral("nothing"));
+            if (option->isChecked() != was)
+                wrong << name + QStringLiteral(": the option is not as the click found it");
+            if (const QStringList left = resultShownIn(window); !left.isEmpty())
+                wrong << name + QStringLiteral(": after the failure, ") + left.join(u", ");
+            // Mended, Enter where the keys are.
+            dialogs->clear();
+            if (focus) QTest::keyClick(focus, Qt::Key_Return);
+            settle();
+            for (const QString& text : dialogs->messageTexts())
+                if (text.contains(QStringLiteral("(Programa :")))
+                    wrong << name + QStringLiteral(": run again, it failed: ") + text;
+            if (!window) break;
+            if (!window->cmdImprimir->isEnabled() || !window->grdconsulta->isVisible())
+                wrong << name + QStringLiteral(": Enter showed no result");
+        }
+    }
+    EXPECT_EQ(modals.closed(), 0);
+    // Each share holds windows whose options query again.
+    EXPECT_GE(requeries, 15);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Share, FailedRequeries, ::testing::Range(0, RequeryShares));

@@ -3,10 +3,12 @@
 // with that value no value or its table gone: the action that would use it tells the user,
 // naming the table and column, computes nothing, shows no result and writes nothing; once
 // the table is mended, the same button gives the result it gives on the demo's data,
-// without the window being opened again.
+// without the window being opened again, and the window shows what its opening would
+// have shown (its caption with the user and the moment, its currencies' captions).
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -154,6 +156,18 @@ QStringList resultOf(common::ChildWindow* w) {
     return rows;
 }
 
+// What a window shows of what it read as it opened: its caption (the user, the company
+// and the moment, its figures aside) and the captions of its options (the currencies).
+QStringList openingShownIn(common::ChildWindow* w) {
+    QString title = w->windowTitle();
+    for (QChar& c : title)
+        if (c.isDigit()) c = u'#';
+    QStringList shown{QStringLiteral("caption=") + title};
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isCheckable()) shown << b->objectName() + u'=' + b->text();
+    return shown;
+}
+
 // The button that fills the window's result, as the user presses it again.
 QPushButton* resultButton(common::ChildWindow* w) {
     for (const char* name : {"cmdConsultar", "cmdCalcular"})
@@ -232,13 +246,23 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
                 if (w->cmdLimpar) testsupport::click(w->cmdLimpar);
                 frametest::giveAResult(w);
                 const QStringList mended = w ? resultOf(w) : QStringList();
+                const QStringList mendedOpening = w ? openingShownIn(w) : QStringList();
                 const QStringList told = dialogs->messageTexts();
                 // What the window gives opened anew on the mended data (the runs mended
                 // before stored budgets).
                 closeAllWindows();
                 QPointer<common::ChildWindow> anew = openFromMenu(form);
+                const QStringList expectedOpening = anew ? openingShownIn(anew) : QStringList();
                 if (anew) frametest::giveAResult(anew);
                 const QStringList expected = anew ? resultOf(anew) : QStringList();
+                // What its opening would have shown, it shows once the read is mended: its
+                // caption with the user and the moment, its currencies' captions.
+                for (const QString& line : expectedOpening)
+                    if (!mendedOpening.contains(line))
+                        wrong << name + QStringLiteral(" mended: shows ") +
+                                     mendedOpening.filter(line.section(u'=', 0, 0) + u'=')
+                                         .join(u'/') +
+                                     QStringLiteral(" expected ") + line;
                 if (mended.isEmpty() || mended != expected) {
                     QString first;
                     for (qsizetype r = 0; r < std::max(mended.size(), expected.size()); ++r)

@@ -6,14 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
+#include <ostream>
 
 #include "platform/qt_dialogs.h"
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -78,6 +83,45 @@ TEST(QtFileDialogs, TheListIsInPortuguese) {
     EXPECT_EQ(rows["relatorio.txt"][2], "Arquivo txt");
     static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
     EXPECT_TRUE(date.match(rows["Pasta1"][3]).hasMatch()) << rows["Pasta1"][3].toStdString();
+}
+
+// The file dialog opens on the name it is given, its extension as given whatever list
+// of names is chosen first (a filter of another extension, or of every file): accepted
+// at once, it gives that name back.
+TEST(QtFileDialogs, TheNameGivenKeepsItsExtension) {
+    QTemporaryDir dir;
+    const QString filters = QStringLiteral(
+        "Todos os Arquivos (*.*);;Arquivos Texto (*.txt);;Arquivos de Troca de Dados (*.csv)");
+    const struct {
+        const char* name;
+        const char* selected;
+    } cases[] = {
+        {"calc1.csv", "Arquivos Texto (*.txt)"},
+        {"calc1.csv", "Todos os Arquivos (*.*)"},
+        {"calc1.txt", "Arquivos de Troca de Dados (*.csv)"},
+        {"custo.2024.dados", "Arquivos Texto (*.txt)"},
+        {"sem-extensao", "Arquivos Texto (*.txt)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with " + c.selected);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            shown = name->text();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        platform::QtDialogs real;
+        platform::FileRequest request;
+        request.fileName = QDir(dir.path()).filePath(QString::fromLatin1(c.name));
+        request.filter = filters;
+        request.selectedFilter = QString::fromLatin1(c.selected);
+        const std::optional<QString> chosen = real.saveFile(request);
+        EXPECT_EQ(shown, QString::fromLatin1(c.name));
+        EXPECT_EQ(chosen, std::optional<QString>(request.fileName));
+    }
 }
 
 }  // namespace

@@ -426,6 +426,13 @@ TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
         {"a CR LF file", systemPath(), Step::None, 0, "[Settings]\r\nDirect_Start = 0\r\n",
          QString()},
         {"no group", systemPath(), Step::None, 0, "direct_start = 0\n", QString()},
+        // The byte-order mark some editors write at the start of a file.
+        {"a byte-order mark at the start", systemPath(), Step::None, 0,
+         "\xEF\xBB\xBF[settings]\r\ndirect_start = 0\r\n", QString()},
+        {"a byte-order mark before the first key", systemPath(), Step::None, 0,
+         "\xEF\xBB\xBF"
+         "direct_start = 0\n",
+         QString()},
         {"usable", systemPath(), Step::None, 0, "[settings]\ndirect_start = 0\n", QString()},
     };
     write(userPath(), "[settings]\ndirect_start = 1\n");
@@ -649,6 +656,22 @@ TEST_F(WorkstationSettings, AControlCharacterAnywhereInTheFileIsALineNotUndersto
          QStringLiteral("linha 2: a chave \"direct_start<U+200B>\" não pode ser lida")},
         {"a comment after the group with a zero-width space", "[settings] ;\u200b\n",
          QStringLiteral("linha 1: o comentário \";<U+200B>\" depois do grupo [settings]")},
+        // A byte-order mark begins the file at most: at the start of any other line it is
+        // a character nobody sees, as a zero-width space is.
+        {"a byte-order mark before a key",
+         "[settings]\n\xEF\xBB\xBF"
+         "direct_start = 0\n",
+         QStringLiteral("linha 2: a chave \"<U+FEFF>direct_start\" não pode ser lida")},
+        {"a byte-order mark before a key after a comment",
+         "\xEF\xBB\xBF; estação\n[settings]\n\xEF\xBB\xBF"
+         "direct_start = 0\n",
+         QStringLiteral("linha 3: a chave \"<U+FEFF>direct_start\" não pode ser lida")},
+        {"a byte-order mark before a group", "[settings]\n\xEF\xBB\xBF[settings]\n",
+         QStringLiteral("linha 2: não é da forma chave = valor")},
+        {"a byte-order mark alone on a line", "[settings]\r\n\r\n\xEF\xBB\xBF\r\n",
+         QStringLiteral("linha 3: não é da forma chave = valor")},
+        {"a byte-order mark before a comment", "[settings]\n\n\n\xEF\xBB\xBF; nota\n",
+         QStringLiteral("linha 4: não é da forma chave = valor")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -221,34 +221,46 @@ TEST_F(BudgetedStructureTest, LinesOfEqualSequenceComeAsTheOneLevelReadingReturn
     EXPECT_EQ(shown, underW);
 }
 
-// A query that fails changes nothing: the lines shown keep the type, currencies and
-// cut-off they were read with, and an opened line and the printout read those, not
-// the fields as the user left them.
-TEST_F(BudgetedStructureTest, AFailedQueryLeavesTheLinesWithTheParametersTheyWereReadWith) {
+// A query that fails shows no lines of an earlier one: the grid is cleared and hidden,
+// "Imprimir" and "Gera Arq." are off and "Consultar" has the keys, whether the user pressed
+// it or an option queried the lines again (the option as the click found it). Mended,
+// Enter on "Consultar" shows the lines of the fields as they stand, and the printout reads
+// those.
+TEST_F(BudgetedStructureTest, AFailedQueryShowsNoLinesOfAnEarlierOne) {
     open();
     query();  // Custo Médio, three currencies
-    const QStringList shown = lines();
-    // The budgets cannot be read for a while: Custo Padrão, then US$ off, both fail.
+    ASSERT_FALSE(lines().isEmpty());
+    const auto noLines = [this](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_FALSE(w->grdconsulta->isVisible());
+        EXPECT_FALSE(w->cmdImprimir->isEnabled());
+        EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+        EXPECT_TRUE(w->cmdConsultar->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), w->cmdConsultar);
+    };
+    // The budgets cannot be read for a while: US$ off, then Custo Padrão, both fail.
     db().execute(QStringLiteral("ALTER TABLE ORCAORCA RENAME TO ORCAORCA_FORA"));
     dialogs->expectMessage(MsgAnswer::Ok);
-    query(1);
-    dialogs->expectMessage(MsgAnswer::Ok);
     click(w->chkMoeda[1]);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    noLines("an option queried again");
+    EXPECT_TRUE(w->chkMoeda[1]->isChecked());
+    dialogs->expectMessage(MsgAnswer::Ok);
+    query(1);
     EXPECT_EQ(dialogs->messages().size(), 2u);
-    EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Padrão");
-    EXPECT_EQ(lines(), shown);
+    noLines("Consultar");
     db().execute(QStringLiteral("ALTER TABLE ORCAORCA_FORA RENAME TO ORCAORCA"));
 
-    doubleClickRow(w->grdconsulta, 6);  // B: its components at their Custo Médio
-    EXPECT_EQ(lines().mid(7, 2), QStringList({"D|2|24,000|01/01/2023|24,00000|0,00000|0,00000",
-                                              "|||MAP|24,00000|0,00000|0,00000"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(lines().isEmpty());
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs->answerPrintSetup(landscape);
     click(w->cmdImprimir);
     const QString pages = pagesText();
-    EXPECT_TRUE(pages.contains("\nCusto Médio ")) << pages.toStdString();
-    EXPECT_TRUE(pages.contains("VALOR EM US$")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("\nCusto Padrão ")) << pages.toStdString();
+    EXPECT_FALSE(pages.contains("Custo Médio")) << pages.toStdString();
     EXPECT_EQ(dialogs->messages().size(), 2u);
 }
 

@@ -302,7 +302,10 @@ TEST_F(OperationSheetTest, AnAmountTooWideForItsColumnIsNeverCut) {
     EXPECT_FALSE(pages.contains(u'*')) << pages.toStdString();
 }
 
-TEST_F(OperationSheetTest, AFailedQueryLeavesThePrintoutTheSourceOfItsLines) {
+// An option that queries the lines again and fails shows no lines of an earlier one: the
+// grid cleared and hidden, "Imprimir" off, the option as the click found it and the keys on
+// "Consultar"; mended, Enter shows the lines again, and the printout is theirs.
+TEST_F(OperationSheetTest, AFailedQueryShowsNoLinesOfAnEarlierOne) {
     open();
     click(w->cmdConsultar);  // the budget sheets
     const QStringList shown = lines();
@@ -311,8 +314,13 @@ TEST_F(OperationSheetTest, AFailedQueryLeavesThePrintoutTheSourceOfItsLines) {
     dialogs->expectMessage(MsgAnswer::Ok);
     click(w->chkFolhaOrc);
     EXPECT_EQ(dialogs->messages().size(), 1u);
-    EXPECT_EQ(lines(), shown);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->chkFolhaOrc->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdConsultar);
     db().execute(QStringLiteral("ALTER TABLE GRLACOMC_FORA RENAME TO GRLACOMC"));
+    QTest::keyClick(w->cmdConsultar, Qt::Key_Return);
+    EXPECT_EQ(lines(), shown);
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs->answerPrintSetup(landscape);

@@ -349,26 +349,36 @@ TEST_F(RangeStructureTest, ThePrintoutStartsEveryProductOnAPageOfItsOwn) {
     EXPECT_EQ(pages.count("--- página"), 2);
 }
 
-TEST_F(RangeStructureTest, AFailedQueryLeavesThePrintoutTheParametersOfItsLines) {
+// A query that fails shows no lines of an earlier one, nor offers their printout: the
+// grid cleared and hidden, "Imprimir" and "Gera Arq." off, the keys on "Consultar"; an
+// option changed then queries nothing. Mended, Enter shows the lines of the fields as
+// they stand, and the printout is theirs.
+TEST_F(RangeStructureTest, AFailedQueryShowsNoLinesOfAnEarlierOne) {
     open();
     query("P", "P");  // Custo Médio, three currencies
-    // The budgets cannot be read for a while: Custo Padrão, then R$ off, both fail.
+    // The budgets cannot be read for a while: the query again fails.
     db().execute(QStringLiteral("ALTER TABLE ORCAORCA RENAME TO ORCAORCA_FORA"));
-    chooseType(1);
     dialogs->expectMessage(MsgAnswer::Ok);
     click(w->cmdConsultar);
-    dialogs->expectMessage(MsgAnswer::Ok);
-    click(w->chkMoeda[0]);
-    EXPECT_EQ(dialogs->messages().size(), 2u);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdConsultar);
+    click(w->chkMoeda[0]);  // R$ off
+    EXPECT_EQ(dialogs->messages().size(), 1u);
     db().execute(QStringLiteral("ALTER TABLE ORCAORCA_FORA RENAME TO ORCAORCA"));
+    QTest::keyClick(w->cmdConsultar, Qt::Key_Return);
+    EXPECT_TRUE(w->grdconsulta->isVisible());
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs->answerPrintSetup(landscape);
     click(w->cmdImprimir);
     const QString pages = pagesText();
     EXPECT_TRUE(pages.contains("\nCusto Médio ")) << pages.toStdString();
-    EXPECT_TRUE(pages.contains("VALOR EM R$")) << pages.toStdString();
-    EXPECT_EQ(dialogs->messages().size(), 2u);
+    EXPECT_FALSE(pages.contains("VALOR EM R$")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("VALOR EM US$")) << pages.toStdString();
+    EXPECT_EQ(dialogs->messages().size(), 1u);
 }
 
 TEST_F(RangeStructureTest, LimparSetsTheDefaultsBack) {

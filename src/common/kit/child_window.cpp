@@ -65,11 +65,14 @@ void ChildWindow::RegisterActiveForm() {
 void ChildWindow::ResetForm() {
     for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq})
         if (b) b->setEnabled(false);
+    // Hidden, not emptied: a record window whose browse cannot be read again shows the
+    // one it showed.
     if (grdconsulta) {
         grdconsulta->hide();
         grdconsulta->setEnabled(false);
     }
     result_ = resultShape_;
+    resultDropped();
     resetFields();
     {
         ReplayScope scope(this);
@@ -107,6 +110,13 @@ bool ChildWindow::openingRead(std::function<void()> read) {
     return readNow;
 }
 
+void ChildWindow::whenOpened(std::function<void()> show) {
+    if (openingReads_.empty() || openingReadIn_)
+        runAction(show);
+    else
+        whenOpened_.push_back(std::move(show));
+}
+
 void ChildWindow::beforeAction() {
     // A window closing uses nothing it read as it opened.
     if (openingReads_.empty() || openingReadsRunning_ || closedSent_) return;
@@ -122,6 +132,12 @@ void ChildWindow::beforeAction() {
     }
     openingReadsRunning_ = false;
     openingReadIn_ = session().userAction;
+    // Read at last: what the window shows of them, once; a failure to show it is the
+    // action's, and it is shown at the next.
+    while (!whenOpened_.empty()) {
+        whenOpened_.front()();
+        whenOpened_.erase(whenOpened_.begin());
+    }
 }
 
 void ChildWindow::CloseForm() {
@@ -162,9 +178,7 @@ void ChildWindow::showEvent(QShowEvent* event) {
 
 void ChildWindow::wireStandardButtons() {
     // The query is the inquiry's run: failed, Enter on "Consultar" runs it again.
-    if (cmdConsultar)
-        connect(cmdConsultar, &QPushButton::clicked, this,
-                [this] { runAgainOnFailure(cmdConsultar, [this] { Consultar(); }); });
+    if (cmdConsultar) connect(cmdConsultar, &QPushButton::clicked, this, &ChildWindow::Consultar);
     if (cmdImprimir) connect(cmdImprimir, &QPushButton::clicked, this, &ChildWindow::Imprimir);
     if (cmdGeraArq) connect(cmdGeraArq, &QPushButton::clicked, this, &ChildWindow::GeraArq);
     // What "&Limpar" reads again (a default, a list) fails as any action does.
@@ -285,34 +299,52 @@ void ChildWindow::existenceCheck(std::function<bool()> anyRow, QWidget* focus) {
 }
 
 void ChildWindow::Consultar() {
-    // One click: what the checks told (an item's status without its flag) the query does
-    // not tell again.
-    const OneTelling telling;
-    if (!mayAct() || !ValidateParams()) return;
-    // A look or a query that could not read leaves the result shown as it was.
-    std::optional<ShowAgainOnFailure> again;
-    if (existence_) {
-        again.emplace(this, resultAsShown());
-        for (QPushButton* b : {cmdImprimir, cmdGeraArq})
-            if (b) b->setEnabled(false);
-        if (grdconsulta) {
-            grdconsulta->hide();
-            grdconsulta->setEnabled(false);
+    const auto consult = [this] {
+        // One click: what the checks told (an item's status without its flag) the query
+        // does not tell again.
+        const OneTelling telling;
+        if (!mayAct() || !ValidateParams()) return;
+        // The grid is cleared and hidden before anything is read: a look or a query that
+        // could not read shows no result of an earlier one.
+        dropResult();
+        if (existence_) {
+            bool found = true;
+            if (!runAction([this, &found] { found = existence_(); })) return;
+            if (!found) {
+                refuse(existenceFocus_, NoInformationMessage);
+                return;
+            }
         }
-        bool found = true;
-        if (!runAction([this, &found] { found = existence_(); })) return;
-        if (!found) {
-            refuse(existenceFocus_, NoInformationMessage);
-            return;
-        }
+        runAction([this] {
+            ResultTable table = resultShape();
+            if (grdconsulta) table.setCapacity(grdconsulta->capacity());
+            query(table);
+            result_ = std::move(table);
+            refreshResult();
+        });
+    };
+    // Whoever starts it, a query that fails leaves the focus on "Consultar".
+    if (cmdConsultar)
+        runAgainOnFailure(cmdConsultar, consult);
+    else
+        consult();
+}
+
+void ChildWindow::dropResult() {
+    result_ = resultShape_;
+    for (QPushButton* b : {cmdImprimir, cmdGeraArq})
+        if (b) b->setEnabled(false);
+    if (grdconsulta) {
+        grdconsulta->hide();
+        grdconsulta->setEnabled(false);
+        grdconsulta->clear();
     }
-    runAction([this] {
-        ResultTable table = resultShape();
-        if (grdconsulta) table.setCapacity(grdconsulta->capacity());
-        query(table);
-        result_ = std::move(table);
-        refreshResult();
-    });
+    resultDropped();
+}
+
+void ChildWindow::runFailed(QAbstractButton* button) {
+    if (std::find(rowActions_.begin(), rowActions_.end(), button) == rowActions_.end())
+        dropResult();
 }
 
 std::function<void()> ChildWindow::resultAsShown() {

@@ -128,6 +128,12 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // the user is told why; once the table is mended, the same action works, the window
     // not opened again. True when it was read now.
     bool openingRead(std::function<void()> read);
+    // What the window shows of what its opening reads read (the caption naming the user
+    // and the date, the date it proposes, a message about settings read and incomplete):
+    // at once, through the handler policy, when they were read as it opened; otherwise as
+    // the first later action that reads them all starts, before its own work. A window
+    // opened while a table could not be read so fills it in once the table is mended.
+    void whenOpened(std::function<void()> show);
 
     // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
     void RegisterActiveForm();
@@ -151,7 +157,10 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     GridReport& printLayout() { return printLayout_; }
 
     // cmdConsultar: the checks replayed, then the window's query through the handler
-    // policy, then the result shown. A failed query leaves the grid as it was.
+    // policy, then the result shown. It is a run of "Consultar" (runAgainOnFailure),
+    // whoever starts it (the button, an option that queries again): once the checks have
+    // passed the result shown before goes, before anything is read, and a query that
+    // fails shows none, print and export off, the focus on "Consultar".
     void Consultar();
     // cmdImprimir: the result printed with the window's print layout.
     void Imprimir();
@@ -218,6 +227,17 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     virtual void query(ResultTable& table);
     // The table shown again (after the window changed its rows or attributes).
     void refreshResult();
+    // The result shown no more: the grid emptied and hidden, print and export off, and
+    // what the window keeps with it let go (resultDropped). A run that fails does it
+    // (runFailed), as a query does before it reads.
+    void dropResult();
+    // What the window keeps with the result it shows (the lines a run acts on, a mark
+    // that a result is shown), let go with it.
+    virtual void resultDropped() {}
+    // The run of `button` acts on the rows shown (a readjustment, a deletion of the
+    // budgets listed) and they stay shown when it fails: they are what Enter on the
+    // button acts on again. Any other run that fails shows nothing of an earlier one.
+    void actsOnShownRows(QAbstractButton* button) { rowActions_.push_back(button); }
     // The result as the window shows it now (its list shown or not, its print and export
     // buttons on or off), to be shown so again after a step that hid it and could not
     // read another (ShowAgainOnFailure).
@@ -243,6 +263,7 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     void wireStandardButtons();
     void watchTyping();
     void enableButtons(bool enabled) override;
+    void runFailed(QAbstractButton* button) override;
     // The opening reads again, as an action starts.
     void beforeAction() override;
     void closeHost() override { CloseForm(); }
@@ -263,8 +284,11 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // Makes the printout from the result's parameters; nothing when it kept none.
     std::function<std::optional<GridReport>(const ResultTable& table)> printOf_;
     std::function<bool()> existence_;
+    std::vector<QAbstractButton*> rowActions_;  // actsOnShownRows
     QWidget* existenceFocus_ = nullptr;
     std::vector<std::function<void()>> openingReads_;
+    // What whenOpened waits to show until the opening reads are read.
+    std::vector<std::function<void()>> whenOpened_;
     bool openingReadsRunning_ = false;
     // The gesture whose action read the opening reads last, every one of them read.
     std::optional<quint64> openingReadIn_;

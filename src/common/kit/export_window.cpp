@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,7 +16,9 @@
 #include "common/kit/window_service.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 #include "platform/widget_helpers.h"
@@ -37,6 +40,27 @@ const QString HintFim = QStringLiteral("Terminar a execução do programa");
 
 const QString SourceClosedMessage =
     QStringLiteral("A janela da consulta foi fechada. Não há dados para gerar arquivo");
+
+const QString AllFiles = QStringLiteral("Todos os Arquivos (*.*)");
+const QString TextFiles = QStringLiteral("Arquivos Texto (*.txt)");
+const QString DataFiles = QStringLiteral("Arquivos de Troca de Dados (*.csv)");
+
+// Why the export does not write to `name`, whether typed or chosen: no name, a folder,
+// the database or a file kept beside it, or a name, links followed, that no box takes.
+std::optional<QString> targetRefusal(const QString& name) {
+    if (std::optional<QString> refused = platform::refusedWriteTarget(name)) return refused;
+    return RefusedTargetName(name);
+}
+
+// The list of the file dialog that shows files like `name`: of its extension, or every
+// file for another; the text files for no name yet.
+QString filterFor(const QString& name) {
+    if (name.trimmed().isEmpty()) return TextFiles;
+    const QString suffix = QFileInfo(name).suffix();
+    if (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) return TextFiles;
+    if (suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) return DataFiles;
+    return AllFiles;
+}
 
 }  // namespace
 
@@ -85,6 +109,8 @@ frmTabExpGrid::frmTabExpGrid(QWidget* source)
     form.buttons(IncludeButton | ClearButton | EndButton);
     cmdIncluir->setText(QStringLiteral("&Gera Arquivo"));
     cmdIncluir->setEnabled(false);
+    // The name may be typed or edited, and is used as it stands.
+    connect(txtArqLog, &QLineEdit::textChanged, this, &frmTabExpGrid::nameChanged);
     form.hint();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(8265 / platform::TwipsPerPixel);
@@ -130,12 +156,19 @@ void frmTabExpGrid::resetControls() {
     cmdIncluir->setEnabled(false);
 }
 
+void frmTabExpGrid::nameChanged() {
+    const QString name = txtArqLog->text();
+    txtArqLog->setToolTip(name.trimmed().isEmpty() ? QString()
+                                                   : QFileInfo(name).absoluteFilePath());
+    cmdIncluir->setEnabled(!targetRefusal(name));
+}
+
 void frmTabExpGrid::chooseFile() {
+    // The dialog starts on the name in the box, as typed, in the list of its extension.
     platform::FileRequest request;
     request.fileName = txtArqLog->text();
-    request.filter = QStringLiteral(
-        "Todos os Arquivos (*.*);;Arquivos Texto (*.txt);;Arquivos de Troca de Dados (*.csv)");
-    request.selectedFilter = QStringLiteral("Arquivos Texto (*.txt)");
+    request.filter = AllFiles + QStringLiteral(";;") + TextFiles + QStringLiteral(";;") + DataFiles;
+    request.selectedFilter = filterFor(request.fileName);
     const std::optional<QString> chosen = platform::dialogs().saveFile(request);
     if (!chosen) return;
     if (chosen->isEmpty()) {
@@ -146,7 +179,13 @@ void frmTabExpGrid::chooseFile() {
     txtArqLog->setText(*chosen);
     // A name the box refuses (an invisible character) is told there: nothing to export.
     if (txtArqLog->text() != *chosen) return;
-    cmdIncluir->setEnabled(true);
+    // A chosen name passes the test a typed one passes, and is told when it fails it.
+    if (const std::optional<QString> refused = targetRefusal(*chosen)) {
+        platform::showMessage(platform::fileWriteFailureText(*chosen, *refused),
+                              platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        txtArqLog->setFocus();
+        return;
+    }
     cmdIncluir->setFocus();
 }
 

@@ -36,6 +36,10 @@ class frmTabExpGrid : public ChildWindow {
 
     void onIncluir();
     void chooseFile();
+    // The name in the box, however it came there (typed, pasted, dropped, chosen):
+    // shown whole in its tooltip, and "Gera Arquivo" on when it names a file that may
+    // be written (targetRefusal).
+    void nameChanged();
     bool checkDelimiter();
     void exportSourceGrid();
     void placeOnScreen();

@@ -321,9 +321,14 @@ class FieldHost {
     // A run the user starts with `button` (an inquiry's query, a calculation, a
     // readjustment, a backup, a deletion, a creation): `run` as it is, its work through
     // the handler policy. A failure told while it runs finds the window's buttons as the
-    // press found them, `button` among them on, and gives `button` the focus: Enter runs
-    // it again once the cause is gone.
+    // press found them, `button` among them on, no figures of an earlier run shown
+    // (runFailed), and gives `button` the focus: Enter runs it again once the cause is
+    // gone.
     void runAgainOnFailure(QAbstractButton* button, const std::function<void()>& run);
+    // Back from a list the action under way showed (a run's occurrences), which the user
+    // read and closed: the window is in front again, and `control` takes the keys once
+    // the action ends and its buttons are on again, so that Enter presses it.
+    void keysAfterAction(QWidget* control);
     // Whether the user may still act here, asked as an action of an open window starts
     // (a query, a printout, an export, a pick list, an attachment): his standing and the
     // right of the host's function (writeRight) are read again now; when either was
@@ -361,6 +366,10 @@ class FieldHost {
     virtual void beforeAction() {}
     // A window's buttons off while an action runs, and on again.
     virtual void enableButtons(bool /*enabled*/) {}
+    // A run (runAgainOnFailure) started with `button` failed, its failure about to be
+    // told, the window's buttons as the press found them: what the window showed of an
+    // earlier run goes (ChildWindow).
+    virtual void runFailed(QAbstractButton* /*button*/) {}
     // Closes the host after a failure whose policy says so.
     virtual void closeHost();
 
@@ -499,6 +508,8 @@ class FieldHost {
     bool actionFailed_ = false;
     // What the window showed before each step under way (ShowAgainOnFailure).
     std::vector<std::function<void()>> showAgain_;
+    // The control keysAfterAction named, for the end of the action under way.
+    QPointer<QWidget> keysAfter_;
     // A run (runAgainOnFailure): its button, and the window's buttons as the press found
     // them.
     struct RunAgain {

@@ -155,6 +155,9 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         }
         if (switchButtons) enableButtons(true);
     }
+    if (const QPointer<QWidget> keys = std::exchange(keysAfter_, nullptr);
+        keys && keys->isEnabled() && keys->isVisible())
+        keys->setFocus();
     nestedFailure_ = nullptr;
     --actionsRunning;
     acting_ = false;
@@ -198,13 +201,14 @@ void FieldHost::tellFailures(const std::vector<std::exception_ptr>& failures,
     // An action no control of the window started (a timer's, another window's) moves
     // nothing.
     // A run's failure (runAgainOnFailure) leaves the window's buttons as its press found
-    // them and the focus on the run's button, on: Enter runs it again.
+    // them, nothing of an earlier run on screen (runFailed) and the focus on the run's
+    // button, on: Enter runs it again.
     QPointer<QWidget> back = pressed;
     const RunAgain run = std::exchange(failedRun_, std::nullopt).value_or(runAgain_);
-    if (run.button && host_->isAncestorOf(run.button)) {
+    const bool aRun = run.button && host_->isAncestorOf(run.button);
+    if (aRun) {
         for (const auto& [button, was] : run.buttons)
             if (button) button->setEnabled(was);
-        run.button->setEnabled(true);
         back = run.button.data();
     }
     const auto focusBack = [&] {
@@ -219,6 +223,10 @@ void FieldHost::tellFailures(const std::vector<std::exception_ptr>& failures,
             for (const auto& [box, was] : pressedChecks_)
                 if (box && was == on && box->isChecked() != was) box->setChecked(was);
     for (auto again = showAgain_.rbegin(); again != showAgain_.rend(); ++again) (*again)();
+    if (aRun && run.button) {
+        runFailed(run.button);
+        run.button->setEnabled(true);
+    }
     focusBack();
     bool shown = false;
     for (const std::exception_ptr& failure : failures) {
@@ -252,6 +260,14 @@ void FieldHost::runAgainOnFailure(QAbstractButton* button, const std::function<v
         throw;
     }
     runAgain_ = outer;
+}
+
+void FieldHost::keysAfterAction(QWidget* control) {
+    backInFront();
+    if (acting_)
+        keysAfter_ = control;
+    else if (control && control->isEnabled() && control->isVisible())
+        control->setFocus();
 }
 
 void FieldHost::failureEscaped(const std::exception& failure) {

@@ -87,8 +87,8 @@ void ReportWindow::currencyCheck(const std::array<QCheckBox*, 3>& boxes) {
 }
 
 void ReportWindow::loadUnit() {
-    if (openingRead([this] { unit_ = DefaultUnit(); }))
-        runAction([this] { setCaption(SessionCaption(title_)); });
+    openingRead([this] { unit_ = DefaultUnit(); });
+    whenOpened([this] { setCaption(SessionCaption(title_)); });
 }
 
 void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
@@ -104,7 +104,7 @@ void LoadCostCurrencyOptions(ChildWindow& window, const QString& title, QString&
                              const std::array<QAbstractButton*, 3>& boxes) {
     // Whether the parameters were there when last read: every action reads them again.
     auto complete = std::make_shared<bool>(false);
-    const bool read = window.openingRead([&unit, &currencies, boxes, complete] {
+    window.openingRead([&unit, &currencies, boxes, complete] {
         unit = DefaultUnit();
         const std::optional<std::array<QString, 3>> codes =
             CompanyCostCurrencies(session().db(), ctx().companyCode, unit);
@@ -119,12 +119,13 @@ void LoadCostCurrencyOptions(ChildWindow& window, const QString& title, QString&
         return *complete || window.refuse(nullptr, NoCurrenciesText(ctx().companyCode, unit),
                                           platform::MsgIcon::None);
     });
-    if (!read) return;
-    if (*complete)
-        window.runAction([&window, title] { window.setCaption(SessionCaption(title)); });
-    else
-        platform::showMessage(NoCurrenciesText(ctx().companyCode, unit), platform::MsgButtons::Ok,
-                              platform::MsgIcon::None);
+    window.whenOpened([&window, &unit, title, complete] {
+        if (*complete)
+            window.setCaption(SessionCaption(title));
+        else
+            platform::showMessage(NoCurrenciesText(ctx().companyCode, unit),
+                                  platform::MsgButtons::Ok, platform::MsgIcon::None);
+    });
 }
 
 }  // namespace common

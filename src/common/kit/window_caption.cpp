@@ -7,9 +7,10 @@ namespace common {
 
 void OpenWithSessionCaption(ChildWindow& window, const QString& title,
                             const std::function<void()>& open) {
-    if (!open || window.openingRead(open))
-        window.runAction([&] { window.setCaption(SessionCaption(title)); });
-    if (window.caption().isEmpty()) window.setCaption(title);
+    if (open) window.openingRead(open);
+    // Until what it opens with is read, the plain title.
+    window.setCaption(title);
+    window.whenOpened([&window, title] { window.setCaption(SessionCaption(title)); });
 }
 
 }  // namespace common

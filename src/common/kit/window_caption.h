@@ -17,7 +17,8 @@ class ChildWindow;
 // sets the same state whenever it runs) and is then captioned with who is at work
 // ("title - user (company) - date time"). When the opening or the server's clock fails,
 // the user has been told why and the window keeps its plain title, so that it still
-// says what it is.
+// says what it is; an opening that failed is captioned so once a later action of the
+// window has read it (ChildWindow::whenOpened).
 void OpenWithSessionCaption(ChildWindow& window, const QString& title,
                             const std::function<void()>& open);
 
