@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 #include "calc_inquiries/cost_rows.h"
 #include "calc_inquiries/process_cost_print.h"
@@ -166,14 +167,16 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     setCaption(caption);
     RefuseWithoutSettings(*this, settings_);
     openingRead([this] { LoadInquirySettings(settings_, chkMoeda); });
-    whenOpened([this, caption] {
+    whenOpenedWhole([this, caption, told = false]() mutable {
         // Today, unless the user has typed a date meanwhile.
         if (common::DateDigits(txtDataOrc->text()).isEmpty())
             txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
-        if (settings_.message.isEmpty())
+        if (settings_.message.isEmpty()) {
             setCaption(common::SessionCaption(caption));
-        else
-            platform::showMessage(settings_.message);
+            return true;
+        }
+        if (!std::exchange(told, true)) platform::showMessage(settings_.message);
+        return false;
     });
     // The printout reads what the query shown ran with, kept with its rows.
     printOf<FamilyParameters>([this](const FamilyParameters& p, const common::ResultTable& t) {

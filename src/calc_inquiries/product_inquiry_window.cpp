@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/window_runs.h"
@@ -65,11 +66,13 @@ void ProductInquiryWindow::openWith(const QString& caption) {
         LoadInquirySettings(settings_, chkMoeda);
         product_ = common::ProductSource{common::ctx().companyCode, settings_.unit};
     });
-    whenOpened([this, caption] {
-        if (settings_.message.isEmpty())
+    whenOpenedWhole([this, caption, told = false]() mutable {
+        if (settings_.message.isEmpty()) {
             setCaption(common::SessionCaption(caption));
-        else
-            platform::showMessage(settings_.message);
+            return true;
+        }
+        if (!std::exchange(told, true)) platform::showMessage(settings_.message);
+        return false;
     });
 }
 

@@ -119,8 +119,9 @@ void CalculationWindow::openEngine(const QString& title) {
         platform::showMessage(settings_.message, platform::MsgButtons::Ok, platform::MsgIcon::None);
     // Settings read later, at an action of the window, caption it then ("Calcular" tells
     // why settings read and incomplete leave nothing to calculate).
-    whenOpened([this, title] {
+    whenOpenedWhole([this, title] {
         if (settingsLoaded_) setCaption(common::SessionCaption(title));
+        return settingsLoaded_;
     });
     // Settings that could not be read are read again by "Calcular"; only settings read
     // and incomplete leave nothing to calculate.

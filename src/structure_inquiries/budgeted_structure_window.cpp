@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <utility>
 
 #include "common/kit/budget_fields.h"
 #include "common/kit/form_builder.h"
@@ -134,12 +135,20 @@ void frmConQvCoC::loadCostSettings() {
         components_ = ComponentsOf(*settings_);
         if (settings_->message.isEmpty()) currencies_ = NameCurrencyBoxes(*settings_, chkMoeda);
     });
-    whenOpened([this] {
-        if (!settings_ || settings_->message.isEmpty()) return;
+    whenOpenedWhole([this, told = false]() mutable {
+        const QString title =
+            QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado");
+        if (!settings_ || settings_->message.isEmpty()) {
+            // Mended after they were told incomplete: captioned as the window opens so.
+            if (told) setCaption(common::SessionCaption(title));
+            return true;
+        }
+        if (std::exchange(told, true)) return false;
         platform::showMessage(settings_->message, platform::MsgButtons::Ok,
                               platform::MsgIcon::None);
         // Without them the caption keeps its design text.
-        setCaption(QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado"));
+        setCaption(title);
+        return false;
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 #include "common/kit/budget_fields.h"
 #include "common/kit/fill_limit.h"
@@ -140,13 +141,16 @@ void frmConQvCoF::loadCostSettings() {
         if (settings_->message.isEmpty()) currencies_ = NameCurrencyBoxes(*settings_, chkMoeda);
     });
     setCaption(Title);
-    whenOpened([this] {
-        if (!settings_) return;
-        if (settings_->message.isEmpty())
+    whenOpenedWhole([this, told = false]() mutable {
+        if (!settings_) return true;
+        if (settings_->message.isEmpty()) {
             setCaption(common::SessionCaption(Title));
-        else
+            return true;
+        }
+        if (!std::exchange(told, true))
             platform::showMessage(settings_->message, platform::MsgButtons::Ok,
                                   platform::MsgIcon::None);
+        return false;
     });
 }
 

@@ -111,10 +111,16 @@ bool ChildWindow::openingRead(std::function<void()> read) {
 }
 
 void ChildWindow::whenOpened(std::function<void()> show) {
-    if (openingReads_.empty() || openingReadIn_)
-        runAction(show);
-    else
-        whenOpened_.push_back(std::move(show));
+    whenOpenedWhole([show = std::move(show)] {
+        show();
+        return true;
+    });
+}
+
+void ChildWindow::whenOpenedWhole(std::function<bool()> show) {
+    bool done = false;
+    if (openingReads_.empty() || openingReadIn_) runAction([&show, &done] { done = show(); });
+    if (!done) whenOpened_.push_back(std::move(show));
 }
 
 void ChildWindow::beforeAction() {
@@ -132,11 +138,13 @@ void ChildWindow::beforeAction() {
     }
     openingReadsRunning_ = false;
     openingReadIn_ = session().userAction;
-    // Read at last: what the window shows of them, once; a failure to show it is the
-    // action's, and it is shown at the next.
-    while (!whenOpened_.empty()) {
-        whenOpened_.front()();
-        whenOpened_.erase(whenOpened_.begin());
+    // Read at last: what the window shows of them, each until it is whole; a failure to
+    // show it is the action's, and it is shown at the next.
+    for (std::size_t n = 0; n < whenOpened_.size();) {
+        if (whenOpened_[n]())
+            whenOpened_.erase(whenOpened_.begin() + static_cast<std::ptrdiff_t>(n));
+        else
+            ++n;
     }
 }
 

@@ -134,6 +134,12 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // the first later action that reads them all starts, before its own work. A window
     // opened while a table could not be read so fills it in once the table is mended.
     void whenOpened(std::function<void()> show);
+    // The same for what shows settings read but found incomplete (no cost parameters for
+    // the unit): `show` answers whether they were whole. Until they are, it is run again
+    // as each later action that reads them all starts, so that once they are mended the
+    // window shows what it would have shown opening then (its caption with the user and
+    // the moment). Its message about them is its own to tell once.
+    void whenOpenedWhole(std::function<bool()> show);
 
     // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
     void RegisterActiveForm();
@@ -288,7 +294,8 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     QWidget* existenceFocus_ = nullptr;
     std::vector<std::function<void()>> openingReads_;
     // What whenOpened waits to show until the opening reads are read.
-    std::vector<std::function<void()>> whenOpened_;
+    // Each answers whether it is done with; one that is not runs again at the next read.
+    std::vector<std::function<bool()>> whenOpened_;
     bool openingReadsRunning_ = false;
     // The gesture whose action read the opening reads last, every one of them read.
     std::optional<quint64> openingReadIn_;

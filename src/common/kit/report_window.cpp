@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
@@ -119,12 +120,15 @@ void LoadCostCurrencyOptions(ChildWindow& window, const QString& title, QString&
         return *complete || window.refuse(nullptr, NoCurrenciesText(ctx().companyCode, unit),
                                           platform::MsgIcon::None);
     });
-    window.whenOpened([&window, &unit, title, complete] {
-        if (*complete)
+    window.whenOpenedWhole([&window, &unit, title, complete, told = false]() mutable {
+        if (*complete) {
             window.setCaption(SessionCaption(title));
-        else
+            return true;
+        }
+        if (!std::exchange(told, true))
             platform::showMessage(NoCurrenciesText(ctx().companyCode, unit),
                                   platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return false;
     });
 }
 
