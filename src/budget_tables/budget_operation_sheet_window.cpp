@@ -52,6 +52,8 @@ void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
     lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
+    // Over the columns of the execution time and the operators below.
+    form.span(lblDescricaoP, 2);
     lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     // The operation.
     form.row();
@@ -61,6 +63,8 @@ void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
     txtSubcentro =
         form.text(QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
     lblDescSubcentro = form.label(QStringLiteral("lblDescSubcentro"), {}, true);
+    // Over the columns of the times below, so that a long description shows whole.
+    form.span(lblDescSubcentro, 3);
     // Its numbers.
     form.row();
     // LoteProducao is NUMERIC(15,3), Preparacao and Execucao NUMERIC(13,2), NroOperador
@@ -70,14 +74,15 @@ void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
         box->setText(QStringLiteral("0"));
         return box;
     };
+    // In the order Enter takes them: the batch, the two times (each with its unit), the
+    // operators.
     txtLoteProducao =
         number("txtLoteProducao", "Lote de Produção", common::WidestFigureText(15, 3));
-    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra", QStringLiteral("-2147483648"));
-    form.row();
     txtTempoPrep = number("txtTempoPrep", "Tempo de Preparo", common::WidestFigureText(13, 2));
     lblUnidTempo0 = form.label(QStringLiteral("lblUnidTempo(0)"));
     txtTempoExec = number("txtTempoExec", "Tempo de Execução", common::WidestFigureText(13, 2));
     lblUnidTempo1 = form.label(QStringLiteral("lblUnidTempo(1)"));
+    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra", QStringLiteral("-2147483648"));
     keyCaption(txtSubcentro, QStringLiteral("lblSubcentro"));
     keyCaption(txtLoteProducao, QStringLiteral("lblLoteProducao"));
     keyCaption(txtTempoPrep, QStringLiteral("lblTempoPrep"));

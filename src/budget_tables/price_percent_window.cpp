@@ -185,7 +185,12 @@ bool frmMovQvTOrcPFam::checkPriceTable() {
         txtMoeda->setText(lblMoedaPadrao->text());
     }
     setRecordFound(!rows.empty(), image);
-    if (!replaying()) grdCadOrca->focusFirstValue();
+    // Enter goes on to the currency, which stands between the key and the values, and
+    // from there into the values.
+    if (!replaying()) {
+        grdCadOrca->toFirstValue();
+        advance({txtMoeda});
+    }
     return true;
 }
 
@@ -237,7 +242,13 @@ void frmMovQvTOrcPFam::keysFromBrowseRow(int r) {
     lblDescricaoTP->setText(grid->textMatrix(r, 4));
     txtFamilia->setText(common::padTo(txtFamilia->text(), FamilyWidth));
     txtTabPreco->setFocus();
-    enter(txtTabPreco);
+    // The pair read: its values at once.
+    if (enter(txtTabPreco)) grdCadOrca->focusFirstValue();
+}
+
+QWidget* frmMovQvTOrcPFam::focusAfterNavigation() const {
+    // Enter's way goes through the currency; the pair shown, its values are next.
+    return failed(txtFamilia) || failed(txtTabPreco) ? nullptr : grdCadOrca;
 }
 
 bool frmMovQvTOrcPFam::showNeighbour(bool forward) {

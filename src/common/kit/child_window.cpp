@@ -181,6 +181,8 @@ void ChildWindow::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     wireStandardButtons();
     watchTyping();
+    // Tab goes the way Enter goes, then on to the buttons.
+    orderTabChain();
     if (rangeEndsWhole_) keepRangeEndsWhole();
     // The design state of the check and option boxes, for ResetForm.
     for (QAbstractButton* box : findChildren<QAbstractButton*>())

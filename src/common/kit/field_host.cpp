@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "common/kit/item_search.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/room_for_text.h"
+#include "common/kit/tab_chain.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
@@ -228,6 +230,15 @@ FieldHost::Field* FieldHost::fieldOf(QObject* object) const {
         if (auto* w = qobject_cast<QWidget*>(o))
             if (Field* f = find(w)) return f;
     return nullptr;
+}
+
+void FieldHost::orderTabChain() {
+    std::vector<QWidget*> fields;
+    for (const auto& f : fields_) fields.push_back(f->widget_);
+    std::stable_sort(fields.begin(), fields.end(), [](const QWidget* a, const QWidget* b) {
+        return a->property("tabIndex").toInt() < b->property("tabIndex").toInt();
+    });
+    OrderTabChain(host_, fields);
 }
 
 QWidget* FieldHost::firstField() const {

@@ -365,6 +365,9 @@ class FieldHost {
     QWidget* hostWidget() const { return host_; }
     // Every declared field back to its default, in verification mode.
     void resetFields();
+    // The window's Tab chain in its Enter order (OrderTabChain): the declared fields by
+    // their "tabIndex", the declaration order unless a window gave its own.
+    void orderTabChain();
     // Every range end's box ("ZZZ…" by default) wide enough for that text, in whatever
     // font the window gets; for the dialogs whose boxes have the room.
     void keepRangeEndsWhole();
