@@ -7,6 +7,7 @@
 
 #include "budget_tables/operation_sheet_copy_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/failure_context.h"
@@ -263,14 +264,14 @@ std::vector<common::ResultColumn> frmMovQvTabFop::browseColumns() const {
             ResultColumn{QStringLiteral("Tempo Exec.(") + unit + u')', RightCenter},
             ResultColumn{QStringLiteral("Mão de Obra"), RightCenter},
             ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
-            ResultColumn{QStringLiteral("Ult.Atual."), LeftCenter},
-            ResultColumn{QString(), CenterCenter},
-            hidden,
-            hidden,
-            hidden,
-            hidden,
-            hidden,
-            hidden};
+            // "Ult.Atual." over the last update's user and date.
+            ResultColumn{.caption = QStringLiteral("Ult.Atual."),
+                         .alignment = LeftCenter,
+                         .captionAlignment = CenterCenter,
+                         .captionSpan = 2},
+            ResultColumn{
+                .caption = QString(), .alignment = CenterCenter, .fitText = common::DateTimeRoom},
+            hidden, hidden, hidden, hidden, hidden, hidden};
 }
 
 void frmMovQvTabFop::showTimeUnit(const QString& unit) {

@@ -277,6 +277,9 @@ platform::Grid* ChildWindow::declareResultGrid() {
 
 void ChildWindow::resultColumns(std::vector<ResultColumn> columns, ResultKind kind) {
     resultShape_ = ResultTable(std::move(columns), kind);
+    // A browse keeps its window's width: its description gives back what the other
+    // columns need.
+    if (kind == ResultKind::Browse) resultShape_.setDescriptionShrinks(true);
     result_ = resultShape_;
 }
 

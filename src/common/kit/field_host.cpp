@@ -214,8 +214,14 @@ void FieldHost::onRowDoubleClick(platform::Grid* grid, std::function<void()> act
         // The caption row sorts; below the rows nothing is chosen.
         if (grid->mouseRow() <= 0 || grid->mouseRow() >= grid->rows()) return;
         if (!mayAct()) return;
+        const int row = grid->row();
+        const int col = grid->col();
+        QStringList chosen;
+        for (int c = 0; c < grid->cols(); ++c) chosen << grid->textMatrix(row, c);
+        const QPointer<platform::Grid> still(grid);
         const std::vector<std::function<void()>> run = rowActions_[grid];
         for (const auto& action : run) action();
+        if (still) MarkRowAgain(*grid, row, col, chosen);
     });
 }
 

@@ -204,7 +204,9 @@ class FieldHost {
     void rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
                  QWidget* checkField);
     // `action` on a double-click of one of the grid's rows below its caption row, as an
-    // action that reads: the user's standing and right asked first (mayAct).
+    // action that reads: the user's standing and right asked first (mayAct). The row
+    // stays marked afterwards, also where the action filled the grid again
+    // (MarkRowAgain).
     void onRowDoubleClick(platform::Grid* grid, std::function<void()> action,
                           ReadingWay way = ReadingWay::RowDoubleClick);
     // Enter on a control that is no field presses this button.
