@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "common/kit/form_builder.h"
+#include "common/kit/report_cells.h"
 #include "common/services/session.h"
 #include "platform/grid.h"
 
@@ -48,7 +49,11 @@ frmTabQVPerEmp::frmTabQVPerEmp(QWidget* parent)
     declareBrowse(form,
                   {ResultColumn{QStringLiteral("Empresa"), LeftCenter},
                    ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
-                   ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter},
+                   // "Ult. Atual." over the last update's date and grantor.
+                   ResultColumn{.caption = QStringLiteral("Ult. Atual."),
+                                .alignment = CenterCenter,
+                                .captionSpan = 2,
+                                .fitText = common::DateRoom},
                    ResultColumn{QString(), CenterCenter},
                    ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
                   {common::SortColumn::text(0), common::SortColumn::text(1),

@@ -101,7 +101,8 @@ std::vector<Connection> ReadConnections(platform::Database& db, const Connection
 common::ReportModel<Connection> ConnectionsReport() {
     common::ReportModel<Connection> report;
     report.columns = {
-        {{QStringLiteral("Matrícula"), LeftCenter}},
+        // "Matrícula" over the user's code and name.
+        {{.caption = QStringLiteral("Matrícula"), .alignment = LeftCenter, .captionSpan = 2}},
         {{QString(), LeftCenter, common::FitWidth, true}, common::CutTo(80)},
         {{QStringLiteral("Aplicativo"), LeftCenter}},
         {{QStringLiteral("IP de Conexão"), LeftCenter}},

@@ -7,6 +7,7 @@
 
 #include "budget_tables/operation_sheet_copy_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/failure_context.h"
@@ -47,6 +48,8 @@ void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
     lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
+    // Over the columns of the execution time and the operators below.
+    form.span(lblDescricaoP, 2);
     lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     // The operation.
     form.row();
@@ -56,6 +59,8 @@ void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
     txtSubcentro =
         form.text(QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
     lblDescSubcentro = form.label(QStringLiteral("lblDescSubcentro"), {}, true);
+    // Over the columns of the times below, so that a long description shows whole.
+    form.span(lblDescSubcentro, 3);
     // Its numbers.
     form.row();
     // LoteProducao is NUMERIC(15,3), Preparacao and Execucao NUMERIC(13,2), NroOperador
@@ -65,14 +70,15 @@ void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
         box->setText(QStringLiteral("0"));
         return box;
     };
+    // In the order Enter takes them: the batch, the two times (each with its unit), the
+    // operators.
     txtLoteProducao =
         number("txtLoteProducao", "Lote de Produção", common::WidestFigureText(15, 3));
-    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra", QStringLiteral("-2147483648"));
-    form.row();
     txtTempoPrep = number("txtTempoPrep", "Tempo de Preparo", common::WidestFigureText(13, 2));
     lblUnidTempo0 = form.label(QStringLiteral("lblUnidTempo(0)"));
     txtTempoExec = number("txtTempoExec", "Tempo de Execução", common::WidestFigureText(13, 2));
     lblUnidTempo1 = form.label(QStringLiteral("lblUnidTempo(1)"));
+    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra", QStringLiteral("-2147483648"));
     keyCaption(txtSubcentro, QStringLiteral("lblSubcentro"));
     keyCaption(txtLoteProducao, QStringLiteral("lblLoteProducao"));
     keyCaption(txtTempoPrep, QStringLiteral("lblTempoPrep"));
@@ -253,14 +259,14 @@ std::vector<common::ResultColumn> frmMovQvTabFop::browseColumns() const {
             ResultColumn{QStringLiteral("Tempo Exec.(") + unit + u')', RightCenter},
             ResultColumn{QStringLiteral("Mão de Obra"), RightCenter},
             ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
-            ResultColumn{QStringLiteral("Ult.Atual."), LeftCenter},
-            ResultColumn{QString(), CenterCenter},
-            hidden,
-            hidden,
-            hidden,
-            hidden,
-            hidden,
-            hidden};
+            // "Ult.Atual." over the last update's user and date.
+            ResultColumn{.caption = QStringLiteral("Ult.Atual."),
+                         .alignment = LeftCenter,
+                         .captionAlignment = CenterCenter,
+                         .captionSpan = 2},
+            ResultColumn{
+                .caption = QString(), .alignment = CenterCenter, .fitText = common::DateTimeRoom},
+            hidden, hidden, hidden, hidden, hidden, hidden};
 }
 
 void frmMovQvTabFop::showTimeUnit(const QString& unit) {

@@ -85,21 +85,27 @@ void frmMovQvTabEst::placeButtonsAndBrowse(common::FormBuilder& form) {
     using platform::align::CenterCenter;
     using platform::align::LeftCenter;
     using platform::align::RightCenter;
-    declareBrowse(form,
-                  {ResultColumn{QStringLiteral("Seq."), LeftCenter},
-                   ResultColumn{QStringLiteral("Componente"), LeftCenter},
-                   ResultColumn{QStringLiteral("Rv"), LeftCenter},
-                   ResultColumn{QStringLiteral("U/M"), LeftCenter},
-                   ResultColumn{QStringLiteral("Quantidade"), RightCenter},
-                   ResultColumn{QStringLiteral("U/M Proj."), CenterCenter},
-                   ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
-                   ResultColumn{QStringLiteral("Ult.Atual."), LeftCenter},
-                   ResultColumn{QString(), CenterCenter},
-                   ResultColumn{QString(), LeftCenter, common::HiddenWidth},
-                   ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
-                  {SortColumn::text(0), SortColumn::text(1), SortColumn::text(2),
-                   SortColumn::text(3), SortColumn::byKey(4, 9), SortColumn::text(5),
-                   SortColumn::text(6), SortColumn::text(7), SortColumn::byKey(8, 10)});
+    declareBrowse(
+        form,
+        {ResultColumn{QStringLiteral("Seq."), LeftCenter},
+         ResultColumn{QStringLiteral("Componente"), LeftCenter},
+         ResultColumn{QStringLiteral("Rv"), LeftCenter},
+         ResultColumn{QStringLiteral("U/M"), LeftCenter},
+         ResultColumn{QStringLiteral("Quantidade"), RightCenter},
+         ResultColumn{QStringLiteral("U/M Proj."), CenterCenter},
+         ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+         // "Ult.Atual." over the last update's user and date.
+         ResultColumn{.caption = QStringLiteral("Ult.Atual."),
+                      .alignment = LeftCenter,
+                      .captionAlignment = CenterCenter,
+                      .captionSpan = 2},
+         ResultColumn{
+             .caption = QString(), .alignment = CenterCenter, .fitText = common::DateTimeRoom},
+         ResultColumn{QString(), LeftCenter, common::HiddenWidth},
+         ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
+        {SortColumn::text(0), SortColumn::text(1), SortColumn::text(2), SortColumn::text(3),
+         SortColumn::byKey(4, 9), SortColumn::text(5), SortColumn::text(6), SortColumn::text(7),
+         SortColumn::byKey(8, 10)});
     // A double-click loads the line of the product and revision in the fields.
     rowKeys(grdconsulta, {{0, txtSequencia}, {1, txtComponente}, {2, txtRevComp}}, txtSequencia);
     form.hint();

@@ -9,6 +9,7 @@
 #include "budget_tables/price_line_grid_view.h"
 #include "budget_tables/price_percent_copy_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/window_caption.h"
 #include "common/services/currency.h"
 #include "common/services/lookups.h"
@@ -66,7 +67,11 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
          ResultColumn{QStringLiteral("Moeda"), LeftCenter},
          ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
          ResultColumn{QStringLiteral("Descrição"), LeftCenter},
-         ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter},
+         // "Ult. Atual." over the last update's date and user.
+         ResultColumn{.caption = QStringLiteral("Ult. Atual."),
+                      .alignment = CenterCenter,
+                      .captionSpan = 2,
+                      .fitText = common::DateRoom},
          ResultColumn{QString(), LeftCenter},
          ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
         {common::SortColumn::text(0), common::SortColumn::text(1), common::SortColumn::text(2),
@@ -185,7 +190,12 @@ bool frmMovQvTOrcPFam::checkPriceTable() {
         txtMoeda->setText(lblMoedaPadrao->text());
     }
     setRecordFound(!rows.empty(), image);
-    if (!replaying()) grdCadOrca->focusFirstValue();
+    // Enter goes on to the currency, which stands between the key and the values, and
+    // from there into the values.
+    if (!replaying()) {
+        grdCadOrca->toFirstValue();
+        advance({txtMoeda});
+    }
     return true;
 }
 
@@ -237,7 +247,13 @@ void frmMovQvTOrcPFam::keysFromBrowseRow(int r) {
     lblDescricaoTP->setText(grid->textMatrix(r, 4));
     txtFamilia->setText(common::padTo(txtFamilia->text(), FamilyWidth));
     txtTabPreco->setFocus();
-    enter(txtTabPreco);
+    // The pair read: its values at once.
+    if (enter(txtTabPreco)) grdCadOrca->focusFirstValue();
+}
+
+QWidget* frmMovQvTOrcPFam::focusAfterNavigation() const {
+    // Enter's way goes through the currency; the pair shown, its values are next.
+    return failed(txtFamilia) || failed(txtTabPreco) ? nullptr : grdCadOrca;
 }
 
 bool frmMovQvTOrcPFam::showNeighbour(bool forward) {

@@ -51,7 +51,7 @@ class frmMovQvTOrcPFam : public MaintenanceWindow {
     // After a write the family is confirmed again and the focus waits on the price
     // table; a navigation ends with the pair loaded and the focus in the grid.
     QWidget* focusAfterWrite() const override { return nullptr; }
-    QWidget* focusAfterNavigation() const override { return nullptr; }
+    QWidget* focusAfterNavigation() const override;
     void resetControls() override;
 
   private:

@@ -196,9 +196,14 @@ void ValueGridView::zeroTotals() {
 
 void ValueGridView::focusFirstValue() {
     if (cells_->rowCount() == 0) return;
+    toFirstValue();
+    setFocus();
+}
+
+void ValueGridView::toFirstValue() {
+    if (cells_->rowCount() == 0) return;
     setRow(1);
     setCol(FirstValueColumn);
-    setFocus();
 }
 
 // ----- Entering values

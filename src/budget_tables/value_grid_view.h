@@ -75,8 +75,9 @@ class ValueGridView : public platform::Grid {
     void showValues(const std::vector<ComponentEntry>& stored, int decimals);
     // Every component with the values its row holds.
     std::vector<ComponentEntry> entries() const { return values_.entries(); }
-    // The focus on the first value cell (row 1, column 2).
+    // The first value cell (row 1, column 2) the current one, with the focus or without.
     void focusFirstValue();
+    void toFirstValue();
 
   protected:
     // A grid of other rows and value columns.

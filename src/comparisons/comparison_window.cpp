@@ -162,11 +162,12 @@ void ComparisonWindow::comparisonPrintout() {
 // ----- The customer range of the windows of sales values
 
 void ComparisonWindow::addCustomerRange(common::FormBuilder& form) {
+    // Each range's two ends side by side, the type's then the code's: Enter takes them so.
     txtTipoEmpresaInicial =
         form.text(QStringLiteral("txtTipoEmpresaInicial"), QStringLiteral("Tipo"), 1);
+    txtTipoEmpresaFinal = form.text(QStringLiteral("txtTipoEmpresaFinal"), QString(), 1);
     txtCodigoEmpresaInicial =
         form.text(QStringLiteral("txtCódigoEmpresaInicial"), QStringLiteral("Empresa"), 5);
-    txtTipoEmpresaFinal = form.text(QStringLiteral("txtTipoEmpresaFinal"), QString(), 1);
     txtCodigoEmpresaFinal = form.text(QStringLiteral("txtCódigoEmpresaFinal"), QString(), 5);
     txtTipoEmpresaInicial->setText(QStringLiteral("C"));
     txtCodigoEmpresaInicial->setText(QStringLiteral("00000"));
@@ -207,24 +208,26 @@ void ComparisonWindow::salesFamilyFields(QWidget* next) {
 void ComparisonWindow::customerFields(
     std::function<std::optional<common::LookupRequest>()> customers, const QString& codeHint,
     QWidget* next) {
+    // In the order Enter takes them, which Tab follows: the type's two ends, then the
+    // code's (none has a check of its own, so ValidateParams is not concerned).
     field(txtTipoEmpresaInicial)
         .hint(QStringLiteral("Informe o tipo de Empresa inicial"))
         .width(1)
         .padded()
         .resetTo(QStringLiteral("C"))
         .next(txtTipoEmpresaFinal);
-    field(txtCodigoEmpresaInicial)
-        .hint(QStringLiteral("Informe o Código de Empresa inicial. F2 - Consulta Empresas em ") +
-              codeHint)
-        .resetTo(QStringLiteral("00000"))
-        .pickList(customers)
-        .next(txtCodigoEmpresaFinal);
     field(txtTipoEmpresaFinal)
         .hint(QStringLiteral("Informe o tipo de Empresa final"))
         .width(1)
         .padded()
         .resetTo(QStringLiteral("T"))
         .next(txtCodigoEmpresaInicial);
+    field(txtCodigoEmpresaInicial)
+        .hint(QStringLiteral("Informe o Código de Empresa inicial. F2 - Consulta Empresas em ") +
+              codeHint)
+        .resetTo(QStringLiteral("00000"))
+        .pickList(customers)
+        .next(txtCodigoEmpresaFinal);
     field(txtCodigoEmpresaFinal)
         .hint(QStringLiteral("Informe o código da Empresa final. F2 - Consulta Empresas em ") +
               codeHint)

@@ -86,7 +86,7 @@ class ComparisonWindow : public common::ReportWindow, public common::ParameterBa
     QLineEdit* txtCodigoEmpresaFinal = nullptr;  // txtCódigoEmpresaFinal
 
   protected:
-    // Type and code of the first customer on one row, those of the last on the next.
+    // The customers' range in one row: the type's two ends, then the code's.
     void addCustomerRange(common::FormBuilder& form);
     // Before anything else is checked: the customer codes filled with zeros to 5.
     void fillCustomerCodes();

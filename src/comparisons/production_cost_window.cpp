@@ -65,7 +65,8 @@ frmConQvOrcCs::frmConQvOrcCs(QWidget* parent)
     setResetFocus(optVendas);
     rangeFields(txtInicial);
     rangeTests();
-    dateFields(txtTipoOrcInicial);
+    // The dates lead on to the components below them, not back up to the type.
+    dateFields(txtComponenteInicial);
     componentFields(nullptr);
     currencyTest(
         QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija"));

@@ -39,9 +39,10 @@ frmMovEMLCx::frmMovEMLCx(const QString& sender, const QString& to, const QString
     txtPara->setPlainText(to.trimmed());
     txtCC->setPlainText(cc.trimmed());
     txtCCo->setPlainText(bcc.trimmed());
+    // Tab takes the lists as they stand, one under the other.
     field(txtPara);
-    field(txtCCo);
     field(txtCC);
+    field(txtCCo);
     controlHint(
         grid,
         QStringLiteral("E-mails de usuários, selecione a coluna para ordenação. F2-Copia seleção"));

@@ -126,8 +126,9 @@ frmMovEMLEn::frmMovEMLEn(QWidget* parent) : ChildWindow(QStringLiteral("frmMovEM
     field(txtMensagem)
         .hint(QStringLiteral("Corpo do e-mail"))
         .onFocusOut(quoteToSpace(txtMensagem));
-    field(txtAnexo).hint(AttachmentHint);
-    field(txtAnexo1).hint(AttachmentHint);
+    // Enter goes on from an attachment as from every other field.
+    field(txtAnexo).hint(AttachmentHint).next(txtAnexo1);
+    field(txtAnexo1).hint(AttachmentHint).next(chkComCopia);
     field(chkComCopia);
 
     // What "&Enviar" checks after the fields, in this order.

@@ -29,7 +29,8 @@ common::ResultTable MailTable(bool sent, bool received) {
     const bool both = sent && received;
     using common::ResultColumn;
     const int left = platform::align::LeftCenter;
-    std::vector<ResultColumn> columns = {{QString()},
+    // The mark of a sent or received message and its address under one caption.
+    std::vector<ResultColumn> columns = {{.caption = QString(), .captionSpan = 2},
                                          {both       ? QStringLiteral("De/Para")
                                           : received ? QStringLiteral("De")
                                                      : QStringLiteral("Para")},

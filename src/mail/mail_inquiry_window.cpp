@@ -52,18 +52,24 @@ frmConEMLGer::frmConEMLGer(QWidget* parent)
                common::RightTrimmed(common::ctx().companyName) + QStringLiteral(") - ") +
                common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     common::FormBuilder form(this);
+    // In the order Enter takes them: the period (each end's date, then each end's hour,
+    // the final under the initial), the status boxes, then the texts two by two.
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Registro"));
     txtHoraInicio = form.text(QStringLiteral("txtHoraInicio"), QStringLiteral("Hora"));
     chkConcluido[0] =
         form.check(QStringLiteral("chkConcluido(0)"), QStringLiteral("Enviadas "), true);
-    txtAssunto = form.text(QStringLiteral("txtAssunto"), QStringLiteral("Assunto"), 55);
-    txtDe = form.text(QStringLiteral("txtDe"), QStringLiteral("De"), 55);
     form.row();
     txtFinal = form.text(QStringLiteral("txtFinal"), QString());
     txtHoraFinal = form.text(QStringLiteral("txtHoraFinal"), QString());
     chkConcluido[1] =
         form.check(QStringLiteral("chkConcluido(1)"), QStringLiteral("Recebidas "), true);
+    form.row();
+    txtAssunto = form.text(QStringLiteral("txtAssunto"), QStringLiteral("Assunto"), 55);
+    form.span(txtAssunto, 3);
     txtMensagem = form.text(QStringLiteral("txtMensagem"), QStringLiteral("Mensagem"), 250);
+    form.row();
+    txtDe = form.text(QStringLiteral("txtDe"), QStringLiteral("De"), 55);
+    form.span(txtDe, 3);
     txtPara = form.text(QStringLiteral("txtPara"), QStringLiteral("Para/Cc/Cco"), 55);
     for (QLineEdit* hour : {txtHoraInicio, txtHoraFinal}) {
         hour->setInputMask(QStringLiteral("99:99"));

@@ -196,6 +196,11 @@ class Grid : public QTableView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab go from cell to cell below the fixed rows and right of the fixed
+    // columns, the hidden ones passed over, and past the last cell (before the first) on
+    // to the window's next (previous) control, never round the grid again: the grid is no
+    // trap for the keyboard.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     // A cell its column cuts shows its whole text as a tooltip.
     bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -1,5 +1,6 @@
 // The user's mouse and keys on the grid: the clicks told, and a column's border in the
 // heading rows dragged to widen or narrow the column.
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -114,6 +115,30 @@ void Grid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if ((action != MoveNext && action != MovePrevious) || !currentIndex().isValid())
+        return QTableView::moveCursor(action, modifiers);
+    const int step = action == MoveNext ? 1 : -1;
+    const int last = cols() - 1;
+    int r = currentIndex().row();
+    int v = horizontalHeader()->visualIndex(currentIndex().column());
+    while (true) {
+        v += step;
+        if (v > last) {
+            v = 0;
+            ++r;
+        } else if (v < 0) {
+            v = last;
+            --r;
+        }
+        if (r < 0 || r >= rows()) return {};
+        if (r < fixedRows_ || isRowHidden(r)) continue;
+        const int c = horizontalHeader()->logicalIndex(v);
+        if (c < fixedCols_ || isColumnHidden(c) || columnWidth(c) == 0) continue;
+        return model()->index(r, c);
+    }
 }
 
 }  // namespace platform

@@ -59,7 +59,8 @@ frmConQvTOrcMsv::frmConQvTOrcMsv(QWidget* parent)
                                "Verifique e corrija")});
     applicationTest();
     itemTest();
-    dateFields(nullptr,
+    // The dates lead on to the type beside them, which a query needs.
+    dateFields(txtTipoOrcInicial,
                {QStringLiteral("Informe a data contratual inicial, F2 - Consulta calendário."),
                 QStringLiteral("Informe a data contratual final, F2 - Consulta calendário."),
                 QStringLiteral("Data final deve ser maior ou igual a data inicial")});

@@ -79,6 +79,10 @@ common::ResultTable PricePercentTable(const PricePercentView& view) {
         return on ? ResultColumn{caption, alignment}
                   : ResultColumn{QString(), alignment, common::HiddenWidth};
     };
+    // "Ult. Atual." over the last update's date and its user, who has no caption of his own.
+    common::ResultColumn lastUpdate =
+        shown(view.lastUpdate, QStringLiteral("Ult. Atual."), CenterCenter);
+    if (view.lastUpdate) lastUpdate.captionSpan = 2;
     common::ResultTable table({
         {QStringLiteral("Família de Vendas"), LeftCenter},
         {QStringLiteral("Tab. Preços"), LeftCenter},
@@ -87,8 +91,7 @@ common::ResultTable PricePercentTable(const PricePercentView& view) {
         shown(view.added, QStringLiteral("Moeda"), LeftCenter),
         shown(view.added, QStringLiteral("Valor Adicional"), RightCenter),
         {QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
-        shown(view.lastUpdate, QStringLiteral("Ult. Atual."), CenterCenter),
-        // The user of the last update shows without a caption.
+        lastUpdate,
         view.lastUpdate ? ResultColumn{QString(), LeftCenter}
                         : ResultColumn{QString(), LeftCenter, common::HiddenWidth},
     });

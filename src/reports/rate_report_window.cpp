@@ -41,14 +41,14 @@ frmConQvTOrcTaxa::frmConQvTOrcTaxa(QWidget* parent)
         .padded()
         .pickList(subcentres)
         .next(txtSubcentroFinal);
-    // Enter goes on to the "Data Final" pair; "Data Inicial" is reached by Tab or the
-    // mouse.
+    // Enter goes on to the "Data Inicial" pair beside it, then to "Data Final": a date
+    // typed after the sub-centres is the one the user reads there.
     field(txtSubcentroFinal)
         .hint(QStringLiteral("Informe o Subcentro final. F2 - Consulta Subcentros."))
         .rangeEnd(15)
         .padded()
         .pickList(subcentres)
-        .next(txtInicial);
+        .next(txtInicialI);
     rangeTest(txtSubcentroInicial, txtSubcentroFinal,
               QStringLiteral("Subcentro inicial deverá ser menor que o final. Verifique e "
                              "corrija"));

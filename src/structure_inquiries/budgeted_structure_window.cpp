@@ -39,9 +39,11 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
                       parent) {
     common::FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    declareProductControls(form, QStringLiteral("Quantidade orçada"));
-    form.row();
-    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
+    // The budget date, then the quantity beside it: Enter takes them so.
+    declareProductControls(form, QStringLiteral("Quantidade orçada"), [this, &form] {
+        form.row();
+        txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
+    });
     // The options in a row of their own, the layout choice in its frame.
     auto* options = new QWidget(this);
     options->setObjectName(QStringLiteral("fraOpcoes"));

@@ -43,11 +43,9 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
     addFamilyOptions(form);
     optMateriais->setChecked(true);
     form.row();
-    // Families and applications, then the products with their revisions, then the
-    // date and quantity: the controls are made row by row, the Enter order is the
-    // fields' declaration below.
+    // In the order Enter takes them: the families, the products with their revisions,
+    // then the applications, the date and the quantity.
     addFamilyRange(form, QStringLiteral("Família de Materiais"));
-    addApplicationRange(form);
     form.row();
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
@@ -55,6 +53,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
     txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
     txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QString(), 2);
     form.row();
+    addApplicationRange(form);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
     txtQuantidade = common::AddQuantityBox(form);
     form.row();

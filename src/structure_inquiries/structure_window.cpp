@@ -145,7 +145,8 @@ StructureWindow::StructureWindow(const QString& formName, int functionCode, cons
     : ChildWindow(formName, functionCode, parent), title_(title) {}
 
 void StructureWindow::declareProductControls(common::FormBuilder& form,
-                                             const QString& quantityCaption) {
+                                             const QString& quantityCaption,
+                                             const std::function<void()>& beforeQuantity) {
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
@@ -156,6 +157,7 @@ void StructureWindow::declareProductControls(common::FormBuilder& form,
     const common::ItemBoxes item = common::PlaceItemBoxes(form, this);
     lblDescProcedencia = item.procedence;
     lblDescUnidMedida = item.unitOfMeasure;
+    if (beforeQuantity) beforeQuantity();
     txtQuantidade = common::AddQuantityBox(form, quantityCaption);
     lblCodigoItem = common::CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 }

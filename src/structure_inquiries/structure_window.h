@@ -45,8 +45,10 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
                     QWidget* parent);
 
     // The product's controls: code, description and inactive mark, then revision,
-    // procedência and unit, then the quantity under its caption.
-    void declareProductControls(common::FormBuilder& form, const QString& quantityCaption);
+    // procedência and unit, then what `beforeQuantity` places (a field Enter takes
+    // before the quantity), then the quantity under its caption.
+    void declareProductControls(common::FormBuilder& form, const QString& quantityCaption,
+                                const std::function<void()>& beforeQuantity = {});
     // Their fields in check order: code (F2 item search, F3 items with structure),
     // revision (F2 its revisions), then `between`, then the quantity.
     void declareProductFields(const QString& itemHint, QWidget* afterRevision,

@@ -56,9 +56,12 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
         w->txtFamilia->setFocus();
     }
 
+    // The pair typed, and Enter on the currency the key leads on to: the values next.
     void typeKey(const QString& family, const QString& table) {
         typeInto(w->txtFamilia, family);
         typeInto(w->txtTabPreco, table);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtMoeda);
+        QTest::keyClick(w->txtMoeda, Qt::Key_Return);
     }
     // A value typed into a cell (row 1 is the first index line, column 2 the
     // percentage, column 3 the added value).

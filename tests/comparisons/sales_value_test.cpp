@@ -555,21 +555,19 @@ TEST_F(SalesValueTest, BrowsingTheTypeListChoosesWhatItShowsAndKeepsTheKeys) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
-// Enter on the customer fields goes down the columns, Tab along the rows.
-TEST_F(SalesValueTest, CustomerFieldsEnterDownTheColumns) {
+// The customer fields stand as Enter takes them, the type's two ends, then the code's,
+// and Tab takes them the same way.
+TEST_F(SalesValueTest, CustomerFieldsEnterAndTabTheTypeThenTheCode) {
     auto* w = open<frmConQvOrcCF>();
-    w->txtTipoEmpresaInicial->setFocus();
-    for (QWidget* next :
-         std::initializer_list<QWidget*>{w->txtTipoEmpresaFinal, w->txtCodigoEmpresaInicial,
-                                         w->txtCodigoEmpresaFinal, w->txtFamiliaInicial}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), next);
-    }
-    w->txtTipoEmpresaInicial->setFocus();
-    for (QWidget* next : std::initializer_list<QWidget*>{
-             w->txtCodigoEmpresaInicial, w->txtTipoEmpresaFinal, w->txtCodigoEmpresaFinal}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Enter");
+        w->txtTipoEmpresaInicial->setFocus();
+        for (QWidget* next :
+             std::initializer_list<QWidget*>{w->txtTipoEmpresaFinal, w->txtCodigoEmpresaInicial,
+                                             w->txtCodigoEmpresaFinal, w->txtFamiliaInicial}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(QApplication::focusWidget(), next);
+        }
     }
 }
 

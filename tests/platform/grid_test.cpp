@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <vector>
 
 #include "platform/database.h"
@@ -576,6 +578,52 @@ TEST(Grid, KeyPressedLetsAWindowTakeAKey) {
     QTest::keyClick(g.get(), Qt::Key_Down);
     EXPECT_EQ(g->row(), 2);
     EXPECT_EQ(g->rowSel(), 2);
+}
+
+// Tab goes from cell to cell below the caption row and right of the fixed column, a
+// hidden column passed over, and past the last cell out to the next control; Shift+Tab
+// the same way back, past the first cell out to the control before: never round the
+// grid again, where the keyboard would stay caught.
+TEST(Grid, TabGoesThroughTheCellsAndOnOutOfTheGrid) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* g = new Grid(&window);
+    auto* after = new QLineEdit(&window);
+    for (QWidget* w :
+         {static_cast<QWidget*>(before), static_cast<QWidget*>(g), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    g->setCols(4);
+    g->setRows(3);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setColWidth(2, 0);  // hidden
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    g->setFocus();
+    g->setRow(1);
+    g->setCol(1);
+    QCoreApplication::processEvents();
+    const auto at = [g] { return std::make_pair(g->row(), g->col()); };
+    const std::vector<std::pair<int, int>> cells = {{1, 3}, {2, 1}, {2, 3}};
+    for (const auto& cell : cells) {
+        QTest::keyClick(g, Qt::Key_Tab);
+        EXPECT_EQ(at(), cell);
+        EXPECT_EQ(QApplication::focusWidget(), g);
+    }
+    QTest::keyClick(g, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+
+    g->setFocus();
+    for (const auto& cell : {std::make_pair(2, 1), std::make_pair(1, 3), std::make_pair(1, 1)}) {
+        QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(at(), cell);
+        EXPECT_EQ(QApplication::focusWidget(), g);
+    }
+    QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 TEST(Grid, FillsAndSortsTenThousandRowsQuickly) {

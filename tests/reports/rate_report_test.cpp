@@ -117,11 +117,11 @@ TEST_F(RateReportTest, EachDateBoundsOnItsOwnAndTheOptionsRequery) {
 
 TEST_F(RateReportTest, ChecksEnterChainAndNothingFound) {
     openWindow();
-    // Enter in the final sub-centre goes on to the "Data Final" pair.
+    // Enter in the final sub-centre goes on to the "Data Inicial" pair beside it.
     typeInto(w->txtSubcentroInicial, "SC1");
     EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentroFinal);
     typeInto(w->txtSubcentroFinal, "SC1");
-    EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtInicialI);
     typeInto(w->txtInicialI, "01012024");
     EXPECT_EQ(QApplication::focusWidget(), w->txtFinalI);
 

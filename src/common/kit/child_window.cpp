@@ -176,6 +176,8 @@ void ChildWindow::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     wireStandardButtons();
     watchTyping();
+    // Tab goes the way Enter goes, then on to the buttons.
+    orderTabChain();
     if (rangeEndsWhole_) keepRangeEndsWhole();
     // The design state of the check and option boxes, for ResetForm.
     for (QAbstractButton* box : findChildren<QAbstractButton*>())
@@ -268,6 +270,9 @@ platform::Grid* ChildWindow::declareResultGrid() {
 
 void ChildWindow::resultColumns(std::vector<ResultColumn> columns, ResultKind kind) {
     resultShape_ = ResultTable(std::move(columns), kind);
+    // A browse keeps its window's width: its description gives back what the other
+    // columns need.
+    if (kind == ResultKind::Browse) resultShape_.setDescriptionShrinks(true);
     result_ = resultShape_;
 }
 

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "common/kit/item_search.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/room_for_text.h"
+#include "common/kit/tab_chain.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
@@ -213,8 +215,14 @@ void FieldHost::onRowDoubleClick(platform::Grid* grid, std::function<void()> act
         // The caption row sorts; below the rows nothing is chosen.
         if (grid->mouseRow() <= 0 || grid->mouseRow() >= grid->rows()) return;
         if (!mayAct()) return;
+        const int row = grid->row();
+        const int col = grid->col();
+        QStringList chosen;
+        for (int c = 0; c < grid->cols(); ++c) chosen << grid->textMatrix(row, c);
+        const QPointer<platform::Grid> still(grid);
         const std::vector<std::function<void()>> run = rowActions_[grid];
         for (const auto& action : run) action();
+        if (still) MarkRowAgain(*grid, row, col, chosen);
     });
 }
 
@@ -229,6 +237,15 @@ FieldHost::Field* FieldHost::fieldOf(QObject* object) const {
         if (auto* w = qobject_cast<QWidget*>(o))
             if (Field* f = find(w)) return f;
     return nullptr;
+}
+
+void FieldHost::orderTabChain() {
+    std::vector<QWidget*> fields;
+    for (const auto& f : fields_) fields.push_back(f->widget_);
+    std::stable_sort(fields.begin(), fields.end(), [](const QWidget* a, const QWidget* b) {
+        return a->property("tabIndex").toInt() < b->property("tabIndex").toInt();
+    });
+    OrderTabChain(host_, fields);
 }
 
 QWidget* FieldHost::firstField() const {

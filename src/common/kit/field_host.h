@@ -206,7 +206,9 @@ class FieldHost {
     void rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
                  QWidget* checkField);
     // `action` on a double-click of one of the grid's rows below its caption row, as an
-    // action that reads: the user's standing and right asked first (mayAct).
+    // action that reads: the user's standing and right asked first (mayAct). The row
+    // stays marked afterwards, also where the action filled the grid again
+    // (MarkRowAgain).
     void onRowDoubleClick(platform::Grid* grid, std::function<void()> action,
                           ReadingWay way = ReadingWay::RowDoubleClick);
     // Enter on a control that is no field presses this button.
@@ -382,6 +384,9 @@ class FieldHost {
     QWidget* hostWidget() const { return host_; }
     // Every declared field back to its default, in verification mode.
     void resetFields();
+    // The window's Tab chain in its Enter order (OrderTabChain): the declared fields by
+    // their "tabIndex", the declaration order unless a window gave its own.
+    void orderTabChain();
     // Every range end's box ("ZZZ…" by default) wide enough for that text, in whatever
     // font the window gets; for the dialogs whose boxes have the room.
     void keepRangeEndsWhole();

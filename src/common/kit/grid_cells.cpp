@@ -1,6 +1,7 @@
 #include "common/kit/grid_cells.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/kit/focus.h"
 #include "platform/database_errors.h"
@@ -60,6 +61,22 @@ void CopyGridSelection(platform::Grid* grid) {
         }
     }
     platform::setClipboardText(text);
+}
+
+void MarkRowAgain(platform::Grid& grid, int row, int col, const QStringList& cells) {
+    const auto holds = [&](int r) {
+        if (grid.cols() != cells.size()) return false;
+        for (int c = 0; c < grid.cols(); ++c)
+            if (grid.textMatrix(r, c) != cells[c]) return false;
+        return true;
+    };
+    if (row < grid.rows() && grid.row() == row && holds(row)) return;
+    int found = -1;
+    for (int r = grid.fixedRows(); r < grid.rows(); ++r)
+        if (holds(r) && (found < 0 || std::abs(r - row) < std::abs(found - row))) found = r;
+    if (found < 0) return;
+    grid.setRow(found);
+    grid.setCol(col);
 }
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -32,5 +33,10 @@ void ZeroColWidths(int n);
 // column followed by a tab, each row by a carriage return. A grid with fixed columns
 // is copied from column 0.
 void CopyGridSelection(platform::Grid* grid);
+
+// The row of `grid` that held `cells` (at `row`, before the grid was filled again) the
+// current one again, at column `col`: the nearest row that holds them now; nothing where
+// none does.
+void MarkRowAgain(platform::Grid& grid, int row, int col, const QStringList& cells);
 
 }  // namespace common

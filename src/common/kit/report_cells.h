@@ -18,8 +18,9 @@ namespace common {
 inline const QColor InactiveColor = QColor(255, 0, 0);
 // An item without a budget of the type in force, valued at zero: magenta.
 inline const QColor NoBudgetColor = QColor(255, 0, 255);
-// The widest date: what a date column is fitted to.
+// The widest date: what a date column is fitted to; and a date with its time.
 inline const QString DateRoom = QStringLiteral("99/99/9999");
+inline const QString DateTimeRoom = QStringLiteral("99/99/9999 99:99");
 // What a bold code is fitted with beyond its own text.
 inline const QString BoldRoom = QStringLiteral("     ");
 // The cell of one blank that a row shows where a code or a caption stands apart.

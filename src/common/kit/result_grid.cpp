@@ -67,7 +67,9 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
         const QString& text = c < row.cells.size() ? row.cells[c] : none;
         const CellStyle* own = row.styleOf(c);
         if (table.column(c).width == FitWidth) {
-            const QString& fit = own && own->fitText ? *own->fitText : text;
+            // A caption across several columns asks its room of them together (below).
+            const bool across = r == 0 && table.column(c).captionSpan > 1;
+            const QString& fit = across ? none : own && own->fitText ? *own->fitText : text;
             // A bold cell of its own (a total) is wider than the grid's font measures
             // it: the room of "999" more, unless the cell names the text to fit.
             const bool bold = own && own->bold && !own->fitText;
@@ -129,6 +131,13 @@ class DescriptionFit : public QObject {
         needed_ = std::move(needed);
         shrinks_ = shrinks;
     }
+    // Whether the grid showed a result before: a browse grows its window for the first
+    // one alone (see ShowResult).
+    bool shownBefore() {
+        const bool before = shown_;
+        shown_ = true;
+        return before;
+    }
     // The grid's width (twips) before its window grew into the area for its columns.
     void grewFrom(int twips) {
         if (grownFrom_ == 0 || twips < grownFrom_) grownFrom_ = twips;
@@ -175,6 +184,7 @@ class DescriptionFit : public QObject {
     std::vector<int> needed_;
     bool shrinks_ = false;
     int grownFrom_ = 0;
+    bool shown_ = false;
 };
 
 // The window of a shown result widened, within the main window's free area, as far as
@@ -215,11 +225,14 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     for (int r = 0; r < rows; ++r) grid.setRowHeightTwips(r, -1);
 
     std::vector<int> widths(table.cols(), 0);
+    Widths measured(grid);
     for (int c = 0; c < table.cols(); ++c) {
         grid.setColAlignment(c, table.column(c).alignment);
-        if (table.column(c).width != FitWidth) widths[c] = table.column(c).width;
+        if (table.column(c).width != FitWidth)
+            widths[c] = table.column(c).width;
+        else if (!table.column(c).fitText.isEmpty())
+            widths[c] = measured.fitted(table.column(c).fitText);
     }
-    Widths measured(grid);
     std::vector<LastFitted> last(table.cols());
     {
         // The cells written without telling the view of each one; it hears of them
@@ -240,6 +253,17 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
             widths[at] = FittedWidth(grid, table.emptyText());
     }
+    // A caption across several columns: the last of them widened where together they
+    // are narrower than it.
+    for (int c = 0; c < table.cols(); ++c) {
+        const int n = std::min(table.column(c).captionSpan, table.cols() - c);
+        if (n < 2) continue;
+        int together = 0;
+        for (int k = c; k < c + n; ++k) together += widths[k];
+        const int need = measured.fitted(table.column(c).caption);
+        if (together < need && table.column(c + n - 1).width == FitWidth)
+            widths[c + n - 1] += need - together;
+    }
     for (const std::vector<int>& group : table.equalWidths()) {
         int widest = 0;
         for (int c : group)
@@ -259,8 +283,11 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     grid.setUpdatesEnabled(true);
     grid.setEnabled(true);
     grid.show();
-    // Once the window has laid the grid out at its place.
-    QTimer::singleShot(0, &grid, [g = &grid, neededTwips] { widenForColumns(g, neededTwips); });
+    // Once the window has laid the grid out at its place. A record window's browse, shown
+    // again after every key and write, grows it as it opens alone: the window keeps the
+    // width it opened with, its description giving back what the rows need.
+    if (!fit->shownBefore() || table.kind() != ResultKind::Browse)
+        QTimer::singleShot(0, &grid, [g = &grid, neededTwips] { widenForColumns(g, neededTwips); });
     // Focused first: a grid taking the focus without a current cell of its own would
     // make the top left cell current.
     grid.setFocus();
@@ -270,8 +297,19 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         grid.setMergeCells(platform::merge::RestrictAll);
         for (int r = 0; r < rows; ++r) grid.setMergeRow(r, false);
         for (int r : table.mergedRows()) grid.setMergeRow(r, true);
-    } else if (grid.mergeCells() != platform::merge::Never) {
-        grid.setMergeCells(platform::merge::Never);
+    } else {
+        if (grid.mergeCells() != platform::merge::Never) grid.setMergeCells(platform::merge::Never);
+        grid.clearSpans();
+    }
+    // A caption over the columns after it: one caption cell across them, showing the
+    // first caption among them.
+    for (int c = 0; c < table.cols(); ++c) {
+        const int n = std::min(table.column(c).captionSpan, table.cols() - c);
+        if (n < 2) continue;
+        for (int k = c; k < c + n && grid.textMatrix(0, c).isEmpty(); ++k)
+            if (!table.column(k).caption.isEmpty())
+                grid.setTextMatrix(0, c, table.column(k).caption);
+        grid.setSpan(0, c, 1, n);
     }
     grid.setRow(std::min(table.fixedRows(), rows - 1));
     grid.setCol(0);

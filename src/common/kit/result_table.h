@@ -34,6 +34,14 @@ struct ResultColumn {
     bool description = false;
     // The caption rows' alignment, when not the column's.
     std::optional<int> captionAlignment = {};
+    // The caption stands over this column and the `captionSpan - 1` after it, which have
+    // none of their own (the last update's user and date under one "Ult. Atual."): on
+    // screen one caption cell across them. A column without a caption of its own that
+    // spans the next takes the next one's (a mark before the address it qualifies).
+    int captionSpan = 1;
+    // A fitted column is at least as wide as this text, with rows or none (a date and
+    // time: "99/99/9999 99:99"), so that the room its rows take is there from the start.
+    QString fitText = {};
 };
 
 // What one cell shows beyond the row's own attributes.
