@@ -84,11 +84,6 @@ const std::vector<SpoiledRead>& SpoiledReads() {
     return reads;
 }
 
-// Every table a window of the registry writes figures to.
-const char* const WrittenTables[] = {"ORCAORCA",     "ORCAORES", "ORCAORPR",
-                                     "ORCATAXA",     "LOGAORCA", "EstruturaOrc",
-                                     "FolhaOperOrc", "GRLATAPR", "PercFamPV"};
-
 class OpeningReads : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
@@ -102,36 +97,11 @@ class OpeningReads : public frametest::DemoWindowsTest {
         DemoWindowsTest::TearDown();
     }
 
-    QStringList written() {
-        QStringList rows;
-        for (const char* table : WrittenTables)
-            rows << frametest::storedRows(db(), QString::fromLatin1(table));
-        return rows;
-    }
+    QStringList written() { return frametest::writtenRows(db()); }
 };
 
-// The result a window shows: its grid's cells while shown, with its print button on.
-QStringList resultOf(common::ChildWindow* w) {
-    if (!w->cmdImprimir || !w->cmdImprimir->isEnabled() || !w->grdconsulta ||
-        !w->grdconsulta->isVisibleTo(w))
-        return {};
-    QStringList rows;
-    for (int r = 0; r < w->grdconsulta->rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < w->grdconsulta->cols(); ++c) cells << w->grdconsulta->textMatrix(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
-// The button that fills the window's result, as the user presses it again.
-QPushButton* resultButton(common::ChildWindow* w) {
-    for (const char* name : {"cmdConsultar", "cmdCalcular"})
-        if (auto* button = w->findChild<QPushButton*>(QString::fromLatin1(name));
-            button && button->isVisible())
-            return button;
-    return nullptr;
-}
+using frametest::resultButton;
+using frametest::resultOf;
 
 }  // namespace
 
