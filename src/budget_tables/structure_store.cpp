@@ -24,9 +24,12 @@ const QString kKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND Produto = ? AND RevProd = ? "
     "   AND Sequencia = ? AND Componente = ? AND RevComp = ? ");
 
-double factorOrOne(const QString& from, const QString& to) {
-    const double f = common::UnitConversionFactor(padTo(from, UnitWidth), padTo(to, UnitWidth));
-    return f == 0.0 ? 1.0 : f;
+// The factor of the pair (1 without a row or at 0). One that is no factor (NULL, no
+// number, negative) is never taken for 1: the action that converts fails, its box
+// naming the column and the pair, and nothing is shown or written from it.
+double factorOf(const QString& from, const QString& to) {
+    const common::NoDefaultForNoValue noDefault;
+    return common::UnitConversionFactor(padTo(from, UnitWidth), padTo(to, UnitWidth));
 }
 
 StructureLine lineOf(const platform::RowSet& rows, int i) {
@@ -169,7 +172,7 @@ std::optional<StructureLine> ProductStructureStore::find(const StructureKey& key
 }
 
 double ProductStructureStore::ShownQuantity(const StructureLine& line, const QString& stockUnit) {
-    return line.quantity * factorOrOne(line.projectUnit, stockUnit);
+    return line.quantity * factorOf(line.projectUnit, stockUnit);
 }
 
 std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& product,
@@ -291,7 +294,7 @@ QString ProductStructureStore::CycleMessage(const QStringList& path) {
 
 double ProductStructureStore::StoredQuantity(double typed, const QString& stockUnit,
                                              const QString& projectUnit) {
-    return typed * factorOrOne(stockUnit, projectUnit);
+    return typed * factorOf(stockUnit, projectUnit);
 }
 
 QString ProductStructureStore::StoredQuantityMessage(double stored) {

@@ -131,7 +131,9 @@ class ProductStructureStore {
     std::optional<StructureLine> find(const StructureKey& key, QString* image = nullptr) const;
     // The line as stored (RecordImage).
     QString image(const StructureKey& key) const;
-    // The line's quantity in the component's stock unit, as the window shows it.
+    // The line's quantity in the component's stock unit, as the window shows it. A
+    // factor that is no factor fails (common::FailureInContext, naming the column and
+    // the pair), as in StoredQuantity.
     static double ShownQuantity(const StructureLine& line, const QString& stockUnit);
     // The lines of a product and revision, by sequence, component and revision.
     std::vector<StructureBrowseRow> browse(const QString& product, const QString& revision) const;
@@ -151,7 +153,8 @@ class ProductStructureStore {
     static QString CycleMessage(const QStringList& path);
 
     // The quantity stored for a typed one: typed x the factor from the stock unit to
-    // the project unit (a factor 0 counts as 1).
+    // the project unit (common::UnitFactorOf: none or 0 counts as 1). A factor that is
+    // no factor (NULL, no number, negative) fails the action: never taken for 1.
     static double StoredQuantity(double typed, const QString& stockUnit,
                                  const QString& projectUnit);
     // The refusal of a stored quantity the table's number text cannot hold (too

@@ -35,6 +35,10 @@ struct StructureLine {
     int componentKey = -1;
     // No quantity stored: costed as 0 (the inputs may also mark it by a quantity of -0.0).
     bool quantityNull = false;
+    // The line is typed in a unit whose factor to the component's stock unit is no
+    // factor (common::UnitFactorOf): its text, naming the column and the two units. The
+    // quantity is then no number; the product stops where the line is costed.
+    QString unusableFactor = {};
 };
 
 // Whether a quantity stands for NULL: the in-memory inputs keep one as -0.0, which

@@ -56,6 +56,7 @@ void CostEngine::begin(const CalculationRequest& request, const QString& item,
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     calcItem_ = item;
     calcRevision_ = revision;
+    timeFactorOverflows_ = false;
     cutOffDate_ = budgetDateText_;
     sourceDate_.clear();
     writes_.clear();
@@ -243,15 +244,18 @@ void CostEngine::costOperations(const WorkRow& row) {
     const std::vector<SheetLine> lines =
         inputs_.sheetLines(row.item, row.revision, request_.sources);
     if (lines.empty()) return;
-    for (const SubcentreDemand& sd : SubcentreDemands(
-             lines, row.quantity, settings_.timeFactor,
-             [&](const SheetLine& l) {
-                 CheckSheetLine(l, row.item, request_.sources);
-                 DoubtfulSheetLine(l, row.item, request_.sources, doubtful());
-             },
-             [&](const SheetLine& l) {
-                 note(IssueKind::ZeroBatch, ZeroBatchMessage(row.item, l.subcentre));
-             })) {
+    const std::vector<SubcentreDemand> demands = SubcentreDemands(
+        lines, row.quantity, settings_.timeFactor,
+        [&](const SheetLine& l) {
+            CheckSheetLine(l, row.item, request_.sources);
+            DoubtfulSheetLine(l, row.item, request_.sources, doubtful());
+        },
+        [&](const SheetLine& l) {
+            note(IssueKind::ZeroBatch, ZeroBatchMessage(row.item, l.subcentre));
+        });
+    timeFactorOverflows_ = timeFactorOverflows_ ||
+                           TimeFactorOverflows(lines, row.quantity, settings_.timeFactor, demands);
+    for (const SubcentreDemand& sd : demands) {
         const QString& subcentre = sd.subcentre;
         const double d = sd.demand;
         for (const RateRow& rate : inputs_.rates(subcentre, cutOffDate_)) {
@@ -281,8 +285,12 @@ void CostEngine::saveRowBudget(const WorkRow& row) {
 
 void CostEngine::save(const CostTable& table, const QString& item, const QString& revision,
                       const QString& keyDate, double quantity) {
+    // A value beyond the table's that the time factor made so names it.
     AddBudgetWrites(table, {request_.budgetType, item, revision, keyDate, {}}, budgetDateText_,
-                    quantity, writes_);
+                    quantity, writes_,
+                    timeFactorOverflows_
+                        ? TimeFactorOverflowText(settings_.timeUnitFrom, settings_.timeUnitTo)
+                        : QString());
 }
 
 }  // namespace calculation

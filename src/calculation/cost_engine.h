@@ -129,6 +129,9 @@ class CostEngine {
     QString cutOffDate_;
     QString sourceDate_;
     CostTable itemCost_, rowCost_;
+    // The product's operations met a demand that the time factor took beyond any
+    // value the table holds (TimeFactorOverflows): a value limit then names the factor.
+    bool timeFactorOverflows_ = false;
     WorkTable table_, subTable_;
     // The sub-item explosions of the run, for a unit quantity, by item and revision:
     // a structure does not change during a run, and a row's quantity is the

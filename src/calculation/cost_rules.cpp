@@ -1,10 +1,12 @@
 #include "calculation/cost_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calculation/budget_writes.h"
 #include "calculation/rounding.h"
 #include "calculation/run_issue.h"
+#include "common/services/unit_factor.h"
 
 namespace calculation {
 
@@ -34,6 +36,24 @@ std::vector<SubcentreDemand> SubcentreDemands(
     return out;
 }
 
+bool TimeFactorOverflows(const std::vector<SheetLine>& lines, double quantity, double timeFactor,
+                         const std::vector<SubcentreDemand>& demands) {
+    const auto beyond = [](const SubcentreDemand& d) { return !(d.demand <= MaxStoredValue); };
+    if (timeFactor == 1.0 || std::none_of(demands.begin(), demands.end(), beyond)) return false;
+    // The same sub-centres, in the same order: which lines count does not depend on
+    // the factor.
+    const std::vector<SubcentreDemand> plain = SubcentreDemands(lines, quantity, 1.0, {}, {});
+    for (size_t i = 0; i < demands.size() && i < plain.size(); ++i)
+        if (beyond(demands[i]) && !beyond(plain[i])) return true;
+    return false;
+}
+
+QString TimeFactorOverflowText(const QString& fromUnit, const QString& toUnit) {
+    return QStringLiteral(" pelo valor na coluna ") + common::UnitFactorColumn +
+           QStringLiteral(" do ") + common::UnitFactorWhere(fromUnit, toUnit) +
+           QStringLiteral(", que multiplica os tempos das operações");
+}
+
 QString ZeroBatchMessage(const QString& item, const QString& subcentre) {
     return QStringLiteral(
                "Lote de produção não positivo na folha de operações do item %1, "
@@ -59,14 +79,14 @@ QString valueLimitText(const QString& item, const QString& component) {
 }  // namespace
 
 void AddBudgetWrites(const CostTable& table, const BudgetKey& item, const QString& lastUpdate,
-                     double quantity, std::vector<BudgetWrite>& out) {
+                     double quantity, std::vector<BudgetWrite>& out, const QString& valueCause) {
     for (const CostTable::Entry& e : table.entries()) {
         if (e.component.isEmpty()) continue;
         BudgetWrite w;
         w.key = item;
         w.key.component = e.component;
         const Money t = e.total();
-        CheckStorable(item.item, e.component, t, quantity);
+        CheckStorable(item.item, e.component, t, quantity, valueCause);
         if (!StoredAsCost(t)) {
             w.remove = true;
             out.push_back(w);
@@ -128,12 +148,13 @@ std::array<Money, ElementCount> StockValues(const StockRecord& record, double qu
 }
 
 void CheckStorable(const QString& item, const QString& component, const Money& totals,
-                   double quantity) {
+                   double quantity, const QString& valueCause) {
     // A total that is no number (an overflow met a zero) is never taken for "no
     // value", which would delete the row.
     for (int n = 0; n < CurrencyCount; ++n)
         if (std::isnan(totals[n]))
-            throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, component));
+            throw ProductStopped(IssueKind::ValueLimit,
+                                 valueLimitText(item, component) + valueCause);
     if (!StoredAsCost(totals) || BelowStoredQuantity(quantity)) return;
     if (std::isnan(quantity) || StoredNumber(quantity, 3) > MaxStoredQuantity)
         throw ProductStopped(
@@ -141,7 +162,8 @@ void CheckStorable(const QString& item, const QString& component, const Money& t
             QStringLiteral("Quantidade orçada do item %1 excede a permitida").arg(item.trimmed()));
     for (int n = 0; n < CurrencyCount; ++n)
         if (StoredNumber(totals[n], 5) > MaxStoredValue)
-            throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, component));
+            throw ProductStopped(IssueKind::ValueLimit,
+                                 valueLimitText(item, component) + valueCause);
 }
 
 }  // namespace calculation

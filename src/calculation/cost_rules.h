@@ -40,6 +40,14 @@ std::vector<SubcentreDemand> SubcentreDemands(
     const std::function<void(const SheetLine&)>& onLine,
     const std::function<void(const SheetLine&)>& onZeroBatch);
 
+// Whether the time factor is what takes the demand of some sub-centre of the lines
+// beyond any value the budget table holds: `demands` (SubcentreDemands at `timeFactor`)
+// has one beyond it (or no number) where the same lines at a factor of 1 stay within.
+bool TimeFactorOverflows(const std::vector<SheetLine>& lines, double quantity, double timeFactor,
+                         const std::vector<SubcentreDemand>& demands);
+// What a value limit of such a product adds: the factor, by its column and its units.
+QString TimeFactorOverflowText(const QString& fromUnit, const QString& toUnit);
+
 // The message of a sheet line whose batch is not above zero.
 QString ZeroBatchMessage(const QString& item, const QString& subcentre);
 
@@ -84,9 +92,10 @@ inline double StoredAmount(double value) { return value > 0.0 ? value : 0.0; }
 // Throws ProductStopped (a value limit) when the table cannot hold the budget of an
 // item's component for a quantity: a total that is no number, or, for a budget that
 // is stored, a quantity beyond "99999999.999" or a total beyond "9999999999.99999",
-// as they would be written. The product then stores nothing.
+// as they would be written. The product then stores nothing. `valueCause` follows the
+// message of a value (TimeFactorOverflowText).
 void CheckStorable(const QString& item, const QString& component, const Money& totals,
-                   double quantity);
+                   double quantity, const QString& valueCause = {});
 
 // The budget types the engine calculates: standard cost ("P"), last entry ("E"),
 // last cost ("U") and average cost ("M"); any other code calculates nothing.
@@ -104,8 +113,10 @@ inline bool ByStockCost(BudgetKind kind) {
 // The writes of an item's budget from its cost table, one per component, added to
 // `out`: a removal where no value is above zero; nothing for a quantity below
 // 0.001; else the row, quantity and values as stored. Throws ProductStopped when a
-// total is no number or a quantity or value does not fit the table.
+// total is no number or a quantity or value does not fit the table (CheckStorable,
+// `valueCause` following the message of a value).
 void AddBudgetWrites(const CostTable& table, const BudgetKey& item, const QString& lastUpdate,
-                     double quantity, std::vector<BudgetWrite>& out);
+                     double quantity, std::vector<BudgetWrite>& out,
+                     const QString& valueCause = {});
 
 }  // namespace calculation

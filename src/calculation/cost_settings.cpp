@@ -41,8 +41,9 @@ CostSettings LoadCostSettings(platform::Database& db, const QString& company,
     s.unit = common::DefaultUnit();
     if (timeFactor == TimeFactor::Read) {
         const QString units = common::UnitMeasurePair();
-        const double factor = common::UnitConversionFactor(units.left(4), units.mid(4, 4));
-        s.timeFactor = factor == 0.0 ? 1.0 : factor;
+        s.timeUnitFrom = units.left(4);
+        s.timeUnitTo = units.mid(4, 4);
+        s.timeFactor = common::UnitConversionFactor(s.timeUnitFrom, s.timeUnitTo);
     }
 
     const std::vector<common::CostComponent> components =

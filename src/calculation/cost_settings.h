@@ -55,7 +55,10 @@ struct CostSettings {
     QString unit;     // 8, DefaultUnit
     QString budgetType = QStringLiteral("M");
     std::array<QString, 3> costCurrencies;
-    double timeFactor = 1.0;            // never 0
+    double timeFactor = 1.0;  // never 0 nor negative
+    // The planning time unit and the rate time unit the factor converts between (4
+    // characters each; blank when not read), for the messages that name the factor.
+    QString timeUnitFrom, timeUnitTo;
     std::array<QString, 8> components;  // lowest 8 codes, "" for none
     std::array<QString, 8> abbreviations;
     QString message;  // the load's message when parameters are missing; "" when complete

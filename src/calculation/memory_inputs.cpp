@@ -189,6 +189,7 @@ void MemoryInputs::release() {
     sheetsFromBudget_.reset();
     structures_ = {};
     otherStructured_ = {};
+    unusableFactors_ = {};
     sheets_ = {};
     texts_ = {};
     textNumbers_ = {};

@@ -217,6 +217,15 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     QString company_, unit_;
     StatementInputs statementInputs_;
     UnitFactors unitFactors_;
+    // Converts the quantity of a line typed in `projectUnit` into its component's
+    // `stockUnit`; by a factor that is no factor the quantity is no number, and the
+    // factor's text is kept in unusableFactors_.
+    void toStockUnit(const QString& product, const QString& revision, size_t line,
+                     const QString& projectUnit, const QString& stockUnit);
+    // The lines whose factor is no factor, by item and revision (joined by \x1f):
+    // their place among the revision's lines and the factor's text, which
+    // structureLines gives them (StructureLine::unusableFactor).
+    QHash<QString, std::vector<std::pair<size_t, QString>>> unusableFactors_;
     long statements_ = 0;
 
     // Where the lines of the structures, operation sheets and budgets are kept:

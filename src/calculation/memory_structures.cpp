@@ -5,6 +5,7 @@
 #include <atomic>
 #include <deque>
 #include <future>
+#include <limits>
 
 #include "calculation/code_table.h"
 #include "calculation/memory_inputs.h"
@@ -208,10 +209,12 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     structuresFromBudget_ = sources.budgetStructure;
     structures_.clear();
     otherStructured_.clear();
+    unusableFactors_.clear();
     const UndoOnFailure undo([this] {
         structuresFromBudget_.reset();
         structures_.clear();
         otherStructured_.clear();
+        unusableFactors_.clear();
         reached_.clear();
         closureItems_.clear();
     });
@@ -345,11 +348,9 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (unitFactors_.load(db_)) ++statements_;
     for (const StructurePart* part : {&first, second ? &*second : nullptr}) {
         if (!part) continue;
-        for (const StructurePart::Conversion& c : part->conversions) {
-            NumberedLine& l = linesOf(structures_[c.product], c.revision, &bulk_)[c.line];
-            l.quantity *= unitFactors_.projectToStock(part->units.texts[c.projectUnit],
-                                                      part->units.texts[c.stockUnit]);
-        }
+        for (const StructurePart::Conversion& c : part->conversions)
+            toStockUnit(c.product, c.revision, c.line, part->units.texts[c.projectUnit],
+                        part->units.texts[c.stockUnit]);
     }
 }
 
@@ -529,15 +530,25 @@ void MemoryInputs::loadClosure(const Sources& sources) {
     }
     if (!conversions.empty()) {
         if (unitFactors_.load(db_)) ++statements_;
-        for (const Conversion& v : conversions) {
-            NumberedLine& l = linesOf(structures_[v.product], v.revision, &bulk_)[v.line];
-            l.quantity *=
-                unitFactors_.projectToStock(units.texts[v.projectUnit], units.texts[v.stockUnit]);
-        }
+        for (const Conversion& v : conversions)
+            toStockUnit(v.product, v.revision, v.line, units.texts[v.projectUnit],
+                        units.texts[v.stockUnit]);
     }
     QJsonArray items;
     for (const QString& item : closureItems_) items.append(item);
     closureJson_ = QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
+}
+
+void MemoryInputs::toStockUnit(const QString& product, const QString& revision, size_t line,
+                               const QString& projectUnit, const QString& stockUnit) {
+    NumberedLine& l = linesOf(structures_[product], revision, &bulk_)[line];
+    const common::UnitFactor factor = unitFactors_.projectToStock(projectUnit, stockUnit);
+    if (factor.usable()) {
+        l.quantity *= factor.value;
+        return;
+    }
+    l.quantity = std::numeric_limits<double>::quiet_NaN();
+    unusableFactors_[product + u'\x1f' + revision].emplace_back(line, factor.unusable);
 }
 
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
@@ -553,6 +564,10 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
     for (const NumberedLine& l : *lines)
         out.push_back({item, revision, texts_[l.component], texts_[l.componentRevision], l.quantity,
                        texts_[l.procedence], l.componentKey, IsNullQuantity(l.quantity)});
+    if (!unusableFactors_.isEmpty())
+        if (const auto found = unusableFactors_.constFind(item + u'\x1f' + revision);
+            found != unusableFactors_.constEnd())
+            for (const auto& [line, text] : *found) out[line].unusableFactor = text;
     return out;
 }
 

@@ -36,6 +36,8 @@ QString sheetLineOf(const QString& item, const SheetLine& line) {
 }  // namespace
 
 void CheckStructureLine(const StructureLine& line, const Sources& sources) {
+    if (!line.unusableFactor.isEmpty())
+        throw ProductStopped(IssueKind::InvalidNumber, line.unusableFactor);
     check(
         line.quantity, [&] { return structureColumn(sources); }, [&] { return lineOf(line); });
 }

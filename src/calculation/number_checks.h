@@ -17,7 +17,8 @@ namespace calculation {
 // "Número inválido (NaN) na coluna <column> do <where>", the shared services' text.
 using common::InvalidNumberText;
 
-// The quantity of a structure line, in the source it was read from.
+// The quantity of a structure line, in the source it was read from, and the unit
+// factor it is converted by (StructureLine::unusableFactor).
 void CheckStructureLine(const StructureLine& line, const Sources& sources);
 // The batch, execution and set-up of an operation-sheet line of the item.
 void CheckSheetLine(const SheetLine& line, const QString& item, const Sources& sources);

@@ -11,7 +11,8 @@ enum class IssueKind {
     RowLimit,        // an explosion beyond the row limit: the product stored nothing
     ZeroBatch,       // an operation-sheet line with a batch not above zero: no demand
     ValueLimit,      // a quantity or value the table cannot hold: the product stored nothing
-    InvalidNumber,   // a number read that is not one, or infinite: the product stored nothing
+    InvalidNumber,   // a number read that is not one, or infinite, or a unit factor that is
+                     // no factor (NULL, negative): the product stored nothing
     DoubtfulNumber,  // a negative or NULL number read and costed as it stands (NULL as 0)
     Failure,         // the database refused a read or write: the run stopped there
     NotShown,        // what the run stored could not be read back to be shown

@@ -12,10 +12,13 @@ namespace calculation {
 namespace {
 
 // The factor from a line's project unit (the column `projectUnit`) to its component's
-// stock unit, as column FATOR.
+// stock unit, as column FATOR: the greatest of the pair's rows (MAX passes over a NULL,
+// as UnitFactors reads them), NULL when every one is NULL, and 0 without a row, which
+// counts as 1 as no row does (UnitFactors::ProjectToStock).
 QString factorColumn(const QString& projectUnit) {
     return QStringLiteral(
-               "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(") +
+               "(SELECT CASE WHEN COUNT(*) = 0 THEN 0 ELSE MAX(AFCNV_FATOR) END FROM GRLAFCNV "
+               " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(") +
            projectUnit +
            QStringLiteral(
                ") AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR");
@@ -113,17 +116,18 @@ std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows, bool w
         if (walk && (rows.value(i, QStringLiteral("AESTE_COD_PRODUTO")).isNull() ||
                      rows.value(i, QStringLiteral("LINE_ITEM")).isNull()))
             continue;
-        // The quantity in the component's stock unit.
-        const double factor = UnitFactors::ProjectToStock(
-            rows.text(i, QStringLiteral("UM_PROJETO")), rows.text(i, QStringLiteral("UM_ESTOQUE")),
-            rows.value(i, QStringLiteral("FATOR")));
         lines.push_back({rows.text(i, QStringLiteral("AESTE_COD_PRODUTO")),
                          rows.text(i, QStringLiteral("AESTE_REV_PRODUTO")),
                          rows.text(i, QStringLiteral("AESTE_COD_COMP")),
                          rows.text(i, QStringLiteral("AESTE_REV_COMP")),
-                         common::number(rows.value(i, QStringLiteral("AESTE_QNT_UTIL"))) * factor,
+                         common::number(rows.value(i, QStringLiteral("AESTE_QNT_UTIL"))),
                          rows.text(i, QStringLiteral("AITDT_PROCEDENCIA")), -1,
                          rows.value(i, QStringLiteral("AESTE_QNT_UTIL")).isNull()});
+        // The quantity in the component's stock unit.
+        ToStockUnit(lines.back(),
+                    UnitFactors::ProjectToStock(rows.text(i, QStringLiteral("UM_PROJETO")),
+                                                rows.text(i, QStringLiteral("UM_ESTOQUE")),
+                                                rows.value(i, QStringLiteral("FATOR"))));
     }
     return lines;
 }
@@ -199,11 +203,6 @@ std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& 
     QByteArray productBytes, revisionBytes;
     QString product, productRevision;
     const auto each = [&](const platform::RowView& r) {
-        // The quantity in the component's stock unit.
-        const double factor =
-            r.isNull(Factor) ? 1.0
-                             : UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
-                                                           QVariant(r.number(Factor)));
         if (lines.empty() || r.utf8(Product) != QByteArrayView(productBytes)) {
             productBytes = r.utf8(Product).toByteArray();
             product = r.text(Product);
@@ -214,8 +213,12 @@ std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& 
         }
         const bool noQuantity = r.isNull(Quantity);
         lines.push_back({product, productRevision, r.text(Component), r.text(ComponentRevision),
-                         (noQuantity ? 0.0 : r.number(Quantity)) * factor, r.text(Procedence), -1,
+                         noQuantity ? 0.0 : r.number(Quantity), r.text(Procedence), -1,
                          noQuantity});
+        // The quantity in the component's stock unit.
+        ToStockUnit(lines.back(),
+                    UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
+                                                UnitFactors::Registered(r, Factor)));
     };
     ++statements_;
     // On PostgreSQL through the server's own client library, planned as the statement
@@ -403,13 +406,12 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         if (r.isNull(LineItem)) return;
         // The quantity in the component's stock unit; the line's product is the
         // revision walked, its texts kept once.
-        const double factor =
-            r.isNull(Factor) ? 1.0
-                             : UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
-                                                           QVariant(r.number(Factor)));
         out.lines.push_back({out.explored.back().first, out.explored.back().second,
                              r.text(Component), componentRevision.of(r, ComponentRevision),
-                             quantity * factor, procedence.of(r, Procedence), -1, noQuantity});
+                             quantity, procedence.of(r, Procedence), -1, noQuantity});
+        ToStockUnit(out.lines.back(),
+                    UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
+                                                UnitFactors::Registered(r, Factor)));
     };
     // Planned for all its rows, which are all read.
     if (platform::NativeConnection* direct = db_.native())
@@ -428,14 +430,15 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         const auto component = found.constFind(line.component);
         if (component == found.constEnd()) continue;
         // A NULL unit matches no registered factor.
-        const double factor =
+        const common::UnitFactor factor =
             line.noProjectUnit || !component->hasStockUnit
-                ? UnitFactors::ProjectToStock(line.projectUnit, component->stockUnit, QVariant())
+                ? UnitFactors::ProjectToStock(line.projectUnit, component->stockUnit, std::nullopt)
                 : factors.projectToStock(line.projectUnit, component->stockUnit);
         const auto& [product, revision] = out.explored[line.explored];
         out.lines.push_back({product, revision, std::move(line.component),
-                             std::move(line.componentRevision), line.quantity * factor,
+                             std::move(line.componentRevision), line.quantity,
                              component->procedence, -1, line.noQuantity});
+        ToStockUnit(out.lines.back(), factor);
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #include "calculation/unit_factors.h"
 
-#include <algorithm>
+#include <limits>
 
 namespace calculation {
 
@@ -27,29 +27,45 @@ QString keyOf(QStringView from, QStringView to) {
 bool UnitFactors::load(platform::Database& db) {
     if (loaded_) return false;
     loaded_ = true;
-    const platform::RowSet rows = db.read(
-        QStringLiteral("SELECT AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR FROM GRLAFCNV"));
     // Codes are compared as the statements compare them (RTRIM: without the blanks on
-    // their right); of two rows that then agree the greater factor stands, as MAX takes it.
-    for (const QVariantList& r : rows.rows()) {
-        if (r[2].isNull()) continue;
-        const QString key = keyOf(r[0].toString(), r[1].toString());
-        factors_.insert(key, std::max(r[2].toDouble(), factors_.value(key, r[2].toDouble())));
-    }
+    // their right); of rows that then agree the statements take the greatest factor
+    // (MAX, which passes over a NULL): so does the server here, for both to agree.
+    const platform::RowSet rows = db.read(QStringLiteral(
+        "SELECT RTRIM(AFCNV_UM_ORIGEM), RTRIM(AFCNV_UM_DESTINO), MAX(AFCNV_FATOR) FROM GRLAFCNV "
+        " GROUP BY RTRIM(AFCNV_UM_ORIGEM), RTRIM(AFCNV_UM_DESTINO)"));
+    for (const QVariantList& r : rows.rows())
+        factors_.insert(keyOf(r[0].toString(), r[1].toString()), r[2]);
     return true;
 }
 
-double UnitFactors::projectToStock(const QString& projectUnit, const QString& stockUnit) const {
+common::UnitFactor UnitFactors::projectToStock(const QString& projectUnit,
+                                               const QString& stockUnit) const {
     const auto it = factors_.constFind(keyOf(projectUnit, stockUnit));
-    return ProjectToStock(projectUnit, stockUnit, it == factors_.constEnd() ? QVariant() : *it);
+    return ProjectToStock(projectUnit, stockUnit,
+                          it == factors_.constEnd() ? std::nullopt : std::optional(*it));
 }
 
-double UnitFactors::ProjectToStock(const QString& projectUnit, const QString& stockUnit,
-                                   const QVariant& registered) {
+common::UnitFactor UnitFactors::ProjectToStock(const QString& projectUnit, const QString& stockUnit,
+                                               const std::optional<QVariant>& registered) {
     const QString from = projectUnit.trimmed();
-    if (from.isEmpty() || from == stockUnit.trimmed() || registered.isNull()) return 1.0;
-    const double factor = registered.toDouble();
-    return factor == 0.0 ? 1.0 : factor;
+    if (from.isEmpty() || from == stockUnit.trimmed()) return {};
+    return common::UnitFactorOf(registered, projectUnit, stockUnit);
+}
+
+std::optional<QVariant> UnitFactors::Registered(const platform::RowView& row, int column) {
+    if (row.isNull(column)) return QVariant();
+    const double n = row.number(column);
+    return platform::IsTextNotANumber(n) ? QVariant(row.text(column)) : QVariant(n);
+}
+
+void ToStockUnit(StructureLine& line, const common::UnitFactor& factor) {
+    if (line.quantityNull) return;
+    if (factor.usable()) {
+        line.quantity *= factor.value;
+        return;
+    }
+    line.quantity = std::numeric_limits<double>::quiet_NaN();
+    line.unusableFactor = factor.unusable;
 }
 
 }  // namespace calculation

@@ -3,30 +3,46 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
+#include "calculation/calculation_inputs.h"
+#include "common/services/unit_factor.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 
 namespace calculation {
 
 // The unit conversion factors (GRLAFCNV), read once, and the rule a structure
 // line's quantity follows: it is typed in the line's project unit (UnidProjeto,
 // AESTE_UM_PROJETO) and costed in the component's stock unit (AITCD_UNID_MEDIDA),
-// so it is multiplied by UnitConversionFactor(project unit, stock unit). Where the
-// two units are equal, the project unit is blank, no factor is registered or it is
-// 0, the factor is 1.
+// so it is multiplied by the factor from the project unit to the stock unit. Where
+// the two units are equal or the project unit is blank, the factor is 1 whatever is
+// registered; otherwise it follows common::UnitFactorOf (1 without a row or at 0, and
+// a NULL, a value that is no number or a negative one is no factor: the line's
+// product stops, named by StructureLine::unusableFactor).
 class UnitFactors {
   public:
     // Reads the factors the first time only; true when it read them.
     bool load(platform::Database& db);
-    double projectToStock(const QString& projectUnit, const QString& stockUnit) const;
+    common::UnitFactor projectToStock(const QString& projectUnit, const QString& stockUnit) const;
 
-    // The rule, given the factor registered for the two units (null when none).
-    static double ProjectToStock(const QString& projectUnit, const QString& stockUnit,
-                                 const QVariant& registered);
+    // The rule, given what is registered for the two units (nullopt without a row).
+    static common::UnitFactor ProjectToStock(const QString& projectUnit, const QString& stockUnit,
+                                             const std::optional<QVariant>& registered);
+
+    // A statement's factor column as ProjectToStock takes it (see factorColumn in
+    // statement_structures.cpp): a text that is no number as its text, so that the
+    // rule names it.
+    static std::optional<QVariant> Registered(const platform::RowView& row, int column);
 
   private:
     bool loaded_ = false;
-    QHash<QString, double> factors_;  // by the two codes without their right blanks
+    QHash<QString, QVariant> factors_;  // by the two codes without their right blanks
 };
+
+// The line's quantity in its component's stock unit: multiplied by the factor; a
+// quantity not stored is left as it is; by a factor that is no factor it is no number,
+// and the line keeps the factor's text (StructureLine::unusableFactor).
+void ToStockUnit(StructureLine& line, const common::UnitFactor& factor);
 
 }  // namespace calculation

@@ -344,6 +344,88 @@ TEST_F(StructureWindowTest, AConvertedQuantityOnAHalfRoundsAsItsDecimalAwayFromZ
     EXPECT_EQ(held, stored);
 }
 
+// A factor between the component's stock unit and the line's unit that is no factor
+// (NULL, not a number, a text that is none, negative) is never taken for 1. Including a
+// line typed in G of a component kept in KG tells one box naming the column and the two
+// units, writes nothing and keeps what was typed; a stored line whose G to KG factor is
+// none shows no quantity made from it. Mended, the same button writes the line.
+TEST_F(StructureWindowTest, AFactorThatIsNoFactorWritesAndShowsNothingMadeFromIt) {
+    struct Case {
+        const char* name;
+        const char* valueSql;  // "?" binds `bound`
+        QVariant bound;
+        const char* told;
+        bool sqliteOnly = false;
+    };
+    const std::vector<Case> cases{
+        {"NULL", "NULL", {}, "Valor nulo"},
+        {"NaN", db().isSqlite() ? "?" : "CAST('NaN' AS NUMERIC)",
+         db().isSqlite() ? QVariant(QStringLiteral("NaN")) : QVariant(), "Número inválido (NaN)"},
+        {"text", "?", QStringLiteral("abc"), "Número inválido (texto)", true},
+        {"negative", "-1000", {}, "Valor negativo (-1000)"},
+    };
+    const auto setFactor = [&](const char* from, const char* valueSql, const QVariant& bound) {
+        db().execute(QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = ") +
+                         QLatin1String(valueSql) + QStringLiteral(" WHERE AFCNV_UM_ORIGEM = ?"),
+                     bound.isValid() ? QVariantList{bound, QLatin1String(from)}
+                                     : QVariantList{QLatin1String(from)});
+    };
+    open();
+    for (const Case& c : cases) {
+        if (c.sqliteOnly && !db().isSqlite()) continue;
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM EstruturaOrc"));
+        setFactor("KG  ", c.valueSql, c.bound);
+        typeKey("P", "CHAPA", "5");
+        typeInto(w->txtQuantidade, "2");
+        typeInto(w->txtUnidMedida, "G");
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok);
+        click(w->cmdIncluir);
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(dialogs->messages()[0].text.contains(
+            QString::fromUtf8(c.told) +
+            QStringLiteral(" na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de KG para G")))
+            << dialogs->messages()[0].text.toStdString();
+        EXPECT_TRUE(structureRows().isEmpty());
+        EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("2,0000000000"));
+        EXPECT_EQ(w->txtUnidMedida->text().trimmed(), QStringLiteral("G"));
+        ASSERT_TRUE(w->cmdIncluir->isEnabled());
+
+        setFactor("KG  ", "1000", {});
+        dialogs->clear();
+        click(w->cmdIncluir);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(structureRows(), QStringList({"P 01|005|CHAPA 01|G|2000.0000"}));
+
+        // The stored line, loaded again by its key, back in KG: the window shows what it
+        // showed before.
+        click(w->cmdLimpar);
+        const QString shownBefore = w->txtQuantidade->text();
+        setFactor("G   ", c.valueSql, c.bound);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok);
+        typeKey("P", "CHAPA", "5");
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(dialogs->messages()[0].text.contains(
+            QString::fromUtf8(c.told) +
+            QStringLiteral(" na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG")))
+            << dialogs->messages()[0].text.toStdString();
+        EXPECT_EQ(w->txtQuantidade->text(), shownBefore);
+        setFactor("G   ", "0.001", {});
+        dialogs->clear();
+        typeKey("P", "CHAPA", "5");
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("2,0000000000"));
+        EXPECT_EQ(structureRows(), QStringList({"P 01|005|CHAPA 01|G|2000.0000"}));
+        click(w->cmdLimpar);
+    }
+}
+
 TEST_F(StructureWindowTest, AStoredQuantityTheTableCannotHoldIsRefusedAndNothingWritten) {
     open();
     // 1,000,000 KG is accepted as typed but would be stored as 1,000,000,000 G.

@@ -576,6 +576,43 @@ TEST_F(CalculationInquiryTest, ALineTypedInItsProjectUnitIsShownAndCostedInTheSt
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// A line typed in grams whose factor to KG is no factor (NULL, negative) is never
+// costed as 1: the query shows no rows and names the column and the two units; mended,
+// the same query shows the structure typed in KG.
+TEST_F(CalculationInquiryTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfShown) {
+    product();
+    standardBudgets();
+    move("C2", "20240601", "-", 1, 3, 0);
+    open();
+    fill(1, "PROD", "30062024", "10");
+    consult();
+    const QStringList inKilograms = shownRows();
+    typedInGrams("C2");
+    for (const auto& [value, told] :
+         {std::pair{"NULL", "Valor nulo"}, std::pair{"-0.001", "Valor negativo (-0,001)"}}) {
+        SCOPED_TRACE(value);
+        db().execute(QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = ") + QLatin1String(value) +
+                     QStringLiteral(" WHERE AFCNV_UM_ORIGEM = 'G   '"));
+        dialogs->clear();
+        dialogs->expectMessage(
+            MsgAnswer::Ok,
+            QString::fromUtf8(told) +
+                QStringLiteral(
+                    " na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG"));
+        consult();
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(rows(), 3);
+        EXPECT_EQ(cell(2, 0), "Sem movimento");
+        db().execute(QStringLiteral(
+            "UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
+        dialogs->clear();
+        consult();
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(shownRows(), inKilograms);
+    }
+}
+
 TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
     product();
     standardBudgets();

@@ -211,6 +211,25 @@ TEST_F(ProcessCostTest, ALineTypedInItsProjectUnitIsShownInTheStockUnit) {
     EXPECT_EQ(shownRows(pre->grdconsulta, 2)[4], "0=C1 1=01 2=C 3=2,000 4=1 5=20,000 17=C1");
 }
 
+// A line typed in grams whose factor to KG is NULL is never shown as 1: the query names
+// the column and the two units and shows none of the product's rows.
+TEST_F(ProcessCostTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfShown) {
+    product();
+    typedInGrams("C1");
+    db().execute(
+        QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = NULL WHERE AFCNV_UM_ORIGEM = 'G   '"));
+    openProduct();
+    fillProduct("PROD", "30062024", "10");
+    click(pre->chkItensFO);
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        "Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG");
+    QTest::mouseClick(pre->cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'\n').toStdString();
+    for (const QString& row : shownRows(pre->grdconsulta, 2))
+        EXPECT_FALSE(row.startsWith("0=C1 ")) << row.toStdString();
+}
+
 TEST_F(ProcessCostTest, WithTheEngineeringSheetAnItemWithoutSheetLinesIsLeftOut) {
     product();
     engineeringSheets();

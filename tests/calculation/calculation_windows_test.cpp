@@ -466,6 +466,44 @@ TEST_F(CalculationWindowsTest, TheRunsIssuesAreListedAtTheEnd) {
     EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
 }
 
+// P2's line typed in G of C2, kept in KG, whose G to KG factor is NULL: the range run
+// lists P2 with the column and the two units, stores nothing of it and stores P1; the
+// one-item run of P2 lists it too and stores nothing.
+TEST_F(CalculationWindowsTest, AProductWhoseLineHasNoUnitFactorIsListedAndTheOthersStored) {
+    item("C2", "C");
+    line("P2", "C2", 0.5);
+    budget("P", "C2", "20240101", "002", 1, 4, 0, 0);
+    typedInGrams("C2");
+    db().execute(
+        QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = NULL WHERE AFCNV_UM_ORIGEM = 'G   '"));
+    const QString listed = QStringLiteral(
+        "P2 - Número inválido: Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator "
+        "de conversão de G para KG");
+    {
+        auto* w = open<frmMovQvCor>();
+        choose(w->txtTipoOrcInicial, 1);
+        typeInto(w->txtDataOrc, "30062024");
+        click(w->cmdCalcular);
+        ASSERT_EQ(viewerTexts.size(), 1);
+        EXPECT_TRUE(viewerTexts[0].contains(listed)) << viewerTexts[0].toStdString();
+        EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+        EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
+        EXPECT_DOUBLE_EQ(stored("P", "P2", "002", 1), -1.0);
+    }
+    window.reset();
+    viewerTexts.clear();
+    auto* w = open<frmMovQvCoU>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtCodigoItem, "P2");
+    typeInto(w->txtRevisao, "01");
+    typeInto(w->txtDataOrc, "300624");
+    typeInto(w->txtQuantidade, "1");
+    click(w->cmdCalcular);
+    ASSERT_EQ(viewerTexts.size(), 1);
+    EXPECT_TRUE(viewerTexts[0].contains(listed)) << viewerTexts[0].toStdString();
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
+}
+
 // An item in two sales families of the range is one product: calculated once (its
 // issue told once) and shown under each of its families.
 TEST_F(CalculationWindowsTest, AnItemInTwoSalesFamiliesIsCalculatedOnceAndShownUnderEach) {

@@ -59,6 +59,10 @@ const std::vector<SpoiledRead>& SpoiledReads() {
     static const std::vector<SpoiledRead> reads = {
         {"factor NULL", QStringLiteral("GRLAFCNV.AFCNV_FATOR"),
          [](platform::Database& db) { setFactor(db, QStringLiteral("NULL")); }, mendFactor},
+        // Taken as it stood, it wrote the operations' demand as 0.
+        {"factor negative", QStringLiteral("GRLAFCNV.AFCNV_FATOR"),
+         [](platform::Database& db) { setFactor(db, QStringLiteral("-0.0166666667")); },
+         mendFactor},
         {"factor NaN", QStringLiteral("GRLAFCNV.AFCNV_FATOR"),
          [](platform::Database& db) {
              if (db.isSqlite())
@@ -193,6 +197,7 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
     // The unit factor: the two calculations and the three calculation inquiries.
     EXPECT_GE(driven["factor NULL"], 5);
     EXPECT_GE(driven["factor NaN"], 5);
+    EXPECT_GE(driven["factor negative"], 5);
     if (db().isSqlite()) {
         EXPECT_GE(driven["factor text"], 5);
     }

@@ -481,6 +481,45 @@ TEST_F(BudgetedStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) 
     }
 }
 
+// A line typed in grams whose factor to KG is no factor (NULL) is never costed as 1,
+// read a level at a time or walked to the last level: the query shows no lines and says
+// in the grid's place why, naming the column and the two units; mended, the same query
+// shows the structure typed in KG.
+TEST_F(BudgetedStructureTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfCosted) {
+    keptInKilograms("C");
+    open();
+    std::vector<QStringList> inKilograms;
+    for (const bool walk : {false, true}) {
+        w->chkExplodir->setChecked(walk);
+        query();
+        inKilograms.push_back(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2));
+    }
+    EXPECT_TRUE(inKilograms[0].join('\n').contains("C|01|C|KG|0,250|1|0,750"))
+        << inKilograms[0].join('\n').toStdString();
+    typedInGrams("C");
+    const QString why = QStringLiteral(
+        "Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG");
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "walked" : "a level at a time");
+        w->chkExplodir->setChecked(walk);
+        db().execute(QStringLiteral(
+            "UPDATE GRLAFCNV SET AFCNV_FATOR = NULL WHERE AFCNV_UM_ORIGEM = 'G   '"));
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, why);
+        query();
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({why}));
+        EXPECT_FALSE(w->cmdImprimir->isEnabled());
+        db().execute(QStringLiteral(
+            "UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
+        dialogs->clear();
+        query();
+        EXPECT_TRUE(dialogs->messages().empty());
+        EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2),
+                  inKilograms[walk ? 1 : 0]);
+    }
+}
+
 TEST_F(BudgetedStructureTest, AFullGridStopsTheWalkKeepsItsRowsAndPrintsThemAsIncomplete) {
     open();
     w->chkExplodir->setChecked(true);

@@ -180,6 +180,32 @@ TEST_F(RangeStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) {
     EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2), inKilograms);
 }
 
+// A line typed in grams whose factor to KG is negative is never costed: the query names
+// the column and the two units and shows no line; mended, it shows the structures typed
+// in KG.
+TEST_F(RangeStructureTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfCosted) {
+    keptInKilograms("C");
+    open();
+    query();
+    const QStringList inKilograms = gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2);
+    typedInGrams("C");
+    db().execute(
+        QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = -0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
+    const QString why = QStringLiteral(
+        "Valor negativo (-0,001) na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para "
+        "KG");
+    dialogs->expectMessage(MsgAnswer::Ok, why);
+    query();
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({why}));
+    db().execute(
+        QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
+    dialogs->clear();
+    query();
+    EXPECT_TRUE(dialogs->messages().empty());
+    EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2), inKilograms);
+}
+
 // The walk shows every level; a double-click opens nothing, not even a line the
 // grid's capacity left closed, and tells nothing again.
 TEST_F(RangeStructureTest, ADoubleClickOpensNothing) {

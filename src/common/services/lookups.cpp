@@ -14,6 +14,7 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
+#include "common/services/unit_factor.h"
 #include "platform/database_errors.h"
 #include "platform/database_rows.h"
 #include "platform/dialogs.h"
@@ -215,33 +216,22 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
 }
 
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {
-    return orFallback(1.0,
-                      QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
-                          QStringLiteral(" para ") + toUnit,
-                      [&] {
-                          const RowSet rows =
-                              read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
-                                                  " WHERE AFCNV_UM_ORIGEM = ? "
-                                                  "  AND  AFCNV_UM_DESTINO = ? "),
-                                   {fromUnit, toUnit});
-                          if (rows.isEmpty()) return 1.0;
-                          const QVariant factor = rows.value(0, QStringLiteral("AFCNV_FATOR"));
-                          const QString column = QStringLiteral("GRLAFCNV.AFCNV_FATOR");
-                          const QString where = QStringLiteral("fator de conversão de ") +
-                                                fromUnit + QStringLiteral(" para ") + toUnit;
-                          if (factor.isNull()) throw NoValue(NullNumberText(column, where));
-                          // A text is a number only in full ("NaN" or "abc" is none); one ToNumber
-                          // leaves as it is is read in the regional form.
-                          double n = platform::NumberOfValue(factor);
-                          if (ToNumber(factor).metaType().id() == QMetaType::QString) {
-                              bool ok = false;
-                              const double regional = readRegionalNumber(factor.toString(), &ok);
-                              if (ok) n = regional;
-                          }
-                          if (const auto invalid = InvalidNumber(n, column, where))
-                              throw NoValue(*invalid);
-                          return n;
-                      });
+    return orFallback(
+        1.0,
+        QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
+            QStringLiteral(" para ") + toUnit,
+        [&] {
+            const RowSet rows = read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
+                                                    " WHERE AFCNV_UM_ORIGEM = ? "
+                                                    "  AND  AFCNV_UM_DESTINO = ? "),
+                                     {fromUnit, toUnit});
+            const UnitFactor factor = UnitFactorOf(
+                rows.isEmpty() ? std::nullopt
+                               : std::optional(rows.value(0, QStringLiteral("AFCNV_FATOR"))),
+                fromUnit, toUnit);
+            if (!factor.usable()) throw NoValue(factor.unusable);
+            return factor.value;
+        });
 }
 
 QString UnitMeasurePair() {

@@ -68,8 +68,9 @@ struct ItemDescriptionAndFlag {
 };
 QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList& items);
 
-// The factor that converts a quantity in one unit of measure into another; 1
-// without a conversion row.
+// The factor that converts a quantity in one unit of measure into another, by the
+// rule of common::UnitFactorOf: 1 without a conversion row or at 0; a NULL, a value
+// that is no number or a negative one is a value that is no value (see above).
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit);
 
 // The planning time unit and the rate time unit of the company and default unit,

@@ -1,0 +1,40 @@
+#include "common/services/unit_factor.h"
+
+#include "common/services/read_checks.h"
+#include "common/services/text.h"
+#include "platform/database_rows.h"
+
+namespace common {
+
+QString UnitFactorWhere(const QString& from, const QString& to) {
+    return QStringLiteral("fator de conversão de ") + RightTrimmed(from) +
+           QStringLiteral(" para ") + RightTrimmed(to);
+}
+
+UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
+                        const QString& to) {
+    UnitFactor f;
+    if (!registered) return f;
+    const auto where = [&] { return UnitFactorWhere(from, to); };
+    if (registered->isNull()) {
+        f.unusable = NullNumberText(UnitFactorColumn, where());
+        return f;
+    }
+    // A text is a number only in full ("NaN" or "abc" is none); one ToNumber leaves as
+    // it is is read in the regional form.
+    double n = platform::NumberOfValue(*registered);
+    if (ToNumber(*registered).metaType().id() == QMetaType::QString) {
+        bool ok = false;
+        const double regional = readRegionalNumber(registered->toString(), &ok);
+        if (ok) n = regional;
+    }
+    if (const std::optional<QString> invalid = InvalidNumber(n, UnitFactorColumn, where))
+        f.unusable = *invalid;
+    else if (n < 0.0)
+        f.unusable = NegativeNumberText(n, UnitFactorColumn, where());
+    else if (n != 0.0)
+        f.value = n;
+    return f;
+}
+
+}  // namespace common

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The one rule of a unit conversion factor (GRLAFCNV.AFCNV_FATOR), for every reader of
+// one: the look-up of a pair (common::UnitConversionFactor: the factor of the operation
+// times, the structure editor's conversion) and the engine's structure lines.
+namespace common {
+
+// The column a factor is read from, as the read checks name it.
+inline const QString UnitFactorColumn = QStringLiteral("GRLAFCNV.AFCNV_FATOR");
+
+// "fator de conversão de G para KG": the row of a pair, its units without their right
+// blanks.
+QString UnitFactorWhere(const QString& from, const QString& to);
+
+// A factor that converts a quantity in one unit into another, or why there is none.
+struct UnitFactor {
+    double value = 1.0;
+    // The read checks' text naming the column and the pair ("Valor nulo na coluna
+    // GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG"); empty for a factor.
+    QString unusable;
+    bool usable() const { return unusable.isEmpty(); }
+};
+
+// The factor of the pair from the value registered for it (`registered`, AFCNV_FATOR
+// as read; nullopt without a row). Without a row, and at 0, it is 1. A NULL, a value
+// that is no number (NaN, infinite, a text that does not read as a number) or a negative
+// one is no factor: nothing may be computed from it, and `unusable` names it. A text
+// is read as ToNumber reads it (in the regional form where it leaves it a text).
+UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
+                        const QString& to);
+
+}  // namespace common
