@@ -164,6 +164,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
 
     const QString caption = QStringLiteral("Cálculo do custo de processo");
     setCaption(caption);
+    RefuseWithoutSettings(*this, settings_);
     if (openingRead([this] { LoadInquirySettings(settings_, chkMoeda); })) {
         runAction([this, caption] {
             txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));

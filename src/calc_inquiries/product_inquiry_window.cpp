@@ -26,6 +26,13 @@ void LoadInquirySettings(calculation::CostSettings& settings,
     for (int n = 0; n < 3; ++n) boxes[n]->setText(RightTrimmed(settings.costCurrencies[n]));
 }
 
+void RefuseWithoutSettings(common::ChildWindow& window, const calculation::CostSettings& settings) {
+    window.finalCheck([&window, &settings] {
+        return settings.message.isEmpty() ||
+               window.refuse(nullptr, settings.message, platform::MsgIcon::None);
+    });
+}
+
 ProductInquiryWindow::ProductInquiryWindow(const QString& formName, int functionCode,
                                            QWidget* parent, std::function<void()> afterQuery)
     : ChildWindow(formName, functionCode, parent), refresh_(*this, std::move(afterQuery)) {}
@@ -53,6 +60,7 @@ void ProductInquiryWindow::declareOptionBoxes(std::initializer_list<QCheckBox*> 
 
 void ProductInquiryWindow::openWith(const QString& caption) {
     setCaption(caption);
+    RefuseWithoutSettings(*this, settings_);
     if (!openingRead([this] {
             LoadInquirySettings(settings_, chkMoeda);
             product_ = common::ProductSource{common::ctx().companyCode, settings_.unit};

@@ -59,7 +59,7 @@ CostSettings LoadCostSettings(platform::Database& db, const QString& company,
     const std::optional<std::array<QString, 3>> currencies =
         common::CompanyCostCurrencies(db, s.company, s.unit);
     if (!currencies) {
-        s.message = NoCurrenciesMessage;
+        s.message = common::NoCurrenciesText(s.company, s.unit);
         return s;
     }
     s.costCurrencies = *currencies;

@@ -74,7 +74,8 @@ enum class TimeFactor { Read, Unused };
 
 // The settings of the company and unit: components, currencies and the factor of
 // operation times. Unit and time units come from the session's look-ups, whose failed
-// read fails the load. The messages are returned, not shown: the window shows them.
+// read fails the load, and so does a null cost currency. The messages are returned, not
+// shown: the window shows them (without the currencies, common::NoCurrenciesText).
 CostSettings LoadCostSettings(platform::Database& db, const QString& company,
                               TimeFactor timeFactor = TimeFactor::Read);
 

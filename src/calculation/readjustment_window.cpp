@@ -15,7 +15,6 @@
 #include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_window.h"
-#include "common/services/currency.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -109,18 +108,8 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
         connect(box, &QCheckBox::clicked, this, &frmMovQvRItem::optionClicked);
 
     // ----- Opening: the unit and the company's cost currencies
-    if (openingRead([this] {
-            currenciesComplete_ = common::ReadCostCurrencyOptions(
-                unit_, currencies_, {chkMoeda[0], chkMoeda[1], chkMoeda[2]});
-        })) {
-        if (currenciesComplete_)
-            runAction([this] {
-                setCaption(common::SessionCaption(QStringLiteral("Reajuste de Custos Orçados")));
-            });
-        else
-            platform::showMessage(common::NoCurrenciesMessage, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::None);
-    }
+    common::LoadCostCurrencyOptions(*this, QStringLiteral("Reajuste de Custos Orçados"), unit_,
+                                    currencies_, {chkMoeda[0], chkMoeda[1], chkMoeda[2]});
     if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
     resultColumns(ReadjustmentTable(currencies_, readView<ReadjustmentView>()).columns());
     printOf<ReadjustmentReportParams>(

@@ -40,7 +40,6 @@ class frmMovQvRItem : public common::ChildWindow, public common::ParameterBand {
 
     QString unit_;
     std::array<QString, 3> currencies_;
-    bool currenciesComplete_ = false;  // the cost parameters were there when read
     // The rows the last query showed: the rows "Calcular" readjusts.
     std::vector<StoredBudgetLine> shownLines_;
     bool keepCalculationOff_ = false;

@@ -289,8 +289,7 @@ QString UnitCostText(double value) { return common::FixedNumberText(value, 5); }
 ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company,
                                   const QString& unit, const QString& item) {
     ComponentCosts out;
-    if (const auto currencies = common::CompanyCostCurrencies(db, company, unit))
-        out.currencies = *currencies;
+    out.currencies = common::RequiredCostCurrencies(db, company, unit);
     for (const common::CostComponent& c : common::CompanyCostComponents(db, company, unit)) {
         if (out.rows.size() >= static_cast<size_t>(ElementCount)) break;
         ComponentCostRow row;

@@ -97,11 +97,12 @@ struct ComponentCostRow {
     std::array<QString, 3> values;  // "##,###,##0.00000", or "0" where nothing is computed
 };
 struct ComponentCosts {
-    std::array<QString, 3> currencies;   // as stored; "" without cost parameters
+    std::array<QString, 3> currencies;   // as stored
     std::vector<ComponentCostRow> rows;  // at most eight, in code order
 };
 // The first eight cost components of the company with the item's average unit stock
-// cost of the element each one's code names.
+// cost of the element each one's code names. Without the cost parameters, or with a
+// currency null, the read fails (common::RequiredCostCurrencies).
 ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company,
                                   const QString& unit, const QString& item);
 // "##,###,##0.00000" in the regional form.

@@ -97,7 +97,7 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
                        "Item com custo de orçamento"),
         txtDataOrc, [this] { common::BudgetDateField(*this, txtDataOrc).next(txtQuantidade); },
         common::BudgetQuantityHint);
-    finalCheck([this] { return CostChecks(*this, txtTipoOrcInicial, chkMoeda); });
+    finalCheck([this] { return CostChecks(*this, txtTipoOrcInicial, chkMoeda, settings_); });
 
     common::RequeryOn(*this, {chkEstruturaOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkExplodir});
     field(chkComponente).onEnter([this] { detailClicked(); });

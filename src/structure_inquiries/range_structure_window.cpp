@@ -110,7 +110,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
     // The application range puts the focus back on its initial code.
     rangeTest(txtAplicacaoInicial, txtAplicacaoFinal, common::ApplicationWording.message);
     common::BudgetDateAndQuantityFields(*this, txtDataOrc, txtQuantidade, {cmdConsultar, cmdFim});
-    finalCheck([this] { return CostChecks(*this, txtTipoOrcInicial, chkMoeda); });
+    finalCheck([this] { return CostChecks(*this, txtTipoOrcInicial, chkMoeda, settings_); });
     common::RequeryOn(*this,
                       {chkEstruturaOrc, chkComponente, chkMoeda[0], chkMoeda[1], chkMoeda[2]});
     DeclareRangeInquiryHints(*this);

@@ -121,7 +121,10 @@ std::array<bool, 3> Ticked(const std::array<QCheckBox*, 3>& boxes) {
 }
 
 bool CostChecks(common::FieldHost& window, QComboBox* type,
-                const std::array<QCheckBox*, 3>& currencies) {
+                const std::array<QCheckBox*, 3>& currencies,
+                const std::optional<calculation::CostSettings>& settings) {
+    if (settings && !settings->message.isEmpty())
+        return window.refuse(nullptr, settings->message, platform::MsgIcon::None);
     if (window.budgetType(type) == QLatin1String("C"))
         return window.refuse(type, calculation::QuotationTypeMessage);
     for (QCheckBox* box : currencies)

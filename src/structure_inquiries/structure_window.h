@@ -127,9 +127,12 @@ void ReadCostSettings(const StructureStore* store, std::optional<calculation::Co
 std::array<QString, 3> NameCurrencyBoxes(const calculation::CostSettings& settings,
                                          const std::array<QCheckBox*, 3>& boxes);
 std::array<bool, 3> Ticked(const std::array<QCheckBox*, 3>& boxes);
-// The last checks before a query: a quotation's type refused, a currency ticked.
+// The last checks before a query: the cost settings complete as last read (their
+// message, so that nothing is shown in currencies or components not read), a
+// quotation's type refused, a currency ticked.
 bool CostChecks(common::FieldHost& window, QComboBox* type,
-                const std::array<QCheckBox*, 3>& currencies);
+                const std::array<QCheckBox*, 3>& currencies,
+                const std::optional<calculation::CostSettings>& settings);
 // The colours the costed lines are shown in.
 QLabel* AddCostLegend(common::FormBuilder& form);
 

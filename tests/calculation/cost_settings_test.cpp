@@ -58,7 +58,11 @@ TEST_F(CostSettingsTest, TheEightLowestComponentsAreLoadedAndTheRestCarryNoCost)
 TEST_F(CostSettingsTest, MissingParametersEndTheLoadWithTheirMessage) {
     db().execute(QStringLiteral("DELETE FROM GRLAPCST"));
     CostSettings s = LoadCostSettings(db(), "01");
-    EXPECT_EQ(s.message, NoCurrenciesMessage);
+    // The table and the key looked for are named.
+    EXPECT_EQ(s.message,
+              NoCurrenciesMessage + QStringLiteral("\nNenhum registro na tabela GRLAPCST para a "
+                                                   "empresa 01, unidade %1.")
+                                        .arg(QString(kUnit).trimmed()));
     EXPECT_EQ(s.components[0], QStringLiteral("001"));
     EXPECT_TRUE(s.costCurrencies[0].isEmpty());
 
@@ -66,6 +70,27 @@ TEST_F(CostSettingsTest, MissingParametersEndTheLoadWithTheirMessage) {
     s = LoadCostSettings(db(), "01");
     EXPECT_EQ(s.message, NoComponentsMessage);
     EXPECT_TRUE(s.components[0].isEmpty());
+}
+
+// A currency that is null has no code: the load fails, naming its column and row, and
+// gives no settings with a blank currency.
+TEST_F(CostSettingsTest, ANullCostCurrencyFailsTheLoad) {
+    for (int n = 1; n <= 3; ++n) {
+        const QString column = QStringLiteral("MOEDA_CUSTO%1").arg(n);
+        SCOPED_TRACE(column.toStdString());
+        db().execute(QStringLiteral("UPDATE GRLAPCST SET %1 = NULL").arg(column));
+        QString said;
+        try {
+            LoadCostSettings(db(), "01");
+        } catch (const platform::Failure& f) {
+            said = f.error().description;
+        }
+        EXPECT_EQ(said, QStringLiteral("Valor nulo na coluna GRLAPCST.%1 do parâmetro de "
+                                       "custos da empresa 01, unidade %2")
+                            .arg(column, QString(kUnit).trimmed()));
+        db().execute(QStringLiteral("UPDATE GRLAPCST SET %1 = 'X    '").arg(column));
+        EXPECT_TRUE(LoadCostSettings(db(), "01").message.isEmpty());
+    }
 }
 
 TEST_F(CostSettingsTest, OperationTimesAreConvertedToTheRatesTimeUnit) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
+#include "common/services/currency_converter.h"
 #include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "platform/test_hooks.h"
@@ -21,6 +25,18 @@ QString failureContext(Call&& call) {
         call();
     } catch (const platform::Failure& f) {
         return common::ContextOf(f);
+    }
+    return QStringLiteral("no failure");
+}
+
+// What the box of a routine's failure says, its context last; "no failure" when it
+// answered.
+template <typename Call>
+QString failureText(Call&& call) {
+    try {
+        call();
+    } catch (const platform::Failure& f) {
+        return f.error().description + u'|' + common::ContextOf(f);
     }
     return QStringLiteral("no failure");
 }
@@ -101,7 +117,6 @@ TEST_F(Currency, ConversionGoesThroughTheRatesOfTheDay) {
         {"the other way", "US$  ", "BRL  ", 100, 50},
         {"between two rates", "EUR  ", "US$  ", 70, 40},
         {"equal rates", "ARS  ", "US$  ", 100, 100},
-        {"target rate zero", "ZERO ", "US$  ", 100, 100},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ConvertCurrency(c.target, c.source, c.value, "20240115"), c.expected)
@@ -119,6 +134,83 @@ TEST_F(Currency, SameCodeFilledToFiveReadsNoRate) {
 TEST_F(Currency, AConversionWhoseRateCannotBeReadIsTheCallersFailure) {
     EXPECT_EQ(failureContext([] { ConvertCurrency("BRL  ", "US$  ", 100, "        "); }),
               QStringLiteral("Erro na obtenção da cotação da moeda: BRL  "));
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A rate of the day that is no rate: one unit of a currency is worth something. It is no
+// rate 1, nor a value left unconverted: the conversion fails, naming the column, the
+// currency and the date of the rate, whichever side of it the currency stands on.
+TEST_F(Currency, ARateOfTheDayThatIsNoRateFailsTheConversion) {
+    struct Case {
+        const char* name;
+        const char* valueSql;  // bound when `bound` is set
+        QVariant bound;
+        const char* said;
+        bool sqliteOnly = false;
+        bool postgresOnly = false;
+    };
+    const Case cases[] = {
+        {"null", "NULL", {}, "Valor nulo na coluna GRLACOTA.ACOTA_VALOR_COTA"},
+        {"zero", "0", {}, "Valor zero na coluna GRLACOTA.ACOTA_VALOR_COTA"},
+        {"negative", "-2.5", {}, "Valor negativo (-2,5) na coluna GRLACOTA.ACOTA_VALOR_COTA"},
+        {"text", "?", QStringLiteral("abc"),
+         "Número inválido (texto) na coluna GRLACOTA.ACOTA_VALOR_COTA", true},
+        {"NaN",
+         "CAST('NaN' AS NUMERIC)",
+         {},
+         "Número inválido (NaN) na coluna GRLACOTA.ACOTA_VALOR_COTA",
+         false,
+         true},
+    };
+    const QString where = QStringLiteral(" do registro de cotação de US$ em 20/01/2024|");
+    for (const Case& c : cases) {
+        if ((c.sqliteOnly && !db().isSqlite()) || (c.postgresOnly && db().isSqlite())) continue;
+        SCOPED_TRACE(c.name);
+        // The rate of the 20th, in force from then on; the 10th's stays good.
+        db().execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") +
+                         QString::fromLatin1(c.valueSql) +
+                         QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  ' AND "
+                                        "ACOTA_DATA_COTA = '20240120'"),
+                     c.bound.isValid() ? QVariantList{c.bound} : QVariantList{});
+        const QString said = QString::fromUtf8(c.said) + where;
+        const QString rate = QStringLiteral("Erro na obtenção da cotação da moeda: US$  ");
+        EXPECT_EQ(failureText([] { ExchangeRate(padTo("US$", 5), "20240125"); }), said + rate);
+        EXPECT_EQ(failureText([] { ConvertCurrency("US$  ", "BRL  ", 100, "20240125"); }),
+                  said + rate);
+        EXPECT_EQ(failureText([] { ConvertCurrency("BRL  ", "US$  ", 100, "20240125"); }),
+                  said + rate);
+        const common::CurrencyConverter convert = common::SessionCurrencyConverter();
+        EXPECT_EQ(failureText([&] { convert("EUR  ", "US$  ", 70, "20240125"); }), said + rate);
+        // Before that date the rate in force is a rate: the day's conversion is made.
+        EXPECT_DOUBLE_EQ(ConvertCurrency("BRL  ", "US$  ", 100, "20240115"), 200);
+        EXPECT_DOUBLE_EQ(convert("EUR  ", "US$  ", 70, "20240115"), 40);
+        db().execute(
+            QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = 2.5 WHERE "
+                           "ACOTA_MOEDA_COTA = 'US$  ' AND ACOTA_DATA_COTA = '20240120'"));
+        // Mended, the same conversion is made by the same converter.
+        EXPECT_DOUBLE_EQ(convert("EUR  ", "US$  ", 70, "20240125"), 50);
+    }
+    // A currency whose only rate is 0 fails as the target and as the source alike.
+    EXPECT_EQ(failureText([] { ConvertCurrency("ZERO ", "US$  ", 100, "20240115"); }),
+              QStringLiteral("Valor zero na coluna GRLACOTA.ACOTA_VALOR_COTA do registro de "
+                             "cotação de ZERO em 10/01/2024|Erro na obtenção da cotação da "
+                             "moeda: ZERO "));
+    EXPECT_NE(failureText([] { ConvertCurrency("US$  ", "ZERO ", 100, "20240115"); }),
+              QStringLiteral("no failure"));
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// A conversion whose result is out of range is no value handed back as it was.
+TEST_F(Currency, AConversionOutOfRangeFails) {
+    const double huge = std::numeric_limits<double>::max();
+    const QString said = QStringLiteral("Estouro|Erro na conversão de Moeda: US$   para BRL  ");
+    EXPECT_EQ(failureText([&] { ConvertCurrency("BRL  ", "US$  ", huge, "20240115"); }), said);
+    const common::CurrencyConverter convert = common::SessionCurrencyConverter();
+    EXPECT_EQ(failureText([&] { convert("BRL  ", "US$  ", huge, "20240115"); }), said);
     EXPECT_TRUE(dialogs->messages().empty());
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -439,6 +440,69 @@ TEST_F(AverageCostTest, ADoubleClickOnAnItemOpensItsCostByComponent) {
     // Back on the grid the double-click opened it from.
     EXPECT_EQ(QApplication::focusWidget(), w->grdconsulta);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+// The item's cost by component is shown in the company's cost currencies: without them
+// (the company's row gone, a currency null) a double-click on the item tells the user in
+// one box naming the table and the key, or the column and the row, and no figure is
+// shown; once they are mended the same double-click shows the item's figures.
+TEST_F(AverageCostTest, TheCostByComponentShowsNoFigureWithoutItsCurrencies) {
+    struct Case {
+        const char* name;
+        const char* spoil;
+        const char* mend;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"row missing", "DELETE FROM GRLAPCST",
+         "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3) "
+         "VALUES ('01', '01      ', 'R$   ', 'US$  ', 'EUR  ')",
+         "Informações insuficientes para consulta. Verifique parâmetros de Custos\nNenhum "
+         "registro na tabela GRLAPCST para a empresa 01, unidade 01."},
+        {"currency NULL", "UPDATE GRLAPCST SET MOEDA_CUSTO3 = NULL",
+         "UPDATE GRLAPCST SET MOEDA_CUSTO3 = 'EUR  '",
+         "Valor nulo na coluna GRLAPCST.MOEDA_CUSTO3 do parâmetro de custos da empresa 01, "
+         "unidade 01"},
+    };
+    openWindow();
+    click(w->cmdConsultar);
+    platform::Grid* g = grid();
+    const auto doubleClickA1 = [&] {
+        const QRect a1 = g->visualRect(g->model()->index(3, 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, a1.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, a1.center());
+    };
+    const auto closeDetail = [&] {
+        if (!w->detail()) return;
+        click(w->detail()->cmdFim);
+        QTRY_VERIFY(w->detail() == nullptr);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QString::fromUtf8(c.spoil));
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.said));
+        doubleClickA1();
+        QTRY_VERIFY(!dialogs->messages().empty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join('\n').toStdString();
+        if (frmConQvOrcCMD* d = w->detail()) EXPECT_FALSE(d->grdconsulta->isVisible());
+        closeDetail();
+
+        db().execute(QString::fromUtf8(c.mend));
+        dialogs->clear();
+        doubleClickA1();
+        frmConQvOrcCMD* d = w->detail();
+        ASSERT_NE(d, nullptr);
+        QTRY_VERIFY(d->grdconsulta->isVisible());
+        EXPECT_EQ(d->grdconsulta->textMatrix(0, 2).trimmed(), "R$");
+        EXPECT_EQ(d->grdconsulta->textMatrix(1, 4).trimmed(), "1,00000");
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join('\n').toStdString();
+        closeDetail();
+    }
 }
 
 TEST_F(AverageCostTest, NothingSelectedShowsSemMovimento) {

@@ -44,6 +44,11 @@ struct SpoiledRead {
     std::function<void(platform::Database&)> spoil;
     std::function<void(platform::Database&)> mend;
     bool sqliteOnly = false;
+    // Not read (no row), it is the window's last check before its run, after those of the
+    // fields typed (a run refused for its budget type tells that first), or its run button
+    // is off, having been told as the window opened (a calculation without its settings;
+    // "&Limpar" puts it on again once they are mended).
+    bool refused = false;
 };
 
 // The demo's factor of the operation times: minutes to hours.
@@ -54,6 +59,15 @@ void setFactor(platform::Database& db, const QString& valueSql, const QVariantLi
 }
 
 void mendFactor(platform::Database& db) { setFactor(db, QStringLiteral("0.0166666667")); }
+
+// The demo's second cost currency, the dollar.
+void setSecondCurrency(platform::Database& db, const QString& valueSql) {
+    db.execute(QStringLiteral("UPDATE GRLAPCST SET MOEDA_CUSTO2 = ") + valueSql);
+}
+void spoilSecondCurrency(platform::Database& db) { setSecondCurrency(db, QStringLiteral("NULL")); }
+void mendSecondCurrency(platform::Database& db) {
+    setSecondCurrency(db, QStringLiteral("'US$  '"));
+}
 
 const std::vector<SpoiledRead>& SpoiledReads() {
     static const std::vector<SpoiledRead> reads = {
@@ -84,6 +98,18 @@ const std::vector<SpoiledRead>& SpoiledReads() {
          [](platform::Database& db) {
              db.execute(QStringLiteral("ALTER TABLE GRLAPCST_GONE RENAME TO GRLAPCST"));
          }},
+        // A null currency has no code to caption, read or convert a value in.
+        {"cost currency NULL", QStringLiteral("GRLAPCST.MOEDA_CUSTO2"), spoilSecondCurrency,
+         mendSecondCurrency},
+        // Without the company's row the box names the table and the key it looked for.
+        {"cost settings row missing", QStringLiteral("GRLAPCST para a empresa 01, unidade 01"),
+         [](platform::Database& db) { db.execute(QStringLiteral("DELETE FROM GRLAPCST")); },
+         [](platform::Database& db) {
+             db.execute(QStringLiteral(
+                 "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, "
+                 "MOEDA_CUSTO3) VALUES ('01', '01      ', 'R$   ', 'US$  ', 'EUR  ')"));
+         },
+         false, true},
     };
     return reads;
 }
@@ -144,14 +170,18 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
             ++driven[QString::fromLatin1(read.what)];
             const QStringList before = written();
             dialogs->clear();
+            QPushButton* run = resultButton(w);
+            const bool runOff = read.refused && run && !run->isEnabled();
             frametest::giveAResult(w);
             if (!w) {
                 wrong << name + QStringLiteral(": the window closed");
                 read.mend(db());
                 continue;
             }
-            const QStringList told = dialogs->messageTexts();
-            if (told.isEmpty()) wrong << name + QStringLiteral(": its action told nothing");
+            QStringList told = dialogs->messageTexts();
+            if (read.refused) told = told.filter(read.named, Qt::CaseInsensitive);
+            if (told.isEmpty() && !runOff)
+                wrong << name + QStringLiteral(": its action told nothing");
             for (const QString& box : told)
                 if (!box.contains(read.named, Qt::CaseInsensitive))
                     wrong << name + QStringLiteral(": told ") + box;
@@ -162,6 +192,7 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
             // Mended, the same button gives what the demo's data gives.
             read.mend(db());
             dialogs->clear();
+            if (runOff) testsupport::click(w->cmdLimpar);
             QPushButton* button = resultButton(w);
             if (!button || !button->isEnabled()) {
                 wrong << name + QStringLiteral(": no button on to press again");
@@ -203,6 +234,8 @@ TEST_F(OpeningReads, AnActionNeverWorksWithWhatTheWindowCouldNotReadAndWorksOnce
     }
     // The cost settings: those and every report and comparison on the cost currencies.
     EXPECT_GE(driven["cost settings table missing"], 15);
+    EXPECT_GE(driven["cost currency NULL"], 15);
+    EXPECT_GE(driven["cost settings row missing"], 15);
 }
 
 namespace {
@@ -313,6 +346,10 @@ const std::vector<SpoiledWrite>& SpoiledWrites() {
     static const std::vector<SpoiledWrite> writes = {
         {"frmMovQvTOrcItem", "cost currencies table missing", QStringLiteral("GRLAPCST"),
          currenciesGone.first, currenciesGone.second, fanBudget, budgetUndo},
+        {"frmMovQvTOrcItem", "cost currency NULL", QStringLiteral("GRLAPCST.MOEDA_CUSTO2"),
+         spoilSecondCurrency, mendSecondCurrency, fanBudget, budgetUndo},
+        {"frmMovQvTOrcTaxa", "cost currency NULL", QStringLiteral("GRLAPCST.MOEDA_CUSTO2"),
+         spoilSecondCurrency, mendSecondCurrency, assemblyRates, ratesUndo},
         {"frmMovQvTOrcItem", "cost components table missing", QStringLiteral("GRLACMPC"),
          componentsGone.first, componentsGone.second, fanBudget, budgetUndo},
         {"frmMovQvTOrcTaxa", "cost currencies table missing", QStringLiteral("GRLAPCST"),
@@ -387,6 +424,142 @@ TEST_F(OpeningReads, ARecordWindowsWriteReadsAgainWhatItsWindowReadAsItOpened) {
         closeAllWindows();
         dialogs->clear();
         if (write.undo) db().execute(QString::fromLatin1(write.undo));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+namespace {
+
+// The demo's rates of the dollar, each date's.
+const std::pair<const char*, const char*> DollarRates[] = {
+    {"20240102", "4.8912"}, {"20240603", "5.3127"}, {"20241202", "6.0543"}};
+
+// Every rate of the dollar spoiled one way.
+struct SpoiledRate {
+    const char* what;
+    const char* valueSql;
+    QVariant bound;  // the value bound for "?"
+    bool sqliteOnly = false;
+    bool postgresOnly = false;
+};
+
+const SpoiledRate SpoiledRates[] = {
+    {"rate NULL", "NULL", {}},
+    {"rate 0", "0", {}},
+    {"rate negative", "-4.8912", {}},
+    // SQLite keeps a text in a numeric column as written; PostgreSQL's NUMERIC holds NaN.
+    {"rate text", "?", QStringLiteral("abc"), true},
+    {"rate NaN", "CAST('NaN' AS NUMERIC)", {}, false, true},
+};
+
+void spoilDollarRates(platform::Database& db, const SpoiledRate& rate) {
+    db.execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") +
+                   QString::fromLatin1(rate.valueSql) +
+                   QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  '"),
+               rate.bound.isValid() ? QVariantList{rate.bound} : QVariantList{});
+}
+
+void mendDollarRates(platform::Database& db) {
+    for (const auto& [date, value] : DollarRates)
+        db.execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") +
+                       QString::fromLatin1(value) +
+                       QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  ' AND ACOTA_DATA_COTA = ?"),
+                   {QString::fromLatin1(date)});
+}
+
+}  // namespace
+
+// Every window that converts a value between currencies (a price, an order's value, an
+// index line's fixed amount), over the demo's data with the dollar's rates no rate
+// (null, zero, negative, a text, NaN): the action tells the user in a box naming the
+// rate's column, the currency and the rate's date, shows nothing and writes nothing; a
+// window that reads no dollar rate for the demo's figures shows them as ever. Once the
+// rates are mended, the same button gives what the window gives on the demo's data.
+TEST_F(OpeningReads, NoFigureIsWorkedOutFromARateThatIsNoRate) {
+    QStringList wrong;
+    std::map<QString, QStringList> healthy, healthyTold;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        dialogs->clear();
+        QPointer<common::ChildWindow> w = openFromMenu(registered.formName);
+        if (!w) continue;
+        frametest::giveAResult(w);
+        if (w) healthy[registered.formName] = resultOf(w);
+        healthyTold[registered.formName] = dialogs->messageTexts();
+        closeAllWindows();
+    }
+    const QString named = QStringLiteral(
+        "na coluna GRLACOTA.ACOTA_VALOR_COTA do registro de "
+        "cotação de US$ em ");
+    for (const SpoiledRate& rate : SpoiledRates) {
+        if ((rate.sqliteOnly && !db().isSqlite()) || (rate.postgresOnly && db().isSqlite()))
+            continue;
+        SCOPED_TRACE(rate.what);
+        QStringList driven;
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            const QString form = registered.formName;
+            if (healthy[form].isEmpty()) continue;
+            const QString name =
+                form + QStringLiteral(" (") + QString::fromLatin1(rate.what) + u')';
+            spoilDollarRates(db(), rate);
+            dialogs->clear();
+            QPointer<common::ChildWindow> w = openFromMenu(form);
+            if (!w) {
+                wrong << name + QStringLiteral(": the window closed");
+                mendDollarRates(db());
+                continue;
+            }
+            const QStringList before = written();
+            dialogs->clear();
+            frametest::giveAResult(w);
+            // What the window tells on the demo's data aside (a budget type refused).
+            QStringList told = dialogs->messageTexts();
+            for (const QString& box : healthyTold[form]) told.removeOne(box);
+            // What the window gives opened anew on the mended data (the runs before stored
+            // budgets and readjusted them).
+            const auto anew = [&] {
+                closeAllWindows();
+                mendDollarRates(db());
+                QPointer<common::ChildWindow> again = openFromMenu(form);
+                if (again) frametest::giveAResult(again);
+                const QStringList shown = again ? resultOf(again) : QStringList();
+                closeAllWindows();
+                return shown;
+            };
+            if (told.isEmpty()) {
+                // It reads no rate of the dollar for these figures.
+                const QStringList shown = w ? resultOf(w) : QStringList();
+                if (shown != anew())
+                    wrong << name + QStringLiteral(": shows other figures and told nothing");
+                continue;
+            }
+            driven << form;
+            for (const QString& box : told)
+                if (!box.contains(named)) wrong << name + QStringLiteral(": told ") + box;
+            if (w && !resultOf(w).isEmpty())
+                wrong << name + QStringLiteral(": shows a result: ") + resultOf(w).join(u'/');
+            if (written() != before) wrong << name + QStringLiteral(": wrote");
+
+            // Mended, the same button gives what the window gives on the mended data.
+            mendDollarRates(db());
+            dialogs->clear();
+            QPushButton* button = w ? resultButton(w) : nullptr;
+            if (!button || !button->isEnabled()) {
+                wrong << name + QStringLiteral(": no button on to press again");
+                closeAllWindows();
+                continue;
+            }
+            if (w->cmdLimpar) testsupport::click(w->cmdLimpar);
+            frametest::giveAResult(w);
+            const QStringList mended = w ? resultOf(w) : QStringList();
+            const QStringList toldMended = dialogs->messageTexts();
+            if (mended.isEmpty() || mended != anew())
+                wrong << name + QStringLiteral(" mended: shows ") + mended.join(u'/') +
+                             QStringLiteral(" told ") + toldMended.join(u'/');
+        }
+        // The valued indices (a fixed amount in reais), the prices (the export table's in
+        // dollars) and the orders' values (a line in dollars).
+        for (const char* form : {"frmConQvOrcFV", "frmConQvOrcPM", "frmConQvOrcCP"})
+            EXPECT_TRUE(driven.contains(QString::fromLatin1(form))) << form;
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
@@ -95,27 +96,35 @@ void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
 }
 
 void ReportWindow::loadCurrencyOptions(const std::array<QAbstractButton*, 3>& boxes) {
-    if (!openingRead([this, boxes] {
-            currenciesComplete_ = ReadCostCurrencyOptions(unit_, currencies_, boxes);
-        }))
-        return;
-    if (currenciesComplete_)
-        runAction([this] { setCaption(SessionCaption(title_)); });
-    else
-        platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
-                              platform::MsgIcon::None);
+    LoadCostCurrencyOptions(*this, title_, unit_, currencies_, boxes);
 }
 
-bool ReadCostCurrencyOptions(QString& unit, std::array<QString, 3>& currencies,
+void LoadCostCurrencyOptions(ChildWindow& window, const QString& title, QString& unit,
+                             std::array<QString, 3>& currencies,
                              const std::array<QAbstractButton*, 3>& boxes) {
-    unit = DefaultUnit();
-    const std::optional<std::array<QString, 3>> read =
-        CompanyCostCurrencies(session().db(), ctx().companyCode, unit);
-    if (!read) return false;
-    currencies = *read;
-    for (int n = 0; n < 3; ++n)
-        if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies[n]));
-    return true;
+    // Whether the parameters were there when last read: every action reads them again.
+    auto complete = std::make_shared<bool>(false);
+    const bool read = window.openingRead([&unit, &currencies, boxes, complete] {
+        unit = DefaultUnit();
+        const std::optional<std::array<QString, 3>> codes =
+            CompanyCostCurrencies(session().db(), ctx().companyCode, unit);
+        *complete = codes.has_value();
+        if (!codes) return;
+        currencies = *codes;
+        for (int n = 0; n < 3; ++n)
+            if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies[n]));
+    });
+    // Nothing is shown or worked out in a currency not read.
+    window.finalCheck([&window, &unit, complete] {
+        return *complete || window.refuse(nullptr, NoCurrenciesText(ctx().companyCode, unit),
+                                          platform::MsgIcon::None);
+    });
+    if (!read) return;
+    if (*complete)
+        window.runAction([&window, title] { window.setCaption(SessionCaption(title)); });
+    else
+        platform::showMessage(NoCurrenciesText(ctx().companyCode, unit), platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
 }
 
 }  // namespace common

@@ -29,7 +29,8 @@ class ReportWindow : public ChildWindow {
     ~ReportWindow() override;
 
     const QString& unit() const { return unit_; }
-    // MOEDA_CUSTO1 to MOEDA_CUSTO3 as stored ("" when the parameters are missing).
+    // MOEDA_CUSTO1 to MOEDA_CUSTO3 as stored ("" when the parameters are missing: the
+    // query is refused then).
     const std::array<QString, 3>& currencies() const { return currencies_; }
 
   protected:
@@ -55,9 +56,8 @@ class ReportWindow : public ChildWindow {
     // with who is at work.
     void loadUnit();
     // The unit and the company's cost currencies, an opening read, whose codes become
-    // the captions of the boxes. Without the cost parameters the user is told and the
-    // window keeps its title and blank boxes. A window without boxes passes none
-    // (nullptr).
+    // the captions of the boxes (LoadCostCurrencyOptions). A window without boxes passes
+    // none (nullptr).
     void loadCurrencyOptions(const std::array<QAbstractButton*, 3>& boxes);
     void loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes);
     // A pick list of the company and this window's unit, read when F2 is pressed.
@@ -74,14 +74,18 @@ class ReportWindow : public ChildWindow {
     QString title_;
     QString unit_;
     std::array<QString, 3> currencies_;
-    bool currenciesComplete_ = false;  // the cost parameters were there when read
 };
 
-// What a window on the company's cost currencies reads as it opens: the unit, then the
-// three currencies of the company and that unit, whose codes, right-trimmed, become the
-// captions of the boxes (a box not given: nullptr). Without the cost parameters the
-// currencies stay as they were, and false: the caller tells NoCurrenciesMessage.
-bool ReadCostCurrencyOptions(QString& unit, std::array<QString, 3>& currencies,
+// What a window on the company's cost currencies reads as it opens, an opening read
+// (ChildWindow::openingRead): the unit, then the three currencies of the company and
+// that unit, whose codes, right-trimmed, become the captions of the boxes (a box not
+// given: nullptr), then the caption naming who is at work (`title` with
+// SessionCaption). A null currency fails the read, naming its column and row. Without
+// the cost parameters the window tells NoCurrenciesText as it opens and keeps its title
+// and blank boxes, and its query (its last check, ValidateParams) is refused with that
+// text while they are missing: nothing is shown or worked out in a currency not read.
+void LoadCostCurrencyOptions(ChildWindow& window, const QString& title, QString& unit,
+                             std::array<QString, 3>& currencies,
                              const std::array<QAbstractButton*, 3>& boxes);
 
 }  // namespace common

@@ -3,16 +3,39 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "common/services/errors.h"
 #include "common/services/failure_context.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_errors.h"
 #include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace common {
+
+namespace {
+
+// A value read that is no value: the failure of the action that read it, its text naming
+// the column and the row.
+[[noreturn]] void failNoValue(const QString& text) {
+    throw platform::Failure({platform::InvalidUseOfNull, text, QStringLiteral("custo-orcado"), {}});
+}
+
+// The row of the cost parameters as a message names it.
+QString costSettingsWhere(const QString& company, const QString& unit) {
+    return QStringLiteral("parâmetro de custos da empresa %1, unidade %2")
+        .arg(company.trimmed(), unit.trimmed());
+}
+
+}  // namespace
+
+QString NoCurrenciesText(const QString& company, const QString& unit) {
+    return NoCurrenciesMessage +
+           QStringLiteral("\nNenhum registro na tabela GRLAPCST para a empresa %1, unidade %2.")
+               .arg(company.trimmed(), unit.trimmed());
+}
 
 std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& db,
                                                             const QString& company,
@@ -23,8 +46,20 @@ std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& 
                 {padTo(company, 2), padTo(unit, 8)});
     if (rows.isEmpty()) return std::nullopt;
     std::array<QString, 3> currencies;
-    for (int n = 0; n < 3; ++n) currencies[n] = text(rows.value(0, n));
+    for (int n = 0; n < 3; ++n) {
+        const QVariant code = rows.value(0, n);
+        if (code.isNull())
+            failNoValue(NullNumberText(QStringLiteral("GRLAPCST.MOEDA_CUSTO%1").arg(n + 1),
+                                       costSettingsWhere(company, unit)));
+        currencies[n] = code.toString();
+    }
     return currencies;
+}
+
+std::array<QString, 3> RequiredCostCurrencies(platform::Database& db, const QString& company,
+                                              const QString& unit) {
+    if (auto currencies = CompanyCostCurrencies(db, company, unit)) return *currencies;
+    failNoValue(NoCurrenciesText(company, unit));
 }
 
 namespace {
@@ -50,12 +85,39 @@ bool CurrencyExists(const QString& code) {
     });
 }
 
+namespace {
+
+// The rate read (MAX(ACOTA_VALOR_COTA) of the currency's rate date) as a number of 4
+// decimals above 0, or the failure naming it with the currency and the rate's date.
+double usableRate(const QVariant& rate, const QString& code, const QString& rateDate) {
+    const QString column = QStringLiteral("GRLACOTA.ACOTA_VALOR_COTA");
+    const QString where = QStringLiteral("registro de cotação de %1 em %2")
+                              .arg(code.trimmed(), ShownDate(rateDate.trimmed()));
+    if (rate.isNull()) failNoValue(NullNumberText(column, where));
+    // A text is a number only in full ("abc" is none, never 0), read with "." or in the
+    // regional form.
+    double n = platform::NumberOfValue(rate);
+    if (rate.metaType().id() == QMetaType::QString && platform::IsTextNotANumber(n)) {
+        bool ok = false;
+        const double regional = readRegionalNumber(rate.toString(), &ok);
+        if (ok) n = regional;
+    }
+    if (const auto invalid = InvalidNumber(n, column, where)) failNoValue(*invalid);
+    n = RoundedNumber(n, 4);
+    if (n < 0.0) failNoValue(NegativeNumberText(n, column, where));
+    if (n == 0.0) failNoValue(ZeroNumberText(column, where));
+    return n;
+}
+
+}  // namespace
+
 double ExchangeRate(const QString& code, const QString& date) {
     return InContext(QStringLiteral("Erro na obtenção da cotação da moeda: ") + code, [&] {
         const QString day = dateAsNumber(date);
         const platform::RowSet rows = session().db().read(
             QStringLiteral("SELECT ACOTA_MOEDA_COTA,"
-                           "MAX(ACOTA_VALOR_COTA) AS COTACAO "
+                           "MAX(ACOTA_VALOR_COTA) AS COTACAO, "
+                           "MAX(ACOTA_DATA_COTA) AS DATA_COTA "
                            "FROM GRLACOTA "
                            "WHERE ACOTA_MOEDA_COTA = ? "
                            "AND ACOTA_DATA_COTA IN (SELECT MAX(ACOTA_DATA_COTA) FROM "
@@ -65,9 +127,18 @@ double ExchangeRate(const QString& code, const QString& date) {
                            " ORDER BY ACOTA_MOEDA_COTA "),
             {code, code, day});
         if (rows.isEmpty()) return 1.0;
-        const QVariant rate = rows.value(rows.rowCount() - 1, QStringLiteral("COTACAO"));
-        return rate.isNull() ? 1.0 : ToCurrency(rate);
+        const int last = rows.rowCount() - 1;
+        return usableRate(rows.value(last, QStringLiteral("COTACAO")), code,
+                          rows.text(last, QStringLiteral("DATA_COTA")));
     });
+}
+
+double CheckedConversion(double converted, const QString& targetCode, const QString& sourceCode) {
+    if (std::isfinite(converted)) return converted;
+    throw FailureInContext(
+        platform::ErrorInfo{6, QStringLiteral("Estouro"), QStringLiteral("custo-orcado"), {}},
+        QStringLiteral("Erro na conversão de Moeda: ") + sourceCode + QStringLiteral(" para ") +
+            targetCode);
 }
 
 double ConvertCurrency(const QString& targetCode, const QString& sourceCode, double value,
@@ -75,17 +146,8 @@ double ConvertCurrency(const QString& targetCode, const QString& sourceCode, dou
     if (padTo(targetCode, 5) == padTo(sourceCode, 5)) return value;
     const double targetRate = ExchangeRate(targetCode, date);
     const double sourceRate = ExchangeRate(sourceCode, date);
-    if (!(targetRate > 0) || sourceRate == targetRate) return value;
-    const double converted = value * sourceRate / targetRate;
-    if (!std::isfinite(converted)) {
-        // Out of range: the value stays as it was, as for any failed conversion.
-        Reporter().error(
-            platform::ErrorInfo{6, QStringLiteral("Estouro"), QStringLiteral("custo-orcado"), {}},
-            QStringLiteral("Erro na conversão de Moeda: ") + sourceCode + QStringLiteral(" para ") +
-                targetCode);
-        return value;
-    }
-    return converted;
+    if (sourceRate == targetRate) return value;
+    return CheckedConversion(value * sourceRate / targetRate, targetCode, sourceCode);
 }
 
 }  // namespace common

@@ -18,7 +18,7 @@ CurrencyConverter SessionCurrencyConverter() {
             auto found = known->constFind(key);
             if (found == known->cend())
                 found = known->insert(key, ConvertCurrency(target, source, 1.0, date));
-            return value * *found;
+            return CheckedConversion(value * *found, target, source);
         };
 }
 

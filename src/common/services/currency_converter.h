@@ -11,7 +11,8 @@ using CurrencyConverter = std::function<double(const QString& target, const QStr
 
 // ConvertCurrency of the session, each pair of currencies and date read once per
 // converter: a grid converts the same few pairs on many rows. The value is unchanged
-// when the codes are the same (padded to 5).
+// when the codes are the same (padded to 5). A rate that is no rate, and a conversion
+// out of range, fail as they do there, and nothing of the pair is kept.
 CurrencyConverter SessionCurrencyConverter();
 
 }  // namespace common

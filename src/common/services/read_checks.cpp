@@ -23,6 +23,10 @@ QString NullNumberText(const QString& column, const QString& where) {
     return QStringLiteral("Valor nulo na coluna %1 do %2").arg(column, where);
 }
 
+QString ZeroNumberText(const QString& column, const QString& where) {
+    return QStringLiteral("Valor zero na coluna %1 do %2").arg(column, where);
+}
+
 NoFigureRead::NoFigureRead(const QString& text)
     : Failure({platform::InvalidUseOfNull, text, QStringLiteral("custo-orcado"), {}}) {}
 

@@ -24,6 +24,8 @@ QString InvalidNumberText(double value, const QString& column, const QString& wh
 QString NegativeNumberText(double value, const QString& column, const QString& where);
 // "Valor nulo na coluna <column> do <where>".
 QString NullNumberText(const QString& column, const QString& where);
+// "Valor zero na coluna <column> do <where>": for a value that must be above 0.
+QString ZeroNumberText(const QString& column, const QString& where);
 // "item <code>", the code trimmed: how a row names its item.
 QString ItemWhere(const QString& item);
 

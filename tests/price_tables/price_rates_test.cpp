@@ -1,0 +1,201 @@
+// An exchange rate of the day that is no rate (null, zero, negative, a text, NaN), met by
+// the valued price indices (frmConQvOrcFV), the generation of a price table
+// (frmMovQvTabPM) and its creation (frmMovQvTabPMC): one box naming the rate's column,
+// currency and date, and no price shown or stored; once the rate is mended, the same
+// button gives what the untouched rates give.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+#include "platform/database.h"
+#include "platform/grid.h"
+#include "price_fixture.h"
+#include "price_tables/price_creation_window.h"
+#include "price_tables/price_generation_window.h"
+#include "price_tables/price_index_window.h"
+#include "support/window_driver.h"
+
+using platform::MsgAnswer;
+using price_tables::frmConQvOrcFV;
+using price_tables::frmMovQvTabPM;
+using price_tables::frmMovQvTabPMC;
+using testsupport::click;
+using testsupport::tick;
+using testsupport::typeInto;
+
+namespace {
+
+// The dollar's rate of 01/01/2024, in force for the budgets of January, spoiled one way.
+struct BadRate {
+    const char* name;
+    const char* valueSql;
+    QVariant bound;  // the value bound for "?"
+    const char* said;
+    bool sqliteOnly = false;
+    bool postgresOnly = false;
+};
+
+const BadRate BadRates[] = {
+    {"null", "NULL", {}, "Valor nulo na coluna GRLACOTA.ACOTA_VALOR_COTA"},
+    {"zero", "0", {}, "Valor zero na coluna GRLACOTA.ACOTA_VALOR_COTA"},
+    {"negative", "-5", {}, "Valor negativo (-5) na coluna GRLACOTA.ACOTA_VALOR_COTA"},
+    // SQLite keeps a text in a numeric column as written; PostgreSQL's NUMERIC holds NaN.
+    {"text", "?", QStringLiteral("cinco"),
+     "Número inválido (texto) na coluna GRLACOTA.ACOTA_VALOR_COTA", true},
+    {"NaN",
+     "CAST('NaN' AS NUMERIC)",
+     {},
+     "Número inválido (NaN) na coluna GRLACOTA.ACOTA_VALOR_COTA",
+     false,
+     true},
+};
+
+// What the one box names besides the column: the currency and the date of the rate.
+const QString RateNamed = QStringLiteral(" do registro de cotação de US$ em 01/01/2024");
+
+class PriceRatesTest : public pricetest::PriceFixture {
+  protected:
+    void SetUp() override {
+        PriceFixture::SetUp();
+        dialogs->acceptAllMessages();
+        // The same budgets of the valued indices' first type and the generation's.
+        for (const char* type : {"M", "C"}) {
+            unitBudget(type, "P1", "01", "20240115", 100, 20, 10);
+            unitBudget(type, "P2", "01", "20240110", 50, 10, 5);
+        }
+    }
+    bool applies(const BadRate& r) {
+        return !(r.sqliteOnly && !db().isSqlite()) && !(r.postgresOnly && db().isSqlite());
+    }
+    void setRate(const QString& valueSql, const QVariantList& values = {}) {
+        db().execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") + valueSql +
+                         QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  ' "
+                                        "AND ACOTA_DATA_COTA = '20240101'"),
+                     values);
+    }
+    void spoil(const BadRate& r) {
+        setRate(QString::fromLatin1(r.valueSql),
+                r.bound.isValid() ? QVariantList{r.bound} : QVariantList{});
+    }
+    void mend() { setRate(QStringLiteral("5")); }
+
+    // The one box told, naming the rate; a failure recorded otherwise.
+    void expectOneBoxNamingTheRate(const BadRate& r) {
+        const QStringList told = dialogs->messageTexts();
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.front().contains(QString::fromUtf8(r.said) + RateNamed))
+            << told.front().toStdString();
+        dialogs->clear();
+    }
+    // No result on screen: the grid hidden, nothing to print.
+    void expectNoResult() {
+        EXPECT_FALSE(window->grdconsulta->isVisible());
+        EXPECT_FALSE(window->cmdImprimir->isEnabled());
+    }
+};
+
+// The valued indices in every currency: the 8 reais of freight in dollars at the rate of
+// each budget's date.
+TEST_F(PriceRatesTest, TheValuedIndicesShowNoPriceFromARateThatIsNoRate) {
+    const auto query = [this] {
+        auto* w = static_cast<frmConQvOrcFV*>(window.get());
+        typeInto(w->txtTabPreco, "TB1");
+        choose(w->txtTipoOrcInicial, 0);
+        click(w->cmdConsultar);
+    };
+    open<frmConQvOrcFV>();
+    query();
+    const QStringList untouched = gridRows();
+    ASSERT_TRUE(untouched.join(u'\n').contains("|R$|Frete|0,00|8,00||||8,00|123,00||1,60|24,60"))
+        << untouched.join(u'\n').toStdString();
+    for (const BadRate& r : BadRates) {
+        if (!applies(r)) continue;
+        SCOPED_TRACE(r.name);
+        auto* w = open<frmConQvOrcFV>();
+        spoil(r);
+        dialogs->clear();
+        query();
+        expectOneBoxNamingTheRate(r);
+        expectNoResult();
+        mend();
+        click(w->cmdConsultar);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(gridRows(), untouched);
+    }
+}
+
+// The generation in dollars: the freight converted into dollars at each budget's date.
+TEST_F(PriceRatesTest, TheGenerationShowsNoPriceFromARateThatIsNoRate) {
+    const auto query = [this] {
+        auto* w = static_cast<frmMovQvTabPM*>(window.get());
+        typeInto(w->txtTabPreco, "TB1");
+        choose(w->txtTipoOrcInicial, 0);
+        tick(w->optMoeda[1]);
+        click(w->cmdConsultar);
+    };
+    open<frmMovQvTabPM>();
+    query();
+    const QStringList untouched = gridRows();
+    ASSERT_EQ(untouched.value(1),
+              "|P1|01|Item P1|15/01/2024|2,000|20,00|4,60|24,60|24,60|20240115");
+    for (const BadRate& r : BadRates) {
+        if (!applies(r)) continue;
+        SCOPED_TRACE(r.name);
+        auto* w = open<frmMovQvTabPM>();
+        spoil(r);
+        dialogs->clear();
+        query();
+        expectOneBoxNamingTheRate(r);
+        expectNoResult();
+        // No price to create a table from.
+        EXPECT_FALSE(w->cmdCalcular->isEnabled());
+        mend();
+        click(w->cmdConsultar);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(gridRows(), untouched);
+        EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    }
+}
+
+// The creation of a table in dollars from prices in reais: each price converted at its
+// budget date's rate. Spoiled after the generation, the rate stores nothing.
+TEST_F(PriceRatesTest, TheCreationStoresNoPriceFromARateThatIsNoRate) {
+    for (const BadRate& r : BadRates) {
+        if (!applies(r)) continue;
+        SCOPED_TRACE(r.name);
+        db().execute(QStringLiteral("DELETE FROM VNDATITM"));
+        auto* w = open<frmMovQvTabPM>();
+        typeInto(w->txtTabPreco, "TB1");
+        choose(w->txtTipoOrcInicial, 0);
+        click(w->cmdConsultar);
+        click(w->cmdCalcular);
+        frmMovQvTabPMC* d = w->creation();
+        ASSERT_NE(d, nullptr);
+        typeInto(d->txtMoeda, "US$");
+        typeInto(d->txtInicial, "01012025");
+        typeInto(d->txtFinal, "31122025");
+        spoil(r);
+        dialogs->clear();
+        click(d->cmdIncluir);
+        expectOneBoxNamingTheRate(r);
+        EXPECT_TRUE(priceList("TB1").isEmpty()) << priceList("TB1").join(u'\n').toStdString();
+        mend();
+        dialogs->expectMessage(MsgAnswer::Ok, "2 registros incluídos.");
+        click(d->cmdIncluir);
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(priceList("TB1"), (QStringList{
+                                        "P1|20250101|20251231|US$|24.60",
+                                        "P2|20250101|20251231|US$|13.10",
+                                    }));
+        click(d->cmdFim);
+    }
+}
+
+}  // namespace
