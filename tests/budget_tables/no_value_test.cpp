@@ -96,7 +96,8 @@ class NoValue : public testsupport::DatabaseTest, public ::testing::WithParamInt
         QStringList out;
         for (const QVariantList& row : rows.rows()) {
             QStringList cells;
-            for (const QVariant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            for (const QVariant& v : row)
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
             out << cells.join(u'|');
         }
         out.sort();
@@ -192,7 +193,8 @@ TEST_P(NoValue, ARecordHoldingOneIsNotShownAndNamesIt) {
             r.read(db());
             ADD_FAILURE() << "shown";
         } catch (const common::NoFigureRead& f) {
-            EXPECT_TRUE(names(f.error().description, r.spoiled)) << f.error().description.toStdString();
+            EXPECT_TRUE(names(f.error().description, r.spoiled))
+                << f.error().description.toStdString();
         }
         mend();
         EXPECT_NO_THROW(r.read(db()));
@@ -244,10 +246,9 @@ const std::vector<WholeCopy>& WholeCopies() {
          {"PercFamPV", "PERCPRECO", "LINHA = '02'", "índice 02 da família VENT"},
          "PercFamPV",
          [](platform::Database& db) {
-             CopyPricePercentages(db, QStringLiteral("01"), QStringLiteral("01      "),
-                                  QStringLiteral("ADMIN"),
-                                  {QStringLiteral("VENT"), QStringLiteral(""),
-                                   QStringLiteral("ZZZZZZZZZZ")});
+             CopyPricePercentages(
+                 db, QStringLiteral("01"), QStringLiteral("01      "), QStringLiteral("ADMIN"),
+                 {QStringLiteral("VENT"), QStringLiteral(""), QStringLiteral("ZZZZZZZZZZ")});
          }},
     };
     return copies;
@@ -264,7 +265,8 @@ TEST_P(NoValue, ACopyFromOneStoresNothing) {
             c.copy(db());
             ADD_FAILURE() << "copied";
         } catch (const common::NoFigureRead& f) {
-            EXPECT_TRUE(names(f.error().description, c.spoiled)) << f.error().description.toStdString();
+            EXPECT_TRUE(names(f.error().description, c.spoiled))
+                << f.error().description.toStdString();
         }
         EXPECT_EQ(stored(c.target), before);
         // Mended, the copy writes.
@@ -303,8 +305,9 @@ TEST_P(NoValue, ACostModuleRateThatIsNoneStoresNoRate) {
 // The engineering structure and sheet copied: the line holding it is left out and named,
 // the others are copied.
 TEST_P(NoValue, AnEngineeringLineHoldingOneIsLeftOutAndNamed) {
-    db().execute(QStringLiteral("DELETE FROM EstruturaOrc WHERE Produto = 'VENT-100        ' "
-                                "AND RevProd = '02'"));
+    db().execute(
+        QStringLiteral("DELETE FROM EstruturaOrc WHERE Produto = 'VENT-100        ' "
+                       "AND RevProd = '02'"));
     const Spoiled line{"ENGAESTE", "AESTE_QNT_UTIL",
                        "AESTE_COD_PRODUTO = 'VENT-100        ' AND AESTE_REV_PRODUTO = '02' "
                        "AND AESTE_SEQUENCIA = '003'",
@@ -312,7 +315,8 @@ TEST_P(NoValue, AnEngineeringLineHoldingOneIsLeftOutAndNamed) {
     spoil(line);
     const StructureCopyResult structure = CopyEngineeringStructure(
         db(), company, unit, {QStringLiteral("VENT-100"), QStringLiteral("02")});
-    EXPECT_TRUE(structure.message.contains(common::LeftOutHeading)) << structure.message.toStdString();
+    EXPECT_TRUE(structure.message.contains(common::LeftOutHeading))
+        << structure.message.toStdString();
     EXPECT_TRUE(names(structure.message, line)) << structure.message.toStdString();
     EXPECT_EQ(structure.inserted, 3);
     EXPECT_TRUE(db().read(QStringLiteral("SELECT * FROM EstruturaOrc WHERE Produto = "

@@ -93,15 +93,17 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
 }
 
 // The demo's rows a case spoils.
-#define VENT100_JUNE_BUDGET                                                         \
+#define VENT100_JUNE_BUDGET                                                               \
     "AORCA_TIPO = 'P' AND AORCA_COD_ITEM = 'VENT-100        ' AND AORCA_REV_ITEM = '02' " \
     "AND AORCA_COMPONENTE = '001'"
 #define SCREW_STANDARD_COST "AORCA_TIPO = 'P' AND AORCA_COD_ITEM = 'PARAF-M4        '"
-#define ASSEMBLY_RATE \
-    "ATAXA_SUBCENTRO = 'MONTAGEM       ' AND ATAXA_DATA_INICIO = '20240101' AND ATAXA_COMPONENTE = '002'"
+#define ASSEMBLY_RATE                                                                              \
+    "ATAXA_SUBCENTRO = 'MONTAGEM       ' AND ATAXA_DATA_INICIO = '20240101' AND ATAXA_COMPONENTE " \
+    "= '002'"
 #define FAN_SCREWS "Produto = 'VENT-100        ' AND RevProd = '02' AND Sequencia = '003'"
-#define FAN_ENGINEERING_SCREWS \
-    "AESTE_COD_PRODUTO = 'VENT-100        ' AND AESTE_REV_PRODUTO = '02' AND AESTE_SEQUENCIA = '003'"
+#define FAN_ENGINEERING_SCREWS                                                                   \
+    "AESTE_COD_PRODUTO = 'VENT-100        ' AND AESTE_REV_PRODUTO = '02' AND AESTE_SEQUENCIA = " \
+    "'003'"
 #define FAN_ASSEMBLY "CodigoItem = 'VENT-100        ' AND RevItem = '02' AND Operacao = '00010'"
 #define BLADE_ENGINEERING_MOULDING "AFOSC_COD_ITEM = 'HELICE-30       '"
 #define MOTOR_ISSUED_TO_ORDER "ATRNS_COD_ITEM = 'MOTOR-01        ' AND ATRNS_DOCUMENTO = 'RQ'"
@@ -117,89 +119,188 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
 #define CAPACITOR_PLANNING "APEST_COD_ITEM = 'CAPAC-2UF       '"
 
 // The windows' options under which they read another source.
-#define PRODUCTION_ORDERS {"frmConQvOrcCs", "OptTipoOper(0)"}
-#define ENGINEERING_STRUCTURE {"frmConQvEst", "chkEstruturaOrc"}
-#define ENGINEERING_SHEET {"frmConQvFop", "chkFolhaOrc"}
+#define PRODUCTION_ORDERS \
+    { "frmConQvOrcCs", "OptTipoOper(0)" }
+#define ENGINEERING_STRUCTURE \
+    { "frmConQvEst", "chkEstruturaOrc" }
+#define ENGINEERING_SHEET \
+    { "frmConQvFop", "chkFolhaOrc" }
 
 // Who reads a budget of the fans as a figure, and what each gives.
-#define BUDGET_READERS                                                                        \
-    {Gives::LeftOut, {"frmConQvTOrcItem", "frmConQvOrcFV", "frmMovQvRItem"}},                \
-        {Gives::Failure,                                                                      \
-         {"frmConQvOrcAP", "frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvCoC", "frmConQvCoF", \
-          "frmConQvOrcCF", "frmConQvOrcCP"}}
+#define BUDGET_READERS                                                                          \
+    {Gives::LeftOut, {"frmConQvTOrcItem", "frmConQvOrcFV", "frmMovQvRItem"}}, {                 \
+        Gives::Failure, {                                                                       \
+            "frmConQvOrcAP", "frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvCoC", "frmConQvCoF", \
+                "frmConQvOrcCF", "frmConQvOrcCP"                                                \
+        }                                                                                       \
+    }
 // Who reads a purchased item's standard cost, and what each gives.
-#define STANDARD_COST_READERS                                          \
-    {Gives::Stopped, {"frmMovQvCor", "frmMovQvCoU"}},                  \
-        {Gives::Failure, {"frmConQvCor", "frmConQvCoC", "frmConQvCoF"}}, \
-        {Gives::LeftOut, {"frmConQvOrcCC"}}
+#define STANDARD_COST_READERS                                              \
+    {Gives::Stopped, {"frmMovQvCor", "frmMovQvCoU"}},                      \
+        {Gives::Failure, {"frmConQvCor", "frmConQvCoC", "frmConQvCoF"}}, { \
+        Gives::LeftOut, { "frmConQvOrcCC" }                                \
+    }
 // The calculation's numbers costed as they stand: a NULL as 0, named.
-#define COSTED_AS_ZERO(...) {Gives::Default, {__VA_ARGS__}, "0", true}
+#define COSTED_AS_ZERO(...) \
+    { Gives::Default, {__VA_ARGS__}, "0", true }
 #define RUNS "frmMovQvCor", "frmMovQvCoU"
 #define COST_INQUIRIES "frmConQvCor", "frmConQvCPro", "frmConQvCPre"
 
 const std::vector<FigureRead>& TheReads() {
     static const std::vector<FigureRead> reads = {
         // The budgets.
-        {"BudgetValueNull", "ORCAORCA", "AORCA_VALOR_UNI_01", VENT100_JUNE_BUDGET, Bad::Null,
-         {"item VENT-100", "componente 001"}, {BUDGET_READERS}},
-        {"BudgetValueNoNumber", "ORCAORCA", "AORCA_VALOR_UNI_01", VENT100_JUNE_BUDGET,
-         Bad::NoNumber, {"item VENT-100", "componente 001"}, {BUDGET_READERS}},
-        {"BudgetQuantityNull", "ORCAORCA", "AORCA_QTD_ORCADA", VENT100_JUNE_BUDGET, Bad::Null,
-         {"item VENT-100", "componente 001"}, {BUDGET_READERS}},
-        {"BudgetQuantityNoNumber", "ORCAORCA", "AORCA_QTD_ORCADA", VENT100_JUNE_BUDGET,
-         Bad::NoNumber, {"item VENT-100", "componente 001"}, {BUDGET_READERS}},
-        {"StandardCostNull", "ORCAORCA", "AORCA_VALOR_UNI_01", SCREW_STANDARD_COST, Bad::Null,
-         {"item PARAF-M4"}, {STANDARD_COST_READERS}},
-        {"StandardCostNoNumber", "ORCAORCA", "AORCA_VALOR_UNI_01", SCREW_STANDARD_COST,
-         Bad::NoNumber, {"item PARAF-M4"}, {STANDARD_COST_READERS}},
-        {"StandardQuantityNull", "ORCAORCA", "AORCA_QTD_ORCADA", SCREW_STANDARD_COST, Bad::Null,
-         {"item PARAF-M4"}, {STANDARD_COST_READERS}},
+        {"BudgetValueNull",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         VENT100_JUNE_BUDGET,
+         Bad::Null,
+         {"item VENT-100", "componente 001"},
+         {BUDGET_READERS}},
+        {"BudgetValueNoNumber",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         VENT100_JUNE_BUDGET,
+         Bad::NoNumber,
+         {"item VENT-100", "componente 001"},
+         {BUDGET_READERS}},
+        {"BudgetQuantityNull",
+         "ORCAORCA",
+         "AORCA_QTD_ORCADA",
+         VENT100_JUNE_BUDGET,
+         Bad::Null,
+         {"item VENT-100", "componente 001"},
+         {BUDGET_READERS}},
+        {"BudgetQuantityNoNumber",
+         "ORCAORCA",
+         "AORCA_QTD_ORCADA",
+         VENT100_JUNE_BUDGET,
+         Bad::NoNumber,
+         {"item VENT-100", "componente 001"},
+         {BUDGET_READERS}},
+        {"StandardCostNull",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         SCREW_STANDARD_COST,
+         Bad::Null,
+         {"item PARAF-M4"},
+         {STANDARD_COST_READERS}},
+        {"StandardCostNoNumber",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         SCREW_STANDARD_COST,
+         Bad::NoNumber,
+         {"item PARAF-M4"},
+         {STANDARD_COST_READERS}},
+        {"StandardQuantityNull",
+         "ORCAORCA",
+         "AORCA_QTD_ORCADA",
+         SCREW_STANDARD_COST,
+         Bad::Null,
+         {"item PARAF-M4"},
+         {STANDARD_COST_READERS}},
         // The rates of the sub-centres.
-        {"RateNull", "ORCATAXA", "ATAXA_VALOR_01", ASSEMBLY_RATE, Bad::Null, {"MONTAGEM"},
+        {"RateNull",
+         "ORCATAXA",
+         "ATAXA_VALOR_01",
+         ASSEMBLY_RATE,
+         Bad::Null,
+         {"MONTAGEM"},
          {COSTED_AS_ZERO(RUNS, COST_INQUIRIES), {Gives::Failure, {"frmConQvTOrcTaxa"}}}},
-        {"RateNoNumber", "ORCATAXA", "ATAXA_VALOR_01", ASSEMBLY_RATE, Bad::NoNumber, {"MONTAGEM"},
+        {"RateNoNumber",
+         "ORCATAXA",
+         "ATAXA_VALOR_01",
+         ASSEMBLY_RATE,
+         Bad::NoNumber,
+         {"MONTAGEM"},
          {{Gives::Stopped, {RUNS}},
           {Gives::Failure, {"frmConQvCor", "frmConQvCPre", "frmConQvTOrcTaxa"}},
           {Gives::LeftOut, {"frmConQvCPro"}}}},
         // The structures and operation sheets.
-        {"StructureQuantityNull", "EstruturaOrc", "Quantidade", FAN_SCREWS, Bad::Null,
+        {"StructureQuantityNull",
+         "EstruturaOrc",
+         "Quantidade",
+         FAN_SCREWS,
+         Bad::Null,
          {"item VENT-100"},
          {COSTED_AS_ZERO(RUNS, "frmConQvCor", "frmConQvCPre"),
           {Gives::Default, {"frmConQvEst", "frmConQvCoC", "frmConQvCoF"}, "0"}}},
-        {"StructureQuantityNoNumber", "EstruturaOrc", "Quantidade", FAN_SCREWS, Bad::NoNumber,
+        {"StructureQuantityNoNumber",
+         "EstruturaOrc",
+         "Quantidade",
+         FAN_SCREWS,
+         Bad::NoNumber,
          {"item VENT-100"},
          {{Gives::Stopped, {RUNS}},
           {Gives::Failure,
            {"frmConQvCor", "frmConQvCPre", "frmConQvEst", "frmConQvCoC", "frmConQvCoF"}}}},
-        {"EngineeringQuantityNull", "ENGAESTE", "AESTE_QNT_UTIL", FAN_ENGINEERING_SCREWS,
-         Bad::Null, {"item VENT-100"}, {{Gives::Default, {"frmConQvEst"}, "0"}},
+        {"EngineeringQuantityNull",
+         "ENGAESTE",
+         "AESTE_QNT_UTIL",
+         FAN_ENGINEERING_SCREWS,
+         Bad::Null,
+         {"item VENT-100"},
+         {{Gives::Default, {"frmConQvEst"}, "0"}},
          {ENGINEERING_STRUCTURE}},
-        {"EngineeringQuantityNoNumber", "ENGAESTE", "AESTE_QNT_UTIL", FAN_ENGINEERING_SCREWS,
-         Bad::NoNumber, {"item VENT-100"}, {{Gives::Failure, {"frmConQvEst"}}},
+        {"EngineeringQuantityNoNumber",
+         "ENGAESTE",
+         "AESTE_QNT_UTIL",
+         FAN_ENGINEERING_SCREWS,
+         Bad::NoNumber,
+         {"item VENT-100"},
+         {{Gives::Failure, {"frmConQvEst"}}},
          {ENGINEERING_STRUCTURE}},
-        {"SheetRunTimeNull", "FolhaOperOrc", "Execucao", FAN_ASSEMBLY, Bad::Null,
+        {"SheetRunTimeNull",
+         "FolhaOperOrc",
+         "Execucao",
+         FAN_ASSEMBLY,
+         Bad::Null,
          {"item VENT-100"},
          {{Gives::Default, {RUNS, COST_INQUIRIES}, "Execucao = 0, Preparacao = 0", true},
           {Gives::Failure, {"frmConQvFop"}}}},
-        {"SheetRunTimeNoNumber", "FolhaOperOrc", "Execucao", FAN_ASSEMBLY, Bad::NoNumber,
+        {"SheetRunTimeNoNumber",
+         "FolhaOperOrc",
+         "Execucao",
+         FAN_ASSEMBLY,
+         Bad::NoNumber,
          {"item VENT-100"},
          {{Gives::Stopped, {RUNS}},
           {Gives::Failure, {"frmConQvCor", "frmConQvCPre", "frmConQvFop"}},
           {Gives::LeftOut, {"frmConQvCPro"}}}},
-        {"SheetBatchNull", "FolhaOperOrc", "LoteProducao", FAN_ASSEMBLY, Bad::Null,
+        {"SheetBatchNull",
+         "FolhaOperOrc",
+         "LoteProducao",
+         FAN_ASSEMBLY,
+         Bad::Null,
          {"item VENT-100"},
-         {{Gives::Default, {RUNS, COST_INQUIRIES},
-           "LoteProducao = 1, Execucao = 0, Preparacao = 0", true},
+         {{Gives::Default,
+           {RUNS, COST_INQUIRIES},
+           "LoteProducao = 1, Execucao = 0, Preparacao = 0",
+           true},
           {Gives::Failure, {"frmConQvFop"}}}},
-        {"SheetSetUpNoNumber", "FolhaOperOrc", "Preparacao", FAN_ASSEMBLY, Bad::NoNumber,
+        {"SheetSetUpNoNumber",
+         "FolhaOperOrc",
+         "Preparacao",
+         FAN_ASSEMBLY,
+         Bad::NoNumber,
          {"item VENT-100"},
          {{Gives::Stopped, {RUNS}},
           {Gives::Failure, {"frmConQvCor", "frmConQvCPre", "frmConQvFop"}},
           {Gives::LeftOut, {"frmConQvCPro"}}}},
-        {"EngineeringRunTimeNull", "ENGAFOSC", "AFOSC_EXECUCAO", BLADE_ENGINEERING_MOULDING,
-         Bad::Null, {"item HELICE-30"}, {{Gives::Failure, {"frmConQvFop"}}}, {ENGINEERING_SHEET}},
-        {"EngineeringRunTimeNoNumber", "ENGAFOSC", "AFOSC_EXECUCAO", BLADE_ENGINEERING_MOULDING,
-         Bad::NoNumber, {"item HELICE-30"}, {{Gives::Failure, {"frmConQvFop"}}},
+        {"EngineeringRunTimeNull",
+         "ENGAFOSC",
+         "AFOSC_EXECUCAO",
+         BLADE_ENGINEERING_MOULDING,
+         Bad::Null,
+         {"item HELICE-30"},
+         {{Gives::Failure, {"frmConQvFop"}}},
+         {ENGINEERING_SHEET}},
+        {"EngineeringRunTimeNoNumber",
+         "ENGAFOSC",
+         "AFOSC_EXECUCAO",
+         BLADE_ENGINEERING_MOULDING,
+         Bad::NoNumber,
+         {"item HELICE-30"},
+         {{Gives::Failure, {"frmConQvFop"}}},
          {ENGINEERING_SHEET}},
         // The price build-up's index lines: the valued indices and the generation leave
         // the item's prices out; the percentages' inquiry fails.
@@ -267,75 +368,220 @@ const std::vector<FigureRead>& TheReads() {
          {{Gives::Failure, {"frmConQvOrcAP", "frmConQvTOrcApl"}}}},
         // The stock moves: a quantity must be there; a value left NULL is one the suite
         // did not value, summed as 0; a sign other than "-" counts as stored.
-        {"IssueQuantityNull", "ADMATRNS", "ATRNS_QTD_ESTOQUE", MOTOR_ISSUED_TO_ORDER, Bad::Null,
+        {"IssueQuantityNull",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::Null,
          {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM"}},
           {Gives::LeftOut, {"frmConQvOrcCC"}}}},
-        {"IssueQuantityNoNumber", "ADMATRNS", "ATRNS_QTD_ESTOQUE", MOTOR_ISSUED_TO_ORDER,
-         Bad::NoNumber, {"MOTOR-01"},
+        {"IssueQuantityNoNumber",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::NoNumber,
+         {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM"}},
           {Gives::LeftOut, {"frmConQvOrcCC"}}}},
-        {"IssueValueNull", "ADMATRNS", "ATRNS_VALOR_MAP_01", MOTOR_ISSUED_TO_ORDER, Bad::Null,
-         {"MOTOR-01"}, {{Gives::Default, {"frmConQvOrcCM", "frmConQvOrcCC"}, "0"}}},
-        {"IssueValueNoNumber", "ADMATRNS", "ATRNS_VALOR_MAP_01", MOTOR_ISSUED_TO_ORDER,
-         Bad::NoNumber, {"MOTOR-01"},
+        {"IssueValueNull",
+         "ADMATRNS",
+         "ATRNS_VALOR_MAP_01",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Default, {"frmConQvOrcCM", "frmConQvOrcCC"}, "0"}}},
+        {"IssueValueNoNumber",
+         "ADMATRNS",
+         "ATRNS_VALOR_MAP_01",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::NoNumber,
+         {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvOrcCM"}}, {Gives::LeftOut, {"frmConQvOrcCC"}}}},
-        {"IssueSignNull", "ADMATRNS", "ATRNS_SINAL", MOTOR_ISSUED_TO_ORDER, Bad::Null,
+        {"IssueSignNull",
+         "ADMATRNS",
+         "ATRNS_SINAL",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::Null,
          {"MOTOR-01"},
          {{Gives::Default, {"frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvOrcCC"}, "' '"}}},
-        {"InvoicedQuantityNull", "ADMATRNS", "ATRNS_QTD_ESTOQUE", MOTOR_INVOICED, Bad::Null,
-         {"MOTOR-01"}, {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvOrcCs"}}}},
-        {"InvoicedValueNoNumber", "ADMATRNS", "ATRNS_VALOR_MAP_01", MOTOR_INVOICED,
-         Bad::NoNumber, {"MOTOR-01"}, {{Gives::Failure, {"frmConQvOrcCM", "frmConQvOrcCs"}}}},
-        {"ReceiptQuantityNull", "ADMATRNS", "ATRNS_QTD_ESTOQUE", FAN_RECEIVED, Bad::Null,
-         {"VENT-100"}, {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM"}}}},
+        {"InvoicedQuantityNull",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         MOTOR_INVOICED,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvOrcCs"}}}},
+        {"InvoicedValueNoNumber",
+         "ADMATRNS",
+         "ATRNS_VALOR_MAP_01",
+         MOTOR_INVOICED,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCM", "frmConQvOrcCs"}}}},
+        {"ReceiptQuantityNull",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         FAN_RECEIVED,
+         Bad::Null,
+         {"VENT-100"},
+         {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM"}}}},
         // The production orders and their costs.
-        {"OrderMadeNull", "CPRAOPSF", "AOPSF_QTD_FABRICAD", MOTOR_ORDER, Bad::Null,
-         {"MOTOR-01"}, {{Gives::Failure, {"frmConQvOrcCs"}}}, {PRODUCTION_ORDERS}},
-        {"OrderMadeNoNumber", "CPRAOPSF", "AOPSF_QTD_FABRICAD", MOTOR_ORDER, Bad::NoNumber,
-         {"MOTOR-01"}, {{Gives::Failure, {"frmConQvOrcCs"}}}, {PRODUCTION_ORDERS}},
-        {"FanOrderToMakeNull", "CPRAOPSF", "AOPSF_QTD_FABRICAR", FAN_ORDER, Bad::Null,
-         {"VENT-100"}, {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
-        {"OrderCostNull", "CSTACOPS", "ACOPS_VALOR_MAP_01", MOTOR_ORDER_COST, Bad::Null,
-         {"MOTOR-01"}, {{Gives::Default, {"frmConQvOrcCs"}, "0"}}, {PRODUCTION_ORDERS}},
-        {"OrderCostNoNumber", "CSTACOPS", "ACOPS_VALOR_MAP_01", MOTOR_ORDER_COST, Bad::NoNumber,
-         {"MOTOR-01"}, {{Gives::Failure, {"frmConQvOrcCs"}}}, {PRODUCTION_ORDERS}},
-        {"ConsumedNull", "VIEWQVGQTDOP", "QTDCONSUMIDA", MOTOR_CONSUMED, Bad::Null,
-         {"MOTOR-01"}, {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
-        {"ConsumedNoNumber", "VIEWQVGQTDOP", "QTDCONSUMIDA", MOTOR_CONSUMED, Bad::NoNumber,
-         {"MOTOR-01"}, {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        {"OrderMadeNull",
+         "CPRAOPSF",
+         "AOPSF_QTD_FABRICAD",
+         MOTOR_ORDER,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
+        {"OrderMadeNoNumber",
+         "CPRAOPSF",
+         "AOPSF_QTD_FABRICAD",
+         MOTOR_ORDER,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
+        {"FanOrderToMakeNull",
+         "CPRAOPSF",
+         "AOPSF_QTD_FABRICAR",
+         FAN_ORDER,
+         Bad::Null,
+         {"VENT-100"},
+         {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        {"OrderCostNull",
+         "CSTACOPS",
+         "ACOPS_VALOR_MAP_01",
+         MOTOR_ORDER_COST,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Default, {"frmConQvOrcCs"}, "0"}},
+         {PRODUCTION_ORDERS}},
+        {"OrderCostNoNumber",
+         "CSTACOPS",
+         "ACOPS_VALOR_MAP_01",
+         MOTOR_ORDER_COST,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
+        {"ConsumedNull",
+         "VIEWQVGQTDOP",
+         "QTDCONSUMIDA",
+         MOTOR_CONSUMED,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        {"ConsumedNoNumber",
+         "VIEWQVGQTDOP",
+         "QTDCONSUMIDA",
+         MOTOR_CONSUMED,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
         // The sales.
-        {"InvoiceValueNull", "VNDANFLN", "ANFLN_VALOR_LINHA", MOTOR_INVOICE_LINE, Bad::Null,
-         {"MOTOR-01"}, {{Gives::Failure, {"frmConQvOrcCF"}}}},
-        {"InvoiceQuantityNoNumber", "VNDANFLN", "ANFLN_QTD_ENTR", MOTOR_INVOICE_LINE,
-         Bad::NoNumber, {"MOTOR-01"}, {{Gives::Failure, {"frmConQvOrcCF"}}}},
-        {"OrderValueNull", "VNDAPEPC", "APEPC_VALOR_ENC", MOTOR_ORDER_LINE, Bad::Null, {"MOTOR-01"},
+        {"InvoiceValueNull",
+         "VNDANFLN",
+         "ANFLN_VALOR_LINHA",
+         MOTOR_INVOICE_LINE,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCF"}}}},
+        {"InvoiceQuantityNoNumber",
+         "VNDANFLN",
+         "ANFLN_QTD_ENTR",
+         MOTOR_INVOICE_LINE,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCF"}}}},
+        {"OrderValueNull",
+         "VNDAPEPC",
+         "APEPC_VALOR_ENC",
+         MOTOR_ORDER_LINE,
+         Bad::Null,
+         {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvOrcCP"}}}},
-        {"OrderValueNoNumber", "VNDAPEPC", "APEPC_VALOR_ENC", MOTOR_ORDER_LINE, Bad::NoNumber,
-         {"MOTOR-01"}, {{Gives::Failure, {"frmConQvOrcCP"}}}},
-        {"OrderDiscountNull", "VNDAPEPC", "APEPC_VLR_DESCONTO", MOTOR_ORDER_LINE, Bad::Null, {"MOTOR-01"},
+        {"OrderValueNoNumber",
+         "VNDAPEPC",
+         "APEPC_VALOR_ENC",
+         MOTOR_ORDER_LINE,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCP"}}}},
+        {"OrderDiscountNull",
+         "VNDAPEPC",
+         "APEPC_VLR_DESCONTO",
+         MOTOR_ORDER_LINE,
+         Bad::Null,
+         {"MOTOR-01"},
          {{Gives::Default, {"frmConQvOrcCP"}, "0"}}},
-        {"OrderDiscountNoNumber", "VNDAPEPC", "APEPC_VLR_DESCONTO", MOTOR_ORDER_LINE,
-         Bad::NoNumber, {"MOTOR-01"}, {{Gives::Failure, {"frmConQvOrcCP"}}}},
-        {"OrderCurrencyNull", "VNDAPEPC", "APEPC_MOEDA", MOTOR_ORDER_LINE, Bad::Null, {"MOTOR-01"},
+        {"OrderDiscountNoNumber",
+         "VNDAPEPC",
+         "APEPC_VLR_DESCONTO",
+         MOTOR_ORDER_LINE,
+         Bad::NoNumber,
+         {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvOrcCP"}}}},
-        {"PriceNull", "VNDATITM", "ATITM_VALOR", MOTOR_PRICE, Bad::Null, {"MOTOR-01"},
+        {"OrderCurrencyNull",
+         "VNDAPEPC",
+         "APEPC_MOEDA",
+         MOTOR_ORDER_LINE,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCP"}}}},
+        {"PriceNull",
+         "VNDATITM",
+         "ATITM_VALOR",
+         MOTOR_PRICE,
+         Bad::Null,
+         {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvOrcPM"}}}},
-        {"PriceNoNumber", "VNDATITM", "ATITM_VALOR", MOTOR_PRICE, Bad::NoNumber, {"MOTOR-01"},
+        {"PriceNoNumber",
+         "VNDATITM",
+         "ATITM_VALOR",
+         MOTOR_PRICE,
+         Bad::NoNumber,
+         {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvOrcPM"}}}},
-        {"PriceCurrencyNull", "VNDATITM", "ATITM_MOEDA", MOTOR_PRICE, Bad::Null, {"MOTOR-01"},
+        {"PriceCurrencyNull",
+         "VNDATITM",
+         "ATITM_MOEDA",
+         MOTOR_PRICE,
+         Bad::Null,
+         {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvOrcPM"}}}},
         // The items' data: an item without an economic lot shows none; one without a
         // released revision, or whose procedence has no type, is as one with a blank one.
-        {"EconomicLotNull", "ADMAPEST", "APEST_LT_ECONOMICO", CAPACITOR_PLANNING, Bad::Null,
-         {"CAPAC-2UF"}, {{Gives::Default, {"frmConQvIteso"}, "NULL"}}},
-        {"EconomicLotNoNumber", "ADMAPEST", "APEST_LT_ECONOMICO", CAPACITOR_PLANNING, Bad::NoNumber,
-         {"CAPAC-2UF"}, {{Gives::Failure, {"frmConQvIteso"}}}},
-        {"ReleasedRevisionNull", "ENGAITDT", "AITDT_RV_LIB", "AITDT_COD_ITEM = 'VENT-100        '",
-         Bad::Null, {"VENT-100"},
-         {{Gives::Default, {"frmConQvCPro", "frmConQvFop", "frmConQvTOrcEstq", "frmMovQvCor"},
+        {"EconomicLotNull",
+         "ADMAPEST",
+         "APEST_LT_ECONOMICO",
+         CAPACITOR_PLANNING,
+         Bad::Null,
+         {"CAPAC-2UF"},
+         {{Gives::Default, {"frmConQvIteso"}, "NULL"}}},
+        {"EconomicLotNoNumber",
+         "ADMAPEST",
+         "APEST_LT_ECONOMICO",
+         CAPACITOR_PLANNING,
+         Bad::NoNumber,
+         {"CAPAC-2UF"},
+         {{Gives::Failure, {"frmConQvIteso"}}}},
+        {"ReleasedRevisionNull",
+         "ENGAITDT",
+         "AITDT_RV_LIB",
+         "AITDT_COD_ITEM = 'VENT-100        '",
+         Bad::Null,
+         {"VENT-100"},
+         {{Gives::Default,
+           {"frmConQvCPro", "frmConQvFop", "frmConQvTOrcEstq", "frmMovQvCor"},
            "''"}}},
-        {"OriginKindNull", "GRLAPROC", "APROC_TIPO", "APROC_CODIGO = 'F'", Bad::Null, {},
+        {"OriginKindNull",
+         "GRLAPROC",
+         "APROC_TIPO",
+         "APROC_CODIGO = 'F'",
+         Bad::Null,
+         {},
          {{Gives::Default,
            {"frmConQvCor", "frmConQvCPre", "frmConQvEst", "frmConQvCoC", "frmConQvCoF",
             "frmMovQvCor", "frmMovQvCoU", "frmConQvCPro", "frmConQvFop"},
@@ -347,7 +593,7 @@ const std::vector<FigureRead>& TheReads() {
 // The branches whose merge a row waits for, done when their mark is there.
 bool merged(const char* branch) {
     return !branch || QFile::exists(QStringLiteral("/work/status/") + QString::fromLatin1(branch) +
-                                     QStringLiteral(".done"));
+                                    QStringLiteral(".done"));
 }
 
 // What a window gave: its boxes, its run's reports, its result and what it wrote.
@@ -394,8 +640,7 @@ class FigureReads : public frametest::DemoWindowsTest,
         DemoWindowsTest::SetUp();
         dialogs->acceptAllMessages();
         cancelEveryLookUp();
-        common::setTextShower(
-            [this](const QString&, const QString& text) { reports << text; });
+        common::setTextShower([this](const QString&, const QString& text) { reports << text; });
         ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
         for (const char* table : frametest::WrittenTables)
             pristine.emplace(table, snapshot(QString::fromLatin1(table), QStringLiteral("1 = 1")));
@@ -412,9 +657,9 @@ class FigureReads : public frametest::DemoWindowsTest,
         platform::RowSet read;
     };
     Snapshot snapshot(const QString& table, const QString& rows) {
-        return {table, rows,
-                db().read(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-                          rows)};
+        return {
+            table, rows,
+            db().read(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + rows)};
     }
     // The rows as the snapshot holds them, whatever was done to them since.
     void restore(const Snapshot& s) {
@@ -563,9 +808,8 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
         const QString name = form + QStringLiteral(": ");
         if (reads) readers.push_back(form);
         if (qEnvironmentVariableIsSet("CUSTO_FIGURE_READS_DUMP") && reads)
-            qInfo().noquote() << read.name << form << "boxes" << told << "reports"
-                              << given.reports << "result"
-                              << firstDifference(given.result, before.result) << "wrote"
+            qInfo().noquote() << read.name << form << "boxes" << told << "reports" << given.reports
+                              << "result" << firstDifference(given.result, before.result) << "wrote"
                               << firstDifference(wrote, wroteBefore);
         if (!expected) {
             if (reads)
@@ -588,8 +832,7 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
                 // Mended, the same button gives what the untouched demo gives.
                 restore(kept);
                 dialogs->clear();
-                if (!w || !frametest::resultButton(w) ||
-                    !frametest::resultButton(w)->isEnabled()) {
+                if (!w || !frametest::resultButton(w) || !frametest::resultButton(w)->isEnabled()) {
                     wrong << name + QStringLiteral("no button on to press again");
                 } else {
                     if (w->cmdLimpar) testsupport::click(w->cmdLimpar);
@@ -746,7 +989,8 @@ TEST_F(RecordFigures, ARecordHoldingNoValueIsNotShown) {
     db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 4000") + rows);
     dialogs->clear();
     typeIn(w, "txtDataOrc", "03062024");
-    EXPECT_TRUE(dialogs->messageTexts().isEmpty()) << dialogs->messageTexts().join(u'/').toStdString();
+    EXPECT_TRUE(dialogs->messageTexts().isEmpty())
+        << dialogs->messageTexts().join(u'/').toStdString();
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_EQ(gridValues(w), healthy);
 }
