@@ -16,7 +16,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -46,6 +45,8 @@ enum class Bad {
     // A value that is no number, as each database keeps one: a text on SQLite, NaN in
     // PostgreSQL's NUMERIC.
     NoNumber,
+    // A value that must be above 0, stored as 0.
+    Zero,
     // The rows gone.
     Gone,
 };
@@ -76,8 +77,6 @@ struct FigureRead {
     // A button each of these windows has clicked before the user's typing: the option
     // under which it reads the value.
     std::vector<std::pair<const char*, const char*>> ticks = {};
-    // The branch whose merge brings this behaviour; until then the row waits.
-    const char* after = nullptr;
 };
 
 void PrintTo(const FigureRead& read, std::ostream* out) { *out << read.name; }
@@ -116,6 +115,8 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
 #define MOTOR_INVOICE_LINE "ANFLN_NUM_NOTA = '0000004505' AND ANFLN_LINHA_NOTA = '0001'"
 #define MOTOR_ORDER_LINE "APEPC_PEDIDO = '0000000702' AND APEPC_LINHA = '0001'"
 #define MOTOR_PRICE "ATITM_COD_ITEM = 'MOTOR-01        '"
+#define GRAMS_TO_KILOS "AFCNV_UM_ORIGEM = 'G   ' AND AFCNV_UM_DESTINO = 'KG  '"
+#define DOLLAR_OF_JUNE "ACOTA_MOEDA_COTA = 'US$  ' AND ACOTA_DATA_COTA = '20240603'"
 #define CAPACITOR_PLANNING "APEST_COD_ITEM = 'CAPAC-2UF       '"
 
 // The windows' options under which they read another source.
@@ -145,6 +146,12 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
     { Gives::Default, {__VA_ARGS__}, "0", true }
 #define RUNS "frmMovQvCor", "frmMovQvCoU"
 #define COST_INQUIRIES "frmConQvCor", "frmConQvCPro", "frmConQvCPre"
+// Who converts with a unit factor of a structure line, and who with an exchange rate.
+#define UNIT_FACTOR_READERS                                              \
+    {Gives::Stopped, {RUNS}}, {                                          \
+        Gives::Failure, { "frmConQvCor", "frmConQvCPre", "frmConQvCoF" } \
+    }
+#define RATE_READERS "frmConQvOrcFV", "frmConQvOrcCP", "frmConQvOrcPM"
 
 const std::vector<FigureRead>& TheReads() {
     static const std::vector<FigureRead> reads = {
@@ -302,6 +309,66 @@ const std::vector<FigureRead>& TheReads() {
          {"item HELICE-30"},
          {{Gives::Failure, {"frmConQvFop"}}},
          {ENGINEERING_SHEET}},
+        // The unit factor a structure line of the motor uses (its copper wire in grams,
+        // stocked in kilograms): no row, or 0, is 1; anything else not above 0 is no factor.
+        {"UnitFactorNull",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         GRAMS_TO_KILOS,
+         Bad::Null,
+         {"de G para KG"},
+         {UNIT_FACTOR_READERS}},
+        {"UnitFactorNoNumber",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         GRAMS_TO_KILOS,
+         Bad::NoNumber,
+         {"de G para KG"},
+         {UNIT_FACTOR_READERS}},
+        {"UnitFactorZero",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         GRAMS_TO_KILOS,
+         Bad::Zero,
+         {},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCoF"}, "1"}}},
+        {"UnitFactorGone",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         GRAMS_TO_KILOS,
+         Bad::Gone,
+         {},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCoF"}, "1"}}},
+        // The dollar's exchange rate of the budgets' day (3 June 2024); a currency without
+        // any rate is the base currency.
+        {"ExchangeRateNull",
+         "GRLACOTA",
+         "ACOTA_VALOR_COTA",
+         DOLLAR_OF_JUNE,
+         Bad::Null,
+         {"US$", "03/06/2024"},
+         {{Gives::Failure, {RATE_READERS}}}},
+        {"ExchangeRateNoNumber",
+         "GRLACOTA",
+         "ACOTA_VALOR_COTA",
+         DOLLAR_OF_JUNE,
+         Bad::NoNumber,
+         {"US$", "03/06/2024"},
+         {{Gives::Failure, {RATE_READERS}}}},
+        {"ExchangeRateZero",
+         "GRLACOTA",
+         "ACOTA_VALOR_COTA",
+         DOLLAR_OF_JUNE,
+         Bad::Zero,
+         {"US$", "03/06/2024"},
+         {{Gives::Failure, {RATE_READERS}}}},
+        {"ExchangeRatesGone",
+         "GRLACOTA",
+         "ACOTA_VALOR_COTA",
+         "ACOTA_MOEDA_COTA = 'US$  '",
+         Bad::Gone,
+         {},
+         {{Gives::Default, {RATE_READERS}, "1"}}},
         // The price build-up's index lines: the valued indices and the generation leave
         // the item's prices out; the percentages' inquiry fails.
         {"IndexPercentageNull",
@@ -590,12 +657,6 @@ const std::vector<FigureRead>& TheReads() {
     return reads;
 }
 
-// The branches whose merge a row waits for, done when their mark is there.
-bool merged(const char* branch) {
-    return !branch || QFile::exists(QStringLiteral("/work/status/") + QString::fromLatin1(branch) +
-                                    QStringLiteral(".done"));
-}
-
 // What a window gave: its boxes, its run's reports, its result and what it wrote.
 struct Given {
     bool opened = false;
@@ -686,7 +747,7 @@ class FigureReads : public frametest::DemoWindowsTest,
             db().execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + rows);
             return;
         }
-        QString value = QStringLiteral("NULL");
+        QString value = read.bad == Bad::Zero ? QStringLiteral("0") : QStringLiteral("NULL");
         QVariantList bound;
         if (read.bad == Bad::NoNumber) {
             if (db().isSqlite()) {
@@ -760,7 +821,6 @@ const Outcome* outcomeOf(const FigureRead& read, const QString& form) {
 
 TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
     const FigureRead& read = GetParam();
-    if (!merged(read.after)) GTEST_SKIP() << "expected once " << read.after << " is merged";
     const QString column =
         QString::fromLatin1(read.table) + u'.' + QString::fromLatin1(read.column);
     const auto namesIt = [&](const QString& box) {
