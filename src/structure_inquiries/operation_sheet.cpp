@@ -6,7 +6,6 @@
 #include "common/services/bounded_read.h"
 #include "common/services/item_families.h"
 #include "common/services/read_checks.h"
-#include "common/services/record_keys.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/database.h"
