@@ -2,6 +2,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/write_results.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -60,7 +61,13 @@ ApplicationCopyResult CopyApplicationBudgets(platform::Database& db, const QStri
         r.message = ApplicationCopyNoSourceMessage;
         return r;
     }
+    // A quantity that is no value is copied nowhere: nothing is written.
     const QVariant quantity = stored.value(0, 0);
+    common::FigureOf(quantity, QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"), [&] {
+        return common::ItemWhere(source.item) + QStringLiteral(", revisão ") +
+               source.revision.trimmed() + QStringLiteral(", aplicação ") +
+               source.application.trimmed();
+    });
     platform::Transaction tx(db);
     // By position, in the table's column order.
     r.copied = db.execute(
@@ -74,10 +81,9 @@ ApplicationCopyResult CopyApplicationBudgets(platform::Database& db, const QStri
                        "                      AND AORPR_APLICACAO = ? "
                        "                      AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
                        "                      AND AORPR_REV_PRODUTO = AIREV_REV_ITEM)"),
-        {co, un, source.application, TodayText(),
-         common::DecText3x14(quantity.isNull() ? QVariant(0.0) : quantity), ApplicationLineType,
-         ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo, r.range.revisionFrom,
-         r.range.revisionTo, co, un, source.application});
+        {co, un, source.application, TodayText(), common::DecText3x14(quantity),
+         ApplicationLineType, ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo,
+         r.range.revisionFrom, r.range.revisionTo, co, un, source.application});
     tx.commit();
     return r;
 }

@@ -9,6 +9,7 @@
 #include "common/services/item_records.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -39,6 +40,13 @@ class ApplicationLock : public RecordLock {
                      ApplicationBudgetProgramId) {}
 };
 
+// How an application budget line names itself in a read check's text.
+QString applicationLineWhere(const QString& item, const QString& revision,
+                             const QString& application) {
+    return common::ItemWhere(item) + QStringLiteral(", revisão ") + revision.trimmed() +
+           QStringLiteral(", aplicação ") + application.trimmed();
+}
+
 std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     if (rows.isEmpty()) return std::nullopt;
     ApplicationBudgetRow r;
@@ -46,7 +54,11 @@ std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     r.key.item = rows.text(0, QStringLiteral("AORPR_COD_PRODUTO"));
     r.key.revision = rows.text(0, QStringLiteral("AORPR_REV_PRODUTO"));
     r.lastUpdate = rows.text(0, QStringLiteral("AORPR_DT_ULT_ATUAL"));
-    r.quantity = common::NumberOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")));
+    // A quantity that is no value fails the showing, naming it.
+    r.quantity = common::FigureOf(
+        rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")),
+        QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"),
+        [&] { return applicationLineWhere(r.key.item, r.key.revision, r.key.application); });
     r.type = rows.text(0, QStringLiteral("AORPR_TIPO"));
     r.budgetDate = rows.text(0, QStringLiteral("AORPR_DT_ORCAMENTO"));
     return r;
@@ -176,7 +188,10 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         r.application = rows.text(i, QStringLiteral("APLICACAO"));
         r.item = rows.text(i, QStringLiteral("CODITEM"));
         r.revision = rows.text(i, QStringLiteral("REVITEM"));
-        r.quantity = common::NumberOf(rows.value(i, QStringLiteral("QUANTIDADE")));
+        r.quantity = common::FigureOf(
+            rows.value(i, QStringLiteral("QUANTIDADE")),
+            QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"),
+            [&] { return applicationLineWhere(r.item, r.revision, r.application); });
         r.description = rows.text(i, QStringLiteral("DESCITEM")).trimmed();
         r.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
         auto it = inactive.find(r.item);

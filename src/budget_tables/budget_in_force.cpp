@@ -42,8 +42,7 @@ CurrencyValues BudgetHistory::Budget::unitCosts() const {
     return sum;
 }
 
-std::array<QString, 3> BudgetHistory::Budget::unknownCosts(const QString& item,
-                                                           bool nullsUnknown) const {
+std::array<QString, 3> BudgetHistory::Budget::unknownCosts(const QString& item) const {
     std::array<QString, 3> why;
     const auto note = [&](int n, const QString& text) {
         if (why[n].isEmpty()) why[n] = text;
@@ -53,18 +52,17 @@ std::array<QString, 3> BudgetHistory::Budget::unknownCosts(const QString& item,
             return common::ItemWhere(item) + QStringLiteral(", componente ") +
                    row.component.trimmed();
         };
-        // A value over a quantity that is no number is none either.
-        if (const auto text = common::InvalidNumber(
-                row.quantity, QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where))
+        // A value over a quantity that is none is none either.
+        if (const auto text = common::NoFigure(row.quantityNull, row.quantity,
+                                               QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where))
             for (int n = 0; n < 3; ++n) note(n, *text);
         for (int n = 0; n < 3; ++n) {
             const auto column = [n] {
                 return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1);
             };
-            if (const auto text = common::InvalidNumber(row.values[n], column, where))
+            if (const auto text =
+                    common::NoFigure(row.nullValues & (1 << n), row.values[n], column, where))
                 note(n, *text);
-            else if (nullsUnknown && (row.nullValues & (1 << n)))
-                note(n, common::NullNumberText(column(), where()));
         }
     }
     return why;
@@ -77,7 +75,7 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
         "SELECT AORCA_DATA, AORCA_COMPONENTE, AORCA_QTD_ORCADA, "
         "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "
         "WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM >= ? AND AORCA_COD_ITEM <= ? "
-        "AND AORCA_QTD_ORCADA <> 0 ");
+        "AND (AORCA_QTD_ORCADA <> 0 OR AORCA_QTD_ORCADA IS NULL) ");
     QVariantList params = {type, common::padTo(itemFrom, ItemWidth),
                            common::padTo(itemTo, ItemWidth)};
     if (!upTo.isEmpty()) {
@@ -97,6 +95,7 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
         row.key.date = text(r[at + 1]);
         row.component = text(r[at + 2]);
         row.quantity = platform::NumberOfValue(r[at + 3]);
+        row.quantityNull = r[at + 3].isNull();
         for (int n = 0; n < 3; ++n) {
             const QVariant& value = r[at + 4 + n];
             row.values[n] = platform::NumberOfValue(value);

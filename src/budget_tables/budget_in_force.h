@@ -30,7 +30,8 @@ std::optional<CurrencyValues> UnitCosts(const BudgetRow& row);
 // The budgets of one type for a range of items, read at once up to a date, to find
 // the one in force at any date up to it (the valuations of stock and of the master
 // plan, each line at its own date). Rows whose budgeted quantity is 0 hold no unit
-// cost and are left out before anything else.
+// cost and are left out before anything else; a row whose quantity is NULL is kept, so
+// that the unit cost it leaves unknown is told (unknownCosts).
 class BudgetHistory {
   public:
     // One budget: its date and its rows, in component order.
@@ -41,9 +42,9 @@ class BudgetHistory {
         // quantity.
         CurrencyValues unitCosts() const;
         // Why the unit cost of the item in each currency is unknown: the first value
-        // of its rows that is no number (or, with `nullsUnknown`, NULL), named by
-        // column and row (common/services/read_checks.h); empty when it is known.
-        std::array<QString, 3> unknownCosts(const QString& item, bool nullsUnknown) const;
+        // of its rows, or quantity, that is no number or NULL, named by column and row
+        // (common/services/read_checks.h); empty when it is known.
+        std::array<QString, 3> unknownCosts(const QString& item) const;
     };
 
     BudgetHistory() = default;

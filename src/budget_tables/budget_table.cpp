@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "common/services/read_checks.h"
 #include "common/services/record_writes.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -134,13 +135,33 @@ std::vector<BudgetRow> BudgetTable::rowsOf(const platform::RowSet& rows) {
         r.key.date = rows.text(i, QStringLiteral("AORCA_DATA"));
         r.component = rows.text(i, QStringLiteral("AORCA_COMPONENTE"));
         r.lastUpdate = rows.text(i, QStringLiteral("AORCA_DT_ULT_ATUAL"));
-        r.quantity = common::NumberOf(rows.value(i, QStringLiteral("AORCA_QTD_ORCADA")));
-        r.values = {common::NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_01"))),
-                    common::NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_02"))),
-                    common::NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_03")))};
+        const QVariant quantity = rows.value(i, QStringLiteral("AORCA_QTD_ORCADA"));
+        r.quantity = common::NumberOf(quantity);
+        r.quantityNull = quantity.isNull();
+        for (int n = 0; n < 3; ++n) {
+            const QVariant value = rows.value(i, QStringLiteral("AORCA_VALOR_UNI_0%1").arg(n + 1));
+            r.values[n] = common::NumberOf(value);
+            if (value.isNull()) r.nullValues |= 1 << n;
+        }
         out.push_back(std::move(r));
     }
     return out;
+}
+
+std::optional<QString> NoValueOf(const BudgetRow& row) {
+    const auto where = [&] {
+        return common::ItemWhere(row.key.item) + QStringLiteral(", componente ") +
+               row.component.trimmed();
+    };
+    if (auto text = common::NoFigure(row.quantityNull, row.quantity,
+                                     QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where))
+        return text;
+    for (int n = 0; n < 3; ++n)
+        if (auto text = common::NoFigure(
+                row.nullValues & (1 << n), row.values[n],
+                [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); }, where))
+            return text;
+    return std::nullopt;
 }
 
 QString TodayText() { return common::ServerNow().date().toString(QStringLiteral("yyyyMMdd")); }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "common/services/field_checks.h"
@@ -46,7 +47,8 @@ struct BudgetRow {
     QString lastUpdate;  // YYYYMMDD of the last write
     double quantity = 0.0;
     CurrencyValues values{0.0, 0.0, 0.0};
-    int nullValues = 0;  // bit n set: value n + 1 was NULL, read as 0
+    int nullValues = 0;         // bit n set: value n + 1 was NULL, read as 0
+    bool quantityNull = false;  // the budgeted quantity was NULL, read as 0
 };
 
 // A budget value or a rate as the tables take it: DecText5x19 of its text rounded to
@@ -98,6 +100,11 @@ class BudgetTable {
   private:
     platform::Database& db_;
 };
+
+// The text naming the first of a row's quantity and values that is no value (NULL, a
+// text, NaN), by column and row; none when every one is a number. A copy or a window
+// that shows the row makes no figure from it.
+std::optional<QString> NoValueOf(const BudgetRow& row);
 
 // The server's date as the tables store it (YYYYMMDD).
 QString TodayText();

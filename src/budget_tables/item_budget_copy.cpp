@@ -5,6 +5,7 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/write_results.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "platform/database_rows.h"
@@ -46,6 +47,9 @@ CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
         const std::vector<BudgetRow> source = table.readBudget(request.source.padded());
         if (source.empty())
             return NothingDone<CopyResult>(CopyOutcome::NoSource, CopyNoSourceMessage);
+        // A value that is no value is copied nowhere: nothing is written.
+        for (const BudgetRow& row : source)
+            if (const auto text = NoValueOf(row)) throw common::NoFigureRead(*text);
 
         platform::Transaction tx(db);
         // Each target key with a note of whether it has rows, read under the locks.

@@ -7,6 +7,7 @@
 #include "common/services/field_checks.h"
 #include "common/services/item_records.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -38,9 +39,21 @@ bool ItemBudgetStore::revisionExists(const QString& item, const QString& revisio
     return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
+namespace {
+
+// A budget shown: a quantity or value that is no value fails the showing, naming it; the
+// window shows nothing of the record.
+std::vector<BudgetRow> shownBudget(std::vector<BudgetRow> rows) {
+    for (const BudgetRow& row : rows)
+        if (const auto text = NoValueOf(row)) throw common::NoFigureRead(*text);
+    return rows;
+}
+
+}  // namespace
+
 std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key, QString* image) {
     const BudgetKey k = key.padded();
-    std::vector<BudgetRow> rows = BudgetTable(db_).readBudget(k, {}, image);
+    std::vector<BudgetRow> rows = shownBudget(BudgetTable(db_).readBudget(k, {}, image));
     if (rows.empty())
         loaded_.reset();
     else
@@ -49,7 +62,7 @@ std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key, QString* imag
 }
 
 std::vector<BudgetRow> ItemBudgetStore::read(const BudgetKey& key, QString* image) const {
-    return BudgetTable(db_).readBudget(key.padded(), {}, image);
+    return shownBudget(BudgetTable(db_).readBudget(key.padded(), {}, image));
 }
 
 QString ItemBudgetStore::image(const BudgetKey& key) const {

@@ -2,12 +2,14 @@
 
 #include <QHash>
 #include <cmath>
+#include <optional>
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/operation_sheet_store.h"
 #include "common/services/errors.h"
 #include "common/services/item_families.h"
 #include "common/services/lookup_statements.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
@@ -60,10 +62,11 @@ QString SheetCopySummary(const SheetCopyResult& result) {
                "Operações incluídas: %1. Operações atualizadas: %2. Operações mantidas: %3. "
                "Operações ignoradas por lote de produção inválido ou subcentro não cadastrado "
                "ou inativo: %4.")
-        .arg(result.inserted)
-        .arg(result.updated)
-        .arg(result.kept)
-        .arg(result.skipped);
+               .arg(result.inserted)
+               .arg(result.updated)
+               .arg(result.kept)
+               .arg(result.skipped) +
+           (result.noValue.isEmpty() ? QString() : u'\n' + common::LeftOutMessage(result.noValue));
 }
 
 common::LookupRequest SheetFamilyLookup() {
@@ -132,9 +135,27 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
                     rows.text(i, QStringLiteral("REV_ITEM")),
                     rows.text(i, QStringLiteral("OPERACAO"))};
         line.subcentre = rows.text(i, QStringLiteral("SUBCENTRO"));
-        line.batch = common::NumberOf(rows.value(i, QStringLiteral("LT_PRODUCAO")));
-        line.setupTime = common::NumberOf(rows.value(i, QStringLiteral("PREPARACAO")));
-        line.runTime = common::NumberOf(rows.value(i, QStringLiteral("EXECUCAO")));
+        // A batch or time that is no value is copied nowhere: the operation is left out,
+        // named.
+        std::optional<QString> noValue;
+        const auto figure = [&](const char* alias, const char* column) {
+            const QVariant v = rows.value(i, QString::fromLatin1(alias));
+            const double n = common::NumberOf(v);
+            if (!noValue)
+                noValue = common::NoFigure(
+                    v.isNull(), n, QStringLiteral("ENGAFOSC.") + QString::fromLatin1(column), [&] {
+                        return common::ItemWhere(line.key.item) + QStringLiteral(", operação ") +
+                               line.key.operation.trimmed();
+                    });
+            return n;
+        };
+        line.batch = figure("LT_PRODUCAO", "AFOSC_LT_PRODUCAO");
+        line.setupTime = figure("PREPARACAO", "AFOSC_PREPARACAO");
+        line.runTime = figure("EXECUCAO", "AFOSC_EXECUCAO");
+        if (noValue) {
+            result.noValue << *noValue;
+            continue;
+        }
         line.operators = operatorsOf(rows.value(i, QStringLiteral("NRO_OPERADOR")));
         // A batch not above 0 (or written as 0) would divide by zero in every costing;
         // a batch or a time too large cannot be written; a sub-centre missing or

@@ -62,11 +62,15 @@ struct SheetCopyResult {
     int kept = 0;     // existing operations left alone (update off)
     int skipped = 0;  // source operations whose batch is not above 0 or does not fit, or
                       // whose sub-centre is missing or inactive
+    // Source operations left out because a number of theirs is no value (NULL, a text,
+    // NaN): the read checks' texts naming each.
+    QStringList noValue;
     RangeField focus = RangeField::None;
     QString message;  // what the dialog shows at the end
 };
 
-// The closing message of a run: copied, updated, kept and skipped operations.
+// The closing message of a run: copied, updated, kept and skipped operations, and
+// those left out for a number that is no value, named.
 QString SheetCopySummary(const SheetCopyResult& result);
 
 // The pick list of the copy dialog's families (F2): the material families with

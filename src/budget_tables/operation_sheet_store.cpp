@@ -6,6 +6,7 @@
 #include "common/services/item_records.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database.h"
@@ -21,15 +22,27 @@ const QString kSheetKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND CodigoItem = ? AND RevItem = ? "
     "   AND Operacao = ? ");
 
+// How an operation of the sheet names itself in a read check's text.
+QString operationWhere(const QString& item, const QString& operation) {
+    return common::ItemWhere(item) + QStringLiteral(", operação ") + operation.trimmed();
+}
+
 OperationLine sheetLineOf(const platform::RowSet& rows, int i) {
     OperationLine l;
     l.key = {rows.text(i, QStringLiteral("CodigoItem")), rows.text(i, QStringLiteral("RevItem")),
              rows.text(i, QStringLiteral("Operacao"))};
     l.subcentre = rows.text(i, QStringLiteral("Subcentro"));
-    l.batch = common::NumberOf(rows.value(i, QStringLiteral("LoteProducao")));
-    l.setupTime = common::NumberOf(rows.value(i, QStringLiteral("Preparacao")));
-    l.runTime = common::NumberOf(rows.value(i, QStringLiteral("Execucao")));
-    l.operators = static_cast<int>(common::NumberOf(rows.value(i, QStringLiteral("NroOperador"))));
+    // A number shown that is no value fails the showing, naming it.
+    const auto figure = [&](const char* column) {
+        return common::FigureOf(
+            rows.value(i, QString::fromLatin1(column)),
+            [&] { return QStringLiteral("FolhaOperOrc.") + QString::fromLatin1(column); },
+            [&] { return operationWhere(l.key.item, l.key.operation); });
+    };
+    l.batch = figure("LoteProducao");
+    l.setupTime = figure("Preparacao");
+    l.runTime = figure("Execucao");
+    l.operators = static_cast<int>(figure("NroOperador"));
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -187,10 +200,16 @@ std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
         OperationBrowseRow r;
         r.operation = rows.text(i, QStringLiteral("OPER"));
         r.subcentre = rows.text(i, QStringLiteral("SUBC"));
-        r.batch = common::NumberOf(rows.value(i, QStringLiteral("LOTE")));
-        r.setupTime = common::NumberOf(rows.value(i, QStringLiteral("PREP")));
-        r.runTime = common::NumberOf(rows.value(i, QStringLiteral("EXEC")));
-        r.operators = static_cast<int>(common::NumberOf(rows.value(i, QStringLiteral("NOPER"))));
+        const auto figure = [&](const char* alias, const char* column) {
+            return common::FigureOf(
+                rows.value(i, QString::fromLatin1(alias)),
+                [&] { return QStringLiteral("FolhaOperOrc.") + QString::fromLatin1(column); },
+                [&] { return operationWhere(item, r.operation); });
+        };
+        r.batch = figure("LOTE", "LoteProducao");
+        r.setupTime = figure("PREP", "Preparacao");
+        r.runTime = figure("EXEC", "Execucao");
+        r.operators = static_cast<int>(figure("NOPER", "NroOperador"));
         r.subcentreDescription = rows.text(i, QStringLiteral("DESCR"));
         r.user = common::RightTrimmed(rows.text(i, QStringLiteral("MATR")));
         r.lastWrite = rows.value(i, QStringLiteral("DATAATUAL")).toDateTime();

@@ -5,6 +5,7 @@
 #include "budget_tables/price_percent_store.h"
 #include "budget_tables/write_results.h"
 #include "common/services/errors.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -63,6 +64,19 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
     if (source.isEmpty())
         return NothingDone<PriceCopyResult>(PriceCopyOutcome::NoSource, CopyNoSourceMessage);
 
+    // A percentage or added value that is no value is copied nowhere: nothing is written.
+    for (int i = 0; i < source.rowCount(); ++i) {
+        const auto where = [&] {
+            return QStringLiteral("índice ") + source.text(i, QStringLiteral("LINHA")).trimmed() +
+                   QStringLiteral(" da família ") + request.sourceFamily.trimmed() +
+                   QStringLiteral(", tabela ") +
+                   source.text(i, QStringLiteral("TABELA_PRECO")).trimmed();
+        };
+        common::FigureOf(source.value(i, QStringLiteral("PERCPRECO")),
+                         QStringLiteral("PercFamPV.PERCPRECO"), where);
+        common::FigureOf(source.value(i, QStringLiteral("VALADICIONAL")),
+                         QStringLiteral("PercFamPV.VALADICIONAL"), where);
+    }
     PriceCopyResult r;
     const QString today = TodayText();
     const QString matricula = padTo(user, 15);

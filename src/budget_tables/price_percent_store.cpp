@@ -4,6 +4,7 @@
 #include "budget_tables/percent_lookups.h"
 #include "budget_tables/write_results.h"
 #include "common/services/lookup_statements.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -31,6 +32,33 @@ const QString kPercentRecord = QStringLiteral("SELECT * FROM PercFamPV WHERE ") 
 // The lock of one write on the family's percentages.
 RecordLock familyLock(platform::Database& db, const PricePair& p) {
     return RecordLock(db, FamilyLockTable, p.family, PricePercentProgramId);
+}
+
+// The lines of a pair as shown: a percentage or added value that is no value fails the
+// showing, naming it.
+std::vector<PriceLineRow> priceLinesOf(const platform::RowSet& rows) {
+    std::vector<PriceLineRow> out;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        PriceLineRow l{
+            {rows.text(i, QStringLiteral("FAMILIA")), rows.text(i, QStringLiteral("TABELA_PRECO"))},
+            rows.text(i, QStringLiteral("LINHA")),
+            rows.text(i, QStringLiteral("MOEDA")),
+            0.0,
+            0.0,
+            rows.text(i, QStringLiteral("DATAATUAL")),
+            rows.text(i, QStringLiteral("MATRATUAL"))};
+        const auto where = [&] {
+            return QStringLiteral("índice ") + l.line.trimmed() + QStringLiteral(" da família ") +
+                   l.pair.family.trimmed() + QStringLiteral(", tabela ") +
+                   l.pair.priceTable.trimmed();
+        };
+        l.percent = common::FigureOf(rows.value(i, QStringLiteral("PERCPRECO")),
+                                     QStringLiteral("PercFamPV.PERCPRECO"), where);
+        l.addedValue = common::FigureOf(rows.value(i, QStringLiteral("VALADICIONAL")),
+                                        QStringLiteral("PercFamPV.VALADICIONAL"), where);
+        out.push_back(std::move(l));
+    }
+    return out;
 }
 
 }  // namespace
@@ -149,17 +177,7 @@ std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair, QString
                                {company_, unit_, p.family, p.priceTable});
     if (image) *image = read.image;
     const platform::RowSet& rows = read.rows;
-    std::vector<PriceLineRow> out;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        out.push_back({{rows.text(i, QStringLiteral("FAMILIA")),
-                        rows.text(i, QStringLiteral("TABELA_PRECO"))},
-                       rows.text(i, QStringLiteral("LINHA")),
-                       rows.text(i, QStringLiteral("MOEDA")),
-                       common::NumberOf(rows.value(i, QStringLiteral("PERCPRECO"))),
-                       common::NumberOf(rows.value(i, QStringLiteral("VALADICIONAL"))),
-                       rows.text(i, QStringLiteral("DATAATUAL")),
-                       rows.text(i, QStringLiteral("MATRATUAL"))});
-    return out;
+    return priceLinesOf(rows);
 }
 
 std::vector<PriceLineRow> PricePercentStore::previous(const PricePair& pair, QString* image) const {

@@ -7,6 +7,7 @@
 #include "budget_tables/write_results.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "platform/database_rows.h"
@@ -156,6 +157,20 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
             filter + QStringLiteral(" ORDER BY 1, 2, 3"),
         filterParams);
 
+    // A rate that is no value is copied nowhere: nothing is written.
+    for (int i = 0; i < rates.rowCount(); ++i)
+        for (int c = 1; c <= 3; ++c)
+            common::FigureOf(
+                rates.value(i, QStringLiteral("TAXA%1").arg(c)),
+                [&] { return QStringLiteral("CSTATCTR.ATCTR_VAL_%1_0%2").arg(kind).arg(c); },
+                [&] {
+                    return QStringLiteral("subcentro ") +
+                           rates.text(i, QStringLiteral("SUBCENTRO")).trimmed() +
+                           QStringLiteral(", componente ") +
+                           rates.text(i, QStringLiteral("COMPONENTE")).trimmed() +
+                           QStringLiteral(", início ") +
+                           common::ShownDate(rates.text(i, QStringLiteral("DATA_INICIO")));
+                });
     RateCopyResult r;
     for (int i = 0; i < rates.rowCount(); ++i) {
         const QString sub = rates.text(i, QStringLiteral("SUBCENTRO"));

@@ -3,6 +3,7 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/write_results.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -39,9 +40,16 @@ std::vector<RateRow> rateRowsOf(const platform::RowSet& rows) {
                     rows.text(i, QStringLiteral("ATAXA_DATA_FINAL"))};
         r.component = rows.text(i, QStringLiteral("ATAXA_COMPONENTE"));
         r.lastUpdate = rows.text(i, QStringLiteral("ATAXA_DT_ULT_ATUAL"));
+        // A rate that is no value fails the showing, naming it.
         for (int c = 0; c < 3; ++c)
-            r.values[c] =
-                common::NumberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
+            r.values[c] = common::FigureOf(
+                rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)),
+                [c] { return QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(c + 1); },
+                [&] {
+                    return QStringLiteral("subcentro ") + r.period.subcentre.trimmed() +
+                           QStringLiteral(", componente ") + r.component.trimmed() +
+                           QStringLiteral(", início ") + common::ShownDate(r.period.start);
+                });
         out.push_back(std::move(r));
     }
     return out;

@@ -1,10 +1,12 @@
 #include "budget_tables/structure_copy.h"
 
 #include <QSet>
+#include <optional>
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/structure_store.h"
 #include "common/services/errors.h"
+#include "common/services/read_checks.h"
 #include "common/services/record_keys.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
@@ -22,6 +24,7 @@ struct EngineeringLine {
     QString componentRevision;
     QString projectUnit;
     double quantity = 0.0;
+    std::optional<QString> noValue;  // the text naming a quantity that is no value
 };
 
 std::vector<EngineeringLine> readLevel(platform::Database& db, const QString& item,
@@ -42,7 +45,13 @@ std::vector<EngineeringLine> readLevel(platform::Database& db, const QString& it
         l.sequence = rows.value(i, 4).toString();
         if (l.sequence == QLatin1String("000")) l.sequence = QString(SequenceWidth, u' ');
         l.projectUnit = rows.value(i, 5).toString();
-        l.quantity = common::NumberOf(rows.value(i, 6));
+        const QVariant quantity = rows.value(i, 6);
+        l.quantity = common::NumberOf(quantity);
+        l.noValue = common::NoFigure(
+            quantity.isNull(), l.quantity, QStringLiteral("ENGAESTE.AESTE_QNT_UTIL"), [&] {
+                return common::ItemWhere(l.parent) + QStringLiteral(", componente ") +
+                       l.component.trimmed();
+            });
         out.push_back(l);
     }
     return out;
@@ -111,8 +120,12 @@ class StructureCopy {
         const StructureKey key = StructureKey{line.parent, line.parentRevision, line.sequence,
                                               line.component, line.componentRevision}
                                      .padded();
-        // A zero quantity is copied as it stands; a negative one, or one the table
-        // cannot hold, is not.
+        // A zero quantity is copied as it stands; one that is no value, a negative one,
+        // or one the table cannot hold, is not.
+        if (line.noValue) {
+            result_.noValue << *line.noValue;
+            return false;
+        }
         if (line.quantity < 0.0) {
             result_.negative << pathText(key);
             return false;
@@ -167,6 +180,7 @@ class StructureCopy {
         if (!result_.negative.isEmpty())
             parts << QStringLiteral("Linhas não copiadas porque a quantidade é negativa:\n") +
                          result_.negative.join(u'\n');
+        if (!result_.noValue.isEmpty()) parts << common::LeftOutMessage(result_.noValue);
         if (!result_.oversized.isEmpty())
             parts << QStringLiteral(
                          "Linhas não copiadas porque a quantidade excede a permitida:\n") +

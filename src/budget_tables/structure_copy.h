@@ -35,7 +35,10 @@ struct StructureCopyResult {
     QStringList cycles;     // lines skipped because they would close a cycle: their paths
     QStringList oversized;  // lines skipped because their quantity cannot be stored
     QStringList negative;   // lines skipped because their quantity is below zero
-    QString message;        // what the dialog shows at the end; empty when nothing to say
+    // Lines skipped because their quantity is no value (NULL, a text, NaN): the read
+    // checks' texts naming each.
+    QStringList noValue;
+    QString message;  // what the dialog shows at the end; empty when nothing to say
 };
 
 // Copies the engineering structure (ENGAESTE) into the budget structure of the

@@ -7,6 +7,7 @@
 #include "common/services/item_records.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database.h"
@@ -37,7 +38,13 @@ StructureLine lineOf(const platform::RowSet& rows, int i) {
              rows.text(i, QStringLiteral("Sequencia")), rows.text(i, QStringLiteral("Componente")),
              rows.text(i, QStringLiteral("RevComp"))};
     l.projectUnit = rows.text(i, QStringLiteral("UnidProjeto"));
-    l.quantity = common::NumberOf(rows.value(i, QStringLiteral("Quantidade")));
+    // A quantity that is no value fails the showing, naming it.
+    l.quantity = common::FigureOf(rows.value(i, QStringLiteral("Quantidade")),
+                                  QStringLiteral("EstruturaOrc.Quantidade"), [&] {
+                                      return common::ItemWhere(l.key.product) +
+                                             QStringLiteral(", componente ") +
+                                             l.key.component.trimmed();
+                                  });
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -187,7 +194,11 @@ std::vector<StructureBrowseRow> StructureStore::browse(const QString& product,
         r.component = rows.text(i, QStringLiteral("COMP"));
         r.componentRevision = rows.text(i, QStringLiteral("REVCOMP"));
         r.stockUnit = rows.text(i, QStringLiteral("UM"));
-        r.quantity = common::NumberOf(rows.value(i, QStringLiteral("QTD")));
+        r.quantity = common::FigureOf(
+            rows.value(i, QStringLiteral("QTD")), QStringLiteral("EstruturaOrc.Quantidade"), [&] {
+                return common::ItemWhere(product) + QStringLiteral(", componente ") +
+                       r.component.trimmed();
+            });
         r.projectUnit = rows.text(i, QStringLiteral("UMPROJ"));
         r.description = rows.text(i, QStringLiteral("DESCR"));
         while (r.description.endsWith(u' ')) r.description.chop(1);

@@ -113,9 +113,9 @@ void CalculationInquiry::walkProduct(const calculation::Product& product) {
     const bool byStock = p_.budgetType == QLatin1String("U") || p_.budgetType == QLatin1String("M");
     const ShownExplosion explosion =
         byStock ? ExplodePhantomsShown(inputs_, p_.sources, product.item, p_.revision,
-                                       product.procedence, p_.quantity, rowLimit())
+                                       product.procedence, p_.quantity, rowLimit(), lineSeen())
                 : ExplodeLevelsShown(inputs_, p_.sources, product.item, p_.revision,
-                                     product.procedence, p_.quantity, rowLimit());
+                                     product.procedence, p_.quantity, rowLimit(), lineSeen());
     for (const QString& cycle : explosion.cycles) note(cycle);
     if (!walk(explosion)) return;
     const QString refusal = storeRefusal(explosion);

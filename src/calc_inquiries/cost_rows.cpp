@@ -40,10 +40,14 @@ std::vector<SubcentreDemand> SubcentreDemands(const std::vector<calculation::She
                                               const QString& item, double quantity,
                                               double timeFactor,
                                               const calculation::Sources& sources,
-                                              QStringList* zeroBatch) {
+                                              QStringList* zeroBatch,
+                                              const calculation::DoubtfulNumber& doubtful) {
     return calculation::SubcentreDemands(
         lines, quantity, timeFactor,
-        [&](const calculation::SheetLine& l) { calculation::CheckSheetLine(l, item, sources); },
+        [&](const calculation::SheetLine& l) {
+            calculation::CheckSheetLine(l, item, sources);
+            if (doubtful) calculation::DoubtfulSheetLine(l, item, sources, doubtful);
+        },
         [&](const calculation::SheetLine& l) {
             if (zeroBatch) *zeroBatch << calculation::ZeroBatchMessage(item, l.subcentre);
         });

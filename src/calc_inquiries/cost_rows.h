@@ -35,12 +35,15 @@ bool IsOldCost(const QDate& budgetDate, const QString& yyyymmdd);
 // The demand of every sub-centre of the item's sheet lines for a quantity, by the
 // calculation's rule (calculation/cost_rules.h), with the inquiries' checks: a number
 // that is no number stops the query (calculation/number_checks.h); a line whose batch is
-// not above zero is named in `zeroBatch`.
+// not above zero is named in `zeroBatch`; a number costed as it stands that the user
+// should know of (a NULL batch, a negative execution) is handed to `doubtful`, as the
+// calculation names it among its issues.
 using calculation::SubcentreDemand;
 std::vector<SubcentreDemand> SubcentreDemands(const std::vector<calculation::SheetLine>& lines,
                                               const QString& item, double quantity,
                                               double timeFactor,
                                               const calculation::Sources& sources,
-                                              QStringList* zeroBatch);
+                                              QStringList* zeroBatch,
+                                              const calculation::DoubtfulNumber& doubtful = {});
 
 }  // namespace calc_inquiries

@@ -236,15 +236,22 @@ bool FamilyProcessInquiry::processLines(const FamilyItem& item, int itemRow) {
     // Every number of the item read first: one that is no number leaves the item
     // without values, and the user reads why.
     std::vector<std::pair<SubcentreDemand, std::vector<calculation::RateRow>>> demands;
+    // A number costed as it stands that the user should know of is named, as the
+    // calculation names it.
+    const calculation::DoubtfulNumber doubtful = [this](const QString& text) {
+        if (!notes_.contains(text)) notes_ << text;
+    };
     try {
         for (const SubcentreDemand& d :
              SubcentreDemands(sheetLines(item), item.item, p_.quantity, settings_.timeFactor,
-                              calculation::Sources{true, p_.budgetSheet}, &zeroBatch)) {
+                              calculation::Sources{true, p_.budgetSheet}, &zeroBatch, doubtful)) {
             demands.emplace_back(d, inputs_.rates(d.subcentre, cutOff_));
             for (const calculation::RateRow& rate : demands.back().second)
                 if (std::find(settings_.components.begin(), settings_.components.end(),
-                              rate.component) != settings_.components.end())
+                              rate.component) != settings_.components.end()) {
                     calculation::CheckRate(rate, item.item, d.subcentre);
+                    calculation::DoubtfulRate(rate, item.item, d.subcentre, doubtful);
+                }
         }
     } catch (const calculation::ProductStopped& stop) {
         if (!notes_.contains(stop.text())) notes_ << stop.text();

@@ -22,20 +22,22 @@ ShownExplosion shown(calculation::WorkTable&& table, calculation::ExplosionTrace
 ShownExplosion ExplodeLevelsShown(calculation::CalculationInputs& inputs,
                                   const calculation::Sources& sources, const QString& item,
                                   const QString& revision, const QString& procedence,
-                                  double quantity, size_t rowLimit) {
+                                  double quantity, size_t rowLimit,
+                                  const calculation::LineSeen& seen) {
     calculation::ExplosionTrace trace;
     calculation::WorkTable table = calculation::ExplodeLevels(
-        inputs, sources, item, revision, procedence, quantity, rowLimit, &trace);
+        inputs, sources, item, revision, procedence, quantity, rowLimit, &trace, seen);
     return shown(std::move(table), std::move(trace));
 }
 
 ShownExplosion ExplodePhantomsShown(calculation::CalculationInputs& inputs,
                                     const calculation::Sources& sources, const QString& item,
                                     const QString& revision, const QString& procedence,
-                                    double quantity, size_t rowLimit) {
+                                    double quantity, size_t rowLimit,
+                                    const calculation::LineSeen& seen) {
     calculation::ExplosionTrace trace;
     calculation::WorkTable table = calculation::ExplodeStructurePhantom(
-        inputs, sources, item, revision, procedence, quantity, rowLimit, &trace);
+        inputs, sources, item, revision, procedence, quantity, rowLimit, &trace, seen);
     return shown(std::move(table), std::move(trace));
 }
 

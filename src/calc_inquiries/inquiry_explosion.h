@@ -31,14 +31,17 @@ struct ShownExplosion {
 // product, on a component standing on its own ancestor path or beyond the row limit,
 // the inquiry goes on: the component is shown and not exploded again, and the rows
 // past the limit are left out. The rows keep the engine's marks: the pass number in
-// level order, "P" for a component costed from stock.
+// level order, "P" for a component costed from stock. `seen`, when given, sees each
+// structure line as the engine reads it.
 ShownExplosion ExplodeLevelsShown(calculation::CalculationInputs& inputs,
                                   const calculation::Sources& sources, const QString& item,
                                   const QString& revision, const QString& procedence,
-                                  double quantity, size_t rowLimit);
+                                  double quantity, size_t rowLimit,
+                                  const calculation::LineSeen& seen = {});
 ShownExplosion ExplodePhantomsShown(calculation::CalculationInputs& inputs,
                                     const calculation::Sources& sources, const QString& item,
                                     const QString& revision, const QString& procedence,
-                                    double quantity, size_t rowLimit);
+                                    double quantity, size_t rowLimit,
+                                    const calculation::LineSeen& seen = {});
 
 }  // namespace calc_inquiries

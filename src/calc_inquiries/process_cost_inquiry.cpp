@@ -61,7 +61,7 @@ void ProcessCostInquiry::run(const ProcessParameters& parameters, common::Result
 void ProcessCostInquiry::walkProduct(const calculation::Product& product) {
     const ShownExplosion explosion =
         ExplodeLevelsShown(inputs_, p_.sources, product.item, p_.revision, product.procedence,
-                           p_.quantity, rowLimit());
+                           p_.quantity, rowLimit(), lineSeen());
     for (const QString& cycle : explosion.cycles) note(cycle);
     for (size_t r = 0; r < explosion.rows.size(); ++r) {
         const ShownRow& shown = explosion.rows[r];

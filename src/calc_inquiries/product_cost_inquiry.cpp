@@ -113,6 +113,16 @@ void ProductCostInquiry::note(const QString& text) {
     if (!notes_.contains(text)) notes_ << text;
 }
 
+calculation::DoubtfulNumber ProductCostInquiry::doubtful() {
+    return [this](const QString& text) { note(text); };
+}
+
+calculation::LineSeen ProductCostInquiry::lineSeen() {
+    return [this](const calculation::StructureLine& line) {
+        calculation::DoubtfulStructureLine(line, asked_->sources, doubtful());
+    };
+}
+
 bool ProductCostInquiry::parentRowIfNew(const ShownRow& shown, size_t r) {
     const WorkRow& w = shown.work;
     const QString parent = w.parent + u'\x1f' + w.parentRevision;
@@ -170,8 +180,9 @@ QString ProductCostInquiry::abbreviationOf(const QString& component) const {
 bool ProductCostInquiry::processCost(const WorkRow& row,
                                      const std::vector<calculation::SheetLine>& lines) {
     QStringList zeroBatch;
-    const std::vector<SubcentreDemand> demands = SubcentreDemands(
-        lines, row.item, row.quantity, settings_.timeFactor, asked_->sources, &zeroBatch);
+    const std::vector<SubcentreDemand> demands =
+        SubcentreDemands(lines, row.item, row.quantity, settings_.timeFactor, asked_->sources,
+                         &zeroBatch, doubtful());
     for (const QString& text : zeroBatch) note(text);
     Money sums{};
     for (const SubcentreDemand& d : demands) {
@@ -179,6 +190,7 @@ bool ProductCostInquiry::processCost(const WorkRow& row,
             const int k = slotOf(rate.component);
             if (k < 0) continue;
             calculation::CheckRate(rate, row.item, d.subcentre);
+            calculation::DoubtfulRate(rate, row.item, d.subcentre, doubtful());
             const Money v{rate.values[0] * d.demand, rate.values[1] * d.demand,
                           rate.values[2] * d.demand};
             added(rate.component, v, true);

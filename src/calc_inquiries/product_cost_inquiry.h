@@ -132,6 +132,11 @@ class ProductCostInquiry {
     common::ResultRow blankRow() const;
     bool add(common::ResultRow row);
     void note(const QString& text);
+    // What notes a number costed as it stands that the user should know of (a NULL
+    // rate, batch or structure quantity, costed as 0), as the calculation names it; and
+    // what hands it each structure line read.
+    calculation::DoubtfulNumber doubtful();
+    calculation::LineSeen lineSeen();
     // The parent's bold row (code, revision, description) above the first of its rows.
     bool parentRowIfNew(const ShownRow& shown, size_t r);
     // A structure row: the row its costs total on.

@@ -65,6 +65,10 @@ struct StandardCostRow {
     QString date;  // YYYYMMDD
     Money unitValues{};
     double quantity = 1.0;  // the budgeted quantity the values were divided by
+    // Which were NULL (read as 0): bit n the value of currency n + 1, QuantityNull the
+    // quantity. An unknown cost, never costed as 0 (CheckStandardCost).
+    int nulls = 0;
+    static constexpr int QuantityNull = 1 << 3;
 };
 
 // The record a stock reader values from: its date, the quantity its values belong
@@ -108,6 +112,7 @@ class NumberedStructures {
         const QString* component;
         Money unitValues;
         double quantity;
+        int nulls;  // as StandardCostRow's
     };
     // What standardCost and sheetLines answer, taken from memory only: nothing is
     // read and nothing changes, so that many threads may ask at once (while no

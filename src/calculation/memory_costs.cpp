@@ -1,5 +1,7 @@
 // The memory inputs' operation sheets, rates and stored budgets (the standard costs
 // of purchased items): each read whole once, then answered from memory.
+#include <limits>
+
 #include "calculation/memory_inputs.h"
 #include "calculation/memory_inputs_p.h"
 #include "common/services/item_records.h"
@@ -192,7 +194,9 @@ void MemoryInputs::loadBudgets(const QString& type, ReadState& state) {
         rows.push_back({recent(r, 2, state),
                         recent(r, 3, state),
                         optionalNumber(r, 4),
-                        {r.number(5), r.number(6), r.number(7)}});
+                        {r.number(5), r.number(6), r.number(7)},
+                        (r.isNull(5) ? 1 : 0) | (r.isNull(6) ? 2 : 0) | (r.isNull(7) ? 4 : 0) |
+                            (r.isNull(4) ? StandardCostRow::QuantityNull : 0)});
     };
     if (whole)
         // The type's rows in the order of the table's key: no look-up per row.
@@ -237,9 +241,10 @@ void MemoryInputs::eachLatestBudget(const ItemBudgets& budgets, const QString& r
     for (const BudgetRow& b : *rows)
         if (b.date <= cutOff && b.date > *date) date = &b.date;
     if (date->isEmpty()) return;
+    // A NULL quantity gives no unit cost: the row is handed over, to be told.
     for (const BudgetRow& b : *rows) {
-        if (b.date != *date || !b.quantity || *b.quantity == 0.0) continue;
-        each(b, *b.quantity);
+        if (b.date != *date || (b.quantity && *b.quantity == 0.0)) continue;
+        each(b, b.quantity ? *b.quantity : std::numeric_limits<double>::quiet_NaN());
     }
 }
 
@@ -257,7 +262,7 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
     std::vector<StandardCostRow> out;
     eachLatestBudget(*budgets, revision, cutOff, [&](const BudgetRow& b, double q) {
         out.push_back(
-            {b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q});
+            {b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q, b.nulls});
     });
     return out;
 }
@@ -271,7 +276,8 @@ bool MemoryInputs::heldStandardCost(const QString& type, const QString& item,
     const ItemBudgets* budgets = byItem->find(item);
     if (!budgets || !budgets->purchased) return false;
     eachLatestBudget(*budgets, revision, cutOff, [&](const BudgetRow& b, double q) {
-        out.push_back({&b.component, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q});
+        out.push_back(
+            {&b.component, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q, b.nulls});
     });
     return true;
 }

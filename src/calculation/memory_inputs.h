@@ -137,8 +137,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     };
     struct BudgetRow {
         QString date, component;
-        std::optional<double> quantity;
+        std::optional<double> quantity;  // none for NULL
         Money values{};
+        int nulls = 0;  // as StandardCostRow's
     };
     struct RateEntry {
         QString component, from, to;

@@ -71,12 +71,17 @@ void CheckStandardCost(const StandardCostRow& row, const QString& item) {
         return itemText(item) + QStringLiteral(", componente ") + row.component;
     };
     // A unit value is the stored value over the stored quantity: the quantity
-    // first, as any value over a quantity that is no number is none either.
-    check(row.quantity, QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where);
+    // first, as any value over a quantity that is none is none either. A NULL is an
+    // unknown cost, never costed as 0.
+    const auto stop = [](const std::optional<QString>& text) {
+        if (text) throw ProductStopped(IssueKind::InvalidNumber, *text);
+    };
+    stop(common::NoFigure(row.nulls & StandardCostRow::QuantityNull, row.quantity,
+                          QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where));
     for (int n = 0; n < CurrencyCount; ++n)
-        check(
-            row.unitValues[n],
-            [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); }, where);
+        stop(common::NoFigure(
+            row.nulls & (1 << n), row.unitValues[n],
+            [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); }, where));
 }
 
 void DoubtfulStructureLine(const StructureLine& line, const Sources& sources,
@@ -94,6 +99,17 @@ void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources
         doubtful(common::NullNumberText(sources.budgetSheet
                                             ? QStringLiteral("FolhaOperOrc.LoteProducao")
                                             : QStringLiteral("ENGAFOSC.AFOSC_LT_PRODUCAO"),
+                                        where));
+    // A line without its execution or set-up time adds nothing either.
+    if (!line.execution)
+        doubtful(common::NullNumberText(sources.budgetSheet
+                                            ? QStringLiteral("FolhaOperOrc.Execucao")
+                                            : QStringLiteral("ENGAFOSC.AFOSC_EXECUCAO"),
+                                        where));
+    if (!line.setup)
+        doubtful(common::NullNumberText(sources.budgetSheet
+                                            ? QStringLiteral("FolhaOperOrc.Preparacao")
+                                            : QStringLiteral("ENGAFOSC.AFOSC_PREPARACAO"),
                                         where));
     if (line.execution && *line.execution < 0.0)
         doubtful(common::NegativeNumberText(*line.execution,

@@ -29,8 +29,9 @@ void CheckStandardCost(const StandardCostRow& row, const QString& item);
 
 // The numbers that are costed as they stand (NULL as 0) but that the user should
 // know of: a negative or NULL structure quantity, a negative execution time, a NULL
-// batch, a NULL rate. Each calls `doubtful` with "Valor negativo (-2) na coluna
-// <column> do <where>" or "Valor nulo na coluna <column> do <where>".
+// batch, execution or set-up time (the line adds nothing), a NULL rate. Each calls `doubtful` with
+// "Valor negativo (-2) na coluna <column> do <where>" or "Valor nulo na coluna <column> do
+// <where>".
 using DoubtfulNumber = std::function<void(const QString& text)>;
 void DoubtfulStructureLine(const StructureLine& line, const Sources& sources,
                            const DoubtfulNumber& doubtful);

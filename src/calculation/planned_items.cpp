@@ -137,8 +137,11 @@ void PlannedRun::gatherCosts(const NumberedStructures& numbered, int id, CostBuf
         if (typeE_ ||
             !numbered.heldStandardCost(budgetType_, p.item, p.revision, budgetDate_, buffers.held))
             return;
-        for (const NumberedStructures::HeldCost& c : buffers.held)
+        for (const NumberedStructures::HeldCost& c : buffers.held) {
             addMaterial(*c.component, c.quantity, c.unitValues, buffers, costs);
+            // A NULL is an unknown cost: the sequence stops the product, naming it.
+            costs.invalid = costs.invalid || c.nulls != 0;
+        }
     }
     const SheetLine* sheet = nullptr;
     size_t count = 0;
@@ -169,7 +172,8 @@ void PlannedRun::gatherSheet(const SheetLine* sheet, size_t count, CostBuffers& 
             const SheetLine& l = sheet[i];
             for (const std::optional<double>& v : {l.batch, l.execution, l.setup})
                 costs.invalid = costs.invalid || (v && !std::isfinite(*v));
-            costs.doubtful = costs.doubtful || !l.batch || (l.execution && *l.execution < 0.0);
+            costs.doubtful = costs.doubtful || !l.batch || !l.execution || !l.setup ||
+                             (l.execution && *l.execution < 0.0);
             if (!l.batch || !l.execution || !l.setup) continue;
             if (*l.batch <= 0.0) {
                 costs.zeroBatch = true;
@@ -198,8 +202,10 @@ void PlannedRun::readCosts(int id, ItemCosts& costs) {
     if (hot_[id].kind == OriginKind::Purchased) {
         if (!typeE_) {
             for (const StandardCostRow& c :
-                 inputs_.standardCost(budgetType_, code, revision, budgetDate_))
+                 inputs_.standardCost(budgetType_, code, revision, budgetDate_)) {
                 addMaterial(c.component, c.quantity, c.unitValues, buffers, costs);
+                costs.invalid = costs.invalid || c.nulls != 0;
+            }
         } else {
             const std::optional<StockRecord> entry =
                 FindStockRecord(inputs_, StockBasis::CostFromLastEntry, OriginKind::Purchased, code,

@@ -80,9 +80,11 @@ ReadjustmentResult ReadjustBudgets(platform::Database& db,
         if (now.isEmpty()) continue;
         for (int n = 0; n < 3; ++n) {
             if (!currencies[n]) continue;
-            const double stored = platform::NumberOfValue(now.value(0, n));
-            if (const auto text = common::InvalidNumber(
-                    stored,
+            // A NULL is no value to readjust: never stored as 0.
+            const QVariant read = now.value(0, n);
+            const double stored = platform::NumberOfValue(read);
+            if (const auto text = common::NoFigure(
+                    read.isNull(), stored,
                     [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },
                     [&] {
                         return common::ItemWhere(l.item) + QStringLiteral(", componente ") +

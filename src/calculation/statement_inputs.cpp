@@ -91,12 +91,16 @@ QString standardCostSql(const QString& condition) {
            QStringLiteral(
                " AS TOTAL_03, "
                " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, "
-               " ORCAORCA.AORCA_COD_ITEM AS COD_ITEM, ORCAORCA.AORCA_REV_ITEM AS REV_ITEM "
+               " ORCAORCA.AORCA_COD_ITEM AS COD_ITEM, ORCAORCA.AORCA_REV_ITEM AS REV_ITEM, "
+               " (CASE WHEN ORCAORCA.AORCA_VALOR_UNI_01 IS NULL THEN 1 ELSE 0 END"
+               " + CASE WHEN ORCAORCA.AORCA_VALOR_UNI_02 IS NULL THEN 2 ELSE 0 END"
+               " + CASE WHEN ORCAORCA.AORCA_VALOR_UNI_03 IS NULL THEN 4 ELSE 0 END"
+               " + CASE WHEN ORCAORCA.AORCA_QTD_ORCADA IS NULL THEN 8 ELSE 0 END) AS NULOS "
                " FROM ORCAORCA "
                "WHERE ORCAORCA.AORCA_TIPO       = ? ") +
            condition +
            QStringLiteral(
-               " AND  ORCAORCA.AORCA_QTD_ORCADA <> 0 "
+               " AND  (ORCAORCA.AORCA_QTD_ORCADA <> 0 OR ORCAORCA.AORCA_QTD_ORCADA IS NULL) "
                " AND  ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
                "WHERE ORNOVA.AORCA_TIPO     = ORCAORCA.AORCA_TIPO "
                " AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
@@ -114,7 +118,8 @@ StandardCostRow standardCostRow(const platform::RowSet& rows, int i) {
             {common::number(rows.value(i, QStringLiteral("TOTAL_01"))),
              common::number(rows.value(i, QStringLiteral("TOTAL_02"))),
              common::number(rows.value(i, QStringLiteral("TOTAL_03")))},
-            common::number(rows.value(i, QStringLiteral("QTD_ORCADA")))};
+            common::number(rows.value(i, QStringLiteral("QTD_ORCADA"))),
+            static_cast<int>(common::number(rows.value(i, QStringLiteral("NULOS"))))};
 }
 
 }  // namespace

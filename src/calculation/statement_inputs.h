@@ -135,8 +135,9 @@ class StatementInputs : public CalculationInputs {
 // The latest budget of each item revision of the type up to a cut-off date, one row a
 // component: the statement with its binds type, the items of `itemCondition` (an
 // "AND ..." of marks only) and the cut-off date, in that order. Columns CODCOMPONENTE,
-// DATA, TOTAL_01 to TOTAL_03, QTD_ORCADA, COD_ITEM and REV_ITEM, by item, revision and
-// component.
+// DATA, TOTAL_01 to TOTAL_03, QTD_ORCADA, COD_ITEM, REV_ITEM and NULOS (which of the
+// values and the quantity were NULL, as StandardCostRow::nulls), by item, revision and
+// component. A row whose quantity is NULL is read, to be told.
 QString standardCostSql(const QString& itemCondition);
 
 }  // namespace calculation

@@ -30,6 +30,21 @@ const QString DisplayColumns = QStringLiteral(
 // A null reads as empty.
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// The quantity and values as read, their NULLs kept apart.
+void readStoredNumbers(StoredBudgetLine& l, const QVariant& quantity,
+                       const std::array<QVariant, CurrencyCount>& values) {
+    l.quantity = platform::NumberOfValue(quantity);
+    if (quantity.isNull()) l.nulls |= StoredBudgetLine::QuantityNull;
+    for (int n = 0; n < CurrencyCount; ++n) {
+        l.values[n] = platform::NumberOfValue(values[n]);
+        if (values[n].isNull()) l.nulls |= 1 << n;
+    }
+}
+
+QString storedLineWhere(const StoredBudgetLine& l) {
+    return common::ItemWhere(l.item) + QStringLiteral(", componente ") + l.componentCode.trimmed();
+}
+
 // A row in the display's order of columns: family, item, revision, type, date,
 // component code and abbreviation, quantity, the three values, description,
 // last update, family description.
@@ -42,8 +57,7 @@ StoredBudgetLine lineOfDisplayRow(const QVariantList& r) {
     l.date = text(r[4]);
     l.componentCode = text(r[5]);
     l.component = text(r[6]);
-    l.quantity = platform::NumberOfValue(r[7]);
-    for (int n = 0; n < CurrencyCount; ++n) l.values[n] = platform::NumberOfValue(r[8 + n]);
+    readStoredNumbers(l, r[7], {r[8], r[9], r[10]});
     l.description = text(r[11]);
     l.lastUpdate = text(r[12]);
     l.familyDescription = text(r[13]);
@@ -80,13 +94,25 @@ std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
         l.date = text(r[date]);
         l.componentCode = text(r[componentCode]);
         l.component = text(r[component]);
-        l.quantity = platform::NumberOfValue(r[quantity]);
-        for (int n = 0; n < CurrencyCount; ++n) l.values[n] = platform::NumberOfValue(r[values[n]]);
+        readStoredNumbers(l, r[quantity], {r[values[0]], r[values[1]], r[values[2]]});
         l.lastUpdate = text(r[lastUpdate]);
         if (procedence >= 0) l.procedence = text(r[procedence]);
         out.push_back(std::move(l));
     }
     return out;
+}
+
+std::optional<QString> NoQuantity(const StoredBudgetLine& l) {
+    return common::NoFigure(l.nulls & StoredBudgetLine::QuantityNull, l.quantity,
+                            QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"),
+                            [&] { return storedLineWhere(l); });
+}
+
+std::optional<QString> NoValue(const StoredBudgetLine& l, int n) {
+    return common::NoFigure(
+        l.nulls & (1 << n), l.values[n],
+        [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },
+        [&] { return storedLineWhere(l); });
 }
 
 QStringList LeaveOutInvalidBudgets(std::vector<StoredBudgetLine>& lines) {
@@ -96,18 +122,13 @@ QStringList LeaveOutInvalidBudgets(std::vector<StoredBudgetLine>& lines) {
     common::ReadIssues issues;
     QSet<QString> invalid;
     for (const StoredBudgetLine& l : lines) {
-        const auto where = [&] {
-            return common::ItemWhere(l.item) + QStringLiteral(", componente ") +
-                   l.componentCode.trimmed();
-        };
-        bool numbers =
-            issues.number(l.quantity, QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where);
-        for (int n = 0; n < CurrencyCount; ++n)
-            numbers = issues.number(
-                          l.values[n],
-                          [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },
-                          where) &&
-                      numbers;
+        bool numbers = true;
+        for (const std::optional<QString>& text :
+             {NoQuantity(l), NoValue(l, 0), NoValue(l, 1), NoValue(l, 2)})
+            if (text) {
+                issues.add(*text);
+                numbers = false;
+            }
         if (!numbers) invalid.insert(budgetOf(l));
     }
     if (invalid.isEmpty()) return {};
@@ -267,7 +288,10 @@ common::Statement FamilyBudgetLinesStatement(const QString& company, const QStri
         params << padTo(company, 2) << padTo(unit, 8) << padTo(kind.procedence->first, 1)
                << padTo(kind.procedence->second, 1);
     }
-    if (!kind.zeroQuantity) sql += QStringLiteral("AND ORCAORCA.AORCA_QTD_ORCADA <> 0 ");
+    // A NULL quantity is kept, to be told.
+    if (!kind.zeroQuantity)
+        sql += QStringLiteral(
+            "AND (ORCAORCA.AORCA_QTD_ORCADA <> 0 OR ORCAORCA.AORCA_QTD_ORCADA IS NULL) ");
     QVariantList latest;
     if (f.latestDateOnly) {
         // The latest budget date inside the period, over every component of the type,
@@ -276,7 +300,8 @@ common::Statement FamilyBudgetLinesStatement(const QString& company, const QStri
         // guessing how many lines the join keeps. A line left out by its quantity
         // gives no date either.
         QStringList counted;
-        if (!kind.zeroQuantity) counted << QStringLiteral("AORCA_QTD_ORCADA <> 0");
+        if (!kind.zeroQuantity)
+            counted << QStringLiteral("(AORCA_QTD_ORCADA <> 0 OR AORCA_QTD_ORCADA IS NULL)");
         if (!f.dateFrom.isEmpty()) {
             counted << QStringLiteral("AORCA_DATA >= ?");
             latest << f.dateFrom;
@@ -354,8 +379,7 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             l.date = text(v[2]);
             l.componentCode = text(v[3]);
             l.component = text(v[4]);
-            l.quantity = platform::NumberOfValue(v[5]);
-            for (int n = 0; n < 3; ++n) l.values[n] = platform::NumberOfValue(v[6 + n]);
+            readStoredNumbers(l, v[5], {v[6], v[7], v[8]});
             l.lastUpdate = text(v[9]);
             lines.push_back(std::move(l));
         });

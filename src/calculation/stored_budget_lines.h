@@ -26,15 +26,24 @@ struct StoredBudgetLine {
     Money values{};
     QString lastUpdate;  // YYYYMMDD
     QString procedence;  // the readjustment's selection only
+    // Which were NULL (read as 0): bit n the value of currency n + 1, QuantityNull the
+    // quantity. No figure is made from them (NullOf, LeaveOutInvalidBudgets).
+    int nulls = 0;
+    static constexpr int QuantityNull = 1 << 3;
 };
+
+// The text naming the line's quantity or its value in currency n (0 to 2) when it is no
+// value (NULL, a text, NaN), by column and row; none for a number.
+std::optional<QString> NoQuantity(const StoredBudgetLine& l);
+std::optional<QString> NoValue(const StoredBudgetLine& l, int n);
 
 // The budget lines of rows read with the display's column names (FAMILIA, CODITEM,
 // VALOR_UNI_01 ...); the procedence when the rows have it.
 std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows);
 
 // Takes out of `lines` every budget (item, revision, type and date) with a line whose
-// quantity or value read is no number: its values, total and shares are unknown, so
-// none of it is shown. Gives the texts naming each such number by column and row
+// quantity or value read is no number or NULL: its values, total and shares are unknown,
+// so none of it is shown. Gives the texts naming each such number by column and row
 // (common/services/read_checks.h), for the window to tell after the rows.
 QStringList LeaveOutInvalidBudgets(std::vector<StoredBudgetLine>& lines);
 
@@ -72,7 +81,8 @@ struct BudgetCostFilter {
 // What sets apart the readers of a family selection's budget lines.
 struct FamilyBudgetLines {
     // A line of quantity 0 is no budget for the cost reports: it is left out, and a
-    // date with only such lines is no item's latest. The readjustment keeps it, and
+    // date with only such lines is no item's latest (a NULL quantity is kept, to be
+    // told). The readjustment keeps it, and
     // counts its date: its unit values are stored and readjusted like any other.
     bool zeroQuantity = false;
     // When set, only the items with data of the company and unit (ENGAITDT) whose

@@ -1,6 +1,7 @@
 #include "comparisons/comparison_rows.h"
 
 #include "common/kit/report_cells.h"
+#include "common/services/read_checks.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
@@ -224,6 +225,12 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
         bool groupFirst = true;
         for (size_t i = budget.first; i < budget.end; ++i) {
             const StoredBudgetLine& l = lines[i];
+            // A quantity or value of a shown currency that is no value: no figure.
+            for (int n = 0; n < 3; ++n)
+                if (v.currencies[n])
+                    for (const auto& text :
+                         {calculation::NoQuantity(l), calculation::NoValue(l, n)})
+                        if (text) throw common::NoFigureRead(*text);
             CurrencyValues unit{};
             for (int n = 0; n < 3; ++n)
                 unit[n] = l.quantity != 0.0 ? l.values[n] / l.quantity : 0.0;

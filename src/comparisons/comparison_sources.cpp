@@ -4,6 +4,7 @@
 
 #include "common/services/cost_components.h"
 #include "common/services/currency.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/stock_moves.h"
@@ -28,11 +29,31 @@ QString valueColumns(const QString& prefix, const QString& suffix = {}) {
     return out.join(QStringLiteral(", "));
 }
 
-// The 24 values read from `first` on.
-ElementValues valuesAt(const QVariantList& r, int first) {
+// The 24 value columns' names "<table><prefix>MAP_01<suffix>, ...", as valueColumns
+// orders them.
+QStringList valueColumnNames(const QString& prefix, const QString& suffix = {}) {
+    return valueColumns(prefix, suffix).split(QStringLiteral(", "));
+}
+
+// The 24 values read from `first` on; `noValue` gets the text naming the first that is no
+// value (the quantity's, `quantity`, before them), by the columns `names` (the quantity's
+// first) and `where`. A value left NULL is an element the suite did not value (a
+// production receipt's move holds none): it counts as 0. A NULL quantity is none.
+ElementValues valuesAt(const QVariantList& r, int first, const QVariant& quantity,
+                       const QStringList& names, const std::function<QString()>& where,
+                       QString& noValue) {
     ElementValues v{};
+    const auto note = [&](const QVariant& value, const QString& column, bool null) {
+        if (!noValue.isEmpty()) return;
+        if (const auto text = common::NoFigure(null, number(value), column, where)) noValue = *text;
+    };
+    note(quantity, names.front(), quantity.isNull());
     for (int n = 0; n < 3; ++n)
-        for (int k = 0; k < ElementCount; ++k) v[k][n] = number(r[first + n * ElementCount + k]);
+        for (int k = 0; k < ElementCount; ++k) {
+            const QVariant& value = r[first + n * ElementCount + k];
+            v[k][n] = number(value);
+            note(value, names[1 + n * ElementCount + k], false);
+        }
     return v;
 }
 
@@ -43,6 +64,14 @@ ElementValues perUnit(const ElementValues& values, double quantity) {
         for (int n = 0; n < 3; ++n) out[k][n] = values[k][n] / quantity;
     return out;
 }
+
+// The columns each source reads, its quantity's first, as the texts naming them show them.
+const QStringList StockViewColumns = QStringList{QStringLiteral("ViewQVEstqVal.QTDESTOQUE")} +
+                                     valueColumnNames(QStringLiteral("ViewQVEstqVal.VALOR_"));
+const QStringList ProductionColumns = QStringList{QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAD")} +
+                                      valueColumnNames(QStringLiteral("CSTACOPS.ACOPS_VALOR_"));
+const QStringList MoveColumns = QStringList{QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")} +
+                                valueColumnNames(QStringLiteral("ADMATRNS.ATRNS_VALOR_"));
 
 }  // namespace
 
@@ -62,7 +91,10 @@ QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString
     return names;
 }
 
-ElementValues StockValue::averages() const { return perUnit(values, quantity); }
+ElementValues StockValue::averages() const {
+    if (!noValue.isEmpty()) throw common::NoFigureRead(noValue);
+    return perUnit(values, quantity);
+}
 
 QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString& company,
                                            const QString& unit, const QString& itemFrom,
@@ -76,9 +108,35 @@ QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString
                 [&](const QVariantList& r) {
                     StockValue s;
                     s.quantity = number(r[1]);
-                    s.values = valuesAt(r, 2);
+                    s.values = valuesAt(
+                        r, 2, r[1], StockViewColumns, [&] { return common::ItemWhere(text(r[0])); },
+                        s.noValue);
                     stock.insert(text(r[0]), s);
                 });
+    // The view's sums pass over a move without a quantity, and SQLite sums a text as 0:
+    // the moves it sums are looked at for them, only the items that hold one read.
+    const QString quantityCheck = common::NoNumberInSumSql({MoveColumns.front()}, db.isSqlite());
+    const QString valueCheck = common::NoNumberInSumSql(MoveColumns.mid(1), db.isSqlite(), false);
+    db.readEach(
+        QStringLiteral("SELECT ADMATRNS.ATRNS_COD_ITEM, ") + quantityCheck + QStringLiteral(", ") +
+            valueCheck +
+            QStringLiteral(" FROM ADMATRNS WHERE ADMATRNS.ATRNS_EMPRESA = ? "
+                           "AND ADMATRNS.ATRNS_UNIDADE = ? "
+                           "AND ADMATRNS.ATRNS_COD_ITEM >= ? AND ADMATRNS.ATRNS_COD_ITEM <= ? "
+                           "GROUP BY ADMATRNS.ATRNS_COD_ITEM HAVING ") +
+            quantityCheck + QStringLiteral(" IS NOT NULL OR ") + valueCheck +
+            QStringLiteral(" IS NOT NULL"),
+        {padTo(company, 2), padTo(unit, 8), padTo(itemFrom, 16), padTo(itemTo, 16)},
+        [&](const QVariantList& r) {
+            // The move named rather than the sum it left without a number.
+            const auto found = stock.find(text(r[0]));
+            if (found == stock.end()) return;
+            const auto where = [&] { return common::ItemWhere(text(r[0])); };
+            found->noValue =
+                common::NoNumberInSum(r[1], {MoveColumns.front()}, where)
+                    .value_or(
+                        common::NoNumberInSum(r[2], MoveColumns.mid(1), where).value_or(QString()));
+        });
     return stock;
 }
 
@@ -132,7 +190,12 @@ CostRecords ReadProductionRecords(platform::Database& db, const QString& company
         c.complete = !c.date.isEmpty() && c.date != none && !finished.isEmpty() && finished != none;
         c.number = text(r[4]);
         c.quantity = number(r[5]);
-        c.values = valuesAt(r, 6);
+        c.values = valuesAt(
+            r, 6, r[5], ProductionColumns,
+            [&] {
+                return common::ItemWhere(text(r[0])) + QStringLiteral(", OP ") + c.number.trimmed();
+            },
+            c.noValue);
         records[ProductionKey(text(r[0]), text(r[1]))].push_back(std::move(c));
     });
     return records;
@@ -145,7 +208,9 @@ CostRecords ReadIssueRecords(platform::Database& db, const QString& company, con
             "SELECT VNDANFTR.ANFTR_COD_ITEM, VNDANFTR.ANFTR_DATA, VNDANFTR.ANFTR_NUM_NOTA, "
             "SUM(") +
         TakenOutSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) + QStringLiteral("), ") +
-        TakenOutValueSums() +
+        TakenOutValueSums() + QStringLiteral(", ") +
+        common::NoNumberInSumSql({MoveColumns.front()}, db.isSqlite()) + QStringLiteral(", ") +
+        common::NoNumberInSumSql(MoveColumns.mid(1), db.isSqlite(), false) +
         QStringLiteral(
             " FROM VNDANFCD, VNDANFLN, VNDANFTR, ADMATRNS "
             "WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ? "
@@ -182,7 +247,18 @@ CostRecords ReadIssueRecords(platform::Database& db, const QString& company, con
         c.date = text(r[1]);
         c.number = text(r[2]);
         c.quantity = number(r[3]);
-        c.values = valuesAt(r, 4);
+        const auto where = [&] {
+            return common::ItemWhere(text(r[0])) + QStringLiteral(", nota ") + c.number.trimmed() +
+                   QStringLiteral(", data ") + common::ShownDate(c.date);
+        };
+        c.values = valuesAt(r, 4, r[3], MoveColumns, where, c.noValue);
+        // A sum that passed over a move without a quantity, or a text, is none either.
+        if (c.noValue.isEmpty())
+            c.noValue = common::NoNumberInSum(r[4 + 3 * ElementCount], {MoveColumns.front()}, where)
+                            .value_or(QString());
+        if (c.noValue.isEmpty())
+            c.noValue = common::NoNumberInSum(r[5 + 3 * ElementCount], MoveColumns.mid(1), where)
+                            .value_or(QString());
         records[text(r[0])].push_back(std::move(c));
     });
     return records;
@@ -193,8 +269,10 @@ std::optional<ActualCost> LatestActualCost(const std::vector<CostRecord>* record
     if (!records) return std::nullopt;
     bool found = false;
     for (const CostRecord& c : *records) {
+        if (c.date > budgetDate) continue;
+        if (!c.noValue.isEmpty()) throw common::NoFigureRead(c.noValue);
         // A record without a quantity is no record.
-        if (c.date > budgetDate || c.quantity == 0.0) continue;
+        if (c.quantity == 0.0) continue;
         found = true;
         if (!c.complete) continue;
         ActualCost a;
@@ -222,7 +300,9 @@ ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company
     }
     const QHash<QString, StockValue> stock = ReadStockValues(db, company, unit, item, item);
     const auto found = stock.constFind(padTo(item, 16));
-    if (found == stock.constEnd() || found->quantity == 0.0) return out;
+    if (found == stock.constEnd()) return out;
+    if (!found->noValue.isEmpty()) throw common::NoFigureRead(found->noValue);
+    if (found->quantity == 0.0) return out;
     const ElementValues averages = found->averages();
     for (ComponentCostRow& row : out.rows) {
         const int k = ElementOf(row.code);

@@ -36,6 +36,10 @@ QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString
 struct StockValue {
     double quantity = 0.0;
     ElementValues values{};  // of the whole quantity
+    // The text naming its quantity or a value that is no value (NULL, a text, NaN), by
+    // column and row; empty when it has none. Whoever values with it fails, naming it
+    // (common::NoFigureRead).
+    QString noValue;
     // The unit cost of each element: the value over the quantity; 0 for a quantity of 0.
     ElementValues averages() const;
 };
@@ -59,6 +63,9 @@ struct CostRecord {
     bool complete = true;  // an order closed and finished (an invoice always is)
     double quantity = 0.0;
     ElementValues values{};  // of the whole quantity
+    // The text naming its quantity or a value that is no value (NULL, a text, NaN; in
+    // a sum, one of the moves summed), by column and row; empty when it has none.
+    QString noValue;
 };
 // The records of an item (and, for orders, its revision), newest first: by date, then
 // by number, both descending.
@@ -79,7 +86,8 @@ QString ProductionKey(const QString& item, const QString& revision);
 // The actual cost of a budget dated `budgetDate` from an item's records: none when no
 // record of a quantity other than 0 is dated on or before it (the budget is not
 // compared); otherwise the unit costs of the latest complete one, or zero costs and no
-// date when none of them is complete.
+// date when none of them is complete. A record it meets that holds no value fails the
+// query, naming it (common::NoFigureRead).
 std::optional<ActualCost> LatestActualCost(const std::vector<CostRecord>* records,
                                            const QString& budgetDate);
 

@@ -34,6 +34,15 @@ using common::text;
 
 QString key(const QString& order, const QString& item) { return order + u'\x1f' + item; }
 
+// The columns of the moves an order consumed, summed, as the texts naming them show them.
+const QStringList ConsumedColumns = [] {
+    QStringList columns{QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")};
+    for (int n = 1; n <= 3; ++n)
+        for (const QString& e : ElementNames())
+            columns << QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2").arg(e).arg(n);
+    return columns;
+}();
+
 // The stored date as every grid shows it: a component without a budget has none.
 QString dateText(const QString& d) { return common::ShownDate(d); }
 
@@ -53,7 +62,10 @@ QHash<QString, ConsumedCost> readConsumedCosts(platform::Database& db, const QVa
     db.readEach(
         QStringLiteral("SELECT CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM, SUM(") +
             TakenOutSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) + QStringLiteral("), ") +
-            TakenOutValueSums() +
+            TakenOutValueSums() + QStringLiteral(", ") +
+            common::NoNumberInSumSql({ConsumedColumns.front()}, db.isSqlite()) +
+            QStringLiteral(", ") +
+            common::NoNumberInSumSql(ConsumedColumns.mid(1), db.isSqlite(), false) +
             QStringLiteral(" FROM ADMATRNS, CSTACALO "
                            "WHERE CSTACALO.ACALO_EMPRESA = ? AND CSTACALO.ACALO_UNIDADE = ? "
                            "AND CSTACALO.ACALO_NUM_OP >= ? AND CSTACALO.ACALO_NUM_OP <= ? "
@@ -88,6 +100,14 @@ QHash<QString, ConsumedCost> readConsumedCosts(platform::Database& db, const QVa
                         where);
                     cost.unit[n] += q != 0.0 ? sum / q : sum;
                 }
+            // A sum that passed over a move without a quantity, or a text, is none either;
+            // a value left NULL is one the suite did not value, summed as 0.
+            if (const auto text = common::NoNumberInSum(r[3 + 3 * ElementCount],
+                                                        {ConsumedColumns.front()}, where))
+                issues.add(*text);
+            else if (const auto text = common::NoNumberInSum(r[4 + 3 * ElementCount],
+                                                             ConsumedColumns.mid(1), where))
+                issues.add(*text);
             cost.invalid = issues.texts();
             // No cost at all then: a finite sum over an infinite quantity is no 0.
             if (!cost.invalid.isEmpty()) cost.unit.fill(std::numeric_limits<double>::quiet_NaN());
@@ -170,13 +190,17 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
         c.productRevision = text(r[4]);
         c.productDescription = text(r[5]);
         c.productUnit = text(r[6]);
-        c.toMake = number(r[7]);
-        c.made = number(r[8]);
+        // A NULL quantity is none: it shows nothing, and is named.
+        const auto quantity = [](const QVariant& v) {
+            return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : number(v);
+        };
+        c.toMake = quantity(r[7]);
+        c.made = quantity(r[8]);
         c.effective = text(r[9]);
         c.end = text(r[10]);
         c.component = text(r[11]);
-        c.planned = number(r[12]);
-        c.consumed = number(r[13]);
+        c.planned = quantity(r[12]);
+        c.consumed = quantity(r[13]);
         c.componentDescription = text(r[14]);
         c.componentUnit = text(r[15]);
         common::ReadIssues issues;
@@ -185,13 +209,15 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
                 return common::ItemWhere(item) + QStringLiteral(", OP ") + c.order.trimmed();
             };
         };
-        issues.number(c.toMake, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAR"), orderOf(c.product));
-        issues.number(c.made, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAD"), orderOf(c.product));
-        issues.number(c.planned,
+        issues.figure(r[7].isNull(), c.toMake, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAR"),
+                      orderOf(c.product));
+        issues.figure(r[8].isNull(), c.made, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAD"),
+                      orderOf(c.product));
+        issues.figure(r[12].isNull(), c.planned,
                       f.forProduced ? QStringLiteral("VIEWQVGQTDOP.QTDFABRICADA")
                                     : QStringLiteral("VIEWQVGQTDOP.QTDFABRICAR"),
                       orderOf(c.component));
-        issues.number(c.consumed, QStringLiteral("VIEWQVGQTDOP.QTDCONSUMIDA"),
+        issues.figure(r[13].isNull(), c.consumed, QStringLiteral("VIEWQVGQTDOP.QTDCONSUMIDA"),
                       orderOf(c.component));
         c.invalid = issues.texts();
         out.push_back(std::move(c));
@@ -235,9 +261,14 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
             c.budgetType = type;
             c.budgetDate = b->date;
             const auto unit = b->unitCosts();
-            for (int n = 0; n < 3; ++n) c.budgetUnitCost[n] = unit[n];
-            for (const QString& why : b->unknownCosts(c.component, false))
-                if (!why.isEmpty() && !c.invalid.contains(why)) c.invalid << why;
+            const std::array<QString, 3> unknown = b->unknownCosts(c.component);
+            for (int n = 0; n < 3; ++n) {
+                // An unknown cost shows none.
+                c.budgetUnitCost[n] =
+                    unknown[n].isEmpty() ? unit[n] : std::numeric_limits<double>::quiet_NaN();
+                if (!unknown[n].isEmpty() && !c.invalid.contains(unknown[n]))
+                    c.invalid << unknown[n];
+            }
         }
     }
     return out;

@@ -9,6 +9,7 @@
 #include "common/services/bounded_read.h"
 #include "common/services/item_families.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
@@ -120,6 +121,15 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
         p.description = text(r[4]);
         p.currency = text(r[5]);
         p.price = number(r[6]);
+        const auto where = [&] {
+            return common::ItemWhere(p.item) + QStringLiteral(", tabela ") + f.table.trimmed() +
+                   QStringLiteral(", início ") + common::ShownDate(text(r[7]));
+        };
+        if (const auto why = common::NoFigure(r[6].isNull(), p.price,
+                                              QStringLiteral("VNDATITM.ATITM_VALOR"), where))
+            p.noPrice = *why;
+        else if (r[5].isNull())
+            p.noPrice = common::NullNumberText(QStringLiteral("VNDATITM.ATITM_MOEDA"), where());
         p.validFrom = text(r[7]);
         p.validTo = text(r[8]);
         lastFamily = p.family;
@@ -134,6 +144,7 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
             with.date = b.date;
             const auto unit = b.unitCosts();
             for (int n = 0; n < 3; ++n) with.budget[n] = unit[n];
+            with.noBudget = b.unknownCosts(p.item);
             records.push_back(std::move(with));
         }
     });
@@ -221,6 +232,10 @@ bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceReco
             row.setBold({PrcFamily, PrcDescription});
             if (!table.append(std::move(row))) return false;
         }
+        // Nothing is worked out from a price or a shown budget that is no value.
+        if (!p.noPrice.isEmpty()) throw common::NoFigureRead(p.noPrice);
+        for (int n = 0; n < 3; ++n)
+            if (shown[n] && !p.noBudget[n].isEmpty()) throw common::NoFigureRead(p.noBudget[n]);
         // Every conversion runs, a hidden currency's too, so that a failing one is told.
         CurrencyValues converted{};
         for (int n = 0; n < 3; ++n)

@@ -38,6 +38,11 @@ struct PriceRecord {
     double price = 0.0;
     QString validFrom, validTo;
     CurrencyValues budget{};  // the unit budget in the three cost currencies
+    // The text naming the price or its currency when no value (NULL, a text, NaN), by
+    // column and row; and, per currency, a value or quantity of the budget that is none.
+    // A record shown with one fails the fill, naming it (common::NoFigureRead).
+    QString noPrice;
+    std::array<QString, 3> noBudget;
 };
 
 // The records in the order family, item, revision, budget date, validity period. At

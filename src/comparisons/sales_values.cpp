@@ -5,6 +5,7 @@
 #include "common/services/bounded_read.h"
 #include "common/services/item_families.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
@@ -23,6 +24,32 @@ using common::text;
 using common::number;
 
 const QString CustomerCaption = QStringLiteral("Selecione uma Empresa");
+
+// The columns each source sums, as the texts naming them show them: the invoice lines'
+// value and quantity; the order's value, then its discount and charges.
+const QStringList InvoiceColumns = {QStringLiteral("VNDANFLN.ANFLN_VALOR_LINHA"),
+                                    QStringLiteral("VNDANFLN.ANFLN_QTD_ENTR")};
+const QStringList OrderColumns = {
+    QStringLiteral("VNDAPEPC.APEPC_VALOR_ENC"), QStringLiteral("VNDAPEPC.APEPC_VLR_DESCONTO"),
+    QStringLiteral("VNDAPEPC.APEPC_VALOR_1"),   QStringLiteral("VNDAPEPC.APEPC_VALOR_2"),
+    QStringLiteral("VNDAPEPC.APEPC_VALOR_3"),   QStringLiteral("VNDAPEPC.APEPC_VALOR_4"),
+    QStringLiteral("VNDAPEPC.APEPC_VALOR_5")};
+
+// How a day's sales of an item name themselves.
+QString salesWhere(const SalesValueRecord& rec) {
+    return common::ItemWhere(rec.item) + QStringLiteral(", revisão ") + rec.revision.trimmed() +
+           QStringLiteral(", data ") + common::ShownDate(rec.date);
+}
+
+// The text naming the first of the sums read that is no value, by its column; empty when
+// every one is a number.
+QString noValueOf(std::initializer_list<std::pair<QVariant, QString>> sums,
+                  const std::function<QString()>& where) {
+    for (const auto& [value, column] : sums)
+        if (const auto text = common::NoFigure(value.isNull(), number(value), column, where))
+            return *text;
+    return {};
+}
 
 // The conditions both sources share after their own: the sales family and its item.
 // `itemColumn` is the sales line's item code. The family range is put on the item's
@@ -89,11 +116,12 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     QString sql = QStringLiteral(
                       "SELECT %1, VNDANFLN.ANFLN_PRODUTO, VNDANFLN.ANFLN_REVISAO,"
                       " ENGAITCD.AITCD_DESCRICAO, VNDANFCD.ANFCD_DATA_EMISSAO,"
-                      " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR)"
+                      " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR), %3"
                       " FROM VNDANFCD, VNDANFLN, ENGAITCD, %2"
                       " WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ?"
                       " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'")
-                      .arg(familyColumns(), common::ItemFamily(true).tables);
+                      .arg(familyColumns(), common::ItemFamily(true).tables,
+                           common::NoNumberInSumSql(InvoiceColumns, db.isSqlite()));
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
     common::AddDateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f.dateFrom,
                           f.dateTo);
@@ -114,9 +142,13 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     std::vector<SalesValueRecord> records;
     common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         SalesValueRecord rec = recordOf(r);
+        const auto where = [&] { return salesWhere(rec); };
+        rec.noValue = noValueOf({{r[6], InvoiceColumns[0]}, {r[7], InvoiceColumns[1]}}, where);
+        if (rec.noValue.isEmpty())
+            rec.noValue = common::NoNumberInSum(r[8], InvoiceColumns, where).value_or(QString());
         // The day's unit value; a day whose quantities add up to nothing has none.
         const double quantity = number(r[7]);
-        if (quantity != 0.0) rec.value = number(r[6]) / quantity;
+        if (rec.noValue.isEmpty() && quantity != 0.0) rec.value = number(r[6]) / quantity;
         records.push_back(std::move(rec));
     });
     return records;
@@ -135,13 +167,15 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                       " SUM(VNDAPEPC.APEPC_VALOR_ENC), SUM(VNDAPEPC.APEPC_VLR_DESCONTO),"
                       " SUM(VNDAPEPC.APEPC_VALOR_1), SUM(VNDAPEPC.APEPC_VALOR_2),"
                       " SUM(VNDAPEPC.APEPC_VALOR_3), SUM(VNDAPEPC.APEPC_VALOR_4),"
-                      " SUM(VNDAPEPC.APEPC_VALOR_5)"
+                      " SUM(VNDAPEPC.APEPC_VALOR_5), %4, %5"
                       // From the orders to their families: a planner without statistics would
                       // otherwise start from the few families and read every order line for each.
                       " FROM VNDAPECD CROSS JOIN VNDAPEIT CROSS JOIN VNDAPEPC CROSS JOIN %2"
                       " CROSS JOIN ENGAITCD CROSS JOIN %3"
                       " WHERE VNDAPECD.APECD_EMPRESA = ? AND VNDAPECD.APECD_UNIDADE = ?")
-                      .arg(familyColumns(), family.itemTable, family.table);
+                      .arg(familyColumns(), family.itemTable, family.table,
+                           common::NoNumberInSumSql({OrderColumns[0]}, db.isSqlite()),
+                           common::NoNumberInSumSql(OrderColumns.mid(1), db.isSqlite(), false));
     sql += customerBounds(QStringLiteral("VNDAPECD.APECD_TIPO_CLI"),
                           QStringLiteral("VNDAPECD.APECD_CLIENTE")) +
            QStringLiteral(
@@ -169,12 +203,34 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
     common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         ++sums;
         SalesValueRecord rec = recordOf(r);
-        const double total = number(r[7]) - number(r[8]) + number(r[9]) + number(r[10]) +
-                             number(r[11]) + number(r[12]) + number(r[13]);
-        const double value = convert(currency, text(r[6]), total, rec.date);
+        const auto where = [&] { return salesWhere(rec); };
+        // The order's value and its currency must be there; a discount or charge left
+        // empty counts as 0.
+        rec.noValue = noValueOf({{r[7], OrderColumns[0]}}, where);
+        if (rec.noValue.isEmpty() && r[6].isNull())
+            rec.noValue = common::NullNumberText(QStringLiteral("VNDAPEPC.APEPC_MOEDA"), where());
+        for (int c = 8; c <= 13 && rec.noValue.isEmpty(); ++c)
+            if (!r[c].isNull()) rec.noValue = noValueOf({{r[c], OrderColumns[c - 7]}}, where);
+        if (rec.noValue.isEmpty())
+            rec.noValue =
+                common::NoNumberInSum(r[14], {OrderColumns[0]}, where).value_or(QString());
+        if (rec.noValue.isEmpty())
+            rec.noValue =
+                common::NoNumberInSum(r[15], OrderColumns.mid(1), where).value_or(QString());
+        std::optional<double> value;
+        if (rec.noValue.isEmpty()) {
+            const double total = number(r[7]) - number(r[8]) + number(r[9]) + number(r[10]) +
+                                 number(r[11]) + number(r[12]) + number(r[13]);
+            value = convert(currency, text(r[6]), total, rec.date);
+        }
         // The currencies of one day follow one another: their values add up.
         if (!records.empty() && SameSalesDay(records.back(), rec)) {
-            *records.back().value += value;
+            SalesValueRecord& day = records.back();
+            if (day.noValue.isEmpty()) day.noValue = rec.noValue;
+            if (day.value && value)
+                *day.value += *value;
+            else
+                day.value.reset();
             return;
         }
         rec.value = value;
@@ -260,6 +316,11 @@ bool FillSalesValues(common::ResultTable& table, const std::vector<SalesValueRec
         const budget_tables::BudgetHistory::Budget* budget =
             budgets.inForce(rec.item, rec.revision, rec.date);
         if (!budget) continue;
+        // What the row's figures are made from must be there: the day's sales and the
+        // budget's cost in the first currency.
+        if (!rec.noValue.isEmpty()) throw common::NoFigureRead(rec.noValue);
+        if (const QString why = budget->unknownCosts(rec.item)[0]; !why.isEmpty())
+            throw common::NoFigureRead(why);
         const bool newFamily = !last || last->family != rec.family;
         const bool newItem = newFamily || last->item != rec.item || last->revision != rec.revision;
         if (last && newItem && !table.append(common::ResultRow{empty})) return false;

@@ -41,6 +41,10 @@ struct SalesValueRecord {
     QString family, familyDescription, item, revision, description;
     QString date;  // YYYYMMDD
     std::optional<double> value;
+    // The text naming a value or currency the value is made from that is no value (NULL,
+    // a text, NaN; in a sum, one of the lines summed), by column and row; empty when it
+    // has none. A record shown with one fails the fill (common::NoFigureRead).
+    QString noValue;
 };
 
 // The invoices of the company and unit flagged K of type S in the ranges: per family,

@@ -1,5 +1,8 @@
 #include "price_tables/price_indices.h"
 
+#include <limits>
+#include <optional>
+
 #include "budget_tables/budget_in_force.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
@@ -293,12 +296,21 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
         {common::padTo(company, 2), common::padTo(unit, 8), familyFrom, familyTo,
          common::padTo(f.table, 5), common::padTo(f.lineFrom, 2), common::padTo(f.lineTo, 2)},
         [&](const QVariantList& r) {
+            // A NULL is kept apart, to be named with each item of the family; its cell
+            // shows nothing.
+            const auto figure = [](const QVariant& v) {
+                return v.isNull() ? std::numeric_limits<double>::quiet_NaN()
+                                  : platform::NumberOfValue(v);
+            };
             IndexLine line;
             line.code = common::text(r[1]);
             line.description = common::text(r[2]);
             line.currency = common::text(r[3]);
-            line.percentage = r[4].toDouble();
-            line.addedValue = r[5].toDouble();
+            line.currencyNull = r[3].isNull();
+            line.percentage = figure(r[4]);
+            line.percentageNull = r[4].isNull();
+            line.addedValue = figure(r[5]);
+            line.addedValueNull = r[5].isNull();
             out.lines[common::text(r[0])].push_back(std::move(line));
         });
     if (out.lines.isEmpty()) return out;
@@ -338,7 +350,8 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
                "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA) "
                "AND EXISTS (SELECT 1 FROM ORCAORCA WHERE ORCAORCA.AORCA_TIPO = ? "
                "AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-               "AND ORCAORCA.AORCA_QTD_ORCADA <> 0 AND ORCAORCA.AORCA_DATA <= ? ")
+               "AND (ORCAORCA.AORCA_QTD_ORCADA <> 0 OR ORCAORCA.AORCA_QTD_ORCADA IS NULL) "
+               "AND ORCAORCA.AORCA_DATA <= ? ")
                .arg(sales.itemFamily);
     params << common::padTo(company, 2) << common::padTo(unit, 8) << common::padTo(f.table, 5)
            << common::padTo(f.lineFrom, 2) << common::padTo(f.lineTo, 2) << f.type << upTo;
@@ -400,20 +413,29 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
                 b.revision = revision;
                 b.description = common::text(r[3]);
                 b.date = budget->date;
-                b.quantity = budget->rows.front().quantity;
+                // A NULL quantity shows none (and leaves the prices unknown).
+                b.quantity = budget->rows.front().quantityNull
+                                 ? std::numeric_limits<double>::quiet_NaN()
+                                 : budget->rows.front().quantity;
                 b.unitCost = budget->unitCosts();
-                b.unknown = budget->unknownCosts(item, true);
+                b.unknown = budget->unknownCosts(item);
                 for (const IndexLine& line : out.lines[family]) {
                     const auto where = [&] {
                         return common::ItemWhere(item) + QStringLiteral(", índice ") +
                                line.code.trimmed();
                     };
-                    for (const auto& [value, column] :
-                         {std::pair{line.percentage, QStringLiteral("PercFamPV.PERCPRECO")},
-                          std::pair{line.addedValue, QStringLiteral("PercFamPV.VALADICIONAL")}})
-                        if (const auto text = common::InvalidNumber(value, column, where))
+                    const auto unknown = [&](const std::optional<QString>& text) {
+                        if (text)
                             for (QString& why : b.unknown)
                                 if (why.isEmpty()) why = *text;
+                    };
+                    unknown(common::NoFigure(line.percentageNull, line.percentage,
+                                             QStringLiteral("PercFamPV.PERCPRECO"), where));
+                    unknown(common::NoFigure(line.addedValueNull, line.addedValue,
+                                             QStringLiteral("PercFamPV.VALADICIONAL"), where));
+                    // The fixed amount is converted from the line's currency.
+                    if (line.percentage == 0.0 && line.currencyNull)
+                        unknown(common::NullNumberText(QStringLiteral("PercFamPV.MOEDA"), where()));
                 }
                 if (!keep || keep(b)) ++kept;
                 out.items.push_back(std::move(b));

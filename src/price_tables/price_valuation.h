@@ -25,11 +25,13 @@ using Currencies = std::array<QString, 3>;
 
 // One price-formation index line of a family in a price table.
 struct IndexLine {
-    QString code;         // LINHA, 2 characters
-    QString description;  // ADPCO_DESCRICAO
-    QString currency;     // MOEDA: the currency of the fixed amount
-    double percentage = 0.0;
-    double addedValue = 0.0;
+    QString code;             // LINHA, 2 characters
+    QString description;      // ADPCO_DESCRICAO
+    QString currency;         // MOEDA: the currency of the fixed amount
+    double percentage = 0.0;  // NaN when NULL, as no figure is made from it
+    double addedValue = 0.0;  // the same
+    // Which of PERCPRECO, VALADICIONAL and MOEDA were NULL.
+    bool percentageNull = false, addedValueNull = false, currencyNull = false;
 };
 
 // A value in one currency expressed in another at a date (YYYYMMDD): target, source,

@@ -6,6 +6,7 @@
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement_parts.h"
@@ -58,7 +59,7 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
            common::SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_02"), quantity) +
            QStringLiteral(" AS TOTAL_02, ") +
            common::SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_03"), quantity) +
-           QStringLiteral(" AS TOTAL_03 ");
+           QStringLiteral(" AS TOTAL_03, ORCAORCA.AORCA_QTD_ORCADA AS QTDORC ");
     sql += QStringLiteral(
         "FROM ORCAORCA, ORCAORPR, ENGAITCD, GRLACMPC "
         "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
@@ -71,12 +72,12 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
         "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
         "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
         "AND ORCAORCA.AORCA_COMPONENTE >= ? AND ORCAORCA.AORCA_COMPONENTE <= ? "
-        "AND ORCAORCA.AORCA_QTD_ORCADA <> 0 "
+        "AND (ORCAORCA.AORCA_QTD_ORCADA <> 0 OR ORCAORCA.AORCA_QTD_ORCADA IS NULL) "
         "AND ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
         "WHERE ORNOVA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
         "AND ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
         "AND ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
-        "AND ORNOVA.AORCA_QTD_ORCADA <> 0 ");
+        "AND (ORNOVA.AORCA_QTD_ORCADA <> 0 OR ORNOVA.AORCA_QTD_ORCADA IS NULL) ");
     QVariantList params = common;
     params << f.type << padTo(company, 2) << padTo(unit, 8) << padTo(f.componentFrom, 3)
            << padTo(f.componentTo, 3);
@@ -87,7 +88,7 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
         "SELECT ORCAORPR.AORPR_COD_PRODUTO AS CODITEM, ORCAORPR.AORPR_REV_PRODUTO AS REVITEM, "
         "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORPR.AORPR_QTD_ORCADA AS QTDAORCAR, "
         "'' AS DATAORC, '000' AS CODCOMPONENTE, '' AS COMPONENTE, 0 AS TOTAL_01, "
-        "0 AS TOTAL_02, 0 AS TOTAL_03 "
+        "0 AS TOTAL_02, 0 AS TOTAL_03, 1 AS QTDORC "
         "FROM ORCAORPR, ENGAITCD "
         "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
         "AND ORCAORPR.AORPR_APLICACAO = ? "
@@ -96,7 +97,8 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
         "AND NOT EXISTS (SELECT 1 FROM ORCAORCA, GRLACMPC "
         "WHERE ORCAORCA.AORCA_COD_ITEM = ORCAORPR.AORPR_COD_PRODUTO "
         "AND ORCAORCA.AORCA_REV_ITEM = ORCAORPR.AORPR_REV_PRODUTO "
-        "AND ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_QTD_ORCADA <> 0 ");
+        "AND ORCAORCA.AORCA_TIPO = ? "
+        "AND (ORCAORCA.AORCA_QTD_ORCADA <> 0 OR ORCAORCA.AORCA_QTD_ORCADA IS NULL) ");
     params << common << f.type;
     common::AddDateBounds(sql, params, QStringLiteral("ORCAORCA.AORCA_DATA"), f.dateFrom, f.dateTo);
     sql += QStringLiteral(
@@ -112,11 +114,33 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
         l.item = text(r[0]);
         l.revision = text(r[1]);
         l.description = text(r[2]);
-        l.quantity = platform::NumberOfValue(r[3]);
         l.date = text(r[4]);
         l.componentCode = text(r[5]);
         l.component = text(r[6]);
-        for (int n = 0; n < 3; ++n) l.unitCosts[n] = platform::NumberOfValue(r[7 + n]);
+        l.quantity = common::FigureOf(r[3], QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"), [&] {
+            return common::ItemWhere(l.item) + QStringLiteral(", revisão ") + l.revision.trimmed() +
+                   QStringLiteral(", aplicação ") + f.application.trimmed();
+        });
+        const auto budgetRow = [&] {
+            return common::ItemWhere(l.item) + QStringLiteral(", componente ") +
+                   l.componentCode.trimmed();
+        };
+        // A value over a quantity that is none is none either: named by the quantity.
+        const QVariant& budgetQuantity = r[10];
+        const std::optional<QString> noQuantity =
+            common::NoFigure(budgetQuantity.isNull(), platform::NumberOfValue(budgetQuantity),
+                             QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), budgetRow);
+        for (int n = 0; n < 3; ++n) {
+            const QVariant& v = r[7 + n];
+            l.unitCosts[n] = platform::NumberOfValue(v);
+            if (noQuantity)
+                l.noValue[n] = *noQuantity;
+            else if (const auto why = common::NoFigure(
+                         v.isNull(), l.unitCosts[n],
+                         [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },
+                         budgetRow))
+                l.noValue[n] = *why;
+        }
         // A product without a budget carries the end of the period as its date.
         if (l.componentCode == NoBudgetComponent) l.date = f.dateTo;
         lines.push_back(std::move(l));
@@ -187,6 +211,9 @@ bool FillApplicationBudget(common::ResultTable& table,
                lines[end].revision == first.revision)
             ++end;
         for (size_t k = i; k < end; ++k) {
+            for (int n = 0; n < 3; ++n)
+                if (view.currencies[n] && !lines[k].noValue[n].isEmpty())
+                    throw common::NoFigureRead(lines[k].noValue[n]);
             std::array<double, 3> v{};
             for (int n = 0; n < 3; ++n) {
                 v[n] = lines[k].quantity * lines[k].unitCosts[n];

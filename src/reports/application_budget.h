@@ -36,6 +36,10 @@ struct ApplicationBudgetLine {
     QString item, revision, description, date, componentCode, component;
     double quantity = 0.0;              // to budget, of the application
     std::array<double, 3> unitCosts{};  // of the component
+    // Per currency, the text naming a value of the budget that is no value (NULL, a text,
+    // NaN), its column and row; empty when the unit cost is known. The fill fails on one
+    // of a ticked currency.
+    std::array<QString, 3> noValue;
 };
 
 // The lines by product, revision and component: the components in range of each

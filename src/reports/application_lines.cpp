@@ -4,6 +4,7 @@
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement_parts.h"
@@ -80,7 +81,10 @@ std::vector<ApplicationLine> ReadApplicationLines(platform::Database& db, const 
         l.item = text(r[4]);
         l.revision = text(r[5]);
         l.description = text(r[6]);
-        l.quantity = r[7].toDouble();
+        l.quantity = common::FigureOf(r[7], QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"), [&] {
+            return common::ItemWhere(l.item) + QStringLiteral(", revisão ") + l.revision.trimmed() +
+                   QStringLiteral(", aplicação ") + l.application.trimmed();
+        });
         l.type = text(r[8]);
         l.budgetDate = text(r[9]);
         l.lastUpdate = text(r[10]);

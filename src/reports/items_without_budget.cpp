@@ -5,6 +5,7 @@
 #include "common/services/bounded_read.h"
 #include "common/services/field_checks.h"
 #include "common/services/item_families.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
@@ -120,8 +121,12 @@ bool FillItemsWithoutBudget(common::ResultTable& table, const std::vector<ItemWi
         row.cells[LackUnit] = it.unitOfMeasure;
         row.cells[LackStatus] = it.status;
         // A planning row without a lot shows none rather than ending the query.
+        // An item without an economic lot shows none; a lot that is no number (a text,
+        // NaN) fails the query, naming it.
         if (!it.economicLot.isNull())
-            row.cells[LackEconomicLot] = common::QuantityText(common::ToCurrency(it.economicLot));
+            row.cells[LackEconomicLot] = common::QuantityText(common::ToCurrency(
+                common::FigureOf(it.economicLot, QStringLiteral("ADMAPEST.APEST_LT_ECONOMICO"),
+                                 [&] { return common::ItemWhere(it.item); })));
         row.cells[LackDescription] = it.description;
         if (inactive && inactive(it.item))
             row.setForeColor(common::InactiveColor, {LackItem, LackDescription});

@@ -4,6 +4,7 @@
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
@@ -23,6 +24,9 @@ using budget_tables::CurrencyValues;
 using common::padTo;
 using common::text;
 
+// The quantity of the master plan, summed per application, product and contractual date.
+const QStringList PlanQuantityColumns = {QStringLiteral("VNDAMSET.AMSET_QTD_ENC")};
+
 // A sort key of a number: fixed decimals, "." as decimal mark, no grouping.
 QString numberKey(double value, int decimals) { return common::PointNumberText(value, decimals); }
 
@@ -31,14 +35,18 @@ QString numberKey(double value, int decimals) { return common::PointNumberText(v
 std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString& company,
                                            const QString& unit, const MasterPlanFilter& f,
                                            int limit) {
-    QString sql = QStringLiteral(
-        "SELECT VNDAMSET.AMSET_APLICACAO AS APLICACAO, VNDAMSET.AMSET_PRODUTO AS CODITEM, "
-        "VNDAMSET.AMSET_REV AS REVITEM, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
-        "VNDAMSET.AMSET_ENTRE_CONT AS DATACONTR, SUM(VNDAMSET.AMSET_QTD_ENC) AS QTD_PLANO "
-        "FROM VNDAMSET, ENGAITCD "
-        "WHERE VNDAMSET.AMSET_EMPRESA = ? AND VNDAMSET.AMSET_UNIDADE = ? "
-        "AND VNDAMSET.AMSET_APLICACAO >= ? AND VNDAMSET.AMSET_APLICACAO <= ? "
-        "AND VNDAMSET.AMSET_PRODUTO >= ? AND VNDAMSET.AMSET_PRODUTO <= ? ");
+    QString sql =
+        QStringLiteral(
+            "SELECT VNDAMSET.AMSET_APLICACAO AS APLICACAO, VNDAMSET.AMSET_PRODUTO AS CODITEM, "
+            "VNDAMSET.AMSET_REV AS REVITEM, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
+            "VNDAMSET.AMSET_ENTRE_CONT AS DATACONTR, SUM(VNDAMSET.AMSET_QTD_ENC) AS QTD_PLANO, ") +
+        common::NoNumberInSumSql(PlanQuantityColumns, db.isSqlite()) +
+        QStringLiteral(
+            " AS SEM_NUMERO "
+            "FROM VNDAMSET, ENGAITCD "
+            "WHERE VNDAMSET.AMSET_EMPRESA = ? AND VNDAMSET.AMSET_UNIDADE = ? "
+            "AND VNDAMSET.AMSET_APLICACAO >= ? AND VNDAMSET.AMSET_APLICACAO <= ? "
+            "AND VNDAMSET.AMSET_PRODUTO >= ? AND VNDAMSET.AMSET_PRODUTO <= ? ");
     QVariantList params = {
         padTo(company, 2),          padTo(unit, 8),        padTo(f.applicationFrom, 15),
         padTo(f.applicationTo, 15), padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
@@ -56,7 +64,14 @@ std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString
         l.revision = text(r[2]);
         l.description = text(r[3]);
         l.date = text(r[4]);
-        l.quantity = r[5].toDouble();
+        // A sum that passed over a row without a number, or is none itself, is no
+        // quantity: the query fails, naming it.
+        const auto where = [&] {
+            return common::ItemWhere(l.item) + QStringLiteral(", aplicação ") +
+                   l.application.trimmed() + QStringLiteral(", data ") + common::ShownDate(l.date);
+        };
+        common::FailOnNoNumberInSum(r[6], PlanQuantityColumns, where);
+        l.quantity = common::FigureOf(r[5], PlanQuantityColumns.front(), where);
         lines.push_back(std::move(l));
     });
     return lines;

@@ -3,6 +3,7 @@
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
@@ -22,7 +23,13 @@ const QString BoldRoom = QStringLiteral("     ");
 
 using common::text;
 
-QString amount(const QVariant& v) { return v.isNull() ? QString() : TwoDecimals(v.toDouble()); }
+// A percentage or added value shown: a NULL, a text or NaN fails the query, naming it.
+QString amount(const QVariant& v, const QString& column, const PricePercentLine& l) {
+    return TwoDecimals(common::FigureOf(v, column, [&] {
+        return QStringLiteral("índice ") + l.lineCode.trimmed() + QStringLiteral(" da família ") +
+               l.family.trimmed() + QStringLiteral(", tabela ") + l.table.trimmed();
+    }));
+}
 
 }  // namespace
 
@@ -126,10 +133,12 @@ bool FillPricePercents(common::ResultTable& table, const std::vector<PricePercen
                 common::BlankCell;
         }
         row.cells[PercentLine] = l.line.trimmed();
-        if (view.percentage) row.cells[PercentValue] = amount(l.percentage);
+        if (view.percentage)
+            row.cells[PercentValue] =
+                amount(l.percentage, QStringLiteral("PercFamPV.PERCPRECO"), l);
         if (view.added) {
             row.cells[PercentCurrency] = l.currency;
-            row.cells[PercentAdded] = amount(l.added);
+            row.cells[PercentAdded] = amount(l.added, QStringLiteral("PercFamPV.VALADICIONAL"), l);
         }
         if (view.lastUpdate) {
             row.cells[PercentLastUpdate] = common::ShownDate(l.lastUpdate);

@@ -32,7 +32,7 @@ struct PricePercentView {
 struct PricePercentLine {
     QString family, familyDescription, table, tableDescription;
     QString lineCode, line;      // the index line and its description
-    QVariant percentage, added;  // null when the row holds none
+    QVariant percentage, added;  // as read: a shown one that is no value fails the fill
     QString currency;
     QString lastUpdate, user;  // YYYYMMDD, registration
 };

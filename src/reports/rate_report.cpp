@@ -3,6 +3,7 @@
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
 #include "common/services/statement_parts.h"
@@ -117,9 +118,17 @@ common::ReportModel<RateLine> RatesReport(const std::array<QString, 3>& currenci
         row.style(RateStart).fitText = common::DateRoom;
         row.style(RateEnd).fitText = common::DateRoom;
         row.cells[RateComponent] = l.component.trimmed();
+        // A rate shown that is no value (NULL, a text, NaN) fails the query, naming it.
         for (int n = 0; n < 3; ++n)
-            if (view.currencies[n] && !l.values[n].isNull())
-                row.cells[RateValue1 + n] = common::TwoDecimals(l.values[n].toDouble());
+            if (view.currencies[n])
+                row.cells[RateValue1 + n] = common::TwoDecimals(common::FigureOf(
+                    l.values[n],
+                    [n] { return QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(n + 1); },
+                    [&] {
+                        return QStringLiteral("subcentro ") + l.subcentre.trimmed() +
+                               QStringLiteral(", componente ") + l.componentCode.trimmed() +
+                               QStringLiteral(", início ") + common::ShownDate(l.start);
+                    }));
         if (view.lastUpdate) {
             row.cells[RateLastUpdate] = common::ShownDate(l.lastUpdate);
             row.style(RateLastUpdate).fitText = common::DateRoom;

@@ -36,7 +36,7 @@ struct RateLine {
     QString subcentre, description;
     QString start, end;  // YYYYMMDD
     QString componentCode, component;
-    std::array<QVariant, 3> values;  // null when the rate holds none
+    std::array<QVariant, 3> values;  // as read: a shown one that is no value fails the fill
     QString lastUpdate;              // YYYYMMDD
 };
 

@@ -9,6 +9,7 @@
 #include "common/services/cost_components.h"
 #include "common/services/item_families.h"
 #include "common/services/lookups.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/stock_moves.h"
@@ -30,6 +31,9 @@ using common::padTo;
 using common::text;
 
 const QString FamilyRoom = QString(10, u' ');
+
+// The stock quantity, summed over the item's moves up to the date.
+const QStringList StockQuantityColumns = {QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")};
 
 const QString GrandTotalText = QStringLiteral("TOTAL GERAL");
 const QString CountedOnceText =
@@ -62,12 +66,14 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
             "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ") +
         family.description +
         QStringLiteral(
-            " AS DESCFAMILIA "
+            " AS DESCFAMILIA, ESTQ.SEM_NUMERO AS SEM_NUMERO "
             "FROM (SELECT ATRNS_EMPRESA AS EMPRESA, ATRNS_UNIDADE AS UNIDADE, "
             "ATRNS_COD_ITEM AS COD_ITEM, SUM(") +
         common::SignedMoveSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) +
+        QStringLiteral(") AS QTD_ESTQ, ") +
+        common::NoNumberInSumSql(StockQuantityColumns, db.isSqlite()) +
         QStringLiteral(
-            ") AS QTD_ESTQ FROM ADMATRNS "
+            " AS SEM_NUMERO FROM ADMATRNS "
             "WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
             "AND ATRNS_COD_ITEM >= ? AND ATRNS_COD_ITEM <= ? AND ATRNS_DATA <= ? "
             "GROUP BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM) ESTQ, ENGAITDT, ENGAITCD, ") +
@@ -86,7 +92,14 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
             l.family = text(r[0]);
             l.item = text(r[1]);
             l.revision = text(r[2]);
-            l.quantity = r[3].toDouble();
+            // A stock that passed over a move without a number, or is none itself, is no
+            // quantity: the query fails, naming it.
+            const auto where = [&] {
+                return common::ItemWhere(l.item) + QStringLiteral(", estoque até ") +
+                       common::ShownDate(f.date);
+            };
+            common::FailOnNoNumberInSum(r[7], StockQuantityColumns, where);
+            l.quantity = common::FigureOf(r[3], StockQuantityColumns.front(), where);
             l.unitOfMeasure = text(r[4]);
             l.description = text(r[5]);
             l.familyDescription = text(r[6]);
@@ -187,6 +200,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
                 const auto name = components.find(component.component);
                 if (name == components.end()) continue;
                 const std::optional<CurrencyValues> cost = budget_tables::UnitCosts(component);
+                if (!cost) continue;
                 common::ResultRow c{common::EmptyCells(StockColumnCount)};
                 c.cells[StockDate] = name->second;
                 c.style(StockDate).alignment = platform::align::LeftCenter;

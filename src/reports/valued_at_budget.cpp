@@ -2,6 +2,7 @@
 
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
+#include "common/services/read_checks.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
@@ -48,6 +49,11 @@ CurrencyValues ValueAtBudget(common::ResultRow& row,
                              const QString& item, double quantity, const ValuedColumns& at,
                              const std::array<bool, 3>& shown,
                              const common::InactiveTest& inactive) {
+    if (budget) {
+        const std::array<QString, 3> unknown = budget->unknownCosts(item);
+        for (int n = 0; n < 3; ++n)
+            if (shown[n] && !unknown[n].isEmpty()) throw common::NoFigureRead(unknown[n]);
+    }
     const CurrencyValues unit = budget ? budget->unitCosts() : CurrencyValues{0.0, 0.0, 0.0};
     row.cells[at.date] = budget ? common::ShownDate(budget->date) : QString(10, u' ');
     row.style(at.date).fitText = common::DateRoom;

@@ -33,7 +33,9 @@ struct ValuedColumns {
 // A row's valuation: the budget's date (blanks without a budget) and, in each ticked
 // currency, the quantity times the unit cost and the unit cost; the item and the
 // description in magenta without a budget, in red for an inactive item. Returns the
-// unit costs, zero without a budget.
+// unit costs, zero without a budget. A value of the budget that is no value (NULL, a text,
+// NaN) in a ticked currency fails the query, naming its column and row
+// (common::NoFigureRead): no figure is made from it.
 budget_tables::CurrencyValues ValueAtBudget(common::ResultRow& row,
                                             const budget_tables::BudgetHistory::Budget* budget,
                                             const QString& item, double quantity,

@@ -6,7 +6,7 @@
 #include "common/kit/row_marks.h"
 #include "common/services/bounded_read.h"
 #include "common/services/item_families.h"
-#include "common/services/record_keys.h"
+#include "common/services/read_checks.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/database.h"
@@ -131,23 +131,33 @@ std::vector<OperationRecord> ReadOperations(platform::Database& db, const Operat
                                             int limit) {
     QVariantList params;
     const QString sql = OperationsSql(r.budgetSheet ? BudgetSheet : EngineeringSheet, r, params);
+    const SheetTable& t = r.budgetSheet ? BudgetSheet : EngineeringSheet;
     const platform::RowSet rows = common::ReadBounded(db, sql, params, limit);
     std::vector<OperationRecord> out;
     for (int i = 0; i < rows.rowCount(); ++i) {
         auto text = [&](const char* column) { return rows.text(i, QString::fromLatin1(column)); };
-        auto num = [&](const char* column) {
-            return common::NumberOf(rows.value(i, QString::fromLatin1(column)));
-        };
         OperationRecord o;
+        // A number shown that is no value (NULL, a text, NaN) fails the query, naming it.
+        auto num = [&](const char* column, const char* tableColumn) {
+            return common::FigureOf(
+                rows.value(i, QString::fromLatin1(column)),
+                [&] {
+                    return QString::fromLatin1(t.table) + u'.' + QString::fromLatin1(tableColumn);
+                },
+                [&] {
+                    return common::ItemWhere(o.item) + QStringLiteral(", operação ") +
+                           o.operation.trimmed();
+                });
+        };
         o.family = text("Familia");
         o.item = text("CodigoItem");
         o.revision = text("RevItem");
         o.operation = text("Operacao");
         o.subcentre = text("Subcentro");
-        o.batch = num("LoteProducao");
-        o.setup = num("Preparacao");
-        o.run = num("Execucao");
-        o.operators = text("NroOperador");
+        o.batch = num("LoteProducao", t.batch);
+        o.setup = num("Preparacao", t.setup);
+        o.run = num("Execucao", t.run);
+        o.operators = num("NroOperador", t.operators);
         o.familyDescription = text("DescFamilia");
         o.itemDescription = text("DescItem");
         o.subcentreDescription = text("DescSubcentro");
@@ -223,14 +233,12 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
             if (!table.append(std::move(row))) return false;
         }
         ResultRow line{common::EmptyCells(Columns)};
-        bool numeric = false;
-        const double operators = o.operators.trimmed().toDouble(&numeric);
         line.cells[2] = OperationMask(o.operation);
         line.cells[3] = o.subcentre;
         line.cells[4] = number(o.batch, 3);
         line.cells[5] = number(o.setup, 2);
         line.cells[6] = number(o.run, 2);
-        line.cells[7] = QString::number(numeric ? static_cast<long long>(operators) : 0);
+        line.cells[7] = QString::number(static_cast<long long>(o.operators));
         line.cells[Description] = o.subcentreDescription;
         if (subcentreRed(o.subcentre)) line.setForeColor(InactiveSubcentreColor, {3, Description});
         if (!table.append(std::move(line))) return false;

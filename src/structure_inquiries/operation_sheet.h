@@ -44,7 +44,7 @@ struct OperationRanges {
 struct OperationRecord {
     QString family, item, revision, operation, subcentre;
     double batch = 0.0, setup = 0.0, run = 0.0;
-    QString operators;  // as read
+    double operators = 0.0;
     QString familyDescription, itemDescription, subcentreDescription;
 };
 

@@ -463,7 +463,7 @@ void StructureInquiryStore::readBudgetsAhead(const QStringList& items, const QSe
     // The latest budget of every revision of the items, by item, revision and
     // component, as the calculation's standardCostOf reads it, each row seen as the
     // driver gives it: thousands of rows through ODBC cost a call per value.
-    enum Column { Component, Date, Total1, Total2, Total3, Quantity, Item, Revision };
+    enum Column { Component, Date, Total1, Total2, Total3, Quantity, Item, Revision, Nulls };
     const qsizetype chunk = chunkSize(db_);
     for (qsizetype from = 0; from < items.size(); from += chunk) {
         const qsizetype to = std::min(items.size(), from + chunk);
@@ -480,7 +480,8 @@ void StructureInquiryStore::readBudgetsAhead(const QStringList& items, const QSe
             found->push_back({r.text(Component),
                               r.text(Date),
                               {r.number(Total1), r.number(Total2), r.number(Total3)},
-                              r.number(Quantity)});
+                              r.number(Quantity),
+                              static_cast<int>(r.number(Nulls))});
         };
         // Planned for all its rows, which are all read.
         if (platform::NativeConnection* direct = reader ? reader : db_.native())

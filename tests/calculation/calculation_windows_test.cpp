@@ -1197,6 +1197,29 @@ TEST_F(ReadjustmentTest, AValueThatIsNoNumberIsNamedAndNeverReadjusted) {
     EXPECT_TRUE(dialogs->allAnswered());
 }
 
+// A stored value NULL between the query and the readjustment is no value to readjust:
+// the readjustment is refused naming it, and nothing is written (the NULL stays NULL).
+TEST_F(ReadjustmentTest, AValueNullAfterTheQueryRefusesTheReadjustmentNamed) {
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "10");
+    click(w->cmdConsultar);
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = NULL "
+                                "WHERE AORCA_TIPO = 'M' AND AORCA_COMPONENTE = ?"),
+                 {QStringLiteral("002")});
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        "Valor nulo na coluna ORCAORCA.AORCA_VALOR_UNI_02 do item P1, componente 002");
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 200.0);
+    EXPECT_TRUE(db().read(QStringLiteral("SELECT AORCA_VALOR_UNI_02 FROM ORCAORCA "
+                                         "WHERE AORCA_TIPO = 'M' AND AORCA_COMPONENTE = ?"),
+                          {QStringLiteral("002")})
+                    .value(0, 0)
+                    .isNull());
+}
+
 // A grid too small for the selection reads the lines it can show and one more: the rows
 // shown are those of a full read, and a cut selection is never readjusted. A number that
 // is none in a budget the cut splits still leaves that budget out whole.

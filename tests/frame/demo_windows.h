@@ -35,6 +35,7 @@
 #include "frame/menu_table.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
+#include "window_screen.h"
 
 namespace frametest {
 
@@ -118,8 +119,11 @@ inline void run(QWidget* window) {
 // What a user types on the demo's data for an inquiry or a run to have a result (the
 // backup, to be run), then its query or run; a window without typing of its own
 // queries or runs on its fields as they open, else with the first budget type that
-// gives a result. The result is had when the window's print button is on.
-inline void giveAResult(common::ChildWindow* w) {
+// gives a result. The result is had when the window's print button is on. A user told
+// something by a run on a type (`boxes`, when given, counts the boxes shown) tries no
+// other type.
+inline void giveAResult(common::ChildWindow* w, const std::function<int()>& boxes = {}) {
+    const auto toldSince = [&boxes](int before) { return boxes && boxes() > before; };
     using detail::chooseType;
     using detail::run;
     using detail::typeIn;
@@ -135,17 +139,22 @@ inline void giveAResult(common::ChildWindow* w) {
     };
     const std::map<QString, std::function<void(QWidget*)>> prepare = {
         {"frmConQvOrcCs", [](QWidget* w) { chooseType(w, 1); }},
+        // The sales at standard cost.
+        {"frmConQvOrcCF", [](QWidget* w) { chooseType(w, 1); }},
+        {"frmConQvOrcCP", [](QWidget* w) { chooseType(w, 1); }},
         {"frmConQvOrcFV",
          [](QWidget* w) {
              typeIn(w, "txtTabPreco", "TB001");
              chooseType(w, 1);
          }},
         {"frmMovQvTabPM",
-         [](QWidget* w) {
+         [&boxes, &toldSince](QWidget* w) {
              typeIn(w, "txtTabPreco", "TB001");
              auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
              auto* print = w->findChild<QPushButton*>(QStringLiteral("cmdImprimir"));
-             for (int type = 0; type + 1 < types->count() && !print->isEnabled(); ++type) {
+             const int before = boxes ? boxes() : 0;
+             for (int type = 0;
+                  type + 1 < types->count() && !print->isEnabled() && !toldSince(before); ++type) {
                  testsupport::chooseEntry(types, type);
                  run(w);
              }
@@ -198,9 +207,15 @@ inline void giveAResult(common::ChildWindow* w) {
     if (const auto p = prepare.find(w->objectName()); p != prepare.end()) p->second(w);
     QPushButton* print = w->cmdImprimir;
     if (!print) return;
-    if (!print->isEnabled()) run(w);
     auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
-    for (int type = 0; types && type < types->count() && !print->isEnabled(); ++type) {
+    // Told something by a run on a type chosen, the user tries no other.
+    const bool typed = !types || types->currentIndex() >= 0;
+    const int start = boxes ? boxes() : 0;
+    if (!print->isEnabled()) run(w);
+    if (typed && toldSince(start)) return;
+    const int before = boxes ? boxes() : 0;
+    for (int type = 0; types && type < types->count() && !print->isEnabled() && !toldSince(before);
+         ++type) {
         testsupport::chooseEntry(types, type);
         run(w);
     }
@@ -226,6 +241,63 @@ inline void showRecordOrResult(common::ChildWindow* window) {
         if (!focus || !window->isAncestorOf(focus) || qobject_cast<QAbstractButton*>(focus)) break;
         QTest::keyClick(focus, Qt::Key_Return);
     }
+}
+
+// The result a window shows: its grid's cells while shown, with its print button on.
+inline QStringList resultOf(common::ChildWindow* w) {
+    if (!w->cmdImprimir || !w->cmdImprimir->isEnabled() || !w->grdconsulta ||
+        !w->grdconsulta->isVisibleTo(w))
+        return {};
+    QStringList rows;
+    for (int r = 0; r < w->grdconsulta->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < w->grdconsulta->cols(); ++c) cells << w->grdconsulta->textMatrix(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// The button that fills the window's result, as the user presses it again.
+inline QPushButton* resultButton(common::ChildWindow* w) {
+    for (const char* name : {"cmdConsultar", "cmdCalcular"})
+        if (auto* button = w->findChild<QPushButton*>(QString::fromLatin1(name));
+            button && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+// Every table a window of the registry writes figures to.
+inline const char* const WrittenTables[] = {"ORCAORCA",  "ORCAORES",     "ORCAORPR",     "ORCATAXA",
+                                            "LOGAORCA",  "EstruturaOrc", "FolhaOperOrc", "GRLATAPR",
+                                            "PercFamPV", "VNDATITM"};
+
+// What those tables hold, row by row, each row after its table's name.
+inline QStringList writtenRows(platform::Database& db) {
+    QStringList rows;
+    for (const char* table : WrittenTables)
+        for (const QString& row : storedRows(db, QString::fromLatin1(table)))
+            rows << QString::fromLatin1(table) + u'|' + row;
+    return rows;
+}
+
+// What was written between two reads of writtenRows: the rows gone ("-") and the rows
+// come ("+"), in order.
+inline QStringList writtenBetween(QStringList before, QStringList after) {
+    before.sort();
+    after.sort();
+    QStringList changed;
+    qsizetype b = 0, a = 0;
+    while (b < before.size() || a < after.size()) {
+        if (a == after.size() || (b < before.size() && before[b] < after[a])) {
+            changed << u'-' + before[b++];
+        } else if (b == before.size() || after[a] < before[b]) {
+            changed << u'+' + after[a++];
+        } else {
+            ++a;
+            ++b;
+        }
+    }
+    return changed;
 }
 
 // Every record window the menu opens is among the forms `covered`.

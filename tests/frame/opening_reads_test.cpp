@@ -116,11 +116,6 @@ const std::vector<SpoiledRead>& SpoiledReads() {
     return reads;
 }
 
-// Every table a window of the registry writes figures to.
-const char* const WrittenTables[] = {"ORCAORCA",     "ORCAORES", "ORCAORPR",
-                                     "ORCATAXA",     "LOGAORCA", "EstruturaOrc",
-                                     "FolhaOperOrc", "GRLATAPR", "PercFamPV"};
-
 class OpeningReads : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
@@ -134,27 +129,11 @@ class OpeningReads : public frametest::DemoWindowsTest {
         DemoWindowsTest::TearDown();
     }
 
-    QStringList written() {
-        QStringList rows;
-        for (const char* table : WrittenTables)
-            rows << frametest::storedRows(db(), QString::fromLatin1(table));
-        return rows;
-    }
+    QStringList written() { return frametest::writtenRows(db()); }
 };
 
-// The result a window shows: its grid's cells while shown, with its print button on.
-QStringList resultOf(common::ChildWindow* w) {
-    if (!w->cmdImprimir || !w->cmdImprimir->isEnabled() || !w->grdconsulta ||
-        !w->grdconsulta->isVisibleTo(w))
-        return {};
-    QStringList rows;
-    for (int r = 0; r < w->grdconsulta->rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < w->grdconsulta->cols(); ++c) cells << w->grdconsulta->textMatrix(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
+using frametest::resultButton;
+using frametest::resultOf;
 
 // What a window shows of what it read as it opened: its caption (the user, the company
 // and the moment, its figures aside) and the captions of its options (the currencies).
@@ -166,15 +145,6 @@ QStringList openingShownIn(common::ChildWindow* w) {
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         if (b->isCheckable()) shown << b->objectName() + u'=' + b->text();
     return shown;
-}
-
-// The button that fills the window's result, as the user presses it again.
-QPushButton* resultButton(common::ChildWindow* w) {
-    for (const char* name : {"cmdConsultar", "cmdCalcular"})
-        if (auto* button = w->findChild<QPushButton*>(QString::fromLatin1(name));
-            button && button->isVisible())
-            return button;
-    return nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/services/text.h"
 #include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace common {
 
@@ -25,6 +26,9 @@ QString NullNumberText(const QString& column, const QString& where) {
 QString ZeroNumberText(const QString& column, const QString& where) {
     return QStringLiteral("Valor zero na coluna %1 do %2").arg(column, where);
 }
+
+NoFigureRead::NoFigureRead(const QString& text)
+    : Failure({platform::InvalidUseOfNull, text, QStringLiteral("custo-orcado"), {}}) {}
 
 QString ItemWhere(const QString& item) { return QStringLiteral("item ") + item.trimmed(); }
 

@@ -7,6 +7,9 @@
 #include <optional>
 #include <type_traits>
 
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
+
 // The checks of the numbers read from the suite's tables, shared by every reader: a
 // value that is not a number (PostgreSQL's NUMERIC holds NaN) or is infinite has no
 // cost, no price and no text, so the reader leaves out what it belongs to and names it
@@ -47,6 +50,39 @@ std::optional<QString> InvalidNumber(double value, const Column& column, const W
     return InvalidNumberText(value, WrittenText(column), WrittenText(where));
 }
 
+// The text naming a value a figure is made from that is no value: NULL ("Valor nulo na
+// coluna ..."), or a text, NaN or an infinity (InvalidNumberText); none for a number.
+// `value` is what the read gives as a number (platform::NumberOfValue: 0 for NULL).
+template <typename Column, typename Where>
+std::optional<QString> NoFigure(bool null, double value, const Column& column, const Where& where) {
+    if (null) return NullNumberText(WrittenText(column), WrittenText(where));
+    return InvalidNumber(value, column, where);
+}
+
+// A value read that no figure can be made from: the action that read it ends, and its one
+// box (the standard error box, platform::InvalidUseOfNull) shows the text naming the column
+// and the row. Nothing is worked out, shown or stored from the read.
+class NoFigureRead : public platform::Failure {
+  public:
+    explicit NoFigureRead(const QString& text);
+};
+
+// The number of a value read that a figure is made from; a NULL, a text, NaN or an
+// infinity throws NoFigureRead naming its column and row.
+template <typename Column, typename Where>
+double FigureOf(const QVariant& value, const Column& column, const Where& where) {
+    const double number = platform::NumberOfValue(value);
+    if (const auto text = NoFigure(value.isNull(), number, column, where))
+        throw NoFigureRead(*text);
+    return number;
+}
+// The same for a value read as a number already, NULL said apart.
+template <typename Column, typename Where>
+double FigureOf(bool null, double value, const Column& column, const Where& where) {
+    if (const auto text = NoFigure(null, value, column, where)) throw NoFigureRead(*text);
+    return value;
+}
+
 // What a reader left out, each with why, in reading order; told once after the rows.
 class ReadIssues {
   public:
@@ -56,6 +92,14 @@ class ReadIssues {
         if (IsNumber(value)) return true;
         add(InvalidNumberText(value, WrittenText(column), WrittenText(where)));
         return false;
+    }
+    // Notes the text of a value a figure is made from that is no value, NULL included.
+    // True when it is a number.
+    template <typename Column, typename Where>
+    bool figure(bool null, double value, const Column& column, const Where& where) {
+        const std::optional<QString> text = NoFigure(null, value, column, where);
+        if (text) add(*text);
+        return !text;
     }
     // A text noted once, however many rows repeat it.
     void add(const QString& text) {

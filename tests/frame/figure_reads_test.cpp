@@ -1,0 +1,1056 @@
+// Every read of a number or code that a figure is made from (shown, printed, exported or
+// stored), held to what docs/reads.md says it gives when the value is no value: a NULL, a
+// value that is no number (a text on SQLite, NaN on PostgreSQL) or its row gone. Each row
+// of the table spoils the demo's rows so, then drives every registered window as a user
+// gets a result from it: a window whose result, boxes or writes change reads it, and must
+// be one the row names, giving what the row says:
+// - a failure: one box naming the table's column and the row, no result shown, nothing
+//   written; mended, the same button gives what the untouched demo gives;
+// - left out: the result of the untouched demo with what was made from the value left out
+//   (rows gone, cells blank), one box naming it;
+// - a default: what the window gives with the default value stored in its place, its
+//   run's "Ocorrências" naming it where the row says so.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "common/kit/child_window.h"
+#include "common/kit/text_viewer.h"
+#include "common/kit/window_registry.h"
+#include "common/services/read_checks.h"
+#include "demo_windows.h"
+#include "platform/database.h"
+#include "platform/database_rows.h"
+#include "platform/grid.h"
+#include "support/test_database.h"
+#include "support/window_driver.h"
+
+namespace {
+
+// The ways a value read can be no value.
+enum class Bad {
+    Null,
+    // A value that is no number, as each database keeps one: a text on SQLite, NaN in
+    // PostgreSQL's NUMERIC.
+    NoNumber,
+    // A value that must be above 0, stored as 0.
+    Zero,
+    // The rows gone.
+    Gone,
+};
+
+enum class Gives { Failure, LeftOut, Default, Stopped };
+
+// What the windows `forms` give. Stopped: a calculation run stops the product that
+// reads it, its "Ocorrências" naming it, and stores the rest.
+struct Outcome {
+    Gives gives;
+    std::vector<const char*> forms;
+    // A default: the value the window takes the bad one as (SQL), or what stands in for
+    // the row ("column = value, ..."); and whether the window names it (its run's
+    // "Ocorrências", an inquiry's notes).
+    const char* defaultSql = nullptr;
+    bool noted = false;
+};
+
+struct FigureRead {
+    const char* name;  // the test's name
+    const char* table;
+    const char* column;  // for Bad::Gone, the key's column the box names
+    const char* rows;    // the demo's rows spoiled: a condition on the table
+    Bad bad;
+    // What a box names of the row (each text must stand in it).
+    std::vector<const char*> named;
+    std::vector<Outcome> outcomes;
+    // A button each of these windows has clicked before the user's typing: the option
+    // under which it reads the value.
+    std::vector<std::pair<const char*, const char*>> ticks = {};
+};
+
+void PrintTo(const FigureRead& read, std::ostream* out) { *out << read.name; }
+
+// A window whose rows show the moment they were read (the connections' list): it reads
+// no figure, and its result changes with the clock.
+const char* const ClockWindows[] = {"frmConTabCon"};
+
+// The boxes of `given` that `before` did not show, each of those counted once.
+QStringList newBoxes(QStringList given, const QStringList& before) {
+    for (const QString& box : before) given.removeOne(box);
+    return given;
+}
+
+// The demo's rows a case spoils.
+#define VENT100_JUNE_BUDGET                                                               \
+    "AORCA_TIPO = 'P' AND AORCA_COD_ITEM = 'VENT-100        ' AND AORCA_REV_ITEM = '02' " \
+    "AND AORCA_COMPONENTE = '001'"
+#define SCREW_STANDARD_COST "AORCA_TIPO = 'P' AND AORCA_COD_ITEM = 'PARAF-M4        '"
+#define ASSEMBLY_RATE                                                                              \
+    "ATAXA_SUBCENTRO = 'MONTAGEM       ' AND ATAXA_DATA_INICIO = '20240101' AND ATAXA_COMPONENTE " \
+    "= '002'"
+#define FAN_SCREWS "Produto = 'VENT-100        ' AND RevProd = '02' AND Sequencia = '003'"
+#define FAN_ENGINEERING_SCREWS                                                                   \
+    "AESTE_COD_PRODUTO = 'VENT-100        ' AND AESTE_REV_PRODUTO = '02' AND AESTE_SEQUENCIA = " \
+    "'003'"
+#define FAN_ASSEMBLY "CodigoItem = 'VENT-100        ' AND RevItem = '02' AND Operacao = '00010'"
+#define BLADE_ENGINEERING_MOULDING "AFOSC_COD_ITEM = 'HELICE-30       '"
+#define MOTOR_ISSUED_TO_ORDER "ATRNS_COD_ITEM = 'MOTOR-01        ' AND ATRNS_DOCUMENTO = 'RQ'"
+#define MOTOR_INVOICED "ATRNS_COD_ITEM = 'MOTOR-01        ' AND ATRNS_DOCUMENTO = 'NF'"
+#define FAN_RECEIVED "ATRNS_COD_ITEM = 'VENT-100        '"
+#define MOTOR_ORDER "AOPSF_NUM_OP = '0000000065'"
+#define FAN_ORDER "AOPSF_NUM_OP = '0000000080'"
+#define MOTOR_ORDER_COST "ACOPS_NUM_OP = '0000000065'"
+#define MOTOR_CONSUMED "OP = '0000000080' AND COD_ITEM = 'MOTOR-01        '"
+#define MOTOR_INVOICE_LINE "ANFLN_NUM_NOTA = '0000004505' AND ANFLN_LINHA_NOTA = '0001'"
+#define MOTOR_ORDER_LINE "APEPC_PEDIDO = '0000000702' AND APEPC_LINHA = '0001'"
+#define MOTOR_PRICE "ATITM_COD_ITEM = 'MOTOR-01        '"
+#define GRAMS_TO_KILOS "AFCNV_UM_ORIGEM = 'G   ' AND AFCNV_UM_DESTINO = 'KG  '"
+#define DOLLAR_OF_JUNE "ACOTA_MOEDA_COTA = 'US$  ' AND ACOTA_DATA_COTA = '20240603'"
+#define CAPACITOR_PLANNING "APEST_COD_ITEM = 'CAPAC-2UF       '"
+
+// The windows' options under which they read another source.
+#define PRODUCTION_ORDERS \
+    { "frmConQvOrcCs", "OptTipoOper(0)" }
+#define ENGINEERING_STRUCTURE \
+    { "frmConQvEst", "chkEstruturaOrc" }
+#define ENGINEERING_SHEET \
+    { "frmConQvFop", "chkFolhaOrc" }
+
+// Who reads a budget of the fans as a figure, and what each gives.
+#define BUDGET_READERS                                                                          \
+    {Gives::LeftOut, {"frmConQvTOrcItem", "frmConQvOrcFV", "frmMovQvRItem"}}, {                 \
+        Gives::Failure, {                                                                       \
+            "frmConQvOrcAP", "frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvCoC", "frmConQvCoF", \
+                "frmConQvOrcCF", "frmConQvOrcCP"                                                \
+        }                                                                                       \
+    }
+// Who reads a purchased item's standard cost, and what each gives.
+#define STANDARD_COST_READERS                                              \
+    {Gives::Stopped, {"frmMovQvCor", "frmMovQvCoU"}},                      \
+        {Gives::Failure, {"frmConQvCor", "frmConQvCoC", "frmConQvCoF"}}, { \
+        Gives::LeftOut, { "frmConQvOrcCC" }                                \
+    }
+// The calculation's numbers costed as they stand: a NULL as 0, named.
+#define COSTED_AS_ZERO(...) \
+    { Gives::Default, {__VA_ARGS__}, "0", true }
+#define RUNS "frmMovQvCor", "frmMovQvCoU"
+#define COST_INQUIRIES "frmConQvCor", "frmConQvCPro", "frmConQvCPre"
+// Who converts with a unit factor of a structure line, and who with an exchange rate.
+#define UNIT_FACTOR_READERS                                              \
+    {Gives::Stopped, {RUNS}}, {                                          \
+        Gives::Failure, { "frmConQvCor", "frmConQvCPre", "frmConQvCoF" } \
+    }
+#define RATE_READERS "frmConQvOrcFV", "frmConQvOrcCP", "frmConQvOrcPM"
+
+const std::vector<FigureRead>& TheReads() {
+    static const std::vector<FigureRead> reads = {
+        // The budgets.
+        {"BudgetValueNull",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         VENT100_JUNE_BUDGET,
+         Bad::Null,
+         {"item VENT-100", "componente 001"},
+         {BUDGET_READERS}},
+        {"BudgetValueNoNumber",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         VENT100_JUNE_BUDGET,
+         Bad::NoNumber,
+         {"item VENT-100", "componente 001"},
+         {BUDGET_READERS}},
+        {"BudgetQuantityNull",
+         "ORCAORCA",
+         "AORCA_QTD_ORCADA",
+         VENT100_JUNE_BUDGET,
+         Bad::Null,
+         {"item VENT-100", "componente 001"},
+         {BUDGET_READERS}},
+        {"BudgetQuantityNoNumber",
+         "ORCAORCA",
+         "AORCA_QTD_ORCADA",
+         VENT100_JUNE_BUDGET,
+         Bad::NoNumber,
+         {"item VENT-100", "componente 001"},
+         {BUDGET_READERS}},
+        {"StandardCostNull",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         SCREW_STANDARD_COST,
+         Bad::Null,
+         {"item PARAF-M4"},
+         {STANDARD_COST_READERS}},
+        {"StandardCostNoNumber",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         SCREW_STANDARD_COST,
+         Bad::NoNumber,
+         {"item PARAF-M4"},
+         {STANDARD_COST_READERS}},
+        {"StandardQuantityNull",
+         "ORCAORCA",
+         "AORCA_QTD_ORCADA",
+         SCREW_STANDARD_COST,
+         Bad::Null,
+         {"item PARAF-M4"},
+         {STANDARD_COST_READERS}},
+        // The rates of the sub-centres.
+        {"RateNull",
+         "ORCATAXA",
+         "ATAXA_VALOR_01",
+         ASSEMBLY_RATE,
+         Bad::Null,
+         {"MONTAGEM"},
+         {COSTED_AS_ZERO(RUNS, COST_INQUIRIES), {Gives::Failure, {"frmConQvTOrcTaxa"}}}},
+        {"RateNoNumber",
+         "ORCATAXA",
+         "ATAXA_VALOR_01",
+         ASSEMBLY_RATE,
+         Bad::NoNumber,
+         {"MONTAGEM"},
+         {{Gives::Stopped, {RUNS}},
+          {Gives::Failure, {"frmConQvCor", "frmConQvCPre", "frmConQvTOrcTaxa"}},
+          {Gives::LeftOut, {"frmConQvCPro"}}}},
+        // The structures and operation sheets.
+        {"StructureQuantityNull",
+         "EstruturaOrc",
+         "Quantidade",
+         FAN_SCREWS,
+         Bad::Null,
+         {"item VENT-100"},
+         {COSTED_AS_ZERO(RUNS, "frmConQvCor", "frmConQvCPre"),
+          {Gives::Default, {"frmConQvEst", "frmConQvCoC", "frmConQvCoF"}, "0"}}},
+        {"StructureQuantityNoNumber",
+         "EstruturaOrc",
+         "Quantidade",
+         FAN_SCREWS,
+         Bad::NoNumber,
+         {"item VENT-100"},
+         {{Gives::Stopped, {RUNS}},
+          {Gives::Failure,
+           {"frmConQvCor", "frmConQvCPre", "frmConQvEst", "frmConQvCoC", "frmConQvCoF"}}}},
+        {"EngineeringQuantityNull",
+         "ENGAESTE",
+         "AESTE_QNT_UTIL",
+         FAN_ENGINEERING_SCREWS,
+         Bad::Null,
+         {"item VENT-100"},
+         {{Gives::Default, {"frmConQvEst"}, "0"}},
+         {ENGINEERING_STRUCTURE}},
+        {"EngineeringQuantityNoNumber",
+         "ENGAESTE",
+         "AESTE_QNT_UTIL",
+         FAN_ENGINEERING_SCREWS,
+         Bad::NoNumber,
+         {"item VENT-100"},
+         {{Gives::Failure, {"frmConQvEst"}}},
+         {ENGINEERING_STRUCTURE}},
+        {"SheetRunTimeNull",
+         "FolhaOperOrc",
+         "Execucao",
+         FAN_ASSEMBLY,
+         Bad::Null,
+         {"item VENT-100"},
+         {{Gives::Default, {RUNS, COST_INQUIRIES}, "Execucao = 0, Preparacao = 0", true},
+          {Gives::Failure, {"frmConQvFop"}}}},
+        {"SheetRunTimeNoNumber",
+         "FolhaOperOrc",
+         "Execucao",
+         FAN_ASSEMBLY,
+         Bad::NoNumber,
+         {"item VENT-100"},
+         {{Gives::Stopped, {RUNS}},
+          {Gives::Failure, {"frmConQvCor", "frmConQvCPre", "frmConQvFop"}},
+          {Gives::LeftOut, {"frmConQvCPro"}}}},
+        {"SheetBatchNull",
+         "FolhaOperOrc",
+         "LoteProducao",
+         FAN_ASSEMBLY,
+         Bad::Null,
+         {"item VENT-100"},
+         {{Gives::Default,
+           {RUNS, COST_INQUIRIES},
+           "LoteProducao = 1, Execucao = 0, Preparacao = 0",
+           true},
+          {Gives::Failure, {"frmConQvFop"}}}},
+        {"SheetSetUpNoNumber",
+         "FolhaOperOrc",
+         "Preparacao",
+         FAN_ASSEMBLY,
+         Bad::NoNumber,
+         {"item VENT-100"},
+         {{Gives::Stopped, {RUNS}},
+          {Gives::Failure, {"frmConQvCor", "frmConQvCPre", "frmConQvFop"}},
+          {Gives::LeftOut, {"frmConQvCPro"}}}},
+        {"EngineeringRunTimeNull",
+         "ENGAFOSC",
+         "AFOSC_EXECUCAO",
+         BLADE_ENGINEERING_MOULDING,
+         Bad::Null,
+         {"item HELICE-30"},
+         {{Gives::Failure, {"frmConQvFop"}}},
+         {ENGINEERING_SHEET}},
+        {"EngineeringRunTimeNoNumber",
+         "ENGAFOSC",
+         "AFOSC_EXECUCAO",
+         BLADE_ENGINEERING_MOULDING,
+         Bad::NoNumber,
+         {"item HELICE-30"},
+         {{Gives::Failure, {"frmConQvFop"}}},
+         {ENGINEERING_SHEET}},
+        // The unit factor a structure line of the motor uses (its copper wire in grams,
+        // stocked in kilograms): no row, or 0, is 1; anything else not above 0 is no factor.
+        {"UnitFactorNull",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         GRAMS_TO_KILOS,
+         Bad::Null,
+         {"de G para KG"},
+         {UNIT_FACTOR_READERS}},
+        {"UnitFactorNoNumber",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         GRAMS_TO_KILOS,
+         Bad::NoNumber,
+         {"de G para KG"},
+         {UNIT_FACTOR_READERS}},
+        {"UnitFactorZero",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         GRAMS_TO_KILOS,
+         Bad::Zero,
+         {},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCoF"}, "1"}}},
+        {"UnitFactorGone",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         GRAMS_TO_KILOS,
+         Bad::Gone,
+         {},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCoF"}, "1"}}},
+        // The dollar's exchange rate of the budgets' day (3 June 2024); a currency without
+        // any rate is the base currency.
+        {"ExchangeRateNull",
+         "GRLACOTA",
+         "ACOTA_VALOR_COTA",
+         DOLLAR_OF_JUNE,
+         Bad::Null,
+         {"US$", "03/06/2024"},
+         {{Gives::Failure, {RATE_READERS}}}},
+        {"ExchangeRateNoNumber",
+         "GRLACOTA",
+         "ACOTA_VALOR_COTA",
+         DOLLAR_OF_JUNE,
+         Bad::NoNumber,
+         {"US$", "03/06/2024"},
+         {{Gives::Failure, {RATE_READERS}}}},
+        {"ExchangeRateZero",
+         "GRLACOTA",
+         "ACOTA_VALOR_COTA",
+         DOLLAR_OF_JUNE,
+         Bad::Zero,
+         {"US$", "03/06/2024"},
+         {{Gives::Failure, {RATE_READERS}}}},
+        {"ExchangeRatesGone",
+         "GRLACOTA",
+         "ACOTA_VALOR_COTA",
+         "ACOTA_MOEDA_COTA = 'US$  '",
+         Bad::Gone,
+         {},
+         {{Gives::Default, {RATE_READERS}, "1"}}},
+        // The price build-up's index lines: the valued indices and the generation leave
+        // the item's prices out; the percentages' inquiry fails.
+        {"IndexPercentageNull",
+         "PercFamPV",
+         "PERCPRECO",
+         "LINHA = '02'",
+         Bad::Null,
+         {"índice 02"},
+         {{Gives::LeftOut, {"frmConQvOrcFV", "frmMovQvTabPM"}},
+          {Gives::Failure, {"frmConQvTOrcPFam"}}}},
+        {"IndexPercentageNoNumber",
+         "PercFamPV",
+         "PERCPRECO",
+         "LINHA = '02'",
+         Bad::NoNumber,
+         {"índice 02"},
+         {{Gives::LeftOut, {"frmConQvOrcFV", "frmMovQvTabPM"}},
+          {Gives::Failure, {"frmConQvTOrcPFam"}}}},
+        {"IndexAddedValueNull",
+         "PercFamPV",
+         "VALADICIONAL",
+         "LINHA = '03'",
+         Bad::Null,
+         {"índice 03"},
+         {{Gives::LeftOut, {"frmConQvOrcFV", "frmMovQvTabPM"}},
+          {Gives::Failure, {"frmConQvTOrcPFam"}}}},
+        {"IndexCurrencyNull",
+         "PercFamPV",
+         "MOEDA",
+         "LINHA = '03'",
+         Bad::Null,
+         {"índice 03"},
+         {{Gives::LeftOut, {"frmConQvOrcFV", "frmMovQvTabPM"}},
+          {Gives::Default, {"frmConQvTOrcPFam"}, "''"}}},
+        // The master plan's quantities, summed.
+        {"MasterPlanQuantityNull",
+         "VNDAMSET",
+         "AMSET_QTD_ENC",
+         "AMSET_PRODUTO = 'VENT-100        '",
+         Bad::Null,
+         {"item VENT-100"},
+         {{Gives::Failure, {"frmConQvTOrcMsv"}}}},
+        {"MasterPlanQuantityNoNumber",
+         "VNDAMSET",
+         "AMSET_QTD_ENC",
+         "AMSET_PRODUTO = 'VENT-100        '",
+         Bad::NoNumber,
+         {"item VENT-100"},
+         {{Gives::Failure, {"frmConQvTOrcMsv"}}}},
+        // The application budget lines' quantities.
+        {"ApplicationQuantityNull",
+         "ORCAORPR",
+         "AORPR_QTD_ORCADA",
+         "AORPR_COD_PRODUTO = 'VENT-100        '",
+         Bad::Null,
+         {"item VENT-100"},
+         {{Gives::Failure, {"frmConQvOrcAP", "frmConQvTOrcApl"}}}},
+        {"ApplicationQuantityNoNumber",
+         "ORCAORPR",
+         "AORPR_QTD_ORCADA",
+         "AORPR_COD_PRODUTO = 'VENT-100        '",
+         Bad::NoNumber,
+         {"item VENT-100"},
+         {{Gives::Failure, {"frmConQvOrcAP", "frmConQvTOrcApl"}}}},
+        // The stock moves: a quantity must be there; a value left NULL is one the suite
+        // did not value, summed as 0; a sign other than "-" counts as stored.
+        {"IssueQuantityNull",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM"}},
+          {Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        {"IssueQuantityNoNumber",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM"}},
+          {Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        {"IssueValueNull",
+         "ADMATRNS",
+         "ATRNS_VALOR_MAP_01",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Default, {"frmConQvOrcCM", "frmConQvOrcCC"}, "0"}}},
+        {"IssueValueNoNumber",
+         "ADMATRNS",
+         "ATRNS_VALOR_MAP_01",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCM"}}, {Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        {"IssueSignNull",
+         "ADMATRNS",
+         "ATRNS_SINAL",
+         MOTOR_ISSUED_TO_ORDER,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Default, {"frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvOrcCC"}, "' '"}}},
+        {"InvoicedQuantityNull",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         MOTOR_INVOICED,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvOrcCs"}}}},
+        {"InvoicedValueNoNumber",
+         "ADMATRNS",
+         "ATRNS_VALOR_MAP_01",
+         MOTOR_INVOICED,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCM", "frmConQvOrcCs"}}}},
+        {"ReceiptQuantityNull",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         FAN_RECEIVED,
+         Bad::Null,
+         {"VENT-100"},
+         {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM"}}}},
+        // The production orders and their costs.
+        {"OrderMadeNull",
+         "CPRAOPSF",
+         "AOPSF_QTD_FABRICAD",
+         MOTOR_ORDER,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
+        {"OrderMadeNoNumber",
+         "CPRAOPSF",
+         "AOPSF_QTD_FABRICAD",
+         MOTOR_ORDER,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
+        {"FanOrderToMakeNull",
+         "CPRAOPSF",
+         "AOPSF_QTD_FABRICAR",
+         FAN_ORDER,
+         Bad::Null,
+         {"VENT-100"},
+         {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        {"OrderCostNull",
+         "CSTACOPS",
+         "ACOPS_VALOR_MAP_01",
+         MOTOR_ORDER_COST,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Default, {"frmConQvOrcCs"}, "0"}},
+         {PRODUCTION_ORDERS}},
+        {"OrderCostNoNumber",
+         "CSTACOPS",
+         "ACOPS_VALOR_MAP_01",
+         MOTOR_ORDER_COST,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
+        {"ConsumedNull",
+         "VIEWQVGQTDOP",
+         "QTDCONSUMIDA",
+         MOTOR_CONSUMED,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        {"ConsumedNoNumber",
+         "VIEWQVGQTDOP",
+         "QTDCONSUMIDA",
+         MOTOR_CONSUMED,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::LeftOut, {"frmConQvOrcCC"}}}},
+        // The sales.
+        {"InvoiceValueNull",
+         "VNDANFLN",
+         "ANFLN_VALOR_LINHA",
+         MOTOR_INVOICE_LINE,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCF"}}}},
+        {"InvoiceQuantityNoNumber",
+         "VNDANFLN",
+         "ANFLN_QTD_ENTR",
+         MOTOR_INVOICE_LINE,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCF"}}}},
+        {"OrderValueNull",
+         "VNDAPEPC",
+         "APEPC_VALOR_ENC",
+         MOTOR_ORDER_LINE,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCP"}}}},
+        {"OrderValueNoNumber",
+         "VNDAPEPC",
+         "APEPC_VALOR_ENC",
+         MOTOR_ORDER_LINE,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCP"}}}},
+        {"OrderDiscountNull",
+         "VNDAPEPC",
+         "APEPC_VLR_DESCONTO",
+         MOTOR_ORDER_LINE,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Default, {"frmConQvOrcCP"}, "0"}}},
+        {"OrderDiscountNoNumber",
+         "VNDAPEPC",
+         "APEPC_VLR_DESCONTO",
+         MOTOR_ORDER_LINE,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCP"}}}},
+        {"OrderCurrencyNull",
+         "VNDAPEPC",
+         "APEPC_MOEDA",
+         MOTOR_ORDER_LINE,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCP"}}}},
+        {"PriceNull",
+         "VNDATITM",
+         "ATITM_VALOR",
+         MOTOR_PRICE,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcPM"}}}},
+        {"PriceNoNumber",
+         "VNDATITM",
+         "ATITM_VALOR",
+         MOTOR_PRICE,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcPM"}}}},
+        {"PriceCurrencyNull",
+         "VNDATITM",
+         "ATITM_MOEDA",
+         MOTOR_PRICE,
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcPM"}}}},
+        // The items' data: an item without an economic lot shows none; one without a
+        // released revision, or whose procedence has no type, is as one with a blank one.
+        {"EconomicLotNull",
+         "ADMAPEST",
+         "APEST_LT_ECONOMICO",
+         CAPACITOR_PLANNING,
+         Bad::Null,
+         {"CAPAC-2UF"},
+         {{Gives::Default, {"frmConQvIteso"}, "NULL"}}},
+        {"EconomicLotNoNumber",
+         "ADMAPEST",
+         "APEST_LT_ECONOMICO",
+         CAPACITOR_PLANNING,
+         Bad::NoNumber,
+         {"CAPAC-2UF"},
+         {{Gives::Failure, {"frmConQvIteso"}}}},
+        {"ReleasedRevisionNull",
+         "ENGAITDT",
+         "AITDT_RV_LIB",
+         "AITDT_COD_ITEM = 'VENT-100        '",
+         Bad::Null,
+         {"VENT-100"},
+         {{Gives::Default,
+           {"frmConQvCPro", "frmConQvFop", "frmConQvTOrcEstq", "frmMovQvCor"},
+           "''"}}},
+        {"OriginKindNull",
+         "GRLAPROC",
+         "APROC_TIPO",
+         "APROC_CODIGO = 'F'",
+         Bad::Null,
+         {},
+         {{Gives::Default,
+           {"frmConQvCor", "frmConQvCPre", "frmConQvEst", "frmConQvCoC", "frmConQvCoF",
+            "frmMovQvCor", "frmMovQvCoU", "frmConQvCPro", "frmConQvFop"},
+           "' '"}}},
+    };
+    return reads;
+}
+
+// What a window gave: its boxes, its run's reports, its result and what it wrote.
+struct Given {
+    bool opened = false;
+    QStringList boxes, reports, result;
+    QStringList written;  // what it wrote (frametest::writtenBetween)
+};
+
+QString firstDifference(const QStringList& got, const QStringList& expected) {
+    for (qsizetype r = 0; r < std::max(got.size(), expected.size()); ++r)
+        if (got.value(r) != expected.value(r))
+            return got.value(r) + QStringLiteral(" expected ") + expected.value(r);
+    return {};
+}
+
+// Whether `spoiled` shows nothing but what `healthy` shows, rows left out and cells left
+// blank aside: nothing was made from the value.
+bool showsNothingNew(const QStringList& spoiled, const QStringList& healthy, QString* why) {
+    qsizetype h = 0;
+    for (const QString& row : spoiled) {
+        const QStringList cells = row.split(u'|');
+        const auto matches = [&](const QString& other) {
+            const QStringList those = other.split(u'|');
+            if (those.size() != cells.size()) return false;
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                if (cells[c] != those[c] && !cells[c].trimmed().isEmpty()) return false;
+            return true;
+        };
+        while (h < healthy.size() && !matches(healthy[h])) ++h;
+        if (h == healthy.size()) {
+            *why = row;
+            return false;
+        }
+        ++h;
+    }
+    return true;
+}
+
+class FigureReads : public frametest::DemoWindowsTest,
+                    public ::testing::WithParamInterface<FigureRead> {
+  protected:
+    void SetUp() override {
+        DemoWindowsTest::SetUp();
+        dialogs->acceptAllMessages();
+        cancelEveryLookUp();
+        common::setTextShower([this](const QString&, const QString& text) { reports << text; });
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+        for (const char* table : frametest::WrittenTables)
+            pristine.emplace(table, snapshot(QString::fromLatin1(table), QStringLiteral("1 = 1")));
+        pristineWritten = frametest::writtenRows(db());
+    }
+    void TearDown() override {
+        common::setTextShower({});
+        common::resetPickers();
+        DemoWindowsTest::TearDown();
+    }
+
+    struct Snapshot {
+        QString table, rows;
+        platform::RowSet read;
+    };
+    Snapshot snapshot(const QString& table, const QString& rows) {
+        return {
+            table, rows,
+            db().read(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + rows)};
+    }
+    // The rows as the snapshot holds them, whatever was done to them since.
+    void restore(const Snapshot& s) {
+        db().execute(QStringLiteral("DELETE FROM ") + s.table + QStringLiteral(" WHERE ") + s.rows);
+        const QStringList columns = s.read.columns();
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("INSERT INTO ") + s.table + QStringLiteral(" (") +
+                            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                            marks.join(QStringLiteral(", ")) + u')';
+        for (const QVariantList& row : s.read.rows()) db().execute(sql, row);
+    }
+    // The tables the windows write, as the demo holds them.
+    void restoreWritten() {
+        if (frametest::writtenRows(db()) == pristineWritten) return;
+        for (const auto& [table, s] : pristine) restore(s);
+    }
+
+    // The rows of the read spoiled as `bad` says.
+    void spoil(const FigureRead& read) {
+        const QString table = QString::fromLatin1(read.table);
+        const QString rows = QString::fromUtf8(read.rows);
+        if (read.bad == Bad::Gone) {
+            db().execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + rows);
+            return;
+        }
+        QString value = read.bad == Bad::Zero ? QStringLiteral("0") : QStringLiteral("NULL");
+        QVariantList bound;
+        if (read.bad == Bad::NoNumber) {
+            if (db().isSqlite()) {
+                value = QStringLiteral("?");
+                bound << QStringLiteral("abc");
+            } else {
+                value = QStringLiteral("CAST('NaN' AS NUMERIC)");
+            }
+        }
+        setTo(read, value, bound);
+    }
+    void setTo(const FigureRead& read, const QString& value, const QVariantList& bound = {}) {
+        db().execute(QStringLiteral("UPDATE ") + QString::fromLatin1(read.table) +
+                         QStringLiteral(" SET ") + QString::fromLatin1(read.column) +
+                         QStringLiteral(" = ") + value + QStringLiteral(" WHERE ") +
+                         QString::fromUtf8(read.rows),
+                     bound);
+    }
+
+    // The window opened from its menu, given a result as a user gets one; left open.
+    // `tick`, when given, is clicked first.
+    Given drive(const QString& form, const char* tick,
+                QPointer<common::ChildWindow>* kept = nullptr) {
+        Given g;
+        dialogs->clear();
+        reports.clear();
+        const QStringList before = frametest::writtenRows(db());
+        QPointer<common::ChildWindow> w = openFromMenu(form);
+        g.opened = w;
+        if (w) giveAResult(w, tick);
+        g.boxes = dialogs->messageTexts();
+        g.reports = reports;
+        if (w) g.result = frametest::resultOf(w);
+        g.written = frametest::writtenBetween(before, frametest::writtenRows(db()));
+        if (kept)
+            *kept = w;
+        else
+            closeAllWindows();
+        return g;
+    }
+    void giveAResult(common::ChildWindow* w, const char* tick) {
+        if (tick)
+            if (auto* button = w->findChild<QAbstractButton*>(QString::fromLatin1(tick)))
+                testsupport::click(button);
+        frametest::giveAResult(w, [this] { return int(dialogs->messageTexts().size()); });
+    }
+    // What the window gives on the untouched demo, read once.
+    const Given& healthy(const QString& form, const char* tick) {
+        static std::map<QString, Given> given;
+        const QString key = form + u'/' + QString::fromLatin1(tick ? tick : "");
+        const auto found = given.find(key);
+        if (found != given.end()) return found->second;
+        const Given g = drive(form, tick);
+        restoreWritten();
+        return given.emplace(key, g).first->second;
+    }
+
+    std::map<QString, Snapshot> pristine;
+    QStringList pristineWritten;
+    QStringList reports;
+};
+
+const Outcome* outcomeOf(const FigureRead& read, const QString& form) {
+    for (const Outcome& o : read.outcomes)
+        for (const char* f : o.forms)
+            if (form == QString::fromLatin1(f)) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
+    const FigureRead& read = GetParam();
+    const QString column =
+        QString::fromLatin1(read.table) + u'.' + QString::fromLatin1(read.column);
+    const auto namesIt = [&](const QString& box) {
+        if (!box.contains(column, Qt::CaseInsensitive)) return false;
+        for (const char* n : read.named)
+            if (!box.contains(QString::fromUtf8(n), Qt::CaseInsensitive)) return false;
+        return true;
+    };
+    QStringList wrong;
+    std::vector<QString> readers;
+    const Snapshot kept = snapshot(QString::fromLatin1(read.table), QString::fromUtf8(read.rows));
+    ASSERT_GT(kept.read.rowCount(), 0) << "the demo has no such rows";
+    // What a window wrote, the rows it took out of those spoiled (or stood in for them)
+    // aside: those are as they were made, not as the window made them.
+    const auto madeBy = [](const Given& g, const QStringList& changed, QChar was) {
+        QStringList made;
+        for (const QString& row : g.written)
+            if (!(row.startsWith(u'-') && changed.contains(was + row.mid(1)))) made << row;
+        return made;
+    };
+    const auto spoiled = [&] {
+        spoil(read);
+        return frametest::writtenBetween(pristineWritten, frametest::writtenRows(db()));
+    };
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        if (std::find(std::begin(ClockWindows), std::end(ClockWindows), form) !=
+            std::end(ClockWindows))
+            continue;
+        const char* tick = nullptr;
+        for (const auto& [f, button] : read.ticks)
+            if (form == QString::fromLatin1(f)) tick = button;
+        const Given& before = healthy(form, tick);
+        const Outcome* expected = outcomeOf(read, form);
+        const QStringList changed = spoiled();
+        QPointer<common::ChildWindow> w;
+        const Given given = drive(form, tick, &w);
+        const QStringList wrote = madeBy(given, changed, u'+');
+        const QStringList wroteBefore = madeBy(before, changed, u'-');
+        const QStringList told = newBoxes(given.boxes, before.boxes);
+        bool named = false;
+        for (const QString& text : given.boxes + given.reports) named = named || namesIt(text);
+        const bool reads = named || given.result != before.result || wrote != wroteBefore ||
+                           given.boxes != before.boxes || given.reports != before.reports;
+        const QString name = form + QStringLiteral(": ");
+        if (reads) readers.push_back(form);
+        if (qEnvironmentVariableIsSet("CUSTO_FIGURE_READS_DUMP") && reads)
+            qInfo().noquote() << read.name << form << "boxes" << told << "reports" << given.reports
+                              << "result" << firstDifference(given.result, before.result) << "wrote"
+                              << firstDifference(wrote, wroteBefore);
+        if (!expected) {
+            if (reads)
+                wrong << name + QStringLiteral("reads it, the list says nothing of it: told ") +
+                             told.join(u'/') + given.reports.join(u'/') +
+                             QStringLiteral(" shows ") +
+                             firstDifference(given.result, before.result);
+            closeAllWindows();
+            restore(kept);
+            restoreWritten();
+            continue;
+        }
+        switch (expected->gives) {
+            case Gives::Failure: {
+                if (told.size() != 1 || !namesIt(told.value(0)))
+                    wrong << name + QStringLiteral("told ") + told.join(u'/');
+                if (!given.result.isEmpty())
+                    wrong << name + QStringLiteral("shows ") + given.result.join(u'/');
+                if (!wrote.isEmpty()) wrong << name + QStringLiteral("wrote ") + wrote.join(u'/');
+                // Mended, the same button gives what the untouched demo gives.
+                restore(kept);
+                dialogs->clear();
+                if (!w || !frametest::resultButton(w) || !frametest::resultButton(w)->isEnabled()) {
+                    wrong << name + QStringLiteral("no button on to press again");
+                } else {
+                    if (w->cmdLimpar) testsupport::click(w->cmdLimpar);
+                    giveAResult(w, tick);
+                    const QStringList mended = w ? frametest::resultOf(w) : QStringList();
+                    if (mended != before.result)
+                        wrong << name + QStringLiteral("mended shows ") +
+                                     firstDifference(mended, before.result) +
+                                     QStringLiteral(" told ") + dialogs->messageTexts().join(u'/');
+                }
+                break;
+            }
+            case Gives::LeftOut: {
+                int naming = 0;
+                for (const QString& box : told) naming += namesIt(box) ? 1 : 0;
+                if (told.size() != 1 || naming != 1)
+                    wrong << name + QStringLiteral("told ") + told.join(u'/');
+                QString why;
+                if (given.result.isEmpty())
+                    wrong << name + QStringLiteral("shows nothing");
+                else if (!showsNothingNew(given.result, before.result, &why))
+                    wrong << name + QStringLiteral("shows what the demo does not: ") + why;
+                if (wrote != wroteBefore)
+                    wrong << name + QStringLiteral("wrote ") + firstDifference(wrote, wroteBefore);
+                break;
+            }
+            case Gives::Stopped: {
+                bool noted = false;
+                for (const QString& text : given.reports) noted = noted || namesIt(text);
+                if (!noted || !told.isEmpty())
+                    wrong << name + QStringLiteral("told ") + told.join(u'/') +
+                                 QStringLiteral(" its run names ") + given.reports.join(u'/');
+                // What it stored is what the untouched demo's run stores, the stopped
+                // product's rows left out.
+                for (const QString& row : wrote)
+                    if (!wroteBefore.contains(row)) wrong << name + QStringLiteral("wrote ") + row;
+                if (wrote.size() >= wroteBefore.size())
+                    wrong << name + QStringLiteral("stored the product");
+                break;
+            }
+            case Gives::Default: {
+                closeAllWindows();
+                restore(kept);
+                restoreWritten();
+                const QString standIn = QString::fromLatin1(expected->defaultSql);
+                if (standIn.contains(u'='))
+                    db().execute(QStringLiteral("UPDATE ") + QString::fromLatin1(read.table) +
+                                 QStringLiteral(" SET ") + standIn + QStringLiteral(" WHERE ") +
+                                 QString::fromUtf8(read.rows));
+                else
+                    setTo(read, standIn);
+                const QStringList standsIn =
+                    frametest::writtenBetween(pristineWritten, frametest::writtenRows(db()));
+                const Given stood = drive(form, tick);
+                if (given.result != stood.result)
+                    wrong << name + QStringLiteral("shows ") +
+                                 firstDifference(given.result, stood.result);
+                if (wrote != madeBy(stood, standsIn, u'+'))
+                    wrong << name + QStringLiteral("wrote ") +
+                                 firstDifference(wrote, madeBy(stood, standsIn, u'+'));
+                // Told what the stand-in tells, and, where the list says so, its name.
+                QStringList extra = newBoxes(given.boxes, stood.boxes);
+                QStringList reported = newBoxes(given.reports, stood.reports);
+                bool noted = false;
+                for (const QString& text : extra + reported) noted = noted || namesIt(text);
+                if (expected->noted != noted || extra.size() > (expected->noted ? 1 : 0))
+                    wrong << name + QStringLiteral("told ") + extra.join(u'/') +
+                                 QStringLiteral(" its run names ") + reported.join(u'/');
+                break;
+            }
+        }
+        closeAllWindows();
+        restore(kept);
+        restoreWritten();
+    }
+    // Every window the list names as failing, leaving out or stopping reads it.
+    for (const Outcome& o : read.outcomes)
+        for (const char* f : o.forms)
+            if (o.gives != Gives::Default &&
+                std::find(readers.begin(), readers.end(), QString::fromLatin1(f)) == readers.end())
+                wrong << QString::fromLatin1(f) + QStringLiteral(": does not read it");
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Read, FigureReads, ::testing::ValuesIn(TheReads()),
+                         [](const ::testing::TestParamInfo<FigureRead>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+class RecordFigures : public frametest::DemoWindowsTest {
+  protected:
+    void SetUp() override {
+        DemoWindowsTest::SetUp();
+        dialogs->acceptAllMessages();
+        cancelEveryLookUp();
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    }
+    void TearDown() override {
+        common::resetPickers();
+        DemoWindowsTest::TearDown();
+    }
+};
+
+// The values of a record window's value grid, as the user reads them.
+QStringList gridValues(QWidget* w) {
+    auto* grid = w->findChild<platform::Grid*>(QStringLiteral("grdCadOrca"));
+    QStringList cells;
+    if (!grid) return cells;
+    for (int r = 1; r < grid->rows(); ++r)
+        for (int c = 2; c < grid->cols(); ++c) cells << grid->textMatrix(r, c);
+    return cells;
+}
+
+}  // namespace
+
+// The fan's standard budget of June typed into its window with one of its values NULL:
+// one box names the value, no value of the record is shown and it cannot be altered;
+// mended, the same key shows the record as the demo holds it.
+TEST_F(RecordFigures, ARecordHoldingNoValueIsNotShown) {
+    using frametest::detail::typeIn;
+    const auto typeTheBudget = [](QWidget* w) {
+        testsupport::chooseEntry(w->findChild<QComboBox*>(QStringLiteral("txtTipoOrc")), 1);
+        typeIn(w, "txtCódigoItem", "VENT-100");
+        typeIn(w, "txtRevisão", "02");
+        typeIn(w, "txtDataOrc", "03062024");
+    };
+    QPointer<common::ChildWindow> w = openFromMenu(QStringLiteral("frmMovQvTOrcItem"));
+    ASSERT_TRUE(w);
+    typeTheBudget(w);
+    const QStringList healthy = gridValues(w);
+    ASSERT_TRUE(w->cmdAlterar->isEnabled());
+    ASSERT_TRUE(healthy.join(QString()).contains(QStringLiteral("4.000,00000")))
+        << healthy.join(u'/').toStdString();
+    closeAllWindows();
+
+    const QString rows = QStringLiteral(
+        " WHERE AORCA_TIPO = 'P' AND AORCA_COD_ITEM = 'VENT-100        ' "
+        "AND AORCA_REV_ITEM = '02' AND AORCA_COMPONENTE = '002'");
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = NULL") + rows);
+    dialogs->clear();
+    w = openFromMenu(QStringLiteral("frmMovQvTOrcItem"));
+    ASSERT_TRUE(w);
+    typeTheBudget(w);
+    const QStringList told = dialogs->messageTexts();
+    ASSERT_EQ(told.size(), 1) << told.join(u'/').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_01")) &&
+                told[0].contains(QStringLiteral("item VENT-100, componente 002")))
+        << told[0].toStdString();
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    EXPECT_FALSE(gridValues(w).join(QString()).contains(QStringLiteral("4.000,00000")));
+
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 4000") + rows);
+    dialogs->clear();
+    typeIn(w, "txtDataOrc", "03062024");
+    EXPECT_TRUE(dialogs->messageTexts().isEmpty())
+        << dialogs->messageTexts().join(u'/').toStdString();
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_EQ(gridValues(w), healthy);
+}
