@@ -1,10 +1,11 @@
-// Where the keys are once a window opens from the main window's menu, as X gives them
-// without a window manager: a menu holds them while it is open (its keyboard grab) and,
-// the menus closed, the main window has them back without its activation ever changing,
-// so Qt gives them to no control of its own accord. However the item was chosen (its keys
+// Where the keys are once a window opens from the main window's menu, and once a box it
+// shows is closed, as X gives them without a window manager: a menu holds them while it
+// is open (its keyboard grab) and, the menus closed, the main window has them back
+// without its activation ever changing, so Qt gives them to no control of its own accord;
+// a box that closes hands them to no window at all. However the item was chosen (its keys
 // from the title's Alt letter, F10 and the arrows, clicks, "Consulta Funções"), the keys
 // are in the control the window put them in as it opened, shown as the control with the
-// keys.
+// keys; back from a box they are where the user left them.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,9 +18,13 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <vector>
 
 #include "common/kit/child_window.h"
@@ -28,6 +33,7 @@
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "platform/grid.h"
+#include "platform/qt_dialogs.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -98,6 +104,28 @@ void keysTo(QAction* next) {
 
 QString nameOf(const QWidget* w) { return w ? w->objectName() : QStringLiteral("nowhere"); }
 
+// The next box the program shows (a modal window of its own) closed with one key once it
+// is in front, as the user closes it; `closed` tells that it was.
+void closeTheNextBoxWith(Qt::Key key, bool* closed, int turns = 200) {
+    QTimer::singleShot(0, qApp, [key, closed, turns] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            // Not shown yet: the program has not gone as far.
+            if (turns > 0) closeTheNextBoxWith(key, closed, turns - 1);
+            return;
+        }
+        // In front, as the desktop brings it (a box that never comes is closed unseen).
+        const QPointer<QWidget> shown(box);
+        if (!QTest::qWaitFor([&] { return !shown || QApplication::activeWindow() == shown; })) {
+            box->close();
+            return;
+        }
+        if (!shown) return;
+        QTest::keyClick(keysGoTo(), key);
+        *closed = !shown || !shown->isVisible();
+    });
+}
+
 bool isField(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w);
@@ -122,8 +150,10 @@ class KeysOnOpening : public frametest::DemoWindowsTest {
     // The item chosen the user's way. Once the menus are closed the program is back in
     // its event loop (what Qt left to delete goes), and X hands the main window the keys
     // again as the menus' grab ends: to the window system it never lost them, to Qt it
-    // stayed active throughout.
-    void choose(QAction* item, Way way) {
+    // stayed active throughout. An item that opens a box (`grabEndsFirst` false) has run
+    // it and closed it before the test comes back: the grab's end came before the box
+    // took the keys, and the box's closing left them to no window.
+    void choose(QAction* item, Way way, bool grabEndsFirst = true) {
         const std::vector<QAction*> path = pathTo(main->menuBar(), item);
         ASSERT_GE(path.size(), 2u) << item->objectName().toStdString();
         QMenuBar* bar = main->menuBar();
@@ -161,6 +191,7 @@ class KeysOnOpening : public frametest::DemoWindowsTest {
             ASSERT_NO_FATAL_FAILURE(keysTo(next));
         }
         ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (!grabEndsFirst) return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main->windowHandle()->requestActivate();
         QCoreApplication::processEvents();
@@ -259,4 +290,91 @@ TEST_F(KeysOnOpening, EveryWindowChosenFromTheMenuHasTheKeysInItsFirstField) {
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(opened, 130);
+}
+
+// A box shown over a window, closed with one key: a message box (a code refused), a pick
+// list (F2), the list of a calculation's occurrences, "Sobre" (chosen with the keys). A
+// window manager would
+// hand the activation back to the main window; X without one gives it to no window, and
+// the program takes it back itself: the keys are where the user left them, in the main
+// window active.
+TEST_F(KeysOnOpening, BackFromABoxTheKeysAreWhereTheUserLeftThem) {
+    platform::QtDialogs realBoxes;
+    struct Box {
+        const char* name;
+        const char* form;
+        Qt::Key closing;
+        // Brings the box up from the window; returns the control the keys must be in after.
+        std::function<QWidget*(common::ChildWindow*)> show;
+    };
+    const auto box = [](QWidget* w, const char* name) {
+        return w->findChild<QLineEdit*>(QString::fromUtf8(name));
+    };
+    const Box boxes[] = {
+        {"a message box", "frmMovQvTOrcItem", Qt::Key_Return,
+         [&](common::ChildWindow* w) -> QWidget* {
+             QLineEdit* code = box(w, "txtCódigoItem");
+             if (!code) return nullptr;
+             platform::setDialogSeam(&realBoxes);
+             QTest::mouseClick(code, Qt::LeftButton);
+             QTest::keyClicks(keysGoTo(), QStringLiteral("XYZ"));
+             QTest::keyClick(keysGoTo(), Qt::Key_Return);
+             platform::setDialogSeam(dialogs.get());
+             return code;
+         }},
+        {"a pick list", "frmMovQvTOrcPFam", Qt::Key_Escape,
+         [&](common::ChildWindow* w) -> QWidget* {
+             QLineEdit* family = box(w, "txtFamilia");
+             if (!family) return nullptr;
+             common::resetPickers();
+             QTest::mouseClick(family, Qt::LeftButton);
+             QTest::keyClick(keysGoTo(), Qt::Key_F2);
+             cancelEveryLookUp();
+             return family;
+         }},
+        {"the list of a calculation's occurrences", "frmMovQvCoU", Qt::Key_Escape,
+         [&](common::ChildWindow* w) -> QWidget* {
+             // The fan's sheet has an operation of no batch: the run lists it.
+             db().execute(
+                 QStringLiteral("UPDATE FolhaOperOrc SET LoteProducao = 0 WHERE "
+                                "CodigoItem LIKE 'VENT-100%' AND RevItem = '02' AND "
+                                "Operacao = '00010'"));
+             testsupport::chooseEntry(w->findChild<QComboBox*>("txtTipoOrcInicial"), 1);
+             testsupport::typeInto(box(w, "txtCódigoItem"), QStringLiteral("VENT-100"));
+             testsupport::typeInto(box(w, "txtRevisão"), QStringLiteral("02"));
+             testsupport::typeInto(box(w, "txtDataOrc"), QStringLiteral("03062024"));
+             auto* run = w->findChild<QPushButton*>(QStringLiteral("cmdCalcular"));
+             if (!run) return nullptr;
+             testsupport::click(run);
+             return w->focusWidget();
+         }},
+        {"Sobre", "frmMovQvTOrcItem", Qt::Key_Escape,
+         [&](common::ChildWindow* w) -> QWidget* {
+             QLineEdit* code = box(w, "txtCódigoItem");
+             if (!code) return nullptr;
+             QTest::mouseClick(code, Qt::LeftButton);
+             QTest::keyClicks(keysGoTo(), QStringLiteral("VENT"));
+             choose(main->menuItem(QStringLiteral("mnuAjudaSobre")), Way::AltLetter, false);
+             return code;
+         }},
+    };
+    QStringList wrong;
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        const QString form = QString::fromUtf8(b.form);
+        ASSERT_NO_FATAL_FAILURE(
+            choose(main->menuItem(frame::findMenuEntryByForm(form)->name), Way::AltLetter));
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        ASSERT_NE(window, nullptr);
+        bool closed = false;
+        closeTheNextBoxWith(b.closing, &closed);
+        QWidget* left = b.show(window);
+        EXPECT_TRUE(closed) << "no box was shown";
+        if (const QString said = keysWrong(left); !said.isEmpty())
+            wrong << QStringLiteral("%1: %2").arg(QString::fromUtf8(b.name), said);
+        closeAllWindows();
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
