@@ -28,6 +28,7 @@
 #include "frame/startup.h"
 #include "platform/dialogs.h"
 #include "platform/error_numbers.h"
+#include "platform/qt_dialogs.h"
 #include "platform/system.h"
 #include "platform/widget_helpers.h"
 
@@ -415,7 +416,7 @@ void mdiMain::onSobre() {
         common::ShowError(common::ErrorInfoOf(e), {}, QStringLiteral("frmSobre"));
         return;
     }
-    about->exec();
+    platform::runModal(*about);
 }
 
 QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command) {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -317,6 +318,14 @@ void awaitActivation(QWidget* window, int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(2);
     }
+}
+
+int runModal(QDialog& dialog) {
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    const int result = dialog.exec();
+    dialog.hide();
+    awaitActivation(from);
+    return result;
 }
 
 MsgAnswer QtDialogs::message(const MessageRequest& r) {

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 
+class QDialog;
 class QWidget;
 
 // The dialogs on Qt widgets (custo_platform): the seam's real dialogs.
@@ -18,6 +19,13 @@ bool installQtTranslations();
 // is not the one the user finds, since the window's own focus changes in the meantime
 // (a grid shown) decide it. Nothing happens for a hidden or already active window.
 void awaitActivation(QWidget* window, int milliseconds = 1000);
+
+// A modal window of the program's own (a pick list, the item search, the calendar, the
+// text viewer, "Sobre") run until it closes, and the window that was in front before it
+// made active again, as after the seam's boxes (awaitActivation). A window manager would
+// hand the activation back to it; X without one gives it to no window, and the keys
+// would be nowhere until a click. Returns what QDialog::exec returns.
+int runModal(QDialog& dialog);
 
 // The real dialogs on Qt widgets.
 class QtDialogs : public DialogSeam {

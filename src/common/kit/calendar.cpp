@@ -14,6 +14,7 @@
 #include "common/kit/screen_scale.h"
 #include "common/services/sqldialect.h"
 #include "platform/grid.h"
+#include "platform/qt_dialogs.h"
 
 namespace common {
 
@@ -228,7 +229,7 @@ std::optional<QDate> GetDate(QWidget* field, const QDate& date, const QString& t
     frmCalendar calendar(field ? field->window() : nullptr, field);
     calendar.setSelectedDate(date);
     if (!title.isEmpty()) calendar.setWindowTitle(title);
-    calendar.exec();
+    platform::runModal(calendar);
     if (!calendar.chosen()) return std::nullopt;
     return calendar.selectedDate();
 }

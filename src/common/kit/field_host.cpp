@@ -169,6 +169,16 @@ FieldHost::Field& FieldHost::declare(QWidget* widget, Field::Kind kind) {
     Step step;
     step.field = &f;
     steps_.push_back(step);
+    // A list box made of an editable one (a budget type's, the login's companies) still
+    // holds the text box it dropped, which Qt deletes only once the program is back in its
+    // event loop. That box's focus is the list's: deleted after the window has put the keys
+    // in the list (the first field of a window just opened from the menu), it would take
+    // them from the list, and where no activation of the window follows (X without a window
+    // manager, whose main window never stopped being active) they would stay nowhere. It
+    // goes now, while the list has nothing to lose.
+    if (auto* list = qobject_cast<QComboBox*>(widget); list && !list->isEditable())
+        for (QLineEdit* dropped : list->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            delete dropped;
     widget->installEventFilter(filter_.get());
     for (QWidget* inner : widget->findChildren<QWidget*>())
         inner->installEventFilter(filter_.get());

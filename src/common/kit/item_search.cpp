@@ -21,6 +21,7 @@
 #include "common/services/statement.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
+#include "platform/qt_dialogs.h"
 #include "platform/widget_helpers.h"
 
 namespace common {
@@ -206,7 +207,7 @@ void frmBuscaItem::fillGrid(const platform::RowSet& rows) {
 std::optional<QString> SearchItem(QWidget* parent, const std::vector<ItemSearchTick>& ticks) {
     frmBuscaItem search(parent);
     for (const ItemSearchTick& t : ticks) search.tick(t.pair, t.which);
-    search.exec();
+    platform::runModal(search);
     return search.pickedCode();
 }
 

@@ -22,6 +22,7 @@
 #include "common/services/text.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
+#include "platform/qt_dialogs.h"
 
 namespace common {
 
@@ -101,7 +102,7 @@ frmGridAll::frmGridAll(QWidget* parent)
 std::optional<QString> frmGridAll::choose(QWidget* caller) {
     frmGridAll list(caller ? caller->window() : nullptr);
     centreOnScreen(&list);
-    list.exec();
+    platform::runModal(list);
     return list.picked();
 }
 
@@ -286,7 +287,7 @@ frmGridAplicacao::frmGridAplicacao(QWidget* parent)
 std::optional<QString> frmGridAplicacao::choose(QWidget* caller) {
     frmGridAplicacao list(caller ? caller->window() : nullptr);
     centreOnScreen(&list);
-    list.exec();
+    platform::runModal(list);
     return list.picked();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "platform/qt_dialogs.h"
 #include "platform/system.h"
 
 namespace common {
@@ -81,7 +82,7 @@ void frmConsTextoVarEm::loadText() {
 
 void ShowTextViewer(QWidget* parent) {
     frmConsTextoVarEm viewer(parent);
-    viewer.exec();
+    platform::runModal(viewer);
 }
 
 namespace {
@@ -97,7 +98,7 @@ void ShowText(const QString& caption, const QString& text, QWidget* parent) {
         return;
     }
     frmConsTextoVarEm viewer(caption, text, parent);
-    viewer.exec();
+    platform::runModal(viewer);
 }
 
 void setTextShower(std::function<void(const QString& caption, const QString& text)> shower) {
