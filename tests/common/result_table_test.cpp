@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "support/grid_reading.h"
 #include "support/scripted_dialogs.h"
 #include "test_inquiry_window.h"
 
@@ -232,6 +233,43 @@ TEST(ShownResultInTheMainArea, TheWindowWidensWithinTheFreeAreaRatherThanCutTheD
         }
         // Every shown column inside the grid: it does not scroll sideways.
         EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// A description that gives back what the other columns lack, in a window with no room
+// left to grow (as wide as the main window's area): it keeps the room of a readable
+// text, 15 characters and more before its ellipsis, its whole text in its tooltip, and
+// the grid scrolls sideways to it; never a sliver. An inquiry's and a browse's alike.
+TEST(ShownResultInTheMainArea, ADescriptionWithNoRoomLeftStaysReadable) {
+    const QString description =
+        QStringLiteral("Injeção plástica de carcaças e hélices de ventiladores de mesa");
+    for (const ResultKind kind : {ResultKind::Inquiry, ResultKind::Browse}) {
+        SCOPED_TRACE(kind == ResultKind::Browse ? "browse" : "inquiry");
+        QMdiArea area;
+        area.resize(600, 400);
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* grid = new platform::Grid(page);
+        layout->addWidget(grid);
+        QMdiSubWindow* sub = area.addSubWindow(page);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        sub->setGeometry(0, 0, area.viewport()->width(), 300);
+        QCoreApplication::processEvents();
+        // The code takes all the grid's room but 20 pixels.
+        const int code = grid->gridWidth() - 400 - 20 * platform::TwipsPerPixel;
+        ResultTable t({{"Código", align::LeftCenter, code},
+                       {"Descrição", align::LeftCenter, common::FitWidth, true}},
+                      kind);
+        t.setDescriptionShrinks(true);
+        t.append(ResultRow{{"A1", description}});
+        common::ShowResult(*grid, t);
+        QTest::qWait(50);
+        EXPECT_EQ(sub->geometry().right(), area.viewport()->width() - 1);
+        const QString shown = grid->shownText(1, 1);
+        EXPECT_GE(shown.size() - 1, 15) << shown.toStdString();
+        EXPECT_EQ(testsupport::CellTip(*grid, 1, 1), description);
+        EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0);
     }
 }
 

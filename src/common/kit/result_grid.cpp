@@ -98,16 +98,31 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
     if (row.hidden) grid.setRowHeightTwips(r, 0);
 }
 
+// What a description keeps, however much the other columns of its grid lack: the room
+// of so many characters (each as wide as an "n"), or its whole text where shorter, so
+// that it still reads.
+constexpr int ReadableCharacters = 20;
+// What a browse asks room for as it is first shown: more than a readable description,
+// for the other columns to take what their rows need beyond their captions.
+constexpr int BrowseDescriptionCharacters = 30;
+
+int roomOfCharacters(const platform::Grid& grid, int characters) {
+    return FittedWidth(grid, QString(characters, u'n'));
+}
+
 // The description column takes up what the grid has to spare (less a margin for the
 // scroll bar) and, where the table says so, gives back what the others lack, on a grid
-// `gridTwips` wide. `widths` holds what every column needs; the description's is
+// `gridTwips` wide, down to `readable` or its own need where less (the grid then
+// scrolls sideways). `widths` holds what every column needs; the description's is
 // returned.
-int describedWidth(int gridTwips, const std::vector<int>& widths, int c, bool shrinks) {
+int describedWidth(int gridTwips, const std::vector<int>& widths, int c, bool shrinks,
+                   int readable) {
     int total = 0;
     for (int w : widths) total += w;
     const int room = gridTwips - 400;
     if (total < room) return room - (total - widths[c]);
-    if (shrinks && total > room && widths[c] > total - room) return widths[c] - (total - room);
+    if (shrinks && total > room && widths[c] > total - room)
+        return std::max(widths[c] - (total - room), std::min(widths[c], readable));
     return widths[c];
 }
 
@@ -126,17 +141,22 @@ class DescriptionFit : public QObject {
         auto* fit = grid.findChild<DescriptionFit*>(name(), Qt::FindDirectChildrenOnly);
         return fit ? fit : new DescriptionFit(grid);
     }
-    void set(int column, std::vector<int> needed, bool shrinks) {
+    void set(int column, std::vector<int> needed, bool shrinks, int readable) {
         column_ = column;
         needed_ = std::move(needed);
         shrinks_ = shrinks;
+        readable_ = readable;
     }
-    // Whether the grid showed a result before: a browse grows its window for the first
-    // one alone (see ShowResult).
-    bool shownBefore() {
-        const bool before = shown_;
+    bool shownBefore() const { return shown_; }
+    // Whether a showing, with rows or none, may grow the grid's window. A record
+    // window's browse, shown again after every key and write, grows it as it is first
+    // shown and as it first shows rows, and never again: the window keeps that width.
+    bool grows(const ResultTable& table) {
+        const bool filled = !table.isEmpty();
+        const bool first = !shown_ || (filled && !filled_);
         shown_ = true;
-        return before;
+        filled_ = filled_ || filled;
+        return first || table.kind() != ResultKind::Browse;
     }
     // The grid's width (twips) before its window grew into the area for its columns.
     void grewFrom(int twips) {
@@ -147,9 +167,9 @@ class DescriptionFit : public QObject {
     // (a sliver of a column instead of a sideways scroll): on a grid wider than the one
     // its window grew from, it keeps at least the width it had there.
     int described(const platform::Grid& grid, const std::vector<int>& widths) const {
-        const int w = describedWidth(grid.gridWidth(), widths, column_, shrinks_);
+        const int w = describedWidth(grid.gridWidth(), widths, column_, shrinks_, readable_);
         if (!shrinks_ || grownFrom_ == 0 || grid.gridWidth() <= grownFrom_) return w;
-        return std::max(w, describedWidth(grownFrom_, widths, column_, shrinks_));
+        return std::max(w, describedWidth(grownFrom_, widths, column_, shrinks_, readable_));
     }
     void apply(platform::Grid& grid) const {
         if (column_ < 0 || column_ >= grid.cols() ||
@@ -183,8 +203,10 @@ class DescriptionFit : public QObject {
     int column_ = -1;
     std::vector<int> needed_;
     bool shrinks_ = false;
+    int readable_ = 0;
     int grownFrom_ = 0;
     bool shown_ = false;
+    bool filled_ = false;
 };
 
 // The window of a shown result widened, within the main window's free area, as far as
@@ -272,10 +294,18 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
             if (c < table.cols() && widths[c] != HiddenWidth) widths[c] = widest;
     }
     const int description = descriptionColumn(table);
+    const int readable = roomOfCharacters(grid, ReadableCharacters);
     int neededTwips = 0;
     for (int w : widths) neededTwips += w;
     DescriptionFit* fit = DescriptionFit::of(grid);
-    fit->set(description, widths, table.descriptionShrinks());
+    // A browse, which grows its window only as it is first shown and as it first shows
+    // rows, asks room for a readable description from the start, whatever texts it
+    // shows first.
+    if (description >= 0 && table.kind() == ResultKind::Browse && !fit->shownBefore()) {
+        const int room = roomOfCharacters(grid, BrowseDescriptionCharacters);
+        if (widths[description] < room) neededTwips += room - widths[description];
+    }
+    fit->set(description, widths, table.descriptionShrinks(), readable);
     if (description >= 0) widths[description] = fit->described(grid, widths);
     for (int c = 0; c < table.cols(); ++c) grid.setColWidth(c, widths[c]);
     table.setShownWidths(widths);
@@ -283,10 +313,9 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     grid.setUpdatesEnabled(true);
     grid.setEnabled(true);
     grid.show();
-    // Once the window has laid the grid out at its place. A record window's browse, shown
-    // again after every key and write, grows it as it opens alone: the window keeps the
-    // width it opened with, its description giving back what the rows need.
-    if (!fit->shownBefore() || table.kind() != ResultKind::Browse)
+    // Once the window has laid the grid out at its place. A browse grown no more keeps its
+    // window's width, its description giving back what the rows need.
+    if (fit->grows(table))
         QTimer::singleShot(0, &grid, [g = &grid, neededTwips] { widenForColumns(g, neededTwips); });
     // Focused first: a grid taking the focus without a current cell of its own would
     // make the top left cell current.
