@@ -87,9 +87,9 @@ common::ResultTable PricePercentTable(const PricePercentView& view) {
                   : ResultColumn{QString(), alignment, common::HiddenWidth};
     };
     // "Ult. Atual." over the last update's date and its user, who has no caption of his own.
-    common::ResultColumn lastUpdate =
-        shown(view.lastUpdate, QStringLiteral("Ult. Atual."), CenterCenter);
-    if (view.lastUpdate) lastUpdate.captionSpan = 2;
+    const common::ResultColumn lastUpdate =
+        view.lastUpdate ? common::LastUpdateColumn(QStringLiteral("Ult. Atual."), CenterCenter)
+                        : shown(false, QString(), CenterCenter);
     common::ResultTable table({
         {QStringLiteral("Família de Vendas"), LeftCenter},
         {QStringLiteral("Tab. Preços"), LeftCenter},
