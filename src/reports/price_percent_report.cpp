@@ -25,10 +25,8 @@ using common::text;
 
 // A percentage or added value shown: a NULL, a text or NaN fails the query, naming it.
 QString amount(const QVariant& v, const QString& column, const PricePercentLine& l) {
-    return TwoDecimals(common::FigureOf(v, column, [&] {
-        return QStringLiteral("índice ") + l.lineCode.trimmed() + QStringLiteral(" da família ") +
-               l.family.trimmed() + QStringLiteral(", tabela ") + l.table.trimmed();
-    }));
+    return TwoDecimals(common::FigureOf(
+        v, column, [&] { return common::PriceLineWhere(l.lineCode, l.family, l.table); }));
 }
 
 }  // namespace
