@@ -126,7 +126,7 @@ RunResult CostEngine::calculateRange(const CalculationRequest& request,
     return run(request, inputs_.selectProducts(ranges, request.sources));
 }
 
-void CostEngine::noteFailure(const platform::Failure& failure, const RunResult&) {
+void CostEngine::noteFailure(const platform::Failure& failure) {
     const bool locked = failure.number() == platform::dberr::RecordLocked;
     const size_t before = issues_.size();
     note(IssueKind::Failure, locked ? LockedMessage : failure.error().description);
