@@ -46,18 +46,16 @@ frmTabQVPerEmp::frmTabQVPerEmp(QWidget* parent)
     using common::ResultColumn;
     using platform::align::CenterCenter;
     using platform::align::LeftCenter;
-    declareBrowse(form,
-                  {ResultColumn{QStringLiteral("Empresa"), LeftCenter},
-                   ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
-                   // "Ult. Atual." over the last update's date and grantor.
-                   ResultColumn{.caption = QStringLiteral("Ult. Atual."),
-                                .alignment = CenterCenter,
-                                .captionSpan = 2,
-                                .fitText = common::DateRoom},
-                   ResultColumn{QString(), CenterCenter},
-                   ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
-                  {common::SortColumn::text(0), common::SortColumn::text(1),
-                   common::SortColumn::byKey(2, 4), common::SortColumn::text(3)});
+    declareBrowse(
+        form,
+        {ResultColumn{QStringLiteral("Empresa"), LeftCenter},
+         ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+         // "Ult. Atual." over the last update's date and grantor.
+         common::LastUpdateColumn(QStringLiteral("Ult. Atual."), CenterCenter, common::DateRoom),
+         ResultColumn{QString(), CenterCenter},
+         ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
+        {common::SortColumn::text(0), common::SortColumn::text(1), common::SortColumn::byKey(2, 4),
+         common::SortColumn::text(3)});
     form.hint();
 
     keyField(field(txtCodigoEmpresa)

@@ -64,9 +64,7 @@ ApplicationCopyResult CopyApplicationBudgets(platform::Database& db, const QStri
     // A quantity that is no value is copied nowhere: nothing is written.
     const QVariant quantity = stored.value(0, 0);
     common::FigureOf(quantity, QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"), [&] {
-        return common::ItemWhere(source.item) + QStringLiteral(", revisão ") +
-               source.revision.trimmed() + QStringLiteral(", aplicação ") +
-               source.application.trimmed();
+        return common::ApplicationLineWhere(source.item, source.revision, source.application);
     });
     platform::Transaction tx(db);
     // By position, in the table's column order.

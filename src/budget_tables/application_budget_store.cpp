@@ -40,13 +40,6 @@ class ApplicationLock : public RecordLock {
                      ApplicationBudgetProgramId) {}
 };
 
-// How an application budget line names itself in a read check's text.
-QString applicationLineWhere(const QString& item, const QString& revision,
-                             const QString& application) {
-    return common::ItemWhere(item) + QStringLiteral(", revisão ") + revision.trimmed() +
-           QStringLiteral(", aplicação ") + application.trimmed();
-}
-
 std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     if (rows.isEmpty()) return std::nullopt;
     ApplicationBudgetRow r;
@@ -55,10 +48,11 @@ std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     r.key.revision = rows.text(0, QStringLiteral("AORPR_REV_PRODUTO"));
     r.lastUpdate = rows.text(0, QStringLiteral("AORPR_DT_ULT_ATUAL"));
     // A quantity that is no value fails the showing, naming it.
-    r.quantity = common::FigureOf(
-        rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")),
-        QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"),
-        [&] { return applicationLineWhere(r.key.item, r.key.revision, r.key.application); });
+    r.quantity = common::FigureOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")),
+                                  QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"), [&] {
+                                      return common::ApplicationLineWhere(
+                                          r.key.item, r.key.revision, r.key.application);
+                                  });
     r.type = rows.text(0, QStringLiteral("AORPR_TIPO"));
     r.budgetDate = rows.text(0, QStringLiteral("AORPR_DT_ORCAMENTO"));
     return r;
@@ -191,7 +185,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         r.quantity = common::FigureOf(
             rows.value(i, QStringLiteral("QUANTIDADE")),
             QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"),
-            [&] { return applicationLineWhere(r.item, r.revision, r.application); });
+            [&] { return common::ApplicationLineWhere(r.item, r.revision, r.application); });
         r.description = rows.text(i, QStringLiteral("DESCITEM")).trimmed();
         r.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
         auto it = inactive.find(r.item);

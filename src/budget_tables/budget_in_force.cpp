@@ -48,10 +48,7 @@ std::array<QString, 3> BudgetHistory::Budget::unknownCosts(const QString& item) 
         if (why[n].isEmpty()) why[n] = text;
     };
     for (const BudgetRow& row : rows) {
-        const auto where = [&] {
-            return common::ItemWhere(item) + QStringLiteral(", componente ") +
-                   row.component.trimmed();
-        };
+        const auto where = [&] { return common::ItemComponentWhere(item, row.component); };
         // A value over a quantity that is none is none either.
         if (const auto text = common::NoFigure(row.quantityNull, row.quantity,
                                                QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where))

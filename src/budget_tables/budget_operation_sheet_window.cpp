@@ -260,10 +260,7 @@ std::vector<common::ResultColumn> frmMovQvTabFop::browseColumns() const {
             ResultColumn{QStringLiteral("Mão de Obra"), RightCenter},
             ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
             // "Ult.Atual." over the last update's user and date.
-            ResultColumn{.caption = QStringLiteral("Ult.Atual."),
-                         .alignment = LeftCenter,
-                         .captionAlignment = CenterCenter,
-                         .captionSpan = 2},
+            common::LastUpdateColumn(QStringLiteral("Ult.Atual."), LeftCenter),
             ResultColumn{
                 .caption = QString(), .alignment = CenterCenter, .fitText = common::DateTimeRoom},
             hidden, hidden, hidden, hidden, hidden, hidden};

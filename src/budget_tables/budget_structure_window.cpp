@@ -95,10 +95,7 @@ void frmMovQvTabEst::placeButtonsAndBrowse(common::FormBuilder& form) {
          ResultColumn{QStringLiteral("U/M Proj."), CenterCenter},
          ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
          // "Ult.Atual." over the last update's user and date.
-         ResultColumn{.caption = QStringLiteral("Ult.Atual."),
-                      .alignment = LeftCenter,
-                      .captionAlignment = CenterCenter,
-                      .captionSpan = 2},
+         common::LastUpdateColumn(QStringLiteral("Ult.Atual."), LeftCenter),
          ResultColumn{
              .caption = QString(), .alignment = CenterCenter, .fitText = common::DateTimeRoom},
          ResultColumn{QString(), LeftCenter, common::HiddenWidth},

@@ -149,10 +149,7 @@ std::vector<BudgetRow> BudgetTable::rowsOf(const platform::RowSet& rows) {
 }
 
 std::optional<QString> NoValueOf(const BudgetRow& row) {
-    const auto where = [&] {
-        return common::ItemWhere(row.key.item) + QStringLiteral(", componente ") +
-               row.component.trimmed();
-    };
+    const auto where = [&] { return common::ItemComponentWhere(row.key.item, row.component); };
     if (auto text = common::NoFigure(row.quantityNull, row.quantity,
                                      QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where))
         return text;

@@ -143,10 +143,8 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
             const double n = common::NumberOf(v);
             if (!noValue)
                 noValue = common::NoFigure(
-                    v.isNull(), n, QStringLiteral("ENGAFOSC.") + QString::fromLatin1(column), [&] {
-                        return common::ItemWhere(line.key.item) + QStringLiteral(", operação ") +
-                               line.key.operation.trimmed();
-                    });
+                    v.isNull(), n, QStringLiteral("ENGAFOSC.") + QString::fromLatin1(column),
+                    [&] { return common::OperationWhere(line.key.item, line.key.operation); });
             return n;
         };
         line.batch = figure("LT_PRODUCAO", "AFOSC_LT_PRODUCAO");

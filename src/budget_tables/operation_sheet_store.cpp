@@ -22,11 +22,6 @@ const QString kSheetKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND CodigoItem = ? AND RevItem = ? "
     "   AND Operacao = ? ");
 
-// How an operation of the sheet names itself in a read check's text.
-QString operationWhere(const QString& item, const QString& operation) {
-    return common::ItemWhere(item) + QStringLiteral(", operação ") + operation.trimmed();
-}
-
 OperationLine sheetLineOf(const platform::RowSet& rows, int i) {
     OperationLine l;
     l.key = {rows.text(i, QStringLiteral("CodigoItem")), rows.text(i, QStringLiteral("RevItem")),
@@ -37,7 +32,7 @@ OperationLine sheetLineOf(const platform::RowSet& rows, int i) {
         return common::FigureOf(
             rows.value(i, QString::fromLatin1(column)),
             [&] { return QStringLiteral("FolhaOperOrc.") + QString::fromLatin1(column); },
-            [&] { return operationWhere(l.key.item, l.key.operation); });
+            [&] { return common::OperationWhere(l.key.item, l.key.operation); });
     };
     l.batch = figure("LoteProducao");
     l.setupTime = figure("Preparacao");
@@ -204,7 +199,7 @@ std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
             return common::FigureOf(
                 rows.value(i, QString::fromLatin1(alias)),
                 [&] { return QStringLiteral("FolhaOperOrc.") + QString::fromLatin1(column); },
-                [&] { return operationWhere(item, r.operation); });
+                [&] { return common::OperationWhere(item, r.operation); });
         };
         r.batch = figure("LOTE", "LoteProducao");
         r.setupTime = figure("PREP", "Preparacao");

@@ -67,10 +67,9 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
     // A percentage or added value that is no value is copied nowhere: nothing is written.
     for (int i = 0; i < source.rowCount(); ++i) {
         const auto where = [&] {
-            return QStringLiteral("índice ") + source.text(i, QStringLiteral("LINHA")).trimmed() +
-                   QStringLiteral(" da família ") + request.sourceFamily.trimmed() +
-                   QStringLiteral(", tabela ") +
-                   source.text(i, QStringLiteral("TABELA_PRECO")).trimmed();
+            return common::PriceLineWhere(source.text(i, QStringLiteral("LINHA")),
+                                          request.sourceFamily,
+                                          source.text(i, QStringLiteral("TABELA_PRECO")));
         };
         common::FigureOf(source.value(i, QStringLiteral("PERCPRECO")),
                          QStringLiteral("PercFamPV.PERCPRECO"), where);

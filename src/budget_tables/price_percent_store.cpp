@@ -48,9 +48,7 @@ std::vector<PriceLineRow> priceLinesOf(const platform::RowSet& rows) {
             rows.text(i, QStringLiteral("DATAATUAL")),
             rows.text(i, QStringLiteral("MATRATUAL"))};
         const auto where = [&] {
-            return QStringLiteral("índice ") + l.line.trimmed() + QStringLiteral(" da família ") +
-                   l.pair.family.trimmed() + QStringLiteral(", tabela ") +
-                   l.pair.priceTable.trimmed();
+            return common::PriceLineWhere(l.line, l.pair.family, l.pair.priceTable);
         };
         l.percent = common::FigureOf(rows.value(i, QStringLiteral("PERCPRECO")),
                                      QStringLiteral("PercFamPV.PERCPRECO"), where);

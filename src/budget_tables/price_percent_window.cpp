@@ -68,10 +68,7 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
          ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
          ResultColumn{QStringLiteral("Descrição"), LeftCenter},
          // "Ult. Atual." over the last update's date and user.
-         ResultColumn{.caption = QStringLiteral("Ult. Atual."),
-                      .alignment = CenterCenter,
-                      .captionSpan = 2,
-                      .fitText = common::DateRoom},
+         common::LastUpdateColumn(QStringLiteral("Ult. Atual."), CenterCenter, common::DateRoom),
          ResultColumn{QString(), LeftCenter},
          ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
         {common::SortColumn::text(0), common::SortColumn::text(1), common::SortColumn::text(2),

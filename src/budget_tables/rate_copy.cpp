@@ -164,12 +164,9 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
                 rates.value(i, QStringLiteral("TAXA%1").arg(c)),
                 [&] { return QStringLiteral("CSTATCTR.ATCTR_VAL_%1_0%2").arg(kind).arg(c); },
                 [&] {
-                    return QStringLiteral("subcentro ") +
-                           rates.text(i, QStringLiteral("SUBCENTRO")).trimmed() +
-                           QStringLiteral(", componente ") +
-                           rates.text(i, QStringLiteral("COMPONENTE")).trimmed() +
-                           QStringLiteral(", início ") +
-                           common::ShownDate(rates.text(i, QStringLiteral("DATA_INICIO")));
+                    return common::RateWhere(rates.text(i, QStringLiteral("SUBCENTRO")),
+                                             rates.text(i, QStringLiteral("COMPONENTE")),
+                                             rates.text(i, QStringLiteral("DATA_INICIO")));
                 });
     RateCopyResult r;
     for (int i = 0; i < rates.rowCount(); ++i) {

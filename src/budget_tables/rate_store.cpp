@@ -45,11 +45,7 @@ std::vector<RateRow> rateRowsOf(const platform::RowSet& rows) {
             r.values[c] = common::FigureOf(
                 rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)),
                 [c] { return QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(c + 1); },
-                [&] {
-                    return QStringLiteral("subcentro ") + r.period.subcentre.trimmed() +
-                           QStringLiteral(", componente ") + r.component.trimmed() +
-                           QStringLiteral(", início ") + common::ShownDate(r.period.start);
-                });
+                [&] { return common::RateWhere(r.period.subcentre, r.component, r.period.start); });
         out.push_back(std::move(r));
     }
     return out;

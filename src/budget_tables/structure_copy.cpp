@@ -48,10 +48,8 @@ std::vector<EngineeringLine> readLevel(platform::Database& db, const QString& it
         const QVariant quantity = rows.value(i, 6);
         l.quantity = common::NumberOf(quantity);
         l.noValue = common::NoFigure(
-            quantity.isNull(), l.quantity, QStringLiteral("ENGAESTE.AESTE_QNT_UTIL"), [&] {
-                return common::ItemWhere(l.parent) + QStringLiteral(", componente ") +
-                       l.component.trimmed();
-            });
+            quantity.isNull(), l.quantity, QStringLiteral("ENGAESTE.AESTE_QNT_UTIL"),
+            [&] { return common::ItemComponentWhere(l.parent, l.component); });
         out.push_back(l);
     }
     return out;

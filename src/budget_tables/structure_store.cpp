@@ -39,12 +39,9 @@ StructureLine lineOf(const platform::RowSet& rows, int i) {
              rows.text(i, QStringLiteral("RevComp"))};
     l.projectUnit = rows.text(i, QStringLiteral("UnidProjeto"));
     // A quantity that is no value fails the showing, naming it.
-    l.quantity = common::FigureOf(rows.value(i, QStringLiteral("Quantidade")),
-                                  QStringLiteral("EstruturaOrc.Quantidade"), [&] {
-                                      return common::ItemWhere(l.key.product) +
-                                             QStringLiteral(", componente ") +
-                                             l.key.component.trimmed();
-                                  });
+    l.quantity = common::FigureOf(
+        rows.value(i, QStringLiteral("Quantidade")), QStringLiteral("EstruturaOrc.Quantidade"),
+        [&] { return common::ItemComponentWhere(l.key.product, l.key.component); });
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -195,10 +192,8 @@ std::vector<StructureBrowseRow> StructureStore::browse(const QString& product,
         r.componentRevision = rows.text(i, QStringLiteral("REVCOMP"));
         r.stockUnit = rows.text(i, QStringLiteral("UM"));
         r.quantity = common::FigureOf(
-            rows.value(i, QStringLiteral("QTD")), QStringLiteral("EstruturaOrc.Quantidade"), [&] {
-                return common::ItemWhere(product) + QStringLiteral(", componente ") +
-                       r.component.trimmed();
-            });
+            rows.value(i, QStringLiteral("QTD")), QStringLiteral("EstruturaOrc.Quantidade"),
+            [&] { return common::ItemComponentWhere(product, r.component); });
         r.projectUnit = rows.text(i, QStringLiteral("UMPROJ"));
         r.description = rows.text(i, QStringLiteral("DESCR"));
         while (r.description.endsWith(u' ')) r.description.chop(1);

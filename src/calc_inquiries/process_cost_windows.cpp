@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <utility>
 
 #include "calc_inquiries/cost_rows.h"
 #include "calc_inquiries/process_cost_print.h"
 #include "calculation/statement_inputs.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
@@ -21,7 +21,6 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement.h"
-#include "platform/dialogs.h"
 
 namespace calc_inquiries {
 
@@ -165,18 +164,14 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
 
     const QString caption = QStringLiteral("Cálculo do custo de processo");
     setCaption(caption);
-    RefuseWithoutSettings(*this, settings_);
+    const auto missing = [this] { return settings_.message; };
+    common::RefuseWhileIncomplete(*this, missing);
     openingRead([this] { LoadInquirySettings(settings_, chkMoeda); });
-    whenOpenedWhole([this, caption, told = false]() mutable {
+    whenOpenedWhole([this, shown = common::CaptionWhenWhole(*this, caption, missing)] {
         // Today, unless the user has typed a date meanwhile.
         if (common::DateDigits(txtDataOrc->text()).isEmpty())
             txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
-        if (settings_.message.isEmpty()) {
-            setCaption(common::SessionCaption(caption));
-            return true;
-        }
-        if (!std::exchange(told, true)) platform::showMessage(settings_.message);
-        return false;
+        return shown();
     });
     // The printout reads what the query shown ran with, kept with its rows.
     printOf<FamilyParameters>([this](const FamilyParameters& p, const common::ResultTable& t) {

@@ -10,10 +10,10 @@
 #include "calculation/window_runs.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/focus.h"
+#include "common/kit/window_caption.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
-#include "platform/dialogs.h"
 
 namespace calc_inquiries {
 
@@ -25,13 +25,6 @@ void LoadInquirySettings(calculation::CostSettings& settings,
         return;
     }
     for (int n = 0; n < 3; ++n) boxes[n]->setText(RightTrimmed(settings.costCurrencies[n]));
-}
-
-void RefuseWithoutSettings(common::ChildWindow& window, const calculation::CostSettings& settings) {
-    window.finalCheck([&window, &settings] {
-        return settings.message.isEmpty() ||
-               window.refuse(nullptr, settings.message, platform::MsgIcon::None);
-    });
 }
 
 ProductInquiryWindow::ProductInquiryWindow(const QString& formName, int functionCode,
@@ -61,19 +54,13 @@ void ProductInquiryWindow::declareOptionBoxes(std::initializer_list<QCheckBox*> 
 
 void ProductInquiryWindow::openWith(const QString& caption) {
     setCaption(caption);
-    RefuseWithoutSettings(*this, settings_);
+    const auto missing = [this] { return settings_.message; };
+    common::RefuseWhileIncomplete(*this, missing);
     openingRead([this] {
         LoadInquirySettings(settings_, chkMoeda);
         product_ = common::ProductSource{common::ctx().companyCode, settings_.unit};
     });
-    whenOpenedWhole([this, caption, told = false]() mutable {
-        if (settings_.message.isEmpty()) {
-            setCaption(common::SessionCaption(caption));
-            return true;
-        }
-        if (!std::exchange(told, true)) platform::showMessage(settings_.message);
-        return false;
-    });
+    whenOpenedWhole(common::CaptionWhenWhole(*this, caption, missing));
 }
 
 bool ProductInquiryWindow::checkCurrencies() {

@@ -29,10 +29,6 @@ namespace calc_inquiries {
 // missing no currency is known, and the settings' message is the window's to tell.
 void LoadInquirySettings(calculation::CostSettings& settings,
                          const std::array<QCheckBox*, 3>& boxes);
-// The window's last check before its query: while a setting is missing (as last read) the
-// query is refused with the settings' message, so nothing is shown in currencies or
-// components not read.
-void RefuseWithoutSettings(common::ChildWindow& window, const calculation::CostSettings& settings);
 
 // The parameters the result shown ran with, or the defaults while none is shown.
 template <class P>

@@ -16,31 +16,31 @@ const QString LockedMessage =
     QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
 
 // An item revision as the stored budgets are told apart.
-QString ItemKey(const QString& item, const QString& revision) {
+QString itemRevisionKey(const QString& item, const QString& revision) {
     return item.trimmed() + u'\x1f' + revision.trimmed();
 }
 
 // Codes in a sentence: "P1", "P1 e P2", "P1, P2 e P5 a P9".
-QString CodesText(const QStringList& codes) {
+QString codesText(const QStringList& codes) {
     if (codes.size() < 2) return codes.value(0);
     return codes.mid(0, codes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
            codes.last();
 }
 
 // What became of a run of several products that a failure stopped, as a clause: the
-// products whose
-// budgets are stored and those whose budgets are not, each in the order of their codes,
-// three or more of them in a row of that order as a range ("F10000000 a F10000365").
+// products whose budgets are stored and those whose budgets are not, each in the order of
+// their codes, three or more of them in a row of that order as a range ("F10000000 a
+// F10000365").
 // Empty for a run of one product, whose failure says it all.
-QString StoppedOutcome(const std::vector<Product>& products,
+QString stoppedOutcome(const std::vector<Product>& products,
                        const std::vector<std::pair<QString, QString>>& storedItems) {
     if (products.size() < 2) return {};
     QSet<QString> stored;
-    for (const auto& [item, revision] : storedItems) stored.insert(ItemKey(item, revision));
+    for (const auto& [item, revision] : storedItems) stored.insert(itemRevisionKey(item, revision));
     std::vector<std::pair<QString, bool>> byCode;
     byCode.reserve(products.size());
     for (const Product& p : products)
-        byCode.emplace_back(p.item.trimmed(), stored.contains(ItemKey(p.item, p.revision)));
+        byCode.emplace_back(p.item.trimmed(), stored.contains(itemRevisionKey(p.item, p.revision)));
     std::sort(byCode.begin(), byCode.end());
     // An item in the run at two revisions is stored when both are.
     std::vector<std::pair<QString, bool>> codes;
@@ -66,8 +66,8 @@ QString StoppedOutcome(const std::vector<Product>& products,
         return stopped + QStringLiteral(": nenhum orçamento do cálculo ficou gravado");
     if (left.isEmpty())
         return stopped + QStringLiteral(", com os orçamentos de todos os produtos gravados");
-    return stopped + QStringLiteral(": ficaram gravados os orçamentos de ") + CodesText(kept) +
-           QStringLiteral(", não os de ") + CodesText(left);
+    return stopped + QStringLiteral(": ficaram gravados os orçamentos de ") + codesText(kept) +
+           QStringLiteral(", não os de ") + codesText(left);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ RunResult CostEngine::calculateRange(const CalculationRequest& request,
     return run(request, inputs_.selectProducts(ranges, request.sources));
 }
 
-void CostEngine::noteFailure(const platform::Failure& failure, const RunResult&) {
+void CostEngine::noteFailure(const platform::Failure& failure) {
     const bool locked = failure.number() == platform::dberr::RecordLocked;
     const size_t before = issues_.size();
     note(IssueKind::Failure, locked ? LockedMessage : failure.error().description);
@@ -141,7 +141,7 @@ void CostEngine::tellWhatStayedStored(const std::vector<Product>& products) {
     // products stored are not those before the one where it stopped, but those the
     // user will find, named as he reads them. The failure alone would say that
     // nothing was kept.
-    const QString outcome = StoppedOutcome(products, storedItems_);
+    const QString outcome = stoppedOutcome(products, storedItems_);
     if (outcome.isEmpty()) return;
     for (const Stop& stop : stops_) {
         QString& text = issues_[stop.issue].text;

@@ -88,7 +88,7 @@ class CostEngine {
     // What notes a doubtful number (a negative or NULL one, costed as it stands).
     std::function<void(const QString&)> doubtful();
     LineSeen lineSeen();
-    void noteFailure(const platform::Failure& failure, const RunResult& result);
+    void noteFailure(const platform::Failure& failure);
     RunResult run(const CalculationRequest& request, const std::vector<Product>& products);
     // Once a run a failure stopped has ended: each line of its failures says which of
     // its products have their budgets stored and which have not.

@@ -15,7 +15,7 @@ CostEngine::Outcome CostEngine::workOut(const Product& product, RunResult& resul
         note(stop.kind(), stop.text());
         return Outcome::StoresNothing;
     } catch (const platform::Failure& failure) {
-        noteFailure(failure, result);
+        noteFailure(failure);
         result.stopped = true;
         return Outcome::Failed;
     }
@@ -78,7 +78,7 @@ bool CostEngine::store(const std::vector<Product>& products, std::vector<size_t>
         discardHanded();
         if (onRefusal == OnRefusal::Stop || writer_.holdRows() == 0 || held.empty()) {
             // Each product is stored by its own call: the refused one is this one.
-            noteFailure(failure, result);
+            noteFailure(failure);
             result.stopped = true;
             held.clear();
             return false;
@@ -167,7 +167,7 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
                 discardHanded();
                 if (!storeEachAgain(products, stored, result)) return false;
                 begin(request_, products[k].item, products[k].revision);
-                noteFailure(stopped, result);
+                noteFailure(stopped);
                 result.stopped = true;
                 return false;
             }

@@ -26,7 +26,7 @@ QString structureColumn(const Sources& sources) {
 }
 
 QString lineOf(const StructureLine& line) {
-    return itemText(line.product) + QStringLiteral(", componente ") + line.component.trimmed();
+    return common::ItemComponentWhere(line.product, line.component);
 }
 
 QString sheetLineOf(const QString& item, const SheetLine& line) {

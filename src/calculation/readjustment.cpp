@@ -86,10 +86,7 @@ ReadjustmentResult ReadjustBudgets(platform::Database& db,
             if (const auto text = common::NoFigure(
                     read.isNull(), stored,
                     [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },
-                    [&] {
-                        return common::ItemWhere(l.item) + QStringLiteral(", componente ") +
-                               l.componentCode.trimmed();
-                    }))
+                    [&] { return common::ItemComponentWhere(l.item, l.componentCode); }))
                 return {0, true, *text};
             u.values[n] = ReadjustedValue(stored, percent);
             if (!(u.values[n] <= MaxStoredValue)) return {0, true, {}};

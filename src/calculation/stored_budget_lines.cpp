@@ -42,7 +42,7 @@ void readStoredNumbers(StoredBudgetLine& l, const QVariant& quantity,
 }
 
 QString storedLineWhere(const StoredBudgetLine& l) {
-    return common::ItemWhere(l.item) + QStringLiteral(", componente ") + l.componentCode.trimmed();
+    return common::ItemComponentWhere(l.item, l.componentCode);
 }
 
 // A row in the display's order of columns: family, item, revision, type, date,

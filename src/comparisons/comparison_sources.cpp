@@ -70,8 +70,6 @@ const QStringList StockViewColumns = QStringList{QStringLiteral("ViewQVEstqVal.Q
                                      valueColumnNames(QStringLiteral("ViewQVEstqVal.VALOR_"));
 const QStringList ProductionColumns = QStringList{QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAD")} +
                                       valueColumnNames(QStringLiteral("CSTACOPS.ACOPS_VALOR_"));
-const QStringList MoveColumns = QStringList{QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")} +
-                                valueColumnNames(QStringLiteral("ADMATRNS.ATRNS_VALOR_"));
 
 }  // namespace
 
@@ -115,8 +113,8 @@ QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString
                 });
     // The view's sums pass over a move without a quantity, and SQLite sums a text as 0:
     // the moves it sums are looked at for them, only the items that hold one read.
-    const QString quantityCheck = common::NoNumberInSumSql({MoveColumns.front()}, db.isSqlite());
-    const QString valueCheck = common::NoNumberInSumSql(MoveColumns.mid(1), db.isSqlite(), false);
+    const QString quantityCheck = common::NoNumberInSumSql({MoveColumns().front()}, db.isSqlite());
+    const QString valueCheck = common::NoNumberInSumSql(MoveColumns().mid(1), db.isSqlite(), false);
     db.readEach(
         QStringLiteral("SELECT ADMATRNS.ATRNS_COD_ITEM, ") + quantityCheck + QStringLiteral(", ") +
             valueCheck +
@@ -132,10 +130,7 @@ QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString
             const auto found = stock.find(text(r[0]));
             if (found == stock.end()) return;
             const auto where = [&] { return common::ItemWhere(text(r[0])); };
-            found->noValue =
-                common::NoNumberInSum(r[1], {MoveColumns.front()}, where)
-                    .value_or(
-                        common::NoNumberInSum(r[2], MoveColumns.mid(1), where).value_or(QString()));
+            found->noValue = NoNumberInMoveSums(r[1], r[2], where).value_or(QString());
         });
     return stock;
 }
@@ -151,6 +146,23 @@ QString TakenOutValueSums() {
             out << QStringLiteral("SUM(") +
                        TakenOutSql(QStringLiteral("ATRNS_VALOR_%1_0%2").arg(e).arg(n)) + u')';
     return out.join(QStringLiteral(", "));
+}
+
+const QStringList& MoveColumns() {
+    static const QStringList columns = QStringList{QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")} +
+                                       valueColumnNames(QStringLiteral("ADMATRNS.ATRNS_VALOR_"));
+    return columns;
+}
+
+QString MoveSumChecksSql(bool sqlite) {
+    return common::NoNumberInSumSql({MoveColumns().front()}, sqlite) + QStringLiteral(", ") +
+           common::NoNumberInSumSql(MoveColumns().mid(1), sqlite, false);
+}
+
+std::optional<QString> NoNumberInMoveSums(const QVariant& quantity, const QVariant& values,
+                                          const std::function<QString()>& where) {
+    if (auto text = common::NoNumberInSum(quantity, {MoveColumns().front()}, where)) return text;
+    return common::NoNumberInSum(values, MoveColumns().mid(1), where);
 }
 
 QString ProductionKey(const QString& item, const QString& revision) {
@@ -208,9 +220,7 @@ CostRecords ReadIssueRecords(platform::Database& db, const QString& company, con
             "SELECT VNDANFTR.ANFTR_COD_ITEM, VNDANFTR.ANFTR_DATA, VNDANFTR.ANFTR_NUM_NOTA, "
             "SUM(") +
         TakenOutSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) + QStringLiteral("), ") +
-        TakenOutValueSums() + QStringLiteral(", ") +
-        common::NoNumberInSumSql({MoveColumns.front()}, db.isSqlite()) + QStringLiteral(", ") +
-        common::NoNumberInSumSql(MoveColumns.mid(1), db.isSqlite(), false) +
+        TakenOutValueSums() + QStringLiteral(", ") + MoveSumChecksSql(db.isSqlite()) +
         QStringLiteral(
             " FROM VNDANFCD, VNDANFLN, VNDANFTR, ADMATRNS "
             "WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ? "
@@ -251,13 +261,10 @@ CostRecords ReadIssueRecords(platform::Database& db, const QString& company, con
             return common::ItemWhere(text(r[0])) + QStringLiteral(", nota ") + c.number.trimmed() +
                    QStringLiteral(", data ") + common::ShownDate(c.date);
         };
-        c.values = valuesAt(r, 4, r[3], MoveColumns, where, c.noValue);
+        c.values = valuesAt(r, 4, r[3], MoveColumns(), where, c.noValue);
         // A sum that passed over a move without a quantity, or a text, is none either.
         if (c.noValue.isEmpty())
-            c.noValue = common::NoNumberInSum(r[4 + 3 * ElementCount], {MoveColumns.front()}, where)
-                            .value_or(QString());
-        if (c.noValue.isEmpty())
-            c.noValue = common::NoNumberInSum(r[5 + 3 * ElementCount], MoveColumns.mid(1), where)
+            c.noValue = NoNumberInMoveSums(r[4 + 3 * ElementCount], r[5 + 3 * ElementCount], where)
                             .value_or(QString());
         records[text(r[0])].push_back(std::move(c));
     });

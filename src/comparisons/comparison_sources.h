@@ -2,7 +2,10 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +57,18 @@ QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString
 QString TakenOutSql(const QString& column);
 // "SUM(...)" of the 24 value columns taken out, MAP ... DBD of currency 1, then 2, 3.
 QString TakenOutValueSums();
+// The columns a move's cost is read from, as the texts naming them show them: its
+// quantity (ADMATRNS.ATRNS_QTD_ESTOQUE), then its 24 values in the order
+// TakenOutValueSums sums them (ADMATRNS.ATRNS_VALOR_MAP_01 ... ATRNS_VALOR_DBD_03).
+const QStringList& MoveColumns();
+// What sums of moves pass over (common::NoNumberInSumSql), as two aggregates: a move
+// without a quantity or with a text for one, then a value that is a text (a value left
+// NULL is one the suite did not value, summed as 0).
+QString MoveSumChecksSql(bool sqlite);
+// The text naming what those two aggregates read (`quantity`, `values`) found, the
+// quantity's first; none for moves that hold numbers only.
+std::optional<QString> NoNumberInMoveSums(const QVariant& quantity, const QVariant& values,
+                                          const std::function<QString()>& where);
 
 // ----- The production orders and issue invoices
 // One record of actual cost: a production order, or an issue invoice on one date.

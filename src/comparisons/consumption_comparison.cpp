@@ -34,15 +34,6 @@ using common::text;
 
 QString key(const QString& order, const QString& item) { return order + u'\x1f' + item; }
 
-// The columns of the moves an order consumed, summed, as the texts naming them show them.
-const QStringList ConsumedColumns = [] {
-    QStringList columns{QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")};
-    for (int n = 1; n <= 3; ++n)
-        for (const QString& e : ElementNames())
-            columns << QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2").arg(e).arg(n);
-    return columns;
-}();
-
 // The stored date as every grid shows it: a component without a budget has none.
 QString dateText(const QString& d) { return common::ShownDate(d); }
 
@@ -62,10 +53,7 @@ QHash<QString, ConsumedCost> readConsumedCosts(platform::Database& db, const QVa
     db.readEach(
         QStringLiteral("SELECT CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM, SUM(") +
             TakenOutSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) + QStringLiteral("), ") +
-            TakenOutValueSums() + QStringLiteral(", ") +
-            common::NoNumberInSumSql({ConsumedColumns.front()}, db.isSqlite()) +
-            QStringLiteral(", ") +
-            common::NoNumberInSumSql(ConsumedColumns.mid(1), db.isSqlite(), false) +
+            TakenOutValueSums() + QStringLiteral(", ") + MoveSumChecksSql(db.isSqlite()) +
             QStringLiteral(" FROM ADMATRNS, CSTACALO "
                            "WHERE CSTACALO.ACALO_EMPRESA = ? AND CSTACALO.ACALO_UNIDADE = ? "
                            "AND CSTACALO.ACALO_NUM_OP >= ? AND CSTACALO.ACALO_NUM_OP <= ? "
@@ -102,11 +90,8 @@ QHash<QString, ConsumedCost> readConsumedCosts(platform::Database& db, const QVa
                 }
             // A sum that passed over a move without a quantity, or a text, is none either;
             // a value left NULL is one the suite did not value, summed as 0.
-            if (const auto text = common::NoNumberInSum(r[3 + 3 * ElementCount],
-                                                        {ConsumedColumns.front()}, where))
-                issues.add(*text);
-            else if (const auto text = common::NoNumberInSum(r[4 + 3 * ElementCount],
-                                                             ConsumedColumns.mid(1), where))
+            if (const auto text =
+                    NoNumberInMoveSums(r[3 + 3 * ElementCount], r[4 + 3 * ElementCount], where))
                 issues.add(*text);
             cost.invalid = issues.texts();
             // No cost at all then: a finite sum over an infinite quantity is no 0.

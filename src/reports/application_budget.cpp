@@ -118,13 +118,9 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
         l.componentCode = text(r[5]);
         l.component = text(r[6]);
         l.quantity = common::FigureOf(r[3], QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"), [&] {
-            return common::ItemWhere(l.item) + QStringLiteral(", revisão ") + l.revision.trimmed() +
-                   QStringLiteral(", aplicação ") + f.application.trimmed();
+            return common::ApplicationLineWhere(l.item, l.revision, f.application);
         });
-        const auto budgetRow = [&] {
-            return common::ItemWhere(l.item) + QStringLiteral(", componente ") +
-                   l.componentCode.trimmed();
-        };
+        const auto budgetRow = [&] { return common::ItemComponentWhere(l.item, l.componentCode); };
         // A value over a quantity that is none is none either: named by the quantity.
         const QVariant& budgetQuantity = r[10];
         const std::optional<QString> noQuantity =

@@ -82,8 +82,7 @@ std::vector<ApplicationLine> ReadApplicationLines(platform::Database& db, const 
         l.revision = text(r[5]);
         l.description = text(r[6]);
         l.quantity = common::FigureOf(r[7], QStringLiteral("ORCAORPR.AORPR_QTD_ORCADA"), [&] {
-            return common::ItemWhere(l.item) + QStringLiteral(", revisão ") + l.revision.trimmed() +
-                   QStringLiteral(", aplicação ") + l.application.trimmed();
+            return common::ApplicationLineWhere(l.item, l.revision, l.application);
         });
         l.type = text(r[8]);
         l.budgetDate = text(r[9]);

@@ -120,9 +120,8 @@ bool FillItemsWithoutBudget(common::ResultTable& table, const std::vector<ItemWi
         row.cells[LackProcedence] = it.procedence;
         row.cells[LackUnit] = it.unitOfMeasure;
         row.cells[LackStatus] = it.status;
-        // A planning row without a lot shows none rather than ending the query.
-        // An item without an economic lot shows none; a lot that is no number (a text,
-        // NaN) fails the query, naming it.
+        // An item without an economic lot (its planning row holding none) shows none; a
+        // lot that is no number (a text, NaN) fails the query, naming it.
         if (!it.economicLot.isNull())
             row.cells[LackEconomicLot] = common::QuantityText(common::ToCurrency(
                 common::FigureOf(it.economicLot, QStringLiteral("ADMAPEST.APEST_LT_ECONOMICO"),

@@ -25,10 +25,8 @@ using common::text;
 
 // A percentage or added value shown: a NULL, a text or NaN fails the query, naming it.
 QString amount(const QVariant& v, const QString& column, const PricePercentLine& l) {
-    return TwoDecimals(common::FigureOf(v, column, [&] {
-        return QStringLiteral("índice ") + l.lineCode.trimmed() + QStringLiteral(" da família ") +
-               l.family.trimmed() + QStringLiteral(", tabela ") + l.table.trimmed();
-    }));
+    return TwoDecimals(common::FigureOf(
+        v, column, [&] { return common::PriceLineWhere(l.lineCode, l.family, l.table); }));
 }
 
 }  // namespace
@@ -87,9 +85,9 @@ common::ResultTable PricePercentTable(const PricePercentView& view) {
                   : ResultColumn{QString(), alignment, common::HiddenWidth};
     };
     // "Ult. Atual." over the last update's date and its user, who has no caption of his own.
-    common::ResultColumn lastUpdate =
-        shown(view.lastUpdate, QStringLiteral("Ult. Atual."), CenterCenter);
-    if (view.lastUpdate) lastUpdate.captionSpan = 2;
+    const common::ResultColumn lastUpdate =
+        view.lastUpdate ? common::LastUpdateColumn(QStringLiteral("Ult. Atual."), CenterCenter)
+                        : shown(false, QString(), CenterCenter);
     common::ResultTable table({
         {QStringLiteral("Família de Vendas"), LeftCenter},
         {QStringLiteral("Tab. Preços"), LeftCenter},

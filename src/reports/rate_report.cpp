@@ -124,11 +124,7 @@ common::ReportModel<RateLine> RatesReport(const std::array<QString, 3>& currenci
                 row.cells[RateValue1 + n] = common::TwoDecimals(common::FigureOf(
                     l.values[n],
                     [n] { return QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(n + 1); },
-                    [&] {
-                        return QStringLiteral("subcentro ") + l.subcentre.trimmed() +
-                               QStringLiteral(", componente ") + l.componentCode.trimmed() +
-                               QStringLiteral(", início ") + common::ShownDate(l.start);
-                    }));
+                    [&] { return common::RateWhere(l.subcentre, l.componentCode, l.start); }));
         if (view.lastUpdate) {
             row.cells[RateLastUpdate] = common::ShownDate(l.lastUpdate);
             row.style(RateLastUpdate).fitText = common::DateRoom;

@@ -144,10 +144,7 @@ std::vector<OperationRecord> ReadOperations(platform::Database& db, const Operat
                 [&] {
                     return QString::fromLatin1(t.table) + u'.' + QString::fromLatin1(tableColumn);
                 },
-                [&] {
-                    return common::ItemWhere(o.item) + QStringLiteral(", operação ") +
-                           o.operation.trimmed();
-                });
+                [&] { return common::OperationWhere(o.item, o.operation); });
         };
         o.family = text("Familia");
         o.item = text("CodigoItem");

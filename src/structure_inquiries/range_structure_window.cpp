@@ -15,10 +15,10 @@
 #include "common/kit/print_layout.h"
 #include "common/kit/requery.h"
 #include "common/kit/result_table.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
-#include "common/services/session.h"
 #include "common/services/statement.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
@@ -140,17 +140,10 @@ void frmConQvCoF::loadCostSettings() {
         if (settings_->message.isEmpty()) currencies_ = NameCurrencyBoxes(*settings_, chkMoeda);
     });
     setCaption(Title);
-    whenOpenedWhole([this, told = false]() mutable {
-        if (!settings_) return true;
-        if (settings_->message.isEmpty()) {
-            setCaption(common::SessionCaption(Title));
-            return true;
-        }
-        if (!std::exchange(told, true))
-            platform::showMessage(settings_->message, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::None);
-        return false;
-    });
+    // Without the unit there are no settings to show.
+    whenOpenedWhole([this, shown = common::CaptionWhenWhole(*this, Title, [this] {
+                               return settings_->message;
+                           })] { return !settings_ || shown(); });
 }
 
 costed_structure::CostLayout frmConQvCoF::currentLayout() const {

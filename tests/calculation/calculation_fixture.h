@@ -2,11 +2,21 @@
 
 #include <QString>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "calculation/cost_engine.h"
+#include "calculation/run_issue.h"
 #include "calculation/statement_inputs.h"
 #include "support/test_database.h"
+
+namespace calculation {
+// An issue as the user reads it, in a failed expectation.
+inline void PrintTo(const RunIssue& issue, std::ostream* os) {
+    *os << int(issue.kind) << " " << issue.product.toStdString() << ": "
+        << issue.text.toStdString();
+}
+}  // namespace calculation
 
 namespace calctest {
 

@@ -13,14 +13,6 @@
 using namespace calculation;
 using calctest::Stored;
 
-namespace calculation {
-// An issue as the user reads it, in a failed expectation.
-void PrintTo(const RunIssue& issue, std::ostream* os) {
-    *os << int(issue.kind) << " " << issue.product.toStdString() << ": "
-        << issue.text.toStdString();
-}
-}  // namespace calculation
-
 namespace {
 
 class EngineTest : public calctest::CalculationFixture {

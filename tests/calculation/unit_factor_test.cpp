@@ -18,13 +18,6 @@
 using namespace calculation;
 using calctest::Stored;
 
-namespace calculation {
-void PrintTo(const RunIssue& issue, std::ostream* os) {
-    *os << int(issue.kind) << " " << issue.product.toStdString() << ": "
-        << issue.text.toStdString();
-}
-}  // namespace calculation
-
 namespace {
 
 // What the factor from G to KG is made, and what the run then says of each product

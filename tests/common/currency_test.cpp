@@ -9,6 +9,7 @@
 #include "common/services/failure_context.h"
 #include "common/services/session.h"
 #include "platform/test_hooks.h"
+#include "support/spoiled_rates.h"
 #include "support/test_database.h"
 
 using common::ConvertCurrency;
@@ -145,37 +146,13 @@ namespace {
 // rate 1, nor a value left unconverted: the conversion fails, naming the column, the
 // currency and the date of the rate, whichever side of it the currency stands on.
 TEST_F(Currency, ARateOfTheDayThatIsNoRateFailsTheConversion) {
-    struct Case {
-        const char* name;
-        const char* valueSql;  // bound when `bound` is set
-        QVariant bound;
-        const char* said;
-        bool sqliteOnly = false;
-        bool postgresOnly = false;
-    };
-    const Case cases[] = {
-        {"null", "NULL", {}, "Valor nulo na coluna GRLACOTA.ACOTA_VALOR_COTA"},
-        {"zero", "0", {}, "Valor zero na coluna GRLACOTA.ACOTA_VALOR_COTA"},
-        {"negative", "-2.5", {}, "Valor negativo (-2,5) na coluna GRLACOTA.ACOTA_VALOR_COTA"},
-        {"text", "?", QStringLiteral("abc"),
-         "Número inválido (texto) na coluna GRLACOTA.ACOTA_VALOR_COTA", true},
-        {"NaN",
-         "CAST('NaN' AS NUMERIC)",
-         {},
-         "Número inválido (NaN) na coluna GRLACOTA.ACOTA_VALOR_COTA",
-         false,
-         true},
-    };
     const QString where = QStringLiteral(" do registro de cotação de US$ em 20/01/2024|");
-    for (const Case& c : cases) {
-        if ((c.sqliteOnly && !db().isSqlite()) || (c.postgresOnly && db().isSqlite())) continue;
+    for (const testsupport::SpoiledRate& c : testsupport::SpoiledRates) {
+        if (!c.keptBy(db())) continue;
         SCOPED_TRACE(c.name);
         // The rate of the 20th, in force from then on; the 10th's stays good.
-        db().execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") +
-                         QString::fromLatin1(c.valueSql) +
-                         QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  ' AND "
-                                        "ACOTA_DATA_COTA = '20240120'"),
-                     c.bound.isValid() ? QVariantList{c.bound} : QVariantList{});
+        c.spoil(db(),
+                QStringLiteral("ACOTA_MOEDA_COTA = 'US$  ' AND ACOTA_DATA_COTA = '20240120'"));
         const QString said = QString::fromUtf8(c.said) + where;
         const QString rate = QStringLiteral("Erro na obtenção da cotação da moeda: US$  ");
         EXPECT_EQ(failureText([] { ExchangeRate(padTo("US$", 5), "20240125"); }), said + rate);

@@ -32,6 +32,7 @@
 #include "frame/menu_table.h"
 #include "platform/database.h"
 #include "platform/grid.h"
+#include "support/spoiled_rates.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 #include "window_screen.h"
@@ -458,29 +459,9 @@ namespace {
 const std::pair<const char*, const char*> DollarRates[] = {
     {"20240102", "4.8912"}, {"20240603", "5.3127"}, {"20241202", "6.0543"}};
 
-// Every rate of the dollar spoiled one way.
-struct SpoiledRate {
-    const char* what;
-    const char* valueSql;
-    QVariant bound;  // the value bound for "?"
-    bool sqliteOnly = false;
-    bool postgresOnly = false;
-};
-
-const SpoiledRate SpoiledRates[] = {
-    {"rate NULL", "NULL", {}},
-    {"rate 0", "0", {}},
-    {"rate negative", "-4.8912", {}},
-    // SQLite keeps a text in a numeric column as written; PostgreSQL's NUMERIC holds NaN.
-    {"rate text", "?", QStringLiteral("abc"), true},
-    {"rate NaN", "CAST('NaN' AS NUMERIC)", {}, false, true},
-};
-
-void spoilDollarRates(platform::Database& db, const SpoiledRate& rate) {
-    db.execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") +
-                   QString::fromLatin1(rate.valueSql) +
-                   QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  '"),
-               rate.bound.isValid() ? QVariantList{rate.bound} : QVariantList{});
+// Every rate of the dollar spoiled one way (testsupport::SpoiledRates).
+void spoilDollarRates(platform::Database& db, const testsupport::SpoiledRate& rate) {
+    rate.spoil(db, QStringLiteral("ACOTA_MOEDA_COTA = 'US$  '"));
 }
 
 void mendDollarRates(platform::Database& db) {
@@ -514,16 +495,15 @@ TEST_F(OpeningReads, NoFigureIsWorkedOutFromARateThatIsNoRate) {
     const QString named = QStringLiteral(
         "na coluna GRLACOTA.ACOTA_VALOR_COTA do registro de "
         "cotação de US$ em ");
-    for (const SpoiledRate& rate : SpoiledRates) {
-        if ((rate.sqliteOnly && !db().isSqlite()) || (rate.postgresOnly && db().isSqlite()))
-            continue;
-        SCOPED_TRACE(rate.what);
+    for (const testsupport::SpoiledRate& rate : testsupport::SpoiledRates) {
+        if (!rate.keptBy(db())) continue;
+        SCOPED_TRACE(rate.name);
         QStringList driven;
         for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
             const QString form = registered.formName;
             if (healthy[form].isEmpty()) continue;
             const QString name =
-                form + QStringLiteral(" (") + QString::fromLatin1(rate.what) + u')';
+                form + QStringLiteral(" (") + QString::fromLatin1(rate.name) + u')';
             spoilDollarRates(db(), rate);
             dialogs->clear();
             QPointer<common::ChildWindow> w = openFromMenu(form);

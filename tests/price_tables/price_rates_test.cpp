@@ -18,6 +18,7 @@
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
 #include "price_tables/price_index_window.h"
+#include "support/spoiled_rates.h"
 #include "support/window_driver.h"
 
 using platform::MsgAnswer;
@@ -25,35 +26,17 @@ using price_tables::frmConQvOrcFV;
 using price_tables::frmMovQvTabPM;
 using price_tables::frmMovQvTabPMC;
 using testsupport::click;
+using testsupport::SpoiledRate;
+using testsupport::SpoiledRates;
 using testsupport::tick;
 using testsupport::typeInto;
 
 namespace {
 
-// The dollar's rate of 01/01/2024, in force for the budgets of January, spoiled one way.
-struct BadRate {
-    const char* name;
-    const char* valueSql;
-    QVariant bound;  // the value bound for "?"
-    const char* said;
-    bool sqliteOnly = false;
-    bool postgresOnly = false;
-};
-
-const BadRate BadRates[] = {
-    {"null", "NULL", {}, "Valor nulo na coluna GRLACOTA.ACOTA_VALOR_COTA"},
-    {"zero", "0", {}, "Valor zero na coluna GRLACOTA.ACOTA_VALOR_COTA"},
-    {"negative", "-5", {}, "Valor negativo (-5) na coluna GRLACOTA.ACOTA_VALOR_COTA"},
-    // SQLite keeps a text in a numeric column as written; PostgreSQL's NUMERIC holds NaN.
-    {"text", "?", QStringLiteral("cinco"),
-     "Número inválido (texto) na coluna GRLACOTA.ACOTA_VALOR_COTA", true},
-    {"NaN",
-     "CAST('NaN' AS NUMERIC)",
-     {},
-     "Número inválido (NaN) na coluna GRLACOTA.ACOTA_VALOR_COTA",
-     false,
-     true},
-};
+// The dollar's rate of 01/01/2024, in force for the budgets of January, spoiled each way
+// (testsupport::SpoiledRates).
+const QString DollarOfJanuary =
+    QStringLiteral("ACOTA_MOEDA_COTA = 'US$  ' AND ACOTA_DATA_COTA = '20240101'");
 
 // What the one box names besides the column: the currency and the date of the rate.
 const QString RateNamed = QStringLiteral(" do registro de cotação de US$ em 01/01/2024");
@@ -69,23 +52,14 @@ class PriceRatesTest : public pricetest::PriceFixture {
             unitBudget(type, "P2", "01", "20240110", 50, 10, 5);
         }
     }
-    bool applies(const BadRate& r) {
-        return !(r.sqliteOnly && !db().isSqlite()) && !(r.postgresOnly && db().isSqlite());
+    void spoil(const SpoiledRate& r) { r.spoil(db(), DollarOfJanuary); }
+    void mend() {
+        db().execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = 5 WHERE ") +
+                     DollarOfJanuary);
     }
-    void setRate(const QString& valueSql, const QVariantList& values = {}) {
-        db().execute(QStringLiteral("UPDATE GRLACOTA SET ACOTA_VALOR_COTA = ") + valueSql +
-                         QStringLiteral(" WHERE ACOTA_MOEDA_COTA = 'US$  ' "
-                                        "AND ACOTA_DATA_COTA = '20240101'"),
-                     values);
-    }
-    void spoil(const BadRate& r) {
-        setRate(QString::fromLatin1(r.valueSql),
-                r.bound.isValid() ? QVariantList{r.bound} : QVariantList{});
-    }
-    void mend() { setRate(QStringLiteral("5")); }
 
     // The one box told, naming the rate; a failure recorded otherwise.
-    void expectOneBoxNamingTheRate(const BadRate& r) {
+    void expectOneBoxNamingTheRate(const SpoiledRate& r) {
         const QStringList told = dialogs->messageTexts();
         ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
         EXPECT_TRUE(told.front().contains(QString::fromUtf8(r.said) + RateNamed))
@@ -113,8 +87,8 @@ TEST_F(PriceRatesTest, TheValuedIndicesShowNoPriceFromARateThatIsNoRate) {
     const QStringList untouched = gridRows();
     ASSERT_TRUE(untouched.join(u'\n').contains("|R$|Frete|0,00|8,00||||8,00|123,00||1,60|24,60"))
         << untouched.join(u'\n').toStdString();
-    for (const BadRate& r : BadRates) {
-        if (!applies(r)) continue;
+    for (const SpoiledRate& r : SpoiledRates) {
+        if (!r.keptBy(db())) continue;
         SCOPED_TRACE(r.name);
         auto* w = open<frmConQvOrcFV>();
         spoil(r);
@@ -144,8 +118,8 @@ TEST_F(PriceRatesTest, TheGenerationShowsNoPriceFromARateThatIsNoRate) {
     const QStringList untouched = gridRows();
     ASSERT_EQ(untouched.value(1),
               "|P1|01|Item P1|15/01/2024|2,000|20,00|4,60|24,60|24,60|20240115");
-    for (const BadRate& r : BadRates) {
-        if (!applies(r)) continue;
+    for (const SpoiledRate& r : SpoiledRates) {
+        if (!r.keptBy(db())) continue;
         SCOPED_TRACE(r.name);
         auto* w = open<frmMovQvTabPM>();
         spoil(r);
@@ -167,8 +141,8 @@ TEST_F(PriceRatesTest, TheGenerationShowsNoPriceFromARateThatIsNoRate) {
 // The creation of a table in dollars from prices in reais: each price converted at its
 // budget date's rate. Spoiled after the generation, the rate stores nothing.
 TEST_F(PriceRatesTest, TheCreationStoresNoPriceFromARateThatIsNoRate) {
-    for (const BadRate& r : BadRates) {
-        if (!applies(r)) continue;
+    for (const SpoiledRate& r : SpoiledRates) {
+        if (!r.keptBy(db())) continue;
         SCOPED_TRACE(r.name);
         db().execute(QStringLiteral("DELETE FROM VNDATITM"));
         auto* w = open<frmMovQvTabPM>();

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,8 +32,6 @@
 namespace common {
 
 // ----- ChildWindow
-
-namespace {}  // namespace
 
 ChildWindow::ChildWindow(const QString& formName, int functionCode, QWidget* parent)
     : QWidget(parent), FieldHost(this, Variant::Window), functionCode_(functionCode) {

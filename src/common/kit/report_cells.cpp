@@ -1,12 +1,22 @@
 #include "common/kit/report_cells.h"
 
 #include "common/services/text.h"
+#include "platform/grid.h"
 
 namespace common {
 
 ResultColumn ShownOrHidden(bool shown, ResultColumn column) {
     if (shown) return column;
     return ResultColumn{QString(), column.alignment, HiddenWidth};
+}
+
+ResultColumn LastUpdateColumn(const QString& caption, int alignment, const QString& fitText) {
+    ResultColumn column{
+        .caption = caption, .alignment = alignment, .captionSpan = 2, .fitText = fitText};
+    // Centred over the two whatever the column's own alignment.
+    if (alignment != platform::align::CenterCenter)
+        column.captionAlignment = platform::align::CenterCenter;
+    return column;
 }
 
 std::array<QString, 3> CurrencyCodes(const std::array<QString, 3>& currencies) {

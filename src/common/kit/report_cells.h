@@ -32,6 +32,12 @@ inline QStringList EmptyCells(int columns) { return QStringList(columns, QString
 // The column when shown; otherwise hidden, without a caption, aligned as it is.
 ResultColumn ShownOrHidden(bool shown, ResultColumn column);
 
+// The first of the last update's two columns (its date and its user, in the order the
+// window shows them), aligned as `alignment` and fitted at least to `fitText`, with the
+// caption ("Ult. Atual.", or the window's own spelling) standing centred over both as one
+// cell; the second column has no caption of its own.
+ResultColumn LastUpdateColumn(const QString& caption, int alignment, const QString& fitText = {});
+
 // The codes of the three currencies without their trailing blanks, as captions show
 // them.
 std::array<QString, 3> CurrencyCodes(const std::array<QString, 3>& currencies);

@@ -7,17 +7,16 @@
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
-#include <utility>
 
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/requery.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/currency.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
-#include "platform/dialogs.h"
 
 namespace common {
 
@@ -116,20 +115,11 @@ void LoadCostCurrencyOptions(ChildWindow& window, const QString& title, QString&
             if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies[n]));
     });
     // Nothing is shown or worked out in a currency not read.
-    window.finalCheck([&window, &unit, complete] {
-        return *complete || window.refuse(nullptr, NoCurrenciesText(ctx().companyCode, unit),
-                                          platform::MsgIcon::None);
-    });
-    window.whenOpenedWhole([&window, &unit, title, complete, told = false]() mutable {
-        if (*complete) {
-            window.setCaption(SessionCaption(title));
-            return true;
-        }
-        if (!std::exchange(told, true))
-            platform::showMessage(NoCurrenciesText(ctx().companyCode, unit),
-                                  platform::MsgButtons::Ok, platform::MsgIcon::None);
-        return false;
-    });
+    const auto missing = [&unit, complete] {
+        return *complete ? QString() : NoCurrenciesText(ctx().companyCode, unit);
+    };
+    RefuseWhileIncomplete(window, missing);
+    window.whenOpenedWhole(CaptionWhenWhole(window, title, missing));
 }
 
 }  // namespace common

@@ -22,6 +22,18 @@ class ChildWindow;
 void OpenWithSessionCaption(ChildWindow& window, const QString& title,
                             const std::function<void()>& open);
 
+// A window whose opening read finds settings that may be incomplete (no cost parameters
+// for its unit): `missing` gives the message saying so as they were last read, empty once
+// they are whole. CaptionWhenWhole is what the window shows of them, for
+// ChildWindow::whenOpenedWhole: read whole, its caption naming who is at work
+// (SessionCaption of `title`); read incomplete, the message, told once however often
+// they are read so. RefuseWhileIncomplete is the window's last check before its query
+// (FieldHost::finalCheck): refused with the message while they are incomplete, so that
+// nothing is shown or worked out from settings not read.
+std::function<bool()> CaptionWhenWhole(ChildWindow& window, const QString& title,
+                                       std::function<QString()> missing);
+void RefuseWhileIncomplete(ChildWindow& window, std::function<QString()> missing);
+
 // A window's store of the company and its default unit, as an opening read: made again
 // (with `extra` after company and unit) only when the unit read differs from the store's,
 // so that reading it again as an action starts keeps what the window holds. True when

@@ -11,17 +11,10 @@
 #include "platform/database.h"
 #include "platform/database_errors.h"
 #include "platform/database_rows.h"
-#include "platform/error_numbers.h"
 
 namespace common {
 
 namespace {
-
-// A value read that is no value: the failure of the action that read it, its text naming
-// the column and the row.
-[[noreturn]] void failNoValue(const QString& text) {
-    throw platform::Failure({platform::InvalidUseOfNull, text, QStringLiteral("custo-orcado"), {}});
-}
 
 // The row of the cost parameters as a message names it.
 QString costSettingsWhere(const QString& company, const QString& unit) {
@@ -49,8 +42,8 @@ std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& 
     for (int n = 0; n < 3; ++n) {
         const QVariant code = rows.value(0, n);
         if (code.isNull())
-            failNoValue(NullNumberText(QStringLiteral("GRLAPCST.MOEDA_CUSTO%1").arg(n + 1),
-                                       costSettingsWhere(company, unit)));
+            throw NoFigureRead(NullNumberText(QStringLiteral("GRLAPCST.MOEDA_CUSTO%1").arg(n + 1),
+                                              costSettingsWhere(company, unit)));
         currencies[n] = code.toString();
     }
     return currencies;
@@ -59,7 +52,7 @@ std::optional<std::array<QString, 3>> CompanyCostCurrencies(platform::Database& 
 std::array<QString, 3> RequiredCostCurrencies(platform::Database& db, const QString& company,
                                               const QString& unit) {
     if (auto currencies = CompanyCostCurrencies(db, company, unit)) return *currencies;
-    failNoValue(NoCurrenciesText(company, unit));
+    throw NoFigureRead(NoCurrenciesText(company, unit));
 }
 
 namespace {
@@ -93,7 +86,7 @@ double usableRate(const QVariant& rate, const QString& code, const QString& rate
     const QString column = QStringLiteral("GRLACOTA.ACOTA_VALOR_COTA");
     const QString where = QStringLiteral("registro de cotação de %1 em %2")
                               .arg(code.trimmed(), ShownDate(rateDate.trimmed()));
-    if (rate.isNull()) failNoValue(NullNumberText(column, where));
+    if (rate.isNull()) throw NoFigureRead(NullNumberText(column, where));
     // A text is a number only in full ("abc" is none, never 0), read with "." or in the
     // regional form.
     double n = platform::NumberOfValue(rate);
@@ -102,10 +95,10 @@ double usableRate(const QVariant& rate, const QString& code, const QString& rate
         const double regional = readRegionalNumber(rate.toString(), &ok);
         if (ok) n = regional;
     }
-    if (const auto invalid = InvalidNumber(n, column, where)) failNoValue(*invalid);
+    if (const auto invalid = InvalidNumber(n, column, where)) throw NoFigureRead(*invalid);
     n = RoundedNumber(n, 4);
-    if (n < 0.0) failNoValue(NegativeNumberText(n, column, where));
-    if (n == 0.0) failNoValue(ZeroNumberText(column, where));
+    if (n < 0.0) throw NoFigureRead(NegativeNumberText(n, column, where));
+    if (n == 0.0) throw NoFigureRead(ZeroNumberText(column, where));
     return n;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // `itemTable` is ENGAITCD itself for a family held on the item, or a table that
 // ties items to families and is joined to ENGAITCD by item code.
-ItemFamilySql FamilyParts(const QString& table, const QString& codeName,
+ItemFamilySql familyParts(const QString& table, const QString& codeName,
                           const QString& descriptionName, const QString& itemTable,
                           const QString& itemCodeName, const QString& itemFamilyName) {
     ItemFamilySql f;
@@ -69,11 +69,11 @@ QString ItemFamilySql::withItems(const QString& otherTable, const QString& other
 
 const ItemFamilySql& ItemFamily(bool salesFamily) {
     static const ItemFamilySql sales =
-        FamilyParts(QStringLiteral("GRLAFAVE"), QStringLiteral("AFAVE_CODIGO"),
+        familyParts(QStringLiteral("GRLAFAVE"), QStringLiteral("AFAVE_CODIGO"),
                     QStringLiteral("AFAVE_DESCRICAO"), QStringLiteral("VNDADFIT"),
                     QStringLiteral("ADFIT_COD_ITEM"), QStringLiteral("ADFIT_FAM_VENDA"));
     static const ItemFamilySql materials =
-        FamilyParts(QStringLiteral("GRLACOMC"), QStringLiteral("ACOMC_COD_COMC"),
+        familyParts(QStringLiteral("GRLACOMC"), QStringLiteral("ACOMC_COD_COMC"),
                     QStringLiteral("ACOMC_DESCR_COMC"), QStringLiteral("ENGAITCD"),
                     QStringLiteral("AITCD_COD_ITEM"), QStringLiteral("AITCD_COMMC_CODE"));
     return salesFamily ? sales : materials;

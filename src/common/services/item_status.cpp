@@ -9,7 +9,7 @@ namespace {
 // The flag's value that marks an item inactive; any other is active.
 constexpr char InactiveFlag[] = "S";
 
-ItemStatusSql StatusParts() {
+ItemStatusSql statusParts() {
     ItemStatusSql s;
     s.join =
         QStringLiteral(" LEFT JOIN GRLASTDC ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM ");
@@ -24,7 +24,7 @@ ItemStatusSql StatusParts() {
 }  // namespace
 
 const ItemStatusSql& ItemStatus() {
-    static const ItemStatusSql parts = StatusParts();
+    static const ItemStatusSql parts = statusParts();
     return parts;
 }
 

@@ -32,6 +32,30 @@ NoFigureRead::NoFigureRead(const QString& text)
 
 QString ItemWhere(const QString& item) { return QStringLiteral("item ") + item.trimmed(); }
 
+QString ItemComponentWhere(const QString& item, const QString& component) {
+    return ItemWhere(item) + QStringLiteral(", componente ") + component.trimmed();
+}
+
+QString ApplicationLineWhere(const QString& item, const QString& revision,
+                             const QString& application) {
+    return ItemWhere(item) + QStringLiteral(", revisão ") + revision.trimmed() +
+           QStringLiteral(", aplicação ") + application.trimmed();
+}
+
+QString OperationWhere(const QString& item, const QString& operation) {
+    return ItemWhere(item) + QStringLiteral(", operação ") + operation.trimmed();
+}
+
+QString RateWhere(const QString& subcentre, const QString& component, const QString& start) {
+    return QStringLiteral("subcentro ") + subcentre.trimmed() + QStringLiteral(", componente ") +
+           component.trimmed() + QStringLiteral(", início ") + ShownDate(start);
+}
+
+QString PriceLineWhere(const QString& line, const QString& family, const QString& table) {
+    return QStringLiteral("índice ") + line.trimmed() + QStringLiteral(" da família ") +
+           family.trimmed() + QStringLiteral(", tabela ") + table.trimmed();
+}
+
 QString LeftOutMessage(const QStringList& texts) {
     QString message = LeftOutHeading;
     constexpr qsizetype Shown = 20;

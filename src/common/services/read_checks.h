@@ -28,6 +28,21 @@ QString NullNumberText(const QString& column, const QString& where);
 QString ZeroNumberText(const QString& column, const QString& where);
 // "item <code>", the code trimmed: how a row names its item.
 QString ItemWhere(const QString& item);
+// How the rows of the tables that several readers read name themselves, each the one way
+// for its table, every code trimmed:
+// "item <code>, componente <code>": a budget's row (ORCAORCA) or a structure's line.
+QString ItemComponentWhere(const QString& item, const QString& component);
+// "item <code>, revisão <code>, aplicação <code>": an application budget's line (ORCAORPR).
+QString ApplicationLineWhere(const QString& item, const QString& revision,
+                             const QString& application);
+// "item <code>, operação <code>": an operation of a sheet (FolhaOperOrc, ENGAFOSC).
+QString OperationWhere(const QString& item, const QString& operation);
+// "subcentro <code>, componente <code>, início <dd/MM/yyyy>": a sub-centre's rate from its
+// start (ORCATAXA, CSTATCTR), the start as stored (YYYYMMDD).
+QString RateWhere(const QString& subcentre, const QString& component, const QString& start);
+// "índice <line> da família <code>, tabela <code>": a line of the price formation of a
+// sales family and price table (PercFamPV).
+QString PriceLineWhere(const QString& line, const QString& family, const QString& table);
 
 // Whether a value read can be computed with and shown.
 inline bool IsNumber(double value) { return std::isfinite(value); }
