@@ -28,17 +28,7 @@ class BrowseGrids : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
         DemoWindowsTest::SetUp();
-        // Rescaled to the screen as the program opens its windows.
-        common::ctx().adjustResolution = QStringLiteral("S");
-        cancelEveryLookUp();
-        dialogs->acceptAllMessages();
-        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        main->showMaximized();
-        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
-    }
-    void TearDown() override {
-        common::resetPickers();
-        DemoWindowsTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(showQuietly(/*onScreen=*/true));
     }
 
     // The window of a form as the user finds it once it has opened (a grid grown into

@@ -11,10 +11,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
 #include <QTest>
 #include <functional>
@@ -51,8 +53,23 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
         main = std::make_unique<frame::mdiMain>();
     }
     void TearDown() override {
+        common::resetPickers();
         main.reset();
         DatabaseTest::TearDown();
+    }
+
+    // The main window shown and active, every message answered with its default and every
+    // look-up cancelled; with `onScreen`, maximized on the screen, the windows rescaled
+    // to it as the program opens them.
+    void showQuietly(bool onScreen = false) {
+        if (onScreen) {
+            common::ctx().adjustResolution = QStringLiteral("S");
+            main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+            main->showMaximized();
+        }
+        cancelEveryLookUp();
+        dialogs->acceptAllMessages();
+        testsupport::showActive(main.get());
     }
 
     // Every look-up (pick lists, the item search, the calendar) answers as cancelled;

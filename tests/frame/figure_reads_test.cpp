@@ -709,7 +709,6 @@ class FigureReads : public frametest::DemoWindowsTest,
     }
     void TearDown() override {
         common::setTextShower({});
-        common::resetPickers();
         DemoWindowsTest::TearDown();
     }
 
@@ -988,13 +987,7 @@ class RecordFigures : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
         DemoWindowsTest::SetUp();
-        dialogs->acceptAllMessages();
-        cancelEveryLookUp();
-        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
-    }
-    void TearDown() override {
-        common::resetPickers();
-        DemoWindowsTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(showQuietly());
     }
 };
 

@@ -57,10 +57,6 @@ class FocusComesBack : public frametest::DemoWindowsTest {
         DemoWindowsTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     }
-    void TearDown() override {
-        common::resetPickers();
-        DemoWindowsTest::TearDown();
-    }
 
     void closeWithFim(common::ChildWindow* window) {
         QTest::mouseClick(window->cmdFim, Qt::LeftButton);

@@ -62,10 +62,6 @@ class ItemStatusWindows : public frametest::DemoWindowsTest {
         dialogs->acceptAllMessages();
         cancelEveryLookUp();
     }
-    void TearDown() override {
-        common::resetPickers();
-        DemoWindowsTest::TearDown();
-    }
 };
 
 // The boxes of one action that tell of a status without its flag.

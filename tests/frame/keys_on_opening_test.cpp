@@ -143,7 +143,6 @@ class KeysOnOpening : public frametest::DemoWindowsTest {
     }
     void TearDown() override {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        common::resetPickers();
         DemoWindowsTest::TearDown();
     }
 

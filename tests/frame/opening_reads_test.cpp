@@ -121,13 +121,7 @@ class OpeningReads : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
         DemoWindowsTest::SetUp();
-        dialogs->acceptAllMessages();
-        cancelEveryLookUp();
-        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
-    }
-    void TearDown() override {
-        common::resetPickers();
-        DemoWindowsTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(showQuietly());
     }
 
     QStringList written() { return frametest::writtenRows(db()); }

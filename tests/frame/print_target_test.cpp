@@ -42,7 +42,6 @@ class PrintTarget : public frametest::DemoWindowsTest {
     void TearDown() override {
         platform::setPrintSink({});
         platform::setDialogSeam(dialogs.get());
-        common::resetPickers();
         DemoWindowsTest::TearDown();
     }
 

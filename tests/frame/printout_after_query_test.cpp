@@ -38,7 +38,6 @@ class PrintoutAfterQuery : public frametest::DemoWindowsTest {
     void TearDown() override {
         platform::setPrintSink({});
         common::testHooks::setReportClock({});
-        common::resetPickers();
         DemoWindowsTest::TearDown();
     }
 

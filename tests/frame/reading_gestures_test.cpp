@@ -53,7 +53,6 @@ class ReadingGestures : public frametest::DemoWindowsTest {
   protected:
     void TearDown() override {
         platform::testHooks::traceStatements(db(), false);
-        common::resetPickers();
         DemoWindowsTest::TearDown();
     }
 

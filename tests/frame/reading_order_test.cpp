@@ -133,17 +133,7 @@ class ReadingOrder : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
         DemoWindowsTest::SetUp();
-        // Rescaled to the screen as the program opens its windows.
-        common::ctx().adjustResolution = QStringLiteral("S");
-        cancelEveryLookUp();
-        dialogs->acceptAllMessages();
-        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        main->showMaximized();
-        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
-    }
-    void TearDown() override {
-        common::resetPickers();
-        DemoWindowsTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(showQuietly(/*onScreen=*/true));
     }
 
     // Tab (Shift+Tab with `back`) pressed from `from` until it reaches `to`: true when it

@@ -79,7 +79,6 @@ class WaitingShown : public frametest::DemoWindowsTest {
   protected:
     void TearDown() override {
         platform::testHooks::watchStatements(db(), {});
-        common::resetPickers();
         DemoWindowsTest::TearDown();
     }
 };
