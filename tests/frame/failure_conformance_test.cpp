@@ -793,28 +793,17 @@ class DeadDemo : public DeadDatabase, public ::testing::WithParamInterface<int> 
         userOnRecord();
         ASSERT_NO_FATAL_FAILURE(showMain());
     }
-    // The names of the database's tables, as `admin` lists them.
-    static QStringList tableNames(platform::Database& admin) {
-        const platform::RowSet rows = admin.read(
-            admin.isSqlite() ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                             : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                              "WHERE table_schema = current_schema()"));
-        QStringList names;
-        for (int r = 0; r < rows.rowCount(); ++r) names << rows.value(r, 0).toString();
-        return names;
-    }
     // Every table of the windows' data renamed at another workstation, the user's
     // standing, the record locks and the connections' register aside: each of the
     // windows' reads and writes fails.
     void hideTables() {
         const std::unique_ptr<platform::Database> admin = fresh->connect();
-        const QStringList tables = tableNames(*admin);
+        const QStringList tables = frametest::tableNames(*admin);
         const QStringList kept = {QStringLiteral("GRLAMATR"), QStringLiteral("PERMISSAOQV"),
                                   QStringLiteral("AUTORIZAMATQV"), QStringLiteral("GRLALOCK"),
                                   QStringLiteral("INFOCONEX")};
         for (const QString& table : tables) {
-            if (kept.contains(table.toUpper()) || table.startsWith(QStringLiteral("sqlite_")))
-                continue;
+            if (kept.contains(table.toUpper())) continue;
             admin->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_x").arg(table));
         }
     }
@@ -1078,7 +1067,7 @@ class FailedRuns : public DeadDemo {
     // The tables hideTables renamed, back under their names.
     void showTables() {
         const std::unique_ptr<platform::Database> admin = fresh->connect();
-        const QStringList tables = tableNames(*admin);
+        const QStringList tables = frametest::tableNames(*admin);
         for (const QString& table : tables) {
             if (table.endsWith(QStringLiteral("_x"), Qt::CaseInsensitive))
                 admin->execute(

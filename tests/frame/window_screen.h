@@ -91,8 +91,8 @@ inline QStringList storedRows(platform::Database& db, const QString& rows) {
     return out;
 }
 
-// Every row of every table, each named by its table.
-inline QStringList everyTable(platform::Database& db) {
+// The names of the database's own tables (not SQLite's), as `db` lists them.
+inline QStringList tableNames(platform::Database& db) {
     const platform::RowSet tables = db.read(
         db.isSqlite() ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
                       : QStringLiteral("SELECT table_name FROM information_schema.tables "
@@ -100,9 +100,16 @@ inline QStringList everyTable(platform::Database& db) {
     QStringList out;
     for (int r = 0; r < tables.rowCount(); ++r) {
         const QString table = tables.value(r, 0).toString();
-        if (table.startsWith(QStringLiteral("sqlite_"))) continue;
-        for (const QString& row : storedRows(db, table)) out << table + u':' + row;
+        if (!table.startsWith(QStringLiteral("sqlite_"))) out << table;
     }
+    return out;
+}
+
+// Every row of every table, each named by its table.
+inline QStringList everyTable(platform::Database& db) {
+    QStringList out;
+    for (const QString& table : tableNames(db))
+        for (const QString& row : storedRows(db, table)) out << table + u':' + row;
     out.sort();
     return out;
 }
