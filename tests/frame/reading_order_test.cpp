@@ -2,11 +2,13 @@
 // takes the user to, with valid values typed as a user types them, is the next field in
 // the order the window reads (rows top down, each left to right, or down a range's
 // initial field to its final one below it), and Tab from a field reaches the same
-// control, Shift+Tab back.
+// control, Shift+Tab back. Tab takes every control it reaches in that order, a choice
+// between options at the option chosen.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -71,6 +73,36 @@ bool hasCaption(const QWidget* window, const QWidget* w) {
 
 bool isGrid(const QWidget* w) { return qobject_cast<const QAbstractItemView*>(w); }
 
+// The options of one choice (those a click on one of them unticks), shown and enabled.
+std::vector<QRadioButton*> choiceOf(const QRadioButton* option) {
+    std::vector<QRadioButton*> choice;
+    if (QButtonGroup* group = option->group()) {
+        for (QAbstractButton* b : group->buttons())
+            if (auto* o = qobject_cast<QRadioButton*>(b)) choice.push_back(o);
+    } else if (option->autoExclusive()) {
+        for (QRadioButton* o :
+             option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (o->autoExclusive() && !o->group()) choice.push_back(o);
+    } else {
+        choice.push_back(const_cast<QRadioButton*>(option));
+    }
+    std::erase_if(choice, [](const QRadioButton* o) { return !o->isVisible() || !o->isEnabled(); });
+    return choice;
+}
+
+// A control the window reads as a stop of its own: any control Tab may reach, but of a
+// choice between options only the option chosen (the first, none chosen yet), as the
+// user reads what the choice holds.
+bool isStop(const QWidget* w) {
+    const auto* option = qobject_cast<const QRadioButton*>(w);
+    if (!option) return w->focusPolicy() & Qt::TabFocus;
+    if (!(option->focusPolicy() & Qt::ClickFocus)) return false;
+    const std::vector<QRadioButton*> choice = choiceOf(option);
+    for (const QRadioButton* o : choice)
+        if (o->isChecked()) return o == option;
+    return !choice.empty() && choice.front() == option;
+}
+
 // The controls of a window shown, enabled and reached by Tab (boxes, lists, texts, tick
 // boxes, options, grids and buttons), in the order the window reads: a box or list
 // standing right under one of its kind without a caption of its own, or under the caption
@@ -81,7 +113,7 @@ std::vector<QWidget*> readingOrder(QWidget* window) {
     std::vector<QWidget*> controls;
     for (QWidget* w : window->findChildren<QWidget*>())
         if ((isEntry(w) || isTick(w) || isGrid(w) || qobject_cast<QPushButton*>(w)) &&
-            w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisible() && w->isEnabled() && isStop(w) &&
             !qobject_cast<QComboBox*>(w->parentWidget()) && !isGrid(w->parentWidget()) &&
             !(w->parentWidget() && isGrid(w->parentWidget()->parentWidget())))
             controls.push_back(w);
@@ -264,6 +296,48 @@ class ReadingOrder : public frametest::DemoWindowsTest {
                               << names(order);
         }
     }
+    // Tab from the first control the window reads round to its last, and Shift+Tab back:
+    // every control Tab reaches (the boxes and lists, the tick boxes and options, the
+    // grids and the buttons, declared as fields or not) in the order the window reads.
+    // A grid keeps Tab for its cells until its last.
+    void tabRound(common::ChildWindow* window) {
+        const std::string form = window->objectName().toStdString();
+        std::vector<QWidget*> order = readingOrder(window);
+        if (order.size() < 2) return;
+        for (const bool back : {false, true}) {
+            QWidget* at = back ? order.back() : order.front();
+            at->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            if (focused() != at) continue;
+            std::string path = ' ' + nameOf(at);
+            for (std::size_t stop = 1; stop < order.size(); ++stop) {
+                // What the window reads now: a control Tab left may have turned others on
+                // or off.
+                order = readingOrder(window);
+                auto here = std::find(order.begin(), order.end(), at);
+                if (here == order.end()) break;
+                if (back ? here == order.begin() : here + 1 == order.end()) break;
+                QWidget* expected = back ? *(here - 1) : *(here + 1);
+                QWidget* now = at;
+                for (int press = 0; press < 4000 && now == at; ++press) {
+                    QTest::keyClick(QApplication::focusWidget(),
+                                    back ? Qt::Key_Backtab : Qt::Key_Tab,
+                                    back ? Qt::ShiftModifier : Qt::NoModifier);
+                    now = focused();
+                    if (!isGrid(at)) break;
+                }
+                path += ' ' + nameOf(now);
+                if (now != expected) {
+                    ADD_FAILURE() << form << ": " << (back ? "Shift+Tab" : "Tab") << " from "
+                                  << nameOf(at) << " goes to " << nameOf(now) << " where the "
+                                  << "window reads " << nameOf(expected) << "; it went" << path
+                                  << "; the window reads" << names(order);
+                    break;
+                }
+                at = now;
+            }
+        }
+    }
 };
 
 TEST_F(ReadingOrder, EnterAndTabTakeTheFieldsInTheOrderTheWindowReads) {
@@ -284,6 +358,31 @@ TEST_F(ReadingOrder, EnterAndTabTakeTheDialogsFieldsInTheOrderTheyRead) {
         common::ChildWindow* dialog = frametest::openDialog(*main, window, button);
         ASSERT_NE(dialog, nullptr) << opener << " " << button;
         walk(dialog);
+        closeAllWindows();
+    }
+}
+
+// Every control Tab reaches in every window the menu opens, and in the dialogs the record
+// windows and the compose window open: Tab round the window from the first control it
+// reads to the last, and Shift+Tab back, each stop the next the window reads.
+TEST_F(ReadingOrder, TabTakesEveryControlInTheOrderTheWindowReads) {
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        common::ChildWindow* window = openFromMenu(registered.formName);
+        if (!window) continue;
+        QCoreApplication::processEvents();
+        tabRound(window);
+        // With its record or result shown: its grid and the buttons a result turns on.
+        frametest::showRecordOrResult(window);
+        QCoreApplication::processEvents();
+        tabRound(window);
+        closeAllWindows();
+    }
+    for (const auto& [opener, button] : frametest::DialogOpeners) {
+        common::ChildWindow* window = openFromMenu(QString::fromLatin1(opener));
+        ASSERT_NE(window, nullptr) << opener;
+        common::ChildWindow* dialog = frametest::openDialog(*main, window, button);
+        ASSERT_NE(dialog, nullptr) << opener << " " << button;
+        tabRound(dialog);
         closeAllWindows();
     }
 }

@@ -21,12 +21,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -250,8 +252,17 @@ FieldHost::Field* FieldHost::fieldOf(QObject* object) const {
 }
 
 void FieldHost::orderTabChain() {
+    // The fields Enter takes the user through: the boxes and lists, and what a field's
+    // Enter goes on to (a tick box after the last date). A tick box or option that no
+    // Enter reaches (one that queries again as it is clicked) is read where it stands,
+    // whatever order the window declared it in: it keeps its place.
+    std::set<const QWidget*> entered;
+    for (const auto& f : fields_) entered.insert(f->next_.begin(), f->next_.end());
     std::vector<QWidget*> fields;
-    for (const auto& f : fields_) fields.push_back(f->widget_);
+    for (const auto& f : fields_)
+        if (qobject_cast<QLineEdit*>(f->widget_) || qobject_cast<QComboBox*>(f->widget_) ||
+            qobject_cast<QPlainTextEdit*>(f->widget_) || entered.count(f->widget_))
+            fields.push_back(f->widget_);
     std::stable_sort(fields.begin(), fields.end(), [](const QWidget* a, const QWidget* b) {
         return a->property("tabIndex").toInt() < b->property("tabIndex").toInt();
     });

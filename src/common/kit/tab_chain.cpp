@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 #include <algorithm>
 #include <set>
@@ -60,6 +63,62 @@ void collect(const QWidget* window, QLayout* layout, std::vector<QWidget*>& out,
     for (int i = 0; i < layout->count(); ++i) visit(window, layout->itemAt(i), out, seen);
 }
 
+// The options of the choice `option` belongs to: those a click on it unticks.
+std::vector<QRadioButton*> choiceOf(QRadioButton* option) {
+    std::vector<QRadioButton*> choice;
+    if (QButtonGroup* group = option->group()) {
+        for (QAbstractButton* b : group->buttons())
+            if (auto* o = qobject_cast<QRadioButton*>(b)) choice.push_back(o);
+    } else if (option->autoExclusive() && option->parentWidget()) {
+        for (QRadioButton* o :
+             option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (o->autoExclusive() && !o->group()) choice.push_back(o);
+    }
+    return choice;
+}
+
+// Tab reaches a choice between options once, at the option chosen (the first, none
+// chosen yet), whichever option was chosen last and however: Qt would leave the stop
+// on the option that last had the focus, which a choice the program made, or Limpar,
+// leaves unticked.
+void stopAtTheChosenOption(QRadioButton* option) {
+    const std::vector<QRadioButton*> choice = choiceOf(option);
+    if (choice.empty()) return;
+    QRadioButton* stop = choice.front();
+    for (QRadioButton* o : choice)
+        if (o->isChecked()) stop = o;
+    for (QRadioButton* o : choice)
+        o->setFocusPolicy(o == stop ? Qt::FocusPolicy(o->focusPolicy() | Qt::TabFocus)
+                                    : Qt::FocusPolicy(o->focusPolicy() & ~Qt::TabFocus));
+}
+
+// Keeps the stop on the chosen option as the choice changes and as the focus leaves an
+// option it was put on without choosing it.
+class ChosenOptionStops : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            if (auto* option = qobject_cast<QRadioButton*>(watched)) stopAtTheChosenOption(option);
+        return false;
+    }
+};
+
+void keepChoicesAtTheirOption(QWidget* window) {
+    const QList<QRadioButton*> options = window->findChildren<QRadioButton*>();
+    if (options.isEmpty()) return;
+    auto* keeper = new ChosenOptionStops(window);
+    for (QRadioButton* option : options) {
+        if (option->window() != window->window() || choiceOf(option).empty()) continue;
+        option->installEventFilter(keeper);
+        QObject::connect(option, &QAbstractButton::toggled, keeper,
+                         [option] { stopAtTheChosenOption(option); });
+        stopAtTheChosenOption(option);
+    }
+}
+
 }  // namespace
 
 std::vector<QWidget*> ControlsInLayoutOrder(QWidget* window) {
@@ -107,6 +166,7 @@ void OrderTabChain(QWidget* window, const std::vector<QWidget*>& fields) {
         }
     }
     for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    keepChoicesAtTheirOption(window);
 }
 
 }  // namespace common

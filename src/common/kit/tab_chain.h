@@ -11,7 +11,9 @@ namespace common {
 // its fields in the order Enter takes them (`fields`: the window's declared fields
 // ordered by their "tabIndex"), each in the place of the one before it in that order.
 // Tab thus goes from a field to the field Enter goes to, stopping on the way only at what
-// stands between them (an option, a button beside a field); Shift+Tab goes back.
+// stands between them (an option, a button beside a field); Shift+Tab goes back. A
+// choice between options is one stop, at the option chosen (the first, none chosen yet),
+// whatever chose it.
 void OrderTabChain(QWidget* window, const std::vector<QWidget*>& fields);
 
 // The controls of the window that Tab reaches, in the order its layouts place them: the
