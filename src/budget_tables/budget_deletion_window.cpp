@@ -13,6 +13,7 @@
 #include "budget_tables/test_hooks.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/requery.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -69,10 +70,10 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
         .next(txtFamiliaInicial);
     // The window opens with no type chosen; Limpar chooses the first.
     txtTipoOrcInicial->setCurrentIndex(-1);
-    onChoice(txtTipoOrcInicial, [this] {
-        if (!replaying() && cmdExcluir->isEnabled()) Consultar();
-    });
-    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdExcluir->isEnabled(); },
+    // A type or family kind changed while a list is shown lists again, also the list a
+    // deletion left: it shows what was deleted.
+    common::ListAgainOnChoice(*this, txtTipoOrcInicial);
+    familyKind({optVendas, optMateriais, lblFamilia, [this] { return listShown(); },
                 [this] { Consultar(); }, txtFamiliaInicial,
                 QStringLiteral("Selecione uma opção.")});
     const auto families = [this] {

@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <functional>
 #include <utility>
@@ -33,6 +35,18 @@ using platform::MsgAnswer;
 
 class WheelAndListsOnTheDemo : public frametest::DemoWindowsTest {
   protected:
+    // Letters typed one after the other within this time are one search ("cu"): each
+    // route's letter is a search of its own, typed after a pause, which is short here.
+    void SetUp() override {
+        DemoWindowsTest::SetUp();
+        interval_ = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(20);
+    }
+    void TearDown() override {
+        QApplication::setKeyboardInputInterval(interval_);
+        DemoWindowsTest::TearDown();
+    }
+    int interval_ = 0;
     void close(common::ChildWindow* window) {
         window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -121,6 +135,7 @@ void pickInTheList(QComboBox* list, int index) {
 struct Route {
     const char* name;
     std::function<int(QComboBox*)> change;
+    bool accented = false;  // it reaches an entry whose first letter is accented
 };
 
 // The next entry, or the one before at the end of the list.
@@ -130,8 +145,12 @@ int byArrow(QComboBox* list) {
     return list->currentIndex();
 }
 
+// A pause after the keys typed before: the next letter starts a search of its own.
+void pause() { QTest::qWait(QApplication::keyboardInputInterval() + 5); }
+
 // The first letter of the next entry that starts with a letter of its own.
 int byLetter(QComboBox* list) {
+    pause();
     for (int step = 1; step < list->count(); ++step) {
         const int index = (list->currentIndex() + step) % list->count();
         const QString caption = list->itemText(index);
@@ -147,6 +166,46 @@ int byLetter(QComboBox* list) {
         }
     }
     return list->currentIndex();
+}
+
+// A caption as a letter typed to find it reads it: without accents, in lower case.
+QString folded(const QString& text) {
+    QString out = text.normalized(QString::NormalizationForm_D);
+    out.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return out.toLower();
+}
+
+// The letter of the next entry whose first letter is accented ("Último Custo"), typed as
+// `typed` gives it (its plain letter, or the accented one a keyboard of the language has);
+// the entry the letter reaches, or -1 where no entry begins with an accent.
+int byAccentedEntry(QComboBox* list, const std::function<QString(QChar)>& typed) {
+    pause();
+    for (int step = 1; step < list->count(); ++step) {
+        const int index = (list->currentIndex() + step) % list->count();
+        const QString caption = list->itemText(index);
+        if (caption.isEmpty() || caption.front().unicode() < 128) continue;
+        const QString plain = folded(caption.left(1));
+        // The first entry from here on that starts with that letter, accented or not.
+        for (int s = 1; s < list->count(); ++s) {
+            const int reached = (list->currentIndex() + s) % list->count();
+            if (!folded(list->itemText(reached)).startsWith(plain)) continue;
+            const QString key = typed(caption.front());
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, key);
+            QApplication::sendEvent(list, &press);
+            QApplication::sendEvent(list, &release);
+            return reached;
+        }
+    }
+    return -1;
+}
+
+int byPlainLetter(QComboBox* list) {
+    return byAccentedEntry(list, [](QChar first) { return folded(QString(first)); });
+}
+
+int byAccentedLetter(QComboBox* list) {
+    return byAccentedEntry(list, [](QChar first) { return QString(first).toLower(); });
 }
 
 // The wheel turned one notch, towards the next entry (or the one before at the end).
@@ -202,7 +261,8 @@ TEST_F(WheelAndListsOnTheDemo, TheWheelOverAControlWithoutTheFocusChangesNothing
 }
 
 // Every list box of every window with its record or result shown, changed from within it
-// by the arrows, a letter and the wheel: the entry changes and the keys stay in the box;
+// by the arrows, a letter (an accented entry's by its letter with or without the accent)
+// and the wheel: the entry changes and the keys stay in the box;
 // the window then holds the code of the entry it shows and shows the result that a pick
 // of the same entry in the open list shows (a window that queries again on a choice has
 // queried again).
@@ -210,9 +270,14 @@ TEST_F(WheelAndListsOnTheDemo, AListChangedFromWithinByAnyKeyOrTheWheelDoesWhatA
     ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
     cancelEveryLookUp();
     dialogs->acceptAllMessages();
-    const Route routes[] = {{"arrow", byArrow}, {"letter", byLetter}, {"wheel", byWheel}};
+    const Route routes[] = {{"arrow", byArrow},
+                            {"letter", byLetter},
+                            {"the plain letter of an accented entry", byPlainLetter, true},
+                            {"the accented letter of an accented entry", byAccentedLetter, true},
+                            {"wheel", byWheel}};
     int lists = 0;
     int requeried = 0;
+    int accented = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
@@ -233,6 +298,8 @@ TEST_F(WheelAndListsOnTheDemo, AListChangedFromWithinByAnyKeyOrTheWheelDoesWhatA
                 const QStringList shownBefore = results(window);
                 const int reached = route.change(list);
                 QCoreApplication::processEvents();
+                if (reached < 0) continue;  // no entry of the list the route concerns
+                if (route.accented) ++accented;
                 EXPECT_NE(reached, from);
                 EXPECT_EQ(list->currentIndex(), reached);
                 EXPECT_EQ(QApplication::focusWidget(), list);
@@ -249,6 +316,8 @@ TEST_F(WheelAndListsOnTheDemo, AListChangedFromWithinByAnyKeyOrTheWheelDoesWhatA
         close(window);
     }
     EXPECT_GE(lists, 20);
+    // Every budget type's list has "Último Custo" and "Última Entrada".
+    EXPECT_GE(accented, 2 * 20);
     // 2.1.9 and the comparisons of 3.3.3, 3.3.5 and 3.3.6 query again on a choice.
     EXPECT_GE(requeried, 4);
 }
@@ -303,4 +372,130 @@ TEST_F(WheelAndListsOnTheDemo, TheDeletionDeletesTheBudgetsOfTheTypeItsBoxShows)
     EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(ofType("P"), standard);
     EXPECT_EQ(ofType("U"), QStringList());
+}
+
+namespace {
+
+// A way the user changes "Tipo" of the budget deletion from "Custo Padrão" to the entry
+// after it, "Último Custo".
+const struct {
+    const char* name;
+    std::function<void(QComboBox*)> change;
+} TypeChanges[] = {
+    {"a pick in its open list", [](QComboBox* list) { pickInTheList(list, 2); }},
+    {"the arrow", [](QComboBox* list) { QTest::keyClick(list, Qt::Key_Down); }},
+    {"its letter without the accent", [](QComboBox* list) { QTest::keyClick(list, Qt::Key_U); }},
+    {"its letter with the accent",
+     [](QComboBox* list) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ú"));
+         QApplication::sendEvent(list, &press);
+     }},
+    {"the wheel", [](QComboBox* list) { testsupport::turnWheel(list, 1); }},
+};
+
+class ListsAgainAfterADeletion : public WheelAndListsOnTheDemo,
+                                 public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// 2.1.9 with the Custo Padrão budgets of HELICE-30 to MOTOR-01 counted, not listed ("2
+// registros a excluir."), and deleted: the count stays on screen. "Tipo" changed to
+// "Último Custo" by each way the user has lists again at once, for that type: its count
+// asked and shown as "Consultar" shows it, and "Excluir", on again, deletes those
+// budgets and no other.
+TEST_P(ListsAgainAfterADeletion, ATypeChangedByAnyWayListsAgain) {
+    const auto& way = TypeChanges[GetParam()];
+    SCOPED_TRACE(way.name);
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    cancelEveryLookUp();
+    common::ChildWindow* window = openFromMenu(QStringLiteral("frmMovQvTOrcItemE"));
+    ASSERT_NE(window, nullptr);
+    auto* type = window->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
+    testsupport::chooseEntry(type, 1);
+    ASSERT_EQ(type->currentText().toStdString(), "Custo Padrão");
+    testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtProdutoInicial")),
+                          QStringLiteral("HELICE-30"));
+    testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtProdutoFinal")),
+                          QStringLiteral("MOTOR-01"));
+    const QString question = QStringLiteral("Deseja consultar os registros?");
+    dialogs->expectMessage(MsgAnswer::No, question);
+    testsupport::click(window->cmdConsultar);
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Deseja prosseguir?"));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("excluídos."));
+    testsupport::click(window->cmdExcluir);
+    ASSERT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+    const auto ofType = [&](QChar code) {
+        QStringList out;
+        for (const QString& row : frametest::storedRows(db(), QStringLiteral("ORCAORCA")))
+            if (row.startsWith(code + u'|')) out << row;
+        return out;
+    };
+    const QStringList otherTypes = ofType(u'M') + ofType(u'P');
+    ASSERT_FALSE(ofType(u'U').isEmpty());
+    const QString deleted = results(window).join(u'\n');
+    EXPECT_TRUE(deleted.contains(QStringLiteral("2 registros a excluir.")))
+        << deleted.toStdString();
+    EXPECT_FALSE(window->cmdExcluir->isEnabled());
+
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::No, question);
+    type->setFocus(Qt::TabFocusReason);
+    QTest::qWait(QApplication::keyboardInputInterval() + 5);
+    way.change(type);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(type->currentText().toStdString(), "Último Custo");
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+    const QStringList listed = results(window);
+    EXPECT_TRUE(window->cmdExcluir->isEnabled());
+    // What "Consultar" shows for the type.
+    dialogs->expectMessage(MsgAnswer::No, question);
+    testsupport::click(window->cmdConsultar);
+    const QStringList queried = results(window);
+    EXPECT_NE(lines(queried), deleted.toStdString());
+    EXPECT_EQ(lines(listed), lines(queried));
+
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Deseja prosseguir?"));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("excluído"));
+    testsupport::click(window->cmdExcluir);
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(ofType(u'U'), QStringList());
+    EXPECT_EQ(ofType(u'M') + ofType(u'P'), otherTypes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ListsAgainAfterADeletion,
+                         ::testing::Range(0, static_cast<int>(std::size(TypeChanges))));
+
+// The same after a deletion for the kind of family, which lists again under the same rule
+// as "Tipo": a click on "de Vendas" lists the budgets of the sales families at once, as
+// "Consultar" lists them.
+TEST_F(WheelAndListsOnTheDemo, AFamilyKindChangedAfterADeletionListsAgain) {
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    cancelEveryLookUp();
+    common::ChildWindow* window = openFromMenu(QStringLiteral("frmMovQvTOrcItemE"));
+    ASSERT_NE(window, nullptr);
+    auto* type = window->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
+    testsupport::chooseEntry(type, 1);
+    testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtProdutoInicial")),
+                          QStringLiteral("HELICE-30"));
+    testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtProdutoFinal")),
+                          QStringLiteral("HELICE-30"));
+    const QString question = QStringLiteral("Deseja consultar os registros?");
+    dialogs->expectMessage(MsgAnswer::No, question);
+    testsupport::click(window->cmdConsultar);
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Deseja prosseguir?"));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("excluído"));
+    testsupport::click(window->cmdExcluir);
+    ASSERT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+    const QStringList deleted = results(window);
+
+    dialogs->acceptAllMessages();
+    auto* sales = window->findChild<QRadioButton*>(QStringLiteral("OptTipoFamilia(0)"));
+    ASSERT_NE(sales, nullptr);
+    testsupport::tick(sales);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sales->isChecked());
+    const QStringList listed = results(window);
+    testsupport::click(window->cmdConsultar);
+    EXPECT_NE(lines(listed), lines(deleted));
+    EXPECT_EQ(lines(listed), lines(results(window)));
 }

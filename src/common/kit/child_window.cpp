@@ -154,6 +154,8 @@ void ChildWindow::CloseForm() {
 
 QAbstractButton* ChildWindow::endButton() const { return cmdFim; }
 
+bool ChildWindow::listShown() const { return grdconsulta && grdconsulta->isVisibleTo(this); }
+
 void ChildWindow::activateForm() {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);

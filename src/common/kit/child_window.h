@@ -168,6 +168,9 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // passed the result shown before goes, before anything is read, and a query that
     // fails shows none, print and export off, the focus on "Consultar".
     void Consultar();
+    // The window shows a list: its result grid, with what the last query listed (rows,
+    // "Sem movimento"), also where a run that acted on it left it (a deletion's list).
+    bool listShown() const;
     // cmdImprimir: the result printed with the window's print layout.
     void Imprimir();
     // cmdGeraArq: the export window on this window's result.

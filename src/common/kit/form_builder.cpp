@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
@@ -24,6 +25,46 @@
 #include "platform/grid.h"
 
 namespace common {
+
+namespace {
+
+// A text as a letter typed to find it reads it: without its accents and case ("Último"
+// reads "ultimo").
+QString LetterFolded(const QString& text) {
+    QString folded = text.normalized(QString::NormalizationForm_D);
+    folded.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return folded.toCaseFolded();
+}
+
+// The entries of a list box. The letters typed into the box, closed or open, find the
+// entry that starts with them whether or not its first letter is accented ("u" and "ú"
+// reach "Último Custo" as "c" reaches "Custo Médio"), as the user reads the list; Qt
+// compares the accented letter as another one.
+class LetterSearchedEntries : public QStandardItemModel {
+  public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override {
+        // The search of the keys typed: the start of an entry, in any case.
+        if ((flags & Qt::MatchTypeMask) != Qt::MatchStartsWith ||
+            (flags & Qt::MatchCaseSensitive) || value.typeId() != QMetaType::QString ||
+            !start.isValid())
+            return QStandardItemModel::match(start, role, value, hits, flags);
+        const QString sought = LetterFolded(value.toString());
+        QModelIndexList found;
+        const int rows = rowCount(start.parent());
+        const int ends = (flags & Qt::MatchWrap) ? rows : rows - start.row();
+        for (int step = 0; step < ends && (hits < 0 || found.size() < hits); ++step) {
+            const QModelIndex at =
+                index((start.row() + step) % rows, start.column(), start.parent());
+            if (LetterFolded(at.data(role).toString()).startsWith(sought)) found << at;
+        }
+        return found;
+    }
+};
+
+}  // namespace
 
 QLabel* CaptionLabel(QWidget* form, QWidget* control, const QString& name) {
     for (QLabel* label : form->findChildren<QLabel*>()) {
@@ -389,6 +430,7 @@ QLineEdit* FormBuilder::number(const QString& name, const QString& caption, cons
 
 QComboBox* FormBuilder::combo(const QString& name, const QString& caption) {
     auto* box = named<QComboBox>(name);
+    box->setModel(new LetterSearchedEntries(box));
     box->setEditable(true);
     place(box, caption);
     return box;

@@ -78,6 +78,8 @@ class FormBuilder {
     QLineEdit* text(const QString& name, const QString& caption, int width = 0);
     // A labelled NumberBox for figures no wider than `widest`.
     QLineEdit* number(const QString& name, const QString& caption, const QString& widest);
+    // A labelled list box. A letter typed into it, closed or open, reaches the next entry
+    // that starts with it, accented or not ("u" reaches "Último Custo").
     QComboBox* combo(const QString& name, const QString& caption);
     QCheckBox* check(const QString& name, const QString& caption, bool checked = false);
     QRadioButton* option(const QString& name, const QString& caption, bool checked = false);

@@ -19,4 +19,10 @@ void Requery(ChildWindow& window) {
     window.Consultar();
 }
 
+void ListAgainOnChoice(ChildWindow& window, QComboBox* list) {
+    window.onChoice(list, [&window] {
+        if (!window.replaying() && window.listShown()) window.Consultar();
+    });
+}
+
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 class QAbstractButton;
+class QComboBox;
 
 namespace common {
 
@@ -14,5 +15,10 @@ class ChildWindow;
 void RequeryOn(ChildWindow& window, std::initializer_list<QAbstractButton*> boxes);
 // The query run again now, by the same rule.
 void Requery(ChildWindow& window);
+// A list box (a budget type's) whose entry, changed by any route (a pick in its open
+// list, the arrows, a letter, the wheel), lists again while the window shows a list
+// (ChildWindow::listShown), the list a deletion left included; never while the checks
+// are replayed.
+void ListAgainOnChoice(ChildWindow& window, QComboBox* list);
 
 }  // namespace common
