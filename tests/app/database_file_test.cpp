@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -46,6 +47,7 @@
 #include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "support/entry_ways.h"
 #include "support/printing_user.h"
 #include "support/scoped_env.h"
 #include "support/window_driver.h"
@@ -446,6 +448,89 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
         EXPECT_TRUE(marksMeet(database));
     }
     EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")).value(0, 0).toInt(), 4);
+}
+
+// A name brought into the export's "Nome do Arquivo" by every way a text arrives (typed,
+// pasted, dropped, put there by the program) that no file may be written to: the database
+// or a file kept beside it, by its full name, from the program's folder or through a
+// link, and a folder. "Gera Arquivo" stays off and the window says why, in the words a
+// chosen name is refused with, while the name stands in the box: its line says so, also
+// once the user has been elsewhere and comes back to it. One more letter that makes it a
+// name a file may be written to, and the line says again how to choose the name.
+TEST_F(DatabaseFile, TypedAsTheExportsFileTheWindowSaysWhyItIsRefused) {
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString link = QDir(folder).filePath(QStringLiteral("atalho.txt"));
+    ASSERT_TRUE(QFile::link(database, link));
+    ASSERT_TRUE(db().marks().take(HeldMark, QStringLiteral("teste")));
+    const QString marksFile = inodeOf(database + QStringLiteral("-marks"));
+    const std::unique_ptr<TestInquiryWindow> inquiry = queriedInquiry();
+    QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
+    common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+    ASSERT_NE(exporting, nullptr);
+    auto* name = exporting->findChild<QLineEdit*>(QStringLiteral("txtArqLog"));
+    auto* write = exporting->findChild<QPushButton*>(QStringLiteral("cmdIncluir"));
+    auto* line = exporting->findChild<QLabel*>(QStringLiteral("lblComentário"));
+    auto* clear = exporting->findChild<QPushButton*>(QStringLiteral("cmdLimpar"));
+    ASSERT_TRUE(name && write && line && clear);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(exporting));
+    QTest::mouseClick(name, Qt::LeftButton);
+    const QString howToChoose = line->text();
+    ASSERT_TRUE(howToChoose.startsWith(QStringLiteral("Clique duas vezes")))
+        << howToChoose.toStdString();
+
+    const QString inUse = platform::openDatabaseFileReason();
+    const QString isFolder = QStringLiteral("o nome é de uma pasta");
+    struct Named {
+        QString what, path, reason;
+    };
+    std::vector<Named> names = {
+        {QStringLiteral("a link to it"), link, inUse},
+        {QStringLiteral("its folder"), folder, isFolder},
+        {QStringLiteral("its folder with a slash"), folder + u'/', isFolder},
+        {QStringLiteral("a folder not there yet"), QStringLiteral("nova pasta/"), isFolder},
+    };
+    for (const QString& ending : keptEndings()) {
+        const QString kept = ending.isEmpty() ? QStringLiteral("the database") : ending;
+        names.push_back({kept, database + ending, inUse});
+        names.push_back({kept + QStringLiteral(" from the program's folder"),
+                         QFileInfo(database).fileName() + ending, inUse});
+    }
+    int told = 0;
+    for (const Named& n : names) {
+        for (const testsupport::EntryWay& way : testsupport::entryWays()) {
+            if (!way.offered()) continue;
+            SCOPED_TRACE(n.what.toStdString() + ", " + way.name);
+            // The box's menu the last paste came from leaves the test platform without an
+            // active window.
+            ASSERT_NO_FATAL_FAILURE(testsupport::showActive(exporting));
+            QTest::mouseClick(clear, Qt::LeftButton);
+            QTest::mouseClick(name, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), name);
+            way.enter(name, n.path);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(name->text(), n.path);
+            EXPECT_FALSE(write->isEnabled());
+            const QString why = platform::fileWriteFailureText(n.path, n.reason);
+            EXPECT_EQ(line->text(), why);
+            if (line->text() == why) ++told;
+            // Elsewhere in the window and back: still told.
+            QTest::keyClick(name, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), name);
+            QTest::mouseClick(name, Qt::LeftButton);
+            EXPECT_EQ(line->text(), why);
+            // A name a file may be written to.
+            name->end(false);
+            QTest::keyClick(name, Qt::Key_X);
+            EXPECT_TRUE(write->isEnabled());
+            EXPECT_EQ(line->text(), howToChoose);
+        }
+    }
+    EXPECT_GE(told, static_cast<int>(names.size()) * 6);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(inodeOf(database + QStringLiteral("-marks")), marksFile);
+    EXPECT_TRUE(marksMeet(database));
+    const OtherClient other = askAnotherClient(database);
+    EXPECT_TRUE(other.inUse) << other.said.toStdString();
 }
 
 // The printout sent to a file named as the database or a file kept beside it (its log,

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/grid_export.h"
 #include "common/kit/result_grid.h"
@@ -117,7 +118,7 @@ frmTabExpGrid::frmTabExpGrid(QWidget* source)
 
     // The file name's Enter chooses the file and leaves the focus on "&Gera Arquivo"
     // for the next Enter.
-    field(txtArqLog).hint(HintArqLog).onEnter([this] {
+    nameField_ = &field(txtArqLog).hint(HintArqLog).onEnter([this] {
         chooseFile();
         advance({cmdIncluir, txtArqLog});
     });
@@ -160,7 +161,17 @@ void frmTabExpGrid::nameChanged() {
     const QString name = txtArqLog->text();
     txtArqLog->setToolTip(name.trimmed().isEmpty() ? QString()
                                                    : QFileInfo(name).absoluteFilePath());
-    cmdIncluir->setEnabled(!targetRefusal(name));
+    const std::optional<QString> refused = targetRefusal(name);
+    cmdIncluir->setEnabled(!refused);
+    // A name typed, pasted or dropped that no file may be written to (the database, a file
+    // kept beside it, a folder) is told as a chosen one is, while it stands in the box:
+    // the line says why "Gera Arquivo" stays off, where it says how to choose a name.
+    const QString hint = refused && !name.trimmed().isEmpty()
+                             ? platform::fileWriteFailureText(name, *refused)
+                             : HintArqLog;
+    if (!nameField_) return;
+    nameField_->hint(hint);
+    if (focusWidget() == txtArqLog) ShowHint(this, hint);
 }
 
 void frmTabExpGrid::chooseFile() {

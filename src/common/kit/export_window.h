@@ -38,13 +38,15 @@ class frmTabExpGrid : public ChildWindow {
     void chooseFile();
     // The name in the box, however it came there (typed, pasted, dropped, chosen):
     // shown whole in its tooltip, and "Gera Arquivo" on when it names a file that may
-    // be written (targetRefusal).
+    // be written (targetRefusal); otherwise the line says why, in the words a chosen
+    // name is refused with, while the box has the focus.
     void nameChanged();
     bool checkDelimiter();
     void exportSourceGrid();
     void placeOnScreen();
 
     QPointer<QWidget> source_;
+    Field* nameField_ = nullptr;  // txtArqLog's declaration, whose hint follows the name
 
     QLineEdit* txtArqLog = nullptr;
     QCheckBox* chkSemAcento = nullptr;
