@@ -160,11 +160,7 @@ void frmConQvOrcCM::openDetail() {
     setEnabled(false);
     auto* window = new frmConQvOrcCMD(TChaveRel->text(), t.text(r, CmpDescription), inactive);
     detail_ = window;
-    QPointer<frmConQvOrcCM> self(this);
     // Back from it, the focus is on the grid the double-click opened it from.
-    connect(window, &common::ChildWindow::closed, this, [self] {
-        if (self) common::BackFromDetail(self);
-    });
     common::windowService().openDetail(this, window, QPoint(0, 0));
 }
 

@@ -33,6 +33,7 @@
 #include "frame/startup.h"
 #include "platform/database_errors.h"
 #include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
 #include "platform/system.h"
 #include "platform/widget_helpers.h"
 
@@ -487,6 +488,8 @@ void MDIMainLog::onAlterarSenhaClick() {
         return;
     }
     platform::WaitCursor busy;
+    // Taken before the window goes off, which moves the focus away.
+    passwordOpener_ = focusWidget();
     cmdAlterarSenha_->setEnabled(false);
     mnuSai_->setEnabled(false);
     setEnabled(false);
@@ -495,6 +498,7 @@ void MDIMainLog::onAlterarSenhaClick() {
     connect(window, &frmAltSen::currentPasswordRefused, this, &MDIMainLog::registerFailure);
     passwordWindow_ = window;
     window->setCentredOver(this);
+    platform::ActiveAgainOnClose(window, this);
     window->show();
     window->activateWindow();
     mnuSai_->setEnabled(true);
@@ -503,7 +507,12 @@ void MDIMainLog::onAlterarSenhaClick() {
 void MDIMainLog::onPasswordWindowClosed(const QString& newPassword, bool handBack) {
     setEnabled(true);
     cmdAlterarSenha_->setEnabled(true);
+    // A new password handed back is logged in with from "Nome" down; otherwise the keys
+    // are where the change was opened from. The window is made active again as the
+    // change goes (ActiveAgainOnClose).
+    QWidget* keys = handBack ? txtNome_ : passwordOpener_.data();
     if (handBack) txtSenha_->setText(newPassword);
+    if (keys && keys->isEnabled()) keys->setFocus(Qt::OtherFocusReason);
     activateWindow();
 }
 
@@ -511,6 +520,8 @@ void MDIMainLog::onConfigurar() {
     auto* editor = new frmConfiguracao(connectionFolder_, this);
     connect(editor, &frmConfiguracao::programMustEnd, this, &QWidget::close);
     editor_ = editor;
+    // Closed, it gives this window the keys back, also where no window manager would.
+    platform::ActiveAgainOnClose(editor, this);
     editor->open();
 }
 

@@ -86,6 +86,8 @@ class MDIMainLog : public QMainWindow, public common::FieldHost {
     QAction* mnuConfig_;
     QAction* mnuSai_;
     QPointer<frmAltSen> passwordWindow_;
+    // The control whose Enter or click opened the password change: the keys go back there.
+    QPointer<QWidget> passwordOpener_;
     QPointer<frmConfiguracao> editor_;
 };
 

@@ -362,7 +362,6 @@ void frmMovEMLEn::openAddressBook() {
     }
     setEnabled(false);
     QPointer<frmMovEMLEn> self(this);
-    QPointer<QLineEdit> backTo(list);
     connect(book, &frmMovEMLCx::recipientsChosen, this,
             [self](const QString& to, const QString& cc, const QString& bcc) {
                 if (!self) return;
@@ -370,11 +369,9 @@ void frmMovEMLEn::openAddressBook() {
                 self->txtCC->setText(cc);
                 self->txtCCo->setText(bcc);
             });
-    connect(book, &common::ChildWindow::closed, this, [self, backTo] {
-        if (self) common::BackFromDetail(self, backTo);
-    });
+    // Closed, the book gives the keys back to the list of the button pressed.
     common::windowService().openDetail(
-        this, book, QPoint(1000 / platform::TwipsPerPixel, 600 / platform::TwipsPerPixel));
+        this, book, QPoint(1000 / platform::TwipsPerPixel, 600 / platform::TwipsPerPixel), list);
 }
 
 }  // namespace mail

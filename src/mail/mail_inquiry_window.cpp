@@ -353,14 +353,13 @@ void frmConEMLGer::showBody(int row) {
     auto* viewer = new common::frmConsTextoVarEm(QStringLiteral("Consulte o corpo da mensagem"),
                                                  common::RightTrimmed(body));
     viewer->setModal(false);
-    // "&Voltar" or Esc closes the viewer and its frame, and gives this window back.
-    QPointer<frmConEMLGer> self(this);
-    connect(viewer, &QDialog::finished, viewer, [viewer, self] {
+    // "&Voltar" or Esc closes the viewer and its frame; the window service gives this
+    // window back.
+    connect(viewer, &QDialog::finished, viewer, [viewer] {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(viewer->parentWidget()))
             frame->close();
         else
             viewer->close();
-        if (self) common::BackFromDetail(self);
     });
     common::windowService().openDetail(
         this, viewer, QPoint(600 / platform::TwipsPerPixel, 900 / platform::TwipsPerPixel));

@@ -29,6 +29,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
@@ -326,6 +327,38 @@ int runModal(QDialog& dialog) {
     dialog.hide();
     awaitActivation(from);
     return result;
+}
+
+namespace {
+
+// Watches a window of its own shown without waiting for it: hidden by the program (not
+// minimised by the window system) and still hidden once that is over (not laid out
+// anew), or gone, it has closed, and the window it was opened over is made active again.
+class ActivationGivenBack : public QObject {
+  public:
+    ActivationGivenBack(QWidget* window, QWidget* opener) : QObject(window), opener_(opener) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent())
+            QTimer::singleShot(
+                0, qApp,
+                [window = QPointer<QWidget>(qobject_cast<QWidget*>(watched)), opener = opener_] {
+                    if (!window || !window->isVisible()) awaitActivation(opener);
+                });
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> opener_;
+};
+
+}  // namespace
+
+void ActiveAgainOnClose(QWidget* window, QWidget* opener) {
+    QWidget* over = opener ? opener->window() : QApplication::activeWindow();
+    if (!window || !over || over == window) return;
+    window->installEventFilter(new ActivationGivenBack(window, over));
 }
 
 MsgAnswer QtDialogs::message(const MessageRequest& r) {

@@ -27,6 +27,13 @@ void awaitActivation(QWidget* window, int milliseconds = 1000);
 // would be nowhere until a click. Returns what QDialog::exec returns.
 int runModal(QDialog& dialog);
 
+// The same for a window of its own shown over another without waiting for it (the
+// connection editor and the password change over the login window): however it closes
+// (its button, Esc, the X of its frame), the window it was opened over (`opener`'s, or
+// the one in front when none is given) is made active again once it has gone, the keys
+// where the user left them there.
+void ActiveAgainOnClose(QWidget* window, QWidget* opener = nullptr);
+
 // The real dialogs on Qt widgets.
 class QtDialogs : public DialogSeam {
   public:

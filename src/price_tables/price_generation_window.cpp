@@ -229,11 +229,10 @@ void frmMovQvTabPM::openCreation() {
     QPointer<frmMovQvTabPM> self(this);
     connect(dialog, &common::ChildWindow::closed, this, [self] {
         if (!self) return;
-        // The creation is over (the dialog is deleted later): its button is on again
-        // and takes the focus back.
+        // The creation is over (the dialog is deleted later): its button is on again, and
+        // takes the focus back as the window service gives the window back.
         self->creation_ = nullptr;
         self->resultShown();
-        common::BackFromDetail(self);
     });
     // 200 twips to the right of and 300 below this window.
     common::windowService().openDetail(

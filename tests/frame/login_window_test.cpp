@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "common/services/connection_file.h"
 #include "common/services/password.h"
@@ -32,6 +35,7 @@
 #include "frame/startup.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/test_hooks.h"
@@ -39,6 +43,7 @@
 #include "support/scoped_env.h"
 #include "support/test_database.h"
 #include "support/typing.h"
+#include "support/window_driver.h"
 
 using common::padTo;
 using platform::MsgAnswer;
@@ -873,6 +878,191 @@ TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     qunsetenv("CUSTO_ORCADO_CONFIG_MODE_CONNECT_STRING");
+}
+
+namespace {
+
+// A way out of a window of its own: its "Fim", that button's Alt letter, Esc, the X its
+// window manager puts on its frame (the close the window system sends).
+enum class Out { Fim, FimLetter, Escape, Cross };
+const char* nameOf(Out way) {
+    switch (way) {
+        case Out::Fim:
+            return "Fim";
+        case Out::FimLetter:
+            return "Alt+F";
+        case Out::Escape:
+            return "Esc";
+        case Out::Cross:
+            return "the X";
+    }
+    return "";
+}
+
+void leave(QWidget* window, Out way) {
+    QWidget* keys = QApplication::focusWidget();
+    if (!keys || !window->isAncestorOf(keys)) keys = window;
+    switch (way) {
+        case Out::Fim:
+            QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+            break;
+        case Out::FimLetter:
+            QTest::keyClick(keys, Qt::Key_F, Qt::AltModifier);
+            break;
+        case Out::Escape:
+            QTest::keyClick(keys, Qt::Key_Escape);
+            break;
+        case Out::Cross: {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window->windowHandle(), &close);
+            break;
+        }
+    }
+}
+
+// X without a window manager hands the activation of a window that closes to no window
+// (the test platform would give it to the window it stands over): as `window` is hidden,
+// a bare window of its own takes the activation and goes, leaving none active.
+class ActivationToNoWindow : public QObject {
+  public:
+    explicit ActivationToNoWindow(QWidget* window) : QObject(window) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched == parent() && !event->spontaneous())
+            testsupport::standInForADialog();
+        return false;
+    }
+};
+
+// The next message box, once in front, answered with Enter.
+void enterOnTheNextBox(int turns = 400) {
+    QTimer::singleShot(0, qApp, [turns] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!qobject_cast<QMessageBox*>(box)) {
+            if (turns > 0) enterOnTheNextBox(turns - 1);
+            return;
+        }
+        const QPointer<QWidget> shown(box);
+        if (QTest::qWaitFor([&] { return !shown || QApplication::activeWindow() == shown; }) &&
+            shown)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                            Qt::Key_Return);
+        else if (shown)
+            shown->close();
+    });
+}
+
+}  // namespace
+
+// The windows the login window opens, the connection editor ("Configurar", a file
+// changed with "Altera" and its message answered, or nothing done) and the password
+// change, closed every way each has: the login window is the active one again, as X
+// without a window manager leaves it (the test platform, which hands a closing window's
+// activation to no window), and the keys are where the user left them.
+TEST_F(LoginRoad, TheWindowsItOpensGiveTheKeysBackHoweverTheyClose) {
+    platform::QtDialogs realBoxes;
+    for (const Out way : {Out::Fim, Out::FimLetter, Out::Escape, Out::Cross}) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(std::string("the editor, ") + (changed ? "a file changed, " : "") +
+                         nameOf(way));
+            writeFile("CFG.INI", QStringLiteral("TULMA"));
+            open();
+            QWidget* keys = QApplication::focusWidget();
+            window->findChild<QAction*>("mnuConfig")->trigger();
+            auto* editor = window->findChild<frame::frmConfiguracao*>();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            // Laid out again for the screen as it is first activated, which hands the test
+            // platform's activation to the login window: the user clicks it again.
+            QCoreApplication::processEvents();
+            if (QApplication::activeWindow() != editor) {
+                editor->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            }
+            const QPointer<QWidget> shown(editor);
+            new ActivationToNoWindow(editor);
+            if (changed) {
+                auto* files = editor->findChild<QListWidget*>("FileLocal");
+                const auto items = files->findItems(QStringLiteral("CFG.INI"), Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1);
+                const QRect r = files->visualItemRect(items.first());
+                QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, r.center());
+                QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, r.center());
+                platform::setDialogSeam(&realBoxes);
+                enterOnTheNextBox();
+                QTest::mouseClick(editor->findChild<QPushButton*>("cmdAltera"), Qt::LeftButton);
+                platform::setDialogSeam(dialogs.get());
+                ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            }
+            leave(editor, way);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 1000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 1000))
+                << "the active window is "
+                << (QApplication::activeWindow()
+                        ? QApplication::activeWindow()->objectName().toStdString()
+                        : "none");
+            EXPECT_EQ(QApplication::focusWidget(), keys);
+            window.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // Confirmed, the new password is handed back, and the login goes on from "Nome" down.
+    {
+        SCOPED_TRACE("the password change, confirmed");
+        QFile::remove(folder.filePath(QStringLiteral("CFG.INI")));
+        writeFile("DEMO.INI", fresh->connectString());
+        open();
+        retype(nome, "JOAO");
+        enter(nome);
+        retype(senha, "joao2024");
+        QTest::mouseClick(child<QPushButton>("cmdAlterarSenha"), Qt::LeftButton);
+        frame::frmAltSen* change = openPasswordWindow();
+        ASSERT_NE(change, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(change));
+        new ActivationToNoWindow(change);
+        enter(change->findChild<QLineEdit*>("txtSenhaAnterior"));
+        auto* atual = change->findChild<QLineEdit*>("txtSenhaAtual");
+        QTest::keyClicks(atual, "nova2024");
+        enter(atual);
+        QTest::mouseClick(change->findChild<QPushButton*>("cmdConfirma"), Qt::LeftButton);
+        EXPECT_EQ(openPasswordWindow(), nullptr);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 1000));
+        EXPECT_EQ(QApplication::focusWidget(), nome);
+        EXPECT_EQ(senha->text(), "NOVA2024");
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (const Out way : {Out::Fim, Out::FimLetter, Out::Cross}) {
+        SCOPED_TRACE(std::string("the password change, ") + nameOf(way));
+        QFile::remove(folder.filePath(QStringLiteral("CFG.INI")));
+        writeFile("DEMO.INI", fresh->connectString());
+        open();
+        retype(nome, "JOAO");
+        enter(nome);
+        retype(senha, "joao2024");
+        auto* button = child<QPushButton>("cmdAlterarSenha");
+        QTest::mouseClick(button, Qt::LeftButton);
+        frame::frmAltSen* change = openPasswordWindow();
+        ASSERT_NE(change, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(change));
+        const QPointer<QWidget> shown(change);
+        new ActivationToNoWindow(change);
+        leave(change, way);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 1000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 1000));
+        EXPECT_EQ(QApplication::focusWidget(), button)
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(LoginRoad, DoubleClickOnAnEmptyCompanyListCountsAsAFailure) {

@@ -71,6 +71,8 @@ frmTabExpGrid* frmTabExpGrid::load(QWidget* source) {
     if (frmTabExpGrid* open = openWindow()) {
         // The window it exported from is gone: the export follows the new one.
         if (!open->source_) open->source_ = source;
+        // Closed, it gives the keys back to the window that brought it in front.
+        windowService().broughtBy(open, source);
         QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
         frame->raise();
         frame->activateWindow();

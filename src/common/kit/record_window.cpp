@@ -400,13 +400,11 @@ void RecordWindow::Copia() {
 void RecordWindow::showCopyDialog(ChildWindow* dialog) {
     setEnabled(false);
     QPointer<RecordWindow> self(this);
-    // Back from the dialog, the browse grid lists what the copy stored (filled while the
-    // window is still off, so that it takes no focus) and the focus is on the button that
-    // opened it.
+    // Back from the dialog, the browse grid lists what the copy stored, filled while the
+    // window is still off, so that it takes no focus; the window service then gives the
+    // window back, the focus on the button that opened the dialog.
     connect(dialog, &ChildWindow::closed, this, [self] {
-        if (!self) return;
-        self->LoadGrid();
-        BackFromDetail(self);
+        if (self) self->LoadGrid();
     });
     // 200 twips to the right of and 300 below the window that opened it.
     windowService().openDetail(

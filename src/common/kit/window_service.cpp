@@ -1,5 +1,6 @@
 #include "common/kit/window_service.h"
 
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -10,6 +11,7 @@
 #include "common/kit/window_registry.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
+#include "platform/qt_dialogs.h"
 #include "platform/widget_helpers.h"
 
 namespace common {
@@ -121,10 +123,47 @@ void WindowService::openedBy(QWidget* opener, QWidget* window) {
         child->writesUnder(host ? host->writeRight().value_or(0) : 0);
 }
 
+void WindowService::returnsTo(QWidget* window, const Return& back) {
+    if (!returns_.contains(window)) {
+        // Wherever it closes from: a kit window tells it once, a dialog as it finishes;
+        // any other as it goes.
+        if (auto* child = qobject_cast<ChildWindow*>(window))
+            connect(child, &ChildWindow::closed, this, [this, window] { closing(window); });
+        else if (auto* dialog = qobject_cast<QDialog*>(window))
+            connect(dialog, &QDialog::finished, this, [this, window] { closing(window); });
+        connect(window, &QObject::destroyed, this, [this, window] { closing(window); });
+    }
+    returns_.insert(window, back);
+}
+
+void WindowService::closing(const QWidget* window) {
+    const auto found = returns_.find(window);
+    if (found == returns_.end()) return;
+    const Return back = found.value();
+    returns_.erase(found);
+    if (!back.opener) return;
+    if (back.detail)
+        BackFromDetail(back.opener, back.control);
+    else
+        GiveBackTo(back.opener, back.control);
+}
+
+void WindowService::broughtBy(QWidget* window, QWidget* opener) {
+    if (!returns_.contains(window) || !opener || window->isAncestorOf(opener)) return;
+    returns_[window] = {opener, nullptr, false};
+}
+
 QMdiSubWindow* WindowService::addChild(QWidget* opener, QWidget* window, Qt::WindowFlags flags) {
     openedBy(opener, window);
+    // Back to the control of the opener that had the keys last (a detail's master names
+    // its own).
+    if (!returns_.contains(window)) returnsTo(window, {opener, nullptr, false});
     QMdiArea* area = areaOf(opener);
-    if (!area) return nullptr;
+    if (!area) {
+        // Standing by itself, it gives the activation back to its opener's window.
+        platform::ActiveAgainOnClose(window, opener);
+        return nullptr;
+    }
     QMdiSubWindow* sub = area->addSubWindow(window, flags ? flags : frameFlags(window));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(area, &QMdiArea::subWindowActivated, this, &WindowService::detailInFront,
@@ -159,8 +198,11 @@ void WindowService::detailInFront(QMdiSubWindow* activated) {
     detail->mdiArea()->setActiveSubWindow(detail);
 }
 
-bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) {
+bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset, QWidget* backTo) {
     openedBy(master, detail);
+    // Closed whichever way, also unshown below, it turns its master on again: the master
+    // turned itself off to open it.
+    returnsTo(detail, {master, backTo, true});
     detail->setAttribute(Qt::WA_DeleteOnClose);
     // The detail's right is its own function's or, without one, its master's.
     const auto* host = dynamic_cast<const FieldHost*>(detail);
@@ -198,9 +240,9 @@ bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
         detail->close();
         return false;
     }
-    // The master waits on its detail: off until the detail closes (its opener's
-    // BackFromDetail turns it on), it takes no keys, and brought forward by any route it
-    // brings the detail in front of it.
+    // The master waits on its detail: off until the detail closes (BackFromDetail turns it
+    // on), it takes no keys, and brought forward by any route it brings the detail in
+    // front of it.
     master->setEnabled(false);
     if (QMdiSubWindow* sub = addChild(master, detail)) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(master->parentWidget()))
@@ -240,6 +282,21 @@ void BackFromDetail(QWidget* master, QWidget* control) {
         area->setActiveSubWindow(frame);
     else
         master->activateWindow();
+}
+
+void GiveBackTo(QWidget* opener, QWidget* control) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(opener->parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (frame && !(area && area->subWindowList().contains(frame) && frame->isVisible())) return;
+    if (!opener->isVisible()) return;
+    // The focus first, as BackFromDetail gives it: activated without it, the window would
+    // hand it to a control of its own choosing.
+    if (auto* host = dynamic_cast<FieldHost*>(opener); host && opener->isEnabled())
+        host->giveFocusBack(control);
+    if (frame)
+        area->setActiveSubWindow(frame);
+    else
+        platform::awaitActivation(opener);
 }
 
 WindowService& windowService() {

@@ -54,18 +54,27 @@ class WindowService : public QObject {
     // window's) with the frame flags given; the frame goes when it closes. Returns the
     // frame, or nullptr when there is no area (the window then stands by itself).
     // Showing and placing it is the caller's. A kit window without a function of its
-    // own writes under the opener's right from here on.
+    // own writes under the opener's right from here on. However it closes (its "Fim", its
+    // letter, Ctrl+F4, the X of its frame), the opener is in front again with the keys on
+    // the control that opened it (GiveBackTo), not the window the area would choose.
     QMdiSubWindow* addChild(QWidget* opener, QWidget* window, Qt::WindowFlags flags = {});
+    // A window opened before (the export window) brought in front again from `opener`:
+    // closed, it gives the front and the keys back there, to the control that brought it.
+    void broughtBy(QWidget* window, QWidget* opener);
     // A detail window of `master` (a dialog on its record, a window on one of its rows):
     // under the master's right when it has no function of its own, deleted on close and
     // with its master when it stands by itself, shown `offset` to the right of and below
-    // the master's frame and made the active one; the master is off until the detail closes
-    // (the opener's BackFromDetail turns it on). Like a function's window it opens only
-    // while the user keeps his standing and that right: otherwise he is told why and the
-    // detail is closed unshown (its opener hears `closed` as after any closing). A failed
-    // read of that standing is the master's action's failure (one box) and closes the
-    // detail unshown too. False when it did not open.
-    bool openDetail(QWidget* master, QWidget* detail, QPoint offset);
+    // the master's frame and made the active one; the master is off until the detail
+    // closes. However it closes, the master is then given back (BackFromDetail: on, in
+    // front, the keys on `backTo` where the master names a control of its own, the list
+    // of the address book's button, else on the control that opened the detail); what the
+    // master does first as the detail closes (its list read again) it connects to the
+    // detail's closing before this call. Like a function's window it opens only while the
+    // user keeps his standing and that right: otherwise he is told why and the detail is
+    // closed unshown (its opener hears `closed` as after any closing). A failed read of
+    // that standing is the master's action's failure (one box) and closes the detail
+    // unshown too. False when it did not open.
+    bool openDetail(QWidget* master, QWidget* detail, QPoint offset, QWidget* backTo = nullptr);
     // The window that opened a detail (while it is open), or nullptr.
     QWidget* masterOf(const QWidget* detail) const;
 
@@ -93,8 +102,18 @@ class WindowService : public QObject {
     std::function<QAction*(const QString& name)> menuItems_;
     QHash<QString, QPointer<QMdiSubWindow>> open_;
     QHash<const QWidget*, QPointer<QWidget>> masters_;  // of the open details
+    // Where each open window opened from another goes back to as it closes.
+    struct Return {
+        QPointer<QWidget> opener;
+        QPointer<QWidget> control;
+        bool detail = false;  // its opener is off until it closes
+    };
+    QHash<const QWidget*, Return> returns_;
     // `window` opened by `opener`: remembered, and under its right.
     void openedBy(QWidget* opener, QWidget* window);
+    // `window` goes back as `back` says as it closes, whichever way.
+    void returnsTo(QWidget* window, const Return& back);
+    void closing(const QWidget* window);
     // The frame of the detail a window's `frame` is off for, waiting on it; or nullptr.
     QMdiSubWindow* detailOf(const QMdiSubWindow* frame) const;
     // A window of the area made the active one: when it is off, waiting on a detail it
@@ -111,5 +130,10 @@ WindowService& windowService();
 // field of the button pressed), and runs no entry action of its own: no button takes
 // it that the user did not give it.
 void BackFromDetail(QWidget* master, QWidget* control = nullptr);
+// Back from a window `opener` opened and stayed on beside (the export window): the opener
+// in front again, the keys on `control` (or where the user left them) as given back; an
+// opener that is off, waiting on a detail of its own, brings the detail in front
+// instead. Nothing when the opener's frame has left the area.
+void GiveBackTo(QWidget* opener, QWidget* control = nullptr);
 
 }  // namespace common

@@ -1,0 +1,480 @@
+// Whatever a window opens (a pick list, the item search, the calendar, the print dialog,
+// the export window and its file dialog, a copy dialog, the detail of a row, the list of
+// a calculation's occurrences, "Sobre"), closed by each of its ways out ("Fim" or its
+// cancelling button, its Alt letter, Esc where it has one, the X of its frame): the window
+// that opened it is in front again in the main window, which is active, and the keys are
+// on the control that opened it, as X gives them without a window manager (the test
+// platform, which hands a closing window's activation to no window).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/kit/child_window.h"
+#include "common/kit/field_options.h"
+#include "common/kit/window_registry.h"
+#include "demo_windows.h"
+#include "frame/main_window.h"
+#include "frame/menu_table.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "platform/qt_dialogs.h"
+#include "support/window_driver.h"
+
+namespace {
+
+// A way out of a window or dialog.
+enum class Way { End, EndLetter, Escape, Cross };
+
+const char* nameOf(Way way) {
+    switch (way) {
+        case Way::End:
+            return "its Fim";
+        case Way::EndLetter:
+            return "its Fim's Alt letter";
+        case Way::Escape:
+            return "Esc";
+        case Way::Cross:
+            return "the X of its frame";
+    }
+    return "";
+}
+
+QString nameOf(const QWidget* w) {
+    if (!w) return QStringLiteral("nothing");
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+// The button that leaves a window without doing anything: its "Fim", "Cancelar" or
+// "Voltar", the OK of "Sobre", the Cancel of Qt's own dialogs.
+QAbstractButton* endButtonOf(QWidget* window) {
+    for (const char* name : {"cmdFim", "cmdok"})
+        if (auto* b = window->findChild<QPushButton*>(QString::fromLatin1(name));
+            b && b->isVisible() && b->isEnabled())
+            return b;
+    for (auto* box : window->findChildren<QDialogButtonBox*>())
+        if (QAbstractButton* b = box->button(QDialogButtonBox::Cancel); b && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// Whether the window's frame has an X: a window of fixed buttons names it among them.
+bool hasCross(const QWidget* window) {
+    const QWidget* frame = qobject_cast<const QMdiSubWindow*>(window->parentWidget())
+                               ? window->parentWidget()
+                               : window;
+    const Qt::WindowFlags flags = frame->windowFlags();
+    return !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowCloseButtonHint);
+}
+
+// The X of a window's frame: in the main window's area, the close button of its title
+// bar clicked; a window of its own gets the close its window manager's X sends.
+void clickTheCross(QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        QStyleOptionTitleBar bar;
+        bar.initFrom(frame);
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarFlags = frame->windowFlags();
+        bar.titleBarState = int(frame->windowState());
+        const int border = 4;
+        const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame);
+        bar.rect = QRect(border, border, frame->width() - 2 * border, height - border);
+        const QRect cross = frame->style()->subControlRect(QStyle::CC_TitleBar, &bar,
+                                                           QStyle::SC_TitleBarCloseButton, frame);
+        // The pointer brought over the X first: the frame presses what lies under it.
+        QTest::mouseMove(frame, frame->rect().center());
+        QTest::mouseMove(frame, cross.center());
+        QTest::mouseClick(frame, Qt::LeftButton, {}, cross.center());
+        return;
+    }
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+// Whether the way leaves the window (or dialog), and does so.
+bool leave(QWidget* window, Way way) {
+    QWidget* keys = QApplication::focusWidget();
+    if (!keys || !window->isAncestorOf(keys)) keys = window;
+    switch (way) {
+        case Way::End: {
+            QAbstractButton* end = endButtonOf(window);
+            if (!end) return false;
+            QTest::mouseClick(end, Qt::LeftButton);
+            return true;
+        }
+        case Way::EndLetter: {
+            QAbstractButton* end = endButtonOf(window);
+            if (!end) return false;
+            const QKeySequence letter = QKeySequence::mnemonic(end->text());
+            if (letter.isEmpty()) return false;
+            QTest::keyClick(keys, letter[0].key(), Qt::AltModifier);
+            return true;
+        }
+        case Way::Escape:
+            // The program's own dialogs and Qt's; a window of the main window's area has
+            // none.
+            if (!qobject_cast<QDialog*>(window)) return false;
+            QTest::keyClick(keys, Qt::Key_Escape);
+            return true;
+        case Way::Cross:
+            if (!hasCross(window)) return false;
+            clickTheCross(window);
+            return true;
+    }
+    return false;
+}
+
+// The next modal window the program shows, once it is in front, left the `way` given.
+// `shown` names it; `left` tells whether the way closed it (false when it has not that
+// way out: it is then closed unseen).
+// The watch ends when `watching` goes false (the gesture opened nothing modal).
+struct ModalLeft {
+    QString shown;
+    bool hasTheWay = false;
+    bool closed = false;
+    std::shared_ptr<bool> watching = std::make_shared<bool>(true);
+};
+void leaveTheNextModal(Way way, ModalLeft* result, int turns = 400) {
+    QTimer::singleShot(0, qApp, [way, result, turns, watching = result->watching] {
+        if (!*watching) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (turns > 0) leaveTheNextModal(way, result, turns - 1);
+            return;
+        }
+        const QPointer<QWidget> shown(modal);
+        result->shown = nameOf(modal);
+        if (!QTest::qWaitFor([&] { return !shown || QApplication::activeWindow() == shown; })) {
+            if (shown) shown->close();
+            return;
+        }
+        if (!shown) return;
+        result->hasTheWay = leave(shown, way);
+        // A button pressed by its Alt letter in a dialog of Qt's is clicked a moment later.
+        if (result->hasTheWay)
+            (void)QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 500);
+        result->closed = !shown || !shown->isVisible();
+        if (shown && shown->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(shown.data()))
+                dialog->reject();
+            else
+                shown->close();
+        }
+    });
+}
+
+// The print and file dialogs are Qt's own, shown as the program shows them; its message
+// boxes are answered as the test says.
+class RealPrintAndFileDialogs : public platform::DialogSeam {
+  public:
+    explicit RealPrintAndFileDialogs(platform::DialogSeam& answers) : answers_(answers) {
+        platform::setDialogSeam(this);
+    }
+    ~RealPrintAndFileDialogs() override { platform::setDialogSeam(&answers_); }
+    RealPrintAndFileDialogs(const RealPrintAndFileDialogs&) = delete;
+    RealPrintAndFileDialogs& operator=(const RealPrintAndFileDialogs&) = delete;
+
+    platform::MsgAnswer message(const platform::MessageRequest& request) override {
+        return answers_.message(request);
+    }
+    std::optional<QString> openFile(const platform::FileRequest& request) override {
+        return real_.openFile(request);
+    }
+    std::optional<QString> saveFile(const platform::FileRequest& request) override {
+        return real_.saveFile(request);
+    }
+    bool printSetup(platform::PrintSetup& setup) override { return real_.printSetup(setup); }
+
+  private:
+    platform::DialogSeam& answers_;
+    platform::QtDialogs real_;
+};
+
+// A way something is opened from a window: what it opens, the control the keys must be
+// back on (the one whose gesture opens it, or the one the window names: the address
+// book's list for its button), and the gesture.
+struct Opener {
+    QString what;
+    QPointer<QWidget> control;
+    std::function<void()> open;
+};
+
+class BackToTheOpener : public frametest::DemoWindowsTest {
+  protected:
+    void SetUp() override {
+        DemoWindowsTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showQuietly(/*onScreen=*/true));
+        // The program's own look-ups.
+        common::resetPickers();
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        DemoWindowsTest::TearDown();
+    }
+
+    // What is wrong with where the keys are after `what` was left: the main window must be
+    // active, the window holding `control` the one in front, and `control` have the keys.
+    QString keysWrong(QWidget* control) const {
+        QStringList wrong;
+        if (!control) return QStringLiteral("the control that opened it is gone");
+        if (QApplication::activeWindow() != main.get())
+            wrong << QStringLiteral("the active window is ") + nameOf(QApplication::activeWindow());
+        QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
+        if (!front || !front->isAncestorOf(control))
+            wrong << QStringLiteral("the window in front is ") +
+                         (front ? nameOf(front->widget()) : QStringLiteral("none"));
+        QWidget* keys = QApplication::focusWidget();
+        if (keys && qobject_cast<QComboBox*>(keys->parentWidget())) keys = keys->parentWidget();
+        if (keys != control) wrong << QStringLiteral("the keys are on ") + nameOf(keys);
+        return wrong.join(QStringLiteral(", "));
+    }
+
+    // The opener used, then the window or dialog it opened left by every way it has: each
+    // time the keys must be back on the opener's control. Returns how many were left.
+    int openAndLeave(const QString& form, const Opener& o, QStringList& wrong) {
+        int left = 0;
+        for (const Way way : {Way::End, Way::EndLetter, Way::Escape, Way::Cross}) {
+            if (!o.control) break;
+            // Where the user is before he opens it.
+            o.control->window()->activateWindow();
+            const qsizetype windows = main->mdiArea()->subWindowList().size();
+            ModalLeft modal;
+            leaveTheNextModal(way, &modal);
+            o.open();
+            QCoreApplication::processEvents();
+            QString what = o.what;
+            if (modal.shown.isEmpty()) {
+                // Not a modal window: a window of the main window's area, opened in front.
+                *modal.watching = false;
+                QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
+                const bool opened = main->mdiArea()->subWindowList().size() > windows && front &&
+                                    (!o.control || !front->isAncestorOf(o.control));
+                // Nothing came (a field without a look-up, a box that told why).
+                if (!opened) return left;
+                const QPointer<QWidget> child(front->widget());
+                what += u' ' + nameOf(child);
+                if (!leave(child, way)) {
+                    if (child) child->parentWidget()->close();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    QCoreApplication::processEvents();
+                    continue;
+                }
+                (void)QTest::qWaitFor([&] { return !child || !child->isVisible(); }, 500);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents();
+                if (child && child->isVisible()) {
+                    wrong << QStringLiteral("%1 %2 by %3: not closed")
+                                 .arg(form, what, QString::fromLatin1(nameOf(way)));
+                    child->parentWidget()->close();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    continue;
+                }
+            } else {
+                what += u' ' + modal.shown;
+                if (!modal.hasTheWay) continue;
+                if (!modal.closed) {
+                    wrong << QStringLiteral("%1 %2 by %3: not closed")
+                                 .arg(form, what, QString::fromLatin1(nameOf(way)));
+                    continue;
+                }
+            }
+            ++left;
+            ++leftKinds[what.section(u' ', -1)];
+            if (const QString said = keysWrong(o.control); !said.isEmpty())
+                wrong << QStringLiteral("%1 %2 left by %3: %4")
+                             .arg(form, what, QString::fromLatin1(nameOf(way)), said);
+        }
+        return left;
+    }
+
+    // How many of each kind of window or dialog were left, by its name.
+    std::map<QString, int> leftKinds;
+};
+
+// The text boxes of a window the user can click into.
+std::vector<QPointer<QLineEdit>> boxesOf(QWidget* window) {
+    std::vector<QPointer<QLineEdit>> boxes;
+    for (QLineEdit* b : window->findChildren<QLineEdit*>())
+        if (b->window() == window->window() && window->isAncestorOf(b) && b->isVisible() &&
+            b->isEnabled() && !b->isReadOnly() && !qobject_cast<QComboBox*>(b->parentWidget()) &&
+            !qobject_cast<platform::Grid*>(b->parentWidget()) &&
+            !(b->parentWidget() && qobject_cast<platform::Grid*>(b->parentWidget()->parentWidget())))
+            boxes.emplace_back(b);
+    return boxes;
+}
+
+QPushButton* buttonOf(QWidget* window, const char* name) {
+    auto* b = window->findChild<QPushButton*>(QString::fromUtf8(name));
+    return b && b->isVisible() && b->isEnabled() ? b : nullptr;
+}
+
+// A double-click on the first row of the result grid with something in its second column.
+void doubleClickARow(QWidget* w) {
+    auto* grid = w->findChild<platform::Grid*>(QStringLiteral("grdconsulta"));
+    if (!grid) return;
+    for (int r = 1; r < grid->rows(); ++r) {
+        if (grid->textMatrix(r, 1).trimmed().isEmpty()) continue;
+        const QRect cell = grid->visualRect(grid->model()->index(r, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        return;
+    }
+}
+
+}  // namespace
+
+// Every window of the registry, another window opened before it, with its record or
+// result shown: what each of its look-up keys (F2, F3, F4 in every box), its "Gera Arq."
+// and "Imprimir", its copy and detail buttons, a row's detail and "Sobre" open, and the
+// export window's file dialog, left every way each has.
+TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpenedIt) {
+    RealPrintAndFileDialogs real(*dialogs);
+    QStringList wrong;
+    int left = 0;
+    int windows = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        // Another window opened first, which a closing must not bring to the front.
+        const QString first = form == QLatin1String("frmMovQvTOrcItem")
+                                  ? QStringLiteral("frmMovQvTOrcApl")
+                                  : QStringLiteral("frmMovQvTOrcItem");
+        ASSERT_NE(openFromMenu(first), nullptr);
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window) {
+            closeAllWindows();
+            continue;
+        }
+        ++windows;
+        frametest::showRecordOrResult(window);
+        QCoreApplication::processEvents();
+        dialogs->clear();
+
+        std::vector<Opener> openers;
+        const struct {
+            const char* button;
+            const char* back;  // where the keys go back, when not to the button
+        } buttons[] = {{"cmdGeraArq", nullptr}, {"cmdImprimir", nullptr},
+                       {"cmdCopia", nullptr},   {"cmdCopiarCC", nullptr},
+                       {"cmdAutoMod", nullptr}, {"cmdPara", "txtPara"},
+                       {"cmdCC", "txtCC"},      {"cmdCCo", "txtCCo"},
+                       {"cmdCalcular", nullptr}};
+        // The permissions of a user whose menus follow them, one function's for its copy.
+        if (form == QLatin1String("frmTabQVPer")) {
+            testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtMatricula")),
+                                  QStringLiteral("MARIA"));
+            testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtFunção")),
+                                  QStringLiteral("3"));
+        }
+        for (const auto& [name, back] : buttons)
+            if (QPushButton* b = buttonOf(window, name)) {
+                // The runs' button opens something only where it creates a price table.
+                if (QByteArray(name) == "cmdCalcular" && form != QLatin1String("frmMovQvTabPM"))
+                    continue;
+                QWidget* control = back ? window->findChild<QWidget*>(QString::fromUtf8(back)) : b;
+                openers.push_back({QString::fromUtf8(name), control,
+                                   [b = QPointer<QPushButton>(b)] {
+                                       if (b && b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
+                                   }});
+            }
+        // Its look-up keys, once the record is no longer needed (a key field's entry turns
+        // the record's buttons off).
+        for (const QPointer<QLineEdit>& box : boxesOf(window))
+            for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4})
+                openers.push_back({QStringLiteral("%1 %2").arg(box->objectName(),
+                                                               QKeySequence(key).toString()),
+                                   box.data(), [box, key] {
+                                       if (!box || !box->isEnabled()) return;
+                                       QTest::mouseClick(box, Qt::LeftButton);
+                                       QTest::keyClick(box, key);
+                                   }});
+        if (form == QLatin1String("frmConQvOrcCM") || form == QLatin1String("frmConEMLGer"))
+            openers.push_back({QStringLiteral("a row's detail"), QPointer<QWidget>(window->grdconsulta),
+                               [w = window] {
+                                   if (w) doubleClickARow(w);
+                               }});
+        if (QLineEdit* box = boxesOf(window).empty() ? nullptr : boxesOf(window).front().data())
+            openers.push_back({QStringLiteral("Sobre"), box, [this, box] {
+                                   QTest::mouseClick(box, Qt::LeftButton);
+                                   main->menuItem(QStringLiteral("mnuAjudaSobre"))->trigger();
+                               }});
+        // The list of a run's occurrences: the fan's sheet with an operation of no batch.
+        if (QPushButton* run = buttonOf(window, "cmdCalcular");
+            run && form == QLatin1String("frmMovQvCoU"))
+            openers.push_back({QStringLiteral("a run with occurrences"), run,
+                               [this, run = QPointer<QPushButton>(run)] {
+                                   const QString sheet = QStringLiteral(
+                                       "FolhaOperOrc SET LoteProducao = %1 WHERE CodigoItem LIKE "
+                                       "'VENT-100%' AND RevItem = '02' AND Operacao = '00010'");
+                                   const QString batch =
+                                       db().read(QStringLiteral("SELECT LoteProducao FROM ") +
+                                                 sheet.section(QStringLiteral(" SET "), 0, 0) +
+                                                 QStringLiteral(" WHERE ") +
+                                                 sheet.section(QStringLiteral(" WHERE "), 1))
+                                           .value(0, 0)
+                                           .toString();
+                                   db().execute(QStringLiteral("UPDATE ") + sheet.arg(0));
+                                   if (run && run->isEnabled())
+                                       QTest::mouseClick(run, Qt::LeftButton);
+                                   db().execute(QStringLiteral("UPDATE ") + sheet.arg(batch));
+                               }});
+        for (const Opener& o : openers) {
+            SCOPED_TRACE(o.what.toStdString());
+            if (!window) break;
+            left += openAndLeave(form, o, wrong);
+            dialogs->clear();
+        }
+        // The file dialog of the export window, once.
+        if (QPushButton* exporting = buttonOf(window, "cmdGeraArq");
+            exporting && !leftKinds.count(QStringLiteral("QFileDialog"))) {
+            QTest::mouseClick(exporting, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
+            auto* file = front ? front->widget()->findChild<QLineEdit*>(QStringLiteral("txtArqLog"))
+                               : nullptr;
+            EXPECT_NE(file, nullptr);
+            if (file)
+                left += openAndLeave(
+                    form,
+                    {QStringLiteral("the export's file name"), file,
+                     [file = QPointer<QLineEdit>(file)] {
+                         if (file) QTest::mouseDClick(file, Qt::LeftButton);
+                     }},
+                    wrong);
+        }
+        closeAllWindows();
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(windows, 40);
+    EXPECT_GE(left, 300);
+    // Every kind was left.
+    for (const char* kind :
+         {"frmGridAll", "frmGridAplicação", "frmBuscaItem", "frmCalendar", "QPrintDialog",
+          "QFileDialog", "frmTabExpGrid", "frmSobre", "frmConsTextoVarEm", "frmConQvOrcCMD",
+          "frmMovEMLCx", "frmMovQvTOrcItemC", "frmMovQvTOrcTaxaCC"})
+        EXPECT_GT(leftKinds[QString::fromUtf8(kind)], 0) << kind;
+}
