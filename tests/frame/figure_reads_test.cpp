@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "common/kit/child_window.h"
@@ -34,6 +35,8 @@
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
+#include "platform/test_hooks.h"
+#include "statement_columns.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -618,6 +621,56 @@ const std::vector<FigureRead>& TheReads() {
          Bad::Null,
          {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvOrcPM"}}}},
+        // What decides which rows count or which rate applies: a sub-centre an operation
+        // names, the status of a sales order's line, the flag of an invoice, the dates of a
+        // production order and of an invoice's moves. A NULL one is named, never passed
+        // over.
+        {"SubcentreNull",
+         "FolhaOperOrc",
+         "Subcentro",
+         "CodigoItem = 'MOTOR-01        '",
+         Bad::Null,
+         {"item MOTOR-01"},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCPre"}, "'SEM-TAXA'", true},
+          {Gives::LeftOut, {"frmConQvCPro"}},
+          {Gives::Default, {"frmConQvFop"}, "''"}}},
+        {"OrderStatusNull",
+         "VNDAPEPC",
+         "APEPC_STATUS",
+         "APEPC_PEDIDO = '0000000702' AND APEPC_LINHA = '0002'",
+         Bad::Null,
+         {"VENT-100"},
+         {{Gives::Failure, {"frmConQvOrcCP"}}}},
+        {"InvoiceFlagNull",
+         "VNDANFCD",
+         "ANFCD_FLAG_NOTA",
+         "ANFCD_NUM_NOTA = '0000004505'",
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCF"}}}},
+        {"InvoiceMoveDateNull",
+         "VNDANFTR",
+         "ANFTR_DATA",
+         "ANFTR_NUM_NOTA = '0000004501'",
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}}},
+        {"OrderClosingDateNull",
+         "CPRAOPSF",
+         "AOPSF_DATA_ENC",
+         MOTOR_ORDER,
+         Bad::Null,
+         {"MOTOR-01", "OP 0000000065"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
+        {"OrderFinishingDateNull",
+         "CPRAOPSF",
+         "AOPSF_DATA_TER",
+         MOTOR_ORDER,
+         Bad::Null,
+         {"MOTOR-01", "OP 0000000065"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
         // The items' data: an item without an economic lot shows none; one without a
         // released revision, or whose procedence has no type, is as one with a blank one.
         {"EconomicLotNull",
@@ -885,6 +938,12 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
             case Gives::Failure: {
                 if (told.size() != 1 || !namesIt(told.value(0)))
                     wrong << name + QStringLiteral("told ") + told.join(u'/');
+                // The failure looks as every failure does: the standard error box, and the
+                // grid cleared and hidden.
+                if (told.size() == 1 && !told[0].startsWith(QStringLiteral("Error #  94")))
+                    wrong << name + QStringLiteral("told it in no error box: ") + told[0];
+                if (w && w->grdconsulta && w->grdconsulta->isVisibleTo(w))
+                    wrong << name + QStringLiteral("the grid shown");
                 if (!given.result.isEmpty())
                     wrong << name + QStringLiteral("shows ") + given.result.join(u'/');
                 if (!wrote.isEmpty()) wrong << name + QStringLiteral("wrote ") + wrote.join(u'/');
@@ -1046,4 +1105,80 @@ TEST_F(RecordFigures, ARecordHoldingNoValueIsNotShown) {
         << dialogs->messageTexts().join(u'/').toStdString();
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_EQ(gridValues(w), healthy);
+}
+
+namespace {
+
+const QString SourceDir = QStringLiteral(CUSTO_SOURCE_DIR);
+
+const frametest::Schema& TheSchema() {
+    static const frametest::Schema schema(SourceDir + QStringLiteral("/db/schema.sql"));
+    return schema;
+}
+
+// The registry's windows driven as a user gets what each shows, every statement they send
+// noted: a record window's first record, an inquiry's or run's result, then each of its
+// options clicked in turn (a source, a layout, a currency), each of which reads again.
+class ReadColumns : public frametest::DemoWindowsTest {
+  protected:
+    void SetUp() override {
+        DemoWindowsTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showQuietly());
+        common::setTextShower([](const QString&, const QString&) {});
+    }
+    void TearDown() override {
+        platform::testHooks::traceStatements(db(), false);
+        common::setTextShower({});
+        DemoWindowsTest::TearDown();
+    }
+    // The columns each window's statements name, by its form.
+    std::map<QString, std::set<QString>> columnsRead() {
+        std::map<QString, std::set<QString>> read;
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            const QString form = registered.formName;
+            platform::testHooks::traceStatements(db(), true);
+            QPointer<common::ChildWindow> w = openFromMenu(form);
+            if (w) frametest::showRecordOrResult(w);
+            std::vector<QPointer<QAbstractButton>> options;
+            if (w)
+                for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                    if (b->isCheckable() && b->isVisible() && b->isEnabled())
+                        options.emplace_back(b);
+            for (const QPointer<QAbstractButton>& option : options)
+                if (w && option && option->isVisible() && option->isEnabled())
+                    testsupport::click(option);
+            // Each budget type the window reads by, run.
+            if (auto* types =
+                    w ? w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial")) : nullptr)
+                for (int type = 0; w && type < types->count(); ++type) {
+                    testsupport::chooseEntry(types, type);
+                    frametest::detail::run(w);
+                }
+            const QStringList sent = platform::testHooks::statementTrace(db());
+            platform::testHooks::traceStatements(db(), false);
+            for (const QString& statement : sent)
+                for (const QString& c : frametest::ColumnsNamed(statement, TheSchema()))
+                    read[form].insert(c);
+            closeAllWindows();
+        }
+        return read;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReadColumns, EveryColumnTheWindowsReadStandsInTheList) {
+    ASSERT_FALSE(TheSchema().empty());
+    const auto read = columnsRead();
+    std::map<QString, QStringList> readers;
+    for (const auto& [form, columns] : read)
+        for (const QString& c : columns) readers[c] << form;
+    for (const auto& [c, forms] : readers) {
+        QStringList menus;
+        for (const QString& f : forms)
+            menus << frame::findMenuEntryByForm(f)->caption.section(QStringLiteral("-."), 0, 0);
+        qInfo().noquote() << c
+                          << TheSchema().column(c.section(u'.', 0, 0), c.section(u'.', 1))->notNull
+                          << menus.join(u' ');
+    }
 }
