@@ -32,10 +32,12 @@
 #include "common/kit/window_registry.h"
 #include "common/services/read_checks.h"
 #include "demo_windows.h"
+#include "frame/menu_table.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/test_hooks.h"
+#include "reads_list.h"
 #include "statement_columns.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
@@ -1167,18 +1169,65 @@ class ReadColumns : public frametest::DemoWindowsTest {
 
 }  // namespace
 
+// The menu number of a form's item ("3.5.1"), or its caption where it has none.
+QString menuOf(const QString& form) {
+    const frame::MenuEntry* entry = frame::findMenuEntryByForm(form);
+    if (!entry) return form;
+    return entry->caption.contains(QStringLiteral("-."))
+               ? entry->caption.section(QStringLiteral("-."), 0, 0)
+               : QString(entry->caption).remove(u'&');
+}
+
+const std::vector<frametest::ListLine>& TheList() {
+    static const std::vector<frametest::ListLine> list =
+        frametest::ReadsList(SourceDir + QStringLiteral("/docs/reads.md"), TheSchema());
+    return list;
+}
+
+// Every column of the schema each registered window's statements name stands in the list
+// of docs/reads.md: on a line of a figure it decides, for that window (or every window),
+// or on a line of the columns that decide none, or of the keys. Every name the list gives
+// is a column of the schema, and every key it gives is one the schema holds NOT NULL.
 TEST_F(ReadColumns, EveryColumnTheWindowsReadStandsInTheList) {
     ASSERT_FALSE(TheSchema().empty());
-    const auto read = columnsRead();
-    std::map<QString, QStringList> readers;
-    for (const auto& [form, columns] : read)
-        for (const QString& c : columns) readers[c] << form;
-    for (const auto& [c, forms] : readers) {
-        QStringList menus;
-        for (const QString& f : forms)
-            menus << frame::findMenuEntryByForm(f)->caption.section(QStringLiteral("-."), 0, 0);
-        qInfo().noquote() << c
-                          << TheSchema().column(c.section(u'.', 0, 0), c.section(u'.', 1))->notNull
-                          << menus.join(u' ');
+    ASSERT_FALSE(TheList().empty());
+    QStringList wrong;
+    for (const frametest::ListLine& line : TheList()) {
+        for (const QString& name : line.unknown)
+            wrong << QStringLiteral("docs/reads.md:%1: %2 is no column of the schema")
+                         .arg(line.number)
+                         .arg(name);
+        if (line.kind == frametest::ListLine::Key)
+            for (const QString& c : line.columns)
+                if (!TheSchema().column(c.section(u'.', 0, 0), c.section(u'.', 1))->notNull)
+                    wrong << QStringLiteral("docs/reads.md:%1: %2 is no key: it may be NULL")
+                                 .arg(line.number)
+                                 .arg(c);
     }
+    const auto read = columnsRead();
+    std::set<QString> columns, deciding;
+    for (const auto& [form, named] : read) {
+        const QString menu = menuOf(form);
+        for (const QString& c : named) {
+            columns.insert(c);
+            bool stands = false;
+            for (const frametest::ListLine& line : TheList()) {
+                if (!line.columns.count(c)) continue;
+                if (line.kind != frametest::ListLine::Figure) {
+                    stands = true;
+                } else if (line.menus.isEmpty() || line.menus.contains(menu)) {
+                    stands = true;
+                    deciding.insert(c);
+                }
+            }
+            if (!stands)
+                wrong << menu + QStringLiteral(" (") + form + QStringLiteral(") reads ") + c +
+                             QStringLiteral(", which no line of docs/reads.md names");
+        }
+    }
+    qInfo().noquote() << QStringLiteral("%1 columns read, %2 of them deciding a figure")
+                             .arg(columns.size())
+                             .arg(deciding.size());
+    EXPECT_GT(columns.size(), 300u);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }

@@ -22,7 +22,7 @@ struct SchemaColumn {
 };
 
 struct SchemaTable {
-    QString name;  // as the schema writes it
+    QString name;                             // as the schema writes it
     std::map<QString, SchemaColumn> columns;  // by the column's name in capitals
 };
 
@@ -111,11 +111,11 @@ inline std::set<QString> ColumnsNamed(const QString& sql, const Schema& schema) 
     static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'"));
     static const QRegularExpression token(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*|\\*|\\.|\\(|\\S"));
     static const QSet<QString> keywords = {
-        "WHERE", "ON",    "INNER", "LEFT",   "RIGHT", "OUTER",  "JOIN",   "CROSS",
-        "FULL",  "AS",    "GROUP", "ORDER",  "HAVING", "UNION", "SET",    "VALUES",
-        "USING", "LIMIT", "AND",   "OR",     "NATURAL", "FOR",  "OFFSET", "FETCH",
-        "TO",    "WITH",  "SELECT", "FROM",  "INTO",  "UPDATE", "DELETE", "INSERT",
-        "EXISTS", "NOT",  "IN",    "IS",     "NULL",  "BY",     "DESC",   "ASC"};
+        "WHERE",  "ON",    "INNER",  "LEFT",  "RIGHT",   "OUTER",  "JOIN",   "CROSS",
+        "FULL",   "AS",    "GROUP",  "ORDER", "HAVING",  "UNION",  "SET",    "VALUES",
+        "USING",  "LIMIT", "AND",    "OR",    "NATURAL", "FOR",    "OFFSET", "FETCH",
+        "TO",     "WITH",  "SELECT", "FROM",  "INTO",    "UPDATE", "DELETE", "INSERT",
+        "EXISTS", "NOT",   "IN",     "IS",    "NULL",    "BY",     "DESC",   "ASC"};
     QString text = sql;
     text.replace(literal, QStringLiteral(" "));
     QStringList tokens;
