@@ -18,11 +18,13 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -68,6 +70,8 @@ struct Outcome {
     // "Ocorrências", an inquiry's notes).
     const char* defaultSql = nullptr;
     bool noted = false;
+    // A default that is what the window gives with the rows gone.
+    bool asWithoutTheRow = false;
 };
 
 struct FigureRead {
@@ -82,9 +86,25 @@ struct FigureRead {
     // A button each of these windows has clicked before the user's typing: the option
     // under which it reads the value.
     std::vector<std::pair<const char*, const char*>> ticks = {};
+    // Only the windows the outcomes name are driven: those of a line of docs/reads.md,
+    // which names every window that reads the column (ReadColumns).
+    bool namedWindowsOnly = false;
 };
 
 void PrintTo(const FigureRead& read, std::ostream* out) { *out << read.name; }
+
+const QString SourceDir = QStringLiteral(CUSTO_SOURCE_DIR);
+
+const frametest::Schema& TheSchema() {
+    static const frametest::Schema schema(SourceDir + QStringLiteral("/db/schema.sql"));
+    return schema;
+}
+
+const std::vector<frametest::ListLine>& TheList() {
+    static const std::vector<frametest::ListLine> list =
+        frametest::ReadsList(SourceDir + QStringLiteral("/docs/reads.md"), TheSchema());
+    return list;
+}
 
 // A window whose rows show the moment they were read (the connections' list): it reads
 // no figure, and its result changes with the clock.
@@ -712,6 +732,151 @@ const std::vector<FigureRead>& TheReads() {
     return reads;
 }
 
+// The windows of a menu number, by their forms.
+QStringList formsOf(const QStringList& menus) {
+    QStringList forms;
+    for (const frame::MenuEntry& entry : frame::menuTable())
+        if (!entry.formName.isEmpty() &&
+            menus.contains(entry.caption.section(QStringLiteral("-."), 0, 0)))
+            forms << entry.formName;
+    return forms;
+}
+
+// What a cell of the list says a value that is no value gives, as the test checks it; none
+// where the cell says nothing it can check ("—", a program of its own holds it, or it
+// gives one thing in a window and another in the next, which a case of TheReads shows).
+std::optional<Outcome> outcomeIn(const QString& cell) {
+    static const QRegularExpression held(QStringLiteral("`\\w+_test`"));
+    static const QRegularExpression standIn(QStringLiteral("^as `([^`]*)`(, named)?"));
+    if (cell.contains(held) || cell.contains(QStringLiteral("not driven"))) return std::nullopt;
+    const QStringList words = {QStringLiteral("fails"),
+                               QStringLiteral("left out"),
+                               QStringLiteral("stops the product"),
+                               QStringLiteral("costed as 0, named"),
+                               QStringLiteral("as without the row"),
+                               QStringLiteral("as `")};
+    int said = 0;
+    for (const QString& w : words) said += static_cast<int>(cell.count(w));
+    if (said != 1) return std::nullopt;
+    Outcome o{Gives::Default, {}};
+    if (cell.startsWith(words[0])) {
+        o.gives = Gives::Failure;
+    } else if (cell.startsWith(words[1])) {
+        o.gives = Gives::LeftOut;
+    } else if (cell.startsWith(words[2])) {
+        o.gives = Gives::Stopped;
+    } else if (cell.startsWith(words[3])) {
+        o.defaultSql = "0";
+        o.noted = true;
+    } else if (cell.startsWith(words[4])) {
+        o.asWithoutTheRow = true;
+        o.noted = cell.contains(QStringLiteral(", named"));
+    } else if (const auto m = standIn.match(cell); m.hasMatch()) {
+        static std::vector<QByteArray> kept;
+        kept.push_back(m.captured(1).toUtf8());
+        o.defaultSql = kept.back().constData();
+        o.noted = m.hasCaptured(2);
+    } else {
+        return std::nullopt;
+    }
+    return o;
+}
+
+// The rows of a table a case of the list spoils: the demo's rows the windows read, all of
+// them where a table's every row is read alike.
+QString listedRows(const QString& table) {
+    static const std::map<QString, QString> rows = {
+        {"ORCAORCA", VENT100_JUNE_BUDGET}, {"ORCATAXA", ASSEMBLY_RATE},
+        {"EstruturaOrc", FAN_SCREWS},      {"ENGAESTE", FAN_ENGINEERING_SCREWS},
+        {"FolhaOperOrc", FAN_ASSEMBLY},    {"GRLAFCNV", GRAMS_TO_KILOS},
+        {"GRLACOTA", DOLLAR_OF_JUNE},      {"VNDANFLN", MOTOR_INVOICE_LINE},
+        {"VNDAPEPC", MOTOR_ORDER_LINE},    {"VNDATITM", MOTOR_PRICE},
+        {"CPRAOPSF", MOTOR_ORDER},         {"CSTACOPS", MOTOR_ORDER_COST},
+    };
+    const auto found = rows.find(table);
+    return found == rows.end() ? QStringLiteral("1 = 1") : found->second;
+}
+
+// The option a window reads a table under.
+std::vector<std::pair<const char*, const char*>> listedTicks(const QString& table) {
+    if (table == u"CPRAOPSF" || table == u"CSTACOPS") return {PRODUCTION_ORDERS};
+    if (table == u"ENGAESTE") return {ENGINEERING_STRUCTURE};
+    if (table == u"ENGAFOSC" || table == u"ENGAIREF") return {ENGINEERING_SHEET};
+    return {};
+}
+
+// Every column the list says decides a figure, NULL and, where a number stands, a text,
+// through every window its lines name, as those lines say: each a case of FigureReads, but
+// for those TheReads shows already.
+const std::vector<FigureRead>& ListedReads() {
+    static std::vector<QByteArray> texts;
+    const auto kept = [](const QString& text) {
+        texts.push_back(text.toUtf8());
+        return texts.back().constData();
+    };
+    static const std::vector<FigureRead> reads = [&] {
+        texts.reserve(4096);
+        std::vector<FigureRead> out;
+        std::map<std::pair<QString, int>, FigureRead> cases;
+        std::map<std::pair<QString, int>, std::vector<std::pair<QStringList, Outcome>>> given;
+        for (const frametest::ListLine& line : TheList()) {
+            if (line.kind != frametest::ListLine::Figure || line.menus.isEmpty()) continue;
+            for (const QString& column : line.columns) {
+                const QString table = column.section(u'.', 0, 0), name = column.section(u'.', 1);
+                const frametest::SchemaColumn* c = TheSchema().column(table, name);
+                // A view is spoiled through the table it reads.
+                if (TheSchema().table(table)->view) continue;
+                for (const Bad bad : {Bad::Null, Bad::NoNumber}) {
+                    if (bad == Bad::NoNumber && !c->numeric) continue;
+                    if (c->notNull && bad == Bad::Null) continue;
+                    // A line a program of its own holds is held whole by it.
+                    if (line.null.contains(QStringLiteral("_test`"))) continue;
+                    const std::optional<Outcome> o =
+                        outcomeIn(bad == Bad::Null ? line.null : line.text);
+                    if (!o) continue;
+                    // A case of TheReads shows the column, or, for a number, its table's
+                    // numbers (the other currencies and cost elements of the same value
+                    // are read by the same statements, and checked by the same routine).
+                    bool shown = false;
+                    for (const FigureRead& r : TheReads())
+                        shown =
+                            shown ||
+                            (QString::fromLatin1(r.table) == table &&
+                             (QString::fromLatin1(r.column) == name ||
+                              (c->numeric &&
+                               TheSchema().column(table, QString::fromLatin1(r.column))->numeric)));
+                    if (shown) continue;
+                    given[{column, static_cast<int>(bad)}].emplace_back(formsOf(line.menus), *o);
+                }
+            }
+        }
+        for (auto& [key, outcomes] : given) {
+            const QString table = key.first.section(u'.', 0, 0);
+            const Bad bad = static_cast<Bad>(key.second);
+            FigureRead r{kept(QStringLiteral("Listed_%1_%2_%3")
+                                  .arg(table, key.first.section(u'.', 1),
+                                       bad == Bad::Null ? QStringLiteral("Null")
+                                                        : QStringLiteral("NoNumber"))),
+                         kept(table),
+                         kept(key.first.section(u'.', 1)),
+                         kept(listedRows(table)),
+                         bad,
+                         {},
+                         {},
+                         listedTicks(table),
+                         true};
+            for (auto& [forms, o] : outcomes) {
+                Outcome each = o;
+                for (const QString& f : forms) each.forms.push_back(kept(f));
+                r.outcomes.push_back(each);
+            }
+            out.push_back(r);
+        }
+        return out;
+    }();
+    return reads;
+}
+
 // What a window gave: its boxes, its run's reports, its result and what it wrote.
 struct Given {
     bool opened = false;
@@ -904,6 +1069,7 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
         if (std::find(std::begin(ClockWindows), std::end(ClockWindows), form) !=
             std::end(ClockWindows))
             continue;
+        if (read.namedWindowsOnly && !outcomeOf(read, form)) continue;
         const char* tick = nullptr;
         for (const auto& [f, button] : read.ticks)
             if (form == QString::fromLatin1(f)) tick = button;
@@ -971,7 +1137,8 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
                 if (told.size() != 1 || naming != 1)
                     wrong << name + QStringLiteral("told ") + told.join(u'/');
                 QString why;
-                if (given.result.isEmpty())
+                // Every row of the table spoiled, a window may have nothing left to show.
+                if (given.result.isEmpty() && !read.namedWindowsOnly)
                     wrong << name + QStringLiteral("shows nothing");
                 else if (!showsNothingNew(given.result, before.result, &why))
                     wrong << name + QStringLiteral("shows what the demo does not: ") + why;
@@ -998,7 +1165,10 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
                 restore(kept);
                 restoreWritten();
                 const QString standIn = QString::fromLatin1(expected->defaultSql);
-                if (standIn.contains(u'='))
+                if (expected->asWithoutTheRow)
+                    db().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(read.table) +
+                                 QStringLiteral(" WHERE ") + QString::fromUtf8(read.rows));
+                else if (standIn.contains(u'='))
                     db().execute(QStringLiteral("UPDATE ") + QString::fromLatin1(read.table) +
                                  QStringLiteral(" SET ") + standIn + QStringLiteral(" WHERE ") +
                                  QString::fromUtf8(read.rows));
@@ -1038,6 +1208,10 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, FigureReads, ::testing::ValuesIn(TheReads()),
+                         [](const ::testing::TestParamInfo<FigureRead>& info) {
+                             return std::string(info.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(List, FigureReads, ::testing::ValuesIn(ListedReads()),
                          [](const ::testing::TestParamInfo<FigureRead>& info) {
                              return std::string(info.param.name);
                          });
@@ -1111,13 +1285,6 @@ TEST_F(RecordFigures, ARecordHoldingNoValueIsNotShown) {
 
 namespace {
 
-const QString SourceDir = QStringLiteral(CUSTO_SOURCE_DIR);
-
-const frametest::Schema& TheSchema() {
-    static const frametest::Schema schema(SourceDir + QStringLiteral("/db/schema.sql"));
-    return schema;
-}
-
 // The registry's windows driven as a user gets what each shows, every statement they send
 // noted: a record window's first record, an inquiry's or run's result, then each of its
 // options clicked in turn (a source, a layout, a currency), each of which reads again.
@@ -1176,12 +1343,6 @@ QString menuOf(const QString& form) {
     return entry->caption.contains(QStringLiteral("-."))
                ? entry->caption.section(QStringLiteral("-."), 0, 0)
                : QString(entry->caption).remove(u'&');
-}
-
-const std::vector<frametest::ListLine>& TheList() {
-    static const std::vector<frametest::ListLine> list =
-        frametest::ReadsList(SourceDir + QStringLiteral("/docs/reads.md"), TheSchema());
-    return list;
 }
 
 // Every column of the schema each registered window's statements name stands in the list

@@ -19,7 +19,7 @@ struct ListLine {
     // A column that decides a figure, one that decides none, a key the schema holds NOT
     // NULL.
     enum Kind { Figure, NoFigure, Key } kind = Figure;
-    int number = 0;  // the document's line
+    int number = 0;             // the document's line
     std::set<QString> columns;  // "Table.Column", as the schema writes them
     QStringList menus;          // the windows' menu numbers; none: every window
     QString null, text, missing;
@@ -104,7 +104,8 @@ inline std::vector<ListLine> ReadsList(const QString& path, const Schema& schema
         line.number = number;
         if (cells.size() == 5) {
             line.kind = ListLine::Figure;
-            for (auto m = menu.globalMatch(cells[1]); m.hasNext();) line.menus << m.next().captured(0);
+            for (auto m = menu.globalMatch(cells[1]); m.hasNext();)
+                line.menus << m.next().captured(0);
             line.null = cells[2];
             line.text = cells[3];
             line.missing = cells[4];

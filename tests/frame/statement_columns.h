@@ -22,7 +22,8 @@ struct SchemaColumn {
 };
 
 struct SchemaTable {
-    QString name;                             // as the schema writes it
+    QString name;  // as the schema writes it
+    bool view = false;
     std::map<QString, SchemaColumn> columns;  // by the column's name in capitals
 };
 
@@ -50,6 +51,7 @@ class Schema {
             if (const auto m = view.match(line); m.hasMatch()) {
                 open = &tables_[m.captured(1).toUpper()];
                 open->name = m.captured(1);
+                open->view = true;
                 inView = true;
                 continue;
             }
