@@ -24,7 +24,8 @@ std::vector<SheetLine> sheetLinesOf(const platform::RowSet& rows) {
         lines.push_back({rows.text(i, QStringLiteral("SBCT")),
                          optionalNumber(rows.value(i, QStringLiteral("LOTE"))),
                          optionalNumber(rows.value(i, QStringLiteral("EXECUCAO"))),
-                         optionalNumber(rows.value(i, QStringLiteral("PREPARACAO")))});
+                         optionalNumber(rows.value(i, QStringLiteral("PREPARACAO"))),
+                         rows.value(i, QStringLiteral("SBCT")).isNull()});
     return lines;
 }
 
