@@ -320,7 +320,8 @@ std::vector<QPointer<QLineEdit>> boxesOf(QWidget* window) {
         if (b->window() == window->window() && window->isAncestorOf(b) && b->isVisible() &&
             b->isEnabled() && !b->isReadOnly() && !qobject_cast<QComboBox*>(b->parentWidget()) &&
             !qobject_cast<platform::Grid*>(b->parentWidget()) &&
-            !(b->parentWidget() && qobject_cast<platform::Grid*>(b->parentWidget()->parentWidget())))
+            !(b->parentWidget() &&
+              qobject_cast<platform::Grid*>(b->parentWidget()->parentWidget())))
             boxes.emplace_back(b);
     return boxes;
 }
@@ -376,11 +377,10 @@ TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpene
         const struct {
             const char* button;
             const char* back;  // where the keys go back, when not to the button
-        } buttons[] = {{"cmdGeraArq", nullptr}, {"cmdImprimir", nullptr},
-                       {"cmdCopia", nullptr},   {"cmdCopiarCC", nullptr},
-                       {"cmdAutoMod", nullptr}, {"cmdPara", "txtPara"},
-                       {"cmdCC", "txtCC"},      {"cmdCCo", "txtCCo"},
-                       {"cmdCalcular", nullptr}};
+        } buttons[] = {
+            {"cmdGeraArq", nullptr},  {"cmdImprimir", nullptr}, {"cmdCopia", nullptr},
+            {"cmdCopiarCC", nullptr}, {"cmdAutoMod", nullptr},  {"cmdPara", "txtPara"},
+            {"cmdCC", "txtCC"},       {"cmdCCo", "txtCCo"},     {"cmdCalcular", nullptr}};
         // The permissions of a user whose menus follow them, one function's for its copy.
         if (form == QLatin1String("frmTabQVPer")) {
             testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtMatricula")),
@@ -394,25 +394,25 @@ TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpene
                 if (QByteArray(name) == "cmdCalcular" && form != QLatin1String("frmMovQvTabPM"))
                     continue;
                 QWidget* control = back ? window->findChild<QWidget*>(QString::fromUtf8(back)) : b;
-                openers.push_back({QString::fromUtf8(name), control,
-                                   [b = QPointer<QPushButton>(b)] {
-                                       if (b && b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
-                                   }});
+                openers.push_back(
+                    {QString::fromUtf8(name), control, [b = QPointer<QPushButton>(b)] {
+                         if (b && b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
+                     }});
             }
         // Its look-up keys, once the record is no longer needed (a key field's entry turns
         // the record's buttons off).
         for (const QPointer<QLineEdit>& box : boxesOf(window))
             for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4})
-                openers.push_back({QStringLiteral("%1 %2").arg(box->objectName(),
-                                                               QKeySequence(key).toString()),
-                                   box.data(), [box, key] {
-                                       if (!box || !box->isEnabled()) return;
-                                       QTest::mouseClick(box, Qt::LeftButton);
-                                       QTest::keyClick(box, key);
-                                   }});
+                openers.push_back(
+                    {QStringLiteral("%1 %2").arg(box->objectName(), QKeySequence(key).toString()),
+                     box.data(), [box, key] {
+                         if (!box || !box->isEnabled()) return;
+                         QTest::mouseClick(box, Qt::LeftButton);
+                         QTest::keyClick(box, key);
+                     }});
         if (form == QLatin1String("frmConQvOrcCM") || form == QLatin1String("frmConEMLGer"))
-            openers.push_back({QStringLiteral("a row's detail"), QPointer<QWidget>(window->grdconsulta),
-                               [w = window] {
+            openers.push_back({QStringLiteral("a row's detail"),
+                               QPointer<QWidget>(window->grdconsulta), [w = window] {
                                    if (w) doubleClickARow(w);
                                }});
         if (QLineEdit* box = boxesOf(window).empty() ? nullptr : boxesOf(window).front().data())
@@ -456,13 +456,12 @@ TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpene
                                : nullptr;
             EXPECT_NE(file, nullptr);
             if (file)
-                left += openAndLeave(
-                    form,
-                    {QStringLiteral("the export's file name"), file,
-                     [file = QPointer<QLineEdit>(file)] {
-                         if (file) QTest::mouseDClick(file, Qt::LeftButton);
-                     }},
-                    wrong);
+                left += openAndLeave(form,
+                                     {QStringLiteral("the export's file name"), file,
+                                      [file = QPointer<QLineEdit>(file)] {
+                                          if (file) QTest::mouseDClick(file, Qt::LeftButton);
+                                      }},
+                                     wrong);
         }
         closeAllWindows();
         QCoreApplication::processEvents();

@@ -76,10 +76,10 @@ bool isGrid(const QWidget* w) { return qobject_cast<const QAbstractItemView*>(w)
 // The options of one choice (those a click on one of them unticks), shown and enabled.
 std::vector<QRadioButton*> choiceOf(const QRadioButton* option) {
     std::vector<QRadioButton*> choice;
-    if (QButtonGroup* group = option->group()) {
+    if (QButtonGroup* group = option->group(); group && group->exclusive()) {
         for (QAbstractButton* b : group->buttons())
             if (auto* o = qobject_cast<QRadioButton*>(b)) choice.push_back(o);
-    } else if (option->autoExclusive()) {
+    } else if (option->autoExclusive() && !option->group()) {
         for (QRadioButton* o :
              option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
             if (o->autoExclusive() && !o->group()) choice.push_back(o);

@@ -30,7 +30,7 @@ namespace {
 
 // A text as a letter typed to find it reads it: without its accents and case ("Último"
 // reads "ultimo").
-QString LetterFolded(const QString& text) {
+QString letterFolded(const QString& text) {
     QString folded = text.normalized(QString::NormalizationForm_D);
     folded.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
     return folded.toCaseFolded();
@@ -51,14 +51,14 @@ class LetterSearchedEntries : public QStandardItemModel {
             (flags & Qt::MatchCaseSensitive) || value.typeId() != QMetaType::QString ||
             !start.isValid())
             return QStandardItemModel::match(start, role, value, hits, flags);
-        const QString sought = LetterFolded(value.toString());
+        const QString sought = letterFolded(value.toString());
         QModelIndexList found;
         const int rows = rowCount(start.parent());
         const int ends = (flags & Qt::MatchWrap) ? rows : rows - start.row();
         for (int step = 0; step < ends && (hits < 0 || found.size() < hits); ++step) {
             const QModelIndex at =
                 index((start.row() + step) % rows, start.column(), start.parent());
-            if (LetterFolded(at.data(role).toString()).startsWith(sought)) found << at;
+            if (letterFolded(at.data(role).toString()).startsWith(sought)) found << at;
         }
         return found;
     }

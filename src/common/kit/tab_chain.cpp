@@ -67,6 +67,7 @@ void collect(const QWidget* window, QLayout* layout, std::vector<QWidget*>& out,
 std::vector<QRadioButton*> choiceOf(QRadioButton* option) {
     std::vector<QRadioButton*> choice;
     if (QButtonGroup* group = option->group()) {
+        if (!group->exclusive()) return choice;
         for (QAbstractButton* b : group->buttons())
             if (auto* o = qobject_cast<QRadioButton*>(b)) choice.push_back(o);
     } else if (option->autoExclusive() && option->parentWidget()) {
