@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_common
+#error \
+    "common/kit/window_registry_p.h is private to custo_common: use common/kit/window_registry.h, or move the code that needs it into custo_common"
+#endif
+
 #include <vector>
 
 #include "common/kit/window_registry.h"
