@@ -48,6 +48,7 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/entry_ways.h"
+#include "support/exporting.h"
 #include "support/printing_user.h"
 #include "support/scoped_env.h"
 #include "support/window_driver.h"
@@ -306,8 +307,8 @@ TEST_F(DatabaseFile, TheChoosersLeaveItInUseAndWritesSeenAtOnce) {
          }},
         {"the export's file",
          [&] {
-             QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
-             common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+             common::frmTabExpGrid* exporting =
+                 testsupport::openExport(inquiry->button("cmdGeraArq"));
              ASSERT_NE(exporting, nullptr);
              QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
          }},
@@ -372,8 +373,7 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
     // Chosen in the dialog, the name is refused as it comes and told; typed, it leaves
     // "Gera Arquivo" off; neither is written.
     const auto exportTo = [&](const QString& path) {
-        QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
-        common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+        common::frmTabExpGrid* exporting = testsupport::openExport(inquiry->button("cmdGeraArq"));
         ASSERT_NE(exporting, nullptr);
         auto* name = exporting->findChild<QLineEdit*>("txtArqLog");
         auto* write = exporting->findChild<QPushButton*>("cmdIncluir");
@@ -464,8 +464,7 @@ TEST_F(DatabaseFile, TypedAsTheExportsFileTheWindowSaysWhyItIsRefused) {
     ASSERT_TRUE(db().marks().take(HeldMark, QStringLiteral("teste")));
     const QString marksFile = inodeOf(database + QStringLiteral("-marks"));
     const std::unique_ptr<TestInquiryWindow> inquiry = queriedInquiry();
-    QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
-    common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+    common::frmTabExpGrid* exporting = testsupport::openExport(inquiry->button("cmdGeraArq"));
     ASSERT_NE(exporting, nullptr);
     auto* name = exporting->findChild<QLineEdit*>(QStringLiteral("txtArqLog"));
     auto* write = exporting->findChild<QPushButton*>(QStringLiteral("cmdIncluir"));

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "common/kit/child_window.h"
+#include "common/kit/export_window.h"
 #include "common/kit/field_options.h"
 #include "common/kit/window_registry.h"
 #include "demo_windows.h"
@@ -40,111 +41,15 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/qt_dialogs.h"
+#include "support/exporting.h"
 #include "support/window_driver.h"
+#include "ways_out.h"
 
 namespace {
 
-// A way out of a window or dialog.
-enum class Way { End, EndLetter, Escape, Cross };
-
-const char* nameOf(Way way) {
-    switch (way) {
-        case Way::End:
-            return "its Fim";
-        case Way::EndLetter:
-            return "its Fim's Alt letter";
-        case Way::Escape:
-            return "Esc";
-        case Way::Cross:
-            return "the X of its frame";
-    }
-    return "";
-}
-
-QString nameOf(const QWidget* w) {
-    if (!w) return QStringLiteral("nothing");
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                     : w->objectName();
-}
-
-// The button that leaves a window without doing anything: its "Fim", "Cancelar" or
-// "Voltar", the OK of "Sobre", the Cancel of Qt's own dialogs.
-QAbstractButton* endButtonOf(QWidget* window) {
-    for (const char* name : {"cmdFim", "cmdok"})
-        if (auto* b = window->findChild<QPushButton*>(QString::fromLatin1(name));
-            b && b->isVisible() && b->isEnabled())
-            return b;
-    for (auto* box : window->findChildren<QDialogButtonBox*>())
-        if (QAbstractButton* b = box->button(QDialogButtonBox::Cancel); b && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-// Whether the window's frame has an X: a window of fixed buttons names it among them.
-bool hasCross(const QWidget* window) {
-    const QWidget* frame = qobject_cast<const QMdiSubWindow*>(window->parentWidget())
-                               ? window->parentWidget()
-                               : window;
-    const Qt::WindowFlags flags = frame->windowFlags();
-    return !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowCloseButtonHint);
-}
-
-// The X of a window's frame: in the main window's area, the close button of its title
-// bar clicked; a window of its own gets the close its window manager's X sends.
-void clickTheCross(QWidget* window) {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        QStyleOptionTitleBar bar;
-        bar.initFrom(frame);
-        bar.subControls = QStyle::SC_All;
-        bar.titleBarFlags = frame->windowFlags();
-        bar.titleBarState = int(frame->windowState());
-        const int border = 4;
-        const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame);
-        bar.rect = QRect(border, border, frame->width() - 2 * border, height - border);
-        const QRect cross = frame->style()->subControlRect(QStyle::CC_TitleBar, &bar,
-                                                           QStyle::SC_TitleBarCloseButton, frame);
-        // The pointer brought over the X first: the frame presses what lies under it.
-        QTest::mouseMove(frame, frame->rect().center());
-        QTest::mouseMove(frame, cross.center());
-        QTest::mouseClick(frame, Qt::LeftButton, {}, cross.center());
-        return;
-    }
-    QCloseEvent close;
-    QCoreApplication::sendEvent(window->windowHandle(), &close);
-}
-
-// Whether the way leaves the window (or dialog), and does so.
-bool leave(QWidget* window, Way way) {
-    QWidget* keys = QApplication::focusWidget();
-    if (!keys || !window->isAncestorOf(keys)) keys = window;
-    switch (way) {
-        case Way::End: {
-            QAbstractButton* end = endButtonOf(window);
-            if (!end) return false;
-            QTest::mouseClick(end, Qt::LeftButton);
-            return true;
-        }
-        case Way::EndLetter: {
-            QAbstractButton* end = endButtonOf(window);
-            if (!end) return false;
-            const QKeySequence letter = QKeySequence::mnemonic(end->text());
-            if (letter.isEmpty()) return false;
-            QTest::keyClick(keys, letter[0].key(), Qt::AltModifier);
-            return true;
-        }
-        case Way::Escape:
-            // The program's own dialogs and Qt's; a window of the main window's area has
-            // none.
-            if (!qobject_cast<QDialog*>(window)) return false;
-            QTest::keyClick(keys, Qt::Key_Escape);
-            return true;
-        case Way::Cross:
-            if (!hasCross(window)) return false;
-            clickTheCross(window);
-            return true;
-    }
-    return false;
-}
+using frametest::leave;
+using frametest::nameOf;
+using frametest::Way;
 
 // The next modal window the program shows, once it is in front, left the `way` given.
 // `shown` names it; `left` tells whether the way closed it (false when it has not that
@@ -331,19 +236,6 @@ QPushButton* buttonOf(QWidget* window, const char* name) {
     return b && b->isVisible() && b->isEnabled() ? b : nullptr;
 }
 
-// A double-click on the first row of the result grid with something in its second column.
-void doubleClickARow(QWidget* w) {
-    auto* grid = w->findChild<platform::Grid*>(QStringLiteral("grdconsulta"));
-    if (!grid) return;
-    for (int r = 1; r < grid->rows(); ++r) {
-        if (grid->textMatrix(r, 1).trimmed().isEmpty()) continue;
-        const QRect cell = grid->visualRect(grid->model()->index(r, 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        return;
-    }
-}
-
 }  // namespace
 
 // Every window of the registry, another window opened before it, with its record or
@@ -413,7 +305,7 @@ TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpene
         if (form == QLatin1String("frmConQvOrcCM") || form == QLatin1String("frmConEMLGer"))
             openers.push_back({QStringLiteral("a row's detail"),
                                QPointer<QWidget>(window->grdconsulta), [w = window] {
-                                   if (w) doubleClickARow(w);
+                                   if (w) frametest::doubleClickARow(w);
                                }});
         if (QLineEdit* box = boxesOf(window).empty() ? nullptr : boxesOf(window).front().data())
             openers.push_back({QStringLiteral("Sobre"), box, [this, box] {
@@ -449,11 +341,10 @@ TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpene
         // The file dialog of the export window, once.
         if (QPushButton* exporting = buttonOf(window, "cmdGeraArq");
             exporting && !leftKinds.count(QStringLiteral("QFileDialog"))) {
-            QTest::mouseClick(exporting, Qt::LeftButton);
+            common::frmTabExpGrid* exported = testsupport::openExport(exporting);
             QCoreApplication::processEvents();
-            QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
-            auto* file = front ? front->widget()->findChild<QLineEdit*>(QStringLiteral("txtArqLog"))
-                               : nullptr;
+            auto* file =
+                exported ? exported->findChild<QLineEdit*>(QStringLiteral("txtArqLog")) : nullptr;
             EXPECT_NE(file, nullptr);
             if (file)
                 left += openAndLeave(form,

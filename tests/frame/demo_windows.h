@@ -35,6 +35,7 @@
 #include "dbscripts.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "platform/grid.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 #include "window_screen.h"
@@ -110,11 +111,7 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
 
 namespace detail {
 
-inline void typeIn(QWidget* window, const char* name, const QString& text) {
-    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
-    ASSERT_NE(box, nullptr) << name;
-    testsupport::typeInto(box, text);
-}
+using testsupport::typeIn;
 inline void chooseType(QWidget* window, int index) {
     auto* types = window->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
     ASSERT_NE(types, nullptr);
@@ -343,6 +340,21 @@ inline const struct {
     {"frmMovQvTabFop", "cmdCopia"},   {"frmTabQVPer", "cmdCopia"},
     {"frmTabQVPer", "cmdAutoMod"},    {"frmMovEMLEn", "cmdPara"},
 };
+
+// A double-click on the first row of the result grid with something in its second column
+// (an item's code, a message's sender or addressee).
+inline void doubleClickARow(QWidget* w) {
+    auto* grid = w->findChild<platform::Grid*>(QStringLiteral("grdconsulta"));
+    ASSERT_NE(grid, nullptr);
+    for (int r = 1; r < grid->rows(); ++r) {
+        if (grid->textMatrix(r, 1).trimmed().isEmpty()) continue;
+        const QRect cell = grid->visualRect(grid->model()->index(r, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        return;
+    }
+    ADD_FAILURE() << "no row";
+}
 
 // The window a dialog or detail opened by `opener` stands in: the active one.
 inline common::ChildWindow* openDialog(frame::mdiMain& main, QWidget* opener, const char* button) {

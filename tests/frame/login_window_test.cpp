@@ -44,6 +44,7 @@
 #include "support/test_database.h"
 #include "support/typing.h"
 #include "support/window_driver.h"
+#include "ways_out.h"
 
 using common::padTo;
 using platform::MsgAnswer;
@@ -882,43 +883,7 @@ TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {
 
 namespace {
 
-// A way out of a window of its own: its "Fim", that button's Alt letter, Esc, the X its
-// window manager puts on its frame (the close the window system sends).
-enum class Out { Fim, FimLetter, Escape, Cross };
-const char* nameOf(Out way) {
-    switch (way) {
-        case Out::Fim:
-            return "Fim";
-        case Out::FimLetter:
-            return "Alt+F";
-        case Out::Escape:
-            return "Esc";
-        case Out::Cross:
-            return "the X";
-    }
-    return "";
-}
-
-void leave(QWidget* window, Out way) {
-    QWidget* keys = QApplication::focusWidget();
-    if (!keys || !window->isAncestorOf(keys)) keys = window;
-    switch (way) {
-        case Out::Fim:
-            QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
-            break;
-        case Out::FimLetter:
-            QTest::keyClick(keys, Qt::Key_F, Qt::AltModifier);
-            break;
-        case Out::Escape:
-            QTest::keyClick(keys, Qt::Key_Escape);
-            break;
-        case Out::Cross: {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(window->windowHandle(), &close);
-            break;
-        }
-    }
-}
+using frametest::Way;
 
 // X without a window manager hands the activation of a window that closes to no window
 // (the test platform would give it to the window it stands over): as `window` is hidden,
@@ -964,10 +929,10 @@ void enterOnTheNextBox(int turns = 400) {
 // activation to no window), and the keys are where the user left them.
 TEST_F(LoginRoad, TheWindowsItOpensGiveTheKeysBackHoweverTheyClose) {
     platform::QtDialogs realBoxes;
-    for (const Out way : {Out::Fim, Out::FimLetter, Out::Escape, Out::Cross}) {
+    for (const Way way : {Way::End, Way::EndLetter, Way::Escape, Way::Cross}) {
         for (const bool changed : {false, true}) {
             SCOPED_TRACE(std::string("the editor, ") + (changed ? "a file changed, " : "") +
-                         nameOf(way));
+                         frametest::nameOf(way));
             writeFile("CFG.INI", QStringLiteral("TULMA"));
             open();
             QWidget* keys = QApplication::focusWidget();
@@ -997,7 +962,7 @@ TEST_F(LoginRoad, TheWindowsItOpensGiveTheKeysBackHoweverTheyClose) {
                 platform::setDialogSeam(dialogs.get());
                 ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
             }
-            leave(editor, way);
+            ASSERT_TRUE(frametest::leave(editor, way));
             EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 1000));
             EXPECT_TRUE(
                 QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 1000))
@@ -1037,8 +1002,8 @@ TEST_F(LoginRoad, TheWindowsItOpensGiveTheKeysBackHoweverTheyClose) {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    for (const Out way : {Out::Fim, Out::FimLetter, Out::Cross}) {
-        SCOPED_TRACE(std::string("the password change, ") + nameOf(way));
+    for (const Way way : {Way::End, Way::EndLetter, Way::Escape, Way::Cross}) {
+        SCOPED_TRACE(std::string("the password change, ") + frametest::nameOf(way));
         QFile::remove(folder.filePath(QStringLiteral("CFG.INI")));
         writeFile("DEMO.INI", fresh->connectString());
         open();
@@ -1052,7 +1017,12 @@ TEST_F(LoginRoad, TheWindowsItOpensGiveTheKeysBackHoweverTheyClose) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(change));
         const QPointer<QWidget> shown(change);
         new ActivationToNoWindow(change);
-        leave(change, way);
+        // A window of its own, no dialog: no Esc.
+        if (!frametest::leave(change, way)) {
+            window.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            continue;
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 1000));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 1000));
