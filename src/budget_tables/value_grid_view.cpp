@@ -71,9 +71,10 @@ void ValueGridView::setUp() {
     txtValor1->setText(Zero);
     txtValor1->hide();
     txtValor1->installEventFilter(this);
+    setFixedCellsTakeNoCursor(true);
     connect(this, &platform::Grid::keyPressed, this, &ValueGridView::onKey);
     connect(this, &platform::Grid::mouseDoubleClicked, this, [this] {
-        if (mouseRow() > 0) openEditor();
+        if (isValueCell(mouseRow(), mouseCol())) openEditor();
     });
     rebuild();
 }

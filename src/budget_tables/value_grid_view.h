@@ -42,7 +42,7 @@ class ValueGridCells {
 // typed into txtValor1, a text box that opens over the current cell on Enter, a
 // double-click or a typed character, which it keeps; Delete empties the cell. Row 0 holds the
 // headers; column 0 the hidden component code, column 1 the component's abbreviation, columns 2 to
-// 4 the values.
+// 4 the values. Only the value cells become the current cell.
 class ValueGridView : public platform::Grid {
     Q_OBJECT
   public:
