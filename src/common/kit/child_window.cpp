@@ -190,8 +190,11 @@ void ChildWindow::wireStandardButtons() {
     if (cmdGeraArq) connect(cmdGeraArq, &QPushButton::clicked, this, &ChildWindow::GeraArq);
     // What "&Limpar" reads again (a default, a list) fails as any action does.
     if (cmdLimpar)
-        connect(cmdLimpar, &QPushButton::clicked, this,
-                [this] { runAction([this] { ResetForm(); }); });
+        connect(cmdLimpar, &QPushButton::clicked, this, [this] {
+            // What was being typed over a grid's cell goes with the rest.
+            dropTypedValues();
+            runAction([this] { ResetForm(); });
+        });
     if (cmdFim) connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::CloseForm);
 }
 
