@@ -453,3 +453,139 @@ TEST_F(TypingKept, AWindowLeftForAnotherAndBroughtBackIsAsTheUserLeftIt) {
     EXPECT_GE(windows, 40);
     EXPECT_EQ(grids, static_cast<int>(std::size(ValueGridWindows)));
 }
+
+namespace {
+
+// A click on the close button of a window's frame, the pointer brought over it first as
+// the user's hand brings it.
+void clickCloseButton(QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QStyleOptionTitleBar bar;
+    bar.initFrom(frame);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = frame->windowFlags();
+    bar.titleBarState = frame->windowState();
+    bar.text = frame->windowTitle();
+    bar.rect = QRect(0, 0, frame->width(),
+                     frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+    const QPoint close =
+        frame->style()
+            ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame)
+            .center();
+    QMouseEvent over(QEvent::MouseMove, close, frame->mapToGlobal(close), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &over);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, close);
+}
+
+}  // namespace
+
+// Every window of the registry closed by the user, by its "Fim", Ctrl+F4 and the close
+// button of its frame. With nothing typed it closes at once. With a letter typed into a
+// box, a window that writes what is typed (a record window, the message being written)
+// asks first, as "Sair" asks, naming itself alone: "Não" leaves it open as it was, "Sim"
+// closes it; any other window closes at once. A value being typed into a value grid,
+// without Enter, is typing not yet written too.
+TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
+    struct Close {
+        const char* name;
+        std::function<void(common::ChildWindow*)> close;
+    };
+    const Close closes[] = {
+        {"Fim", [](common::ChildWindow* w) { testsupport::click(w->cmdFim); }},
+        {"Ctrl+F4",
+         [](common::ChildWindow* w) {
+             QWidget* keys = QApplication::focusWidget();
+             QTest::keyClick(keys && w->isAncestorOf(keys) ? keys : w, Qt::Key_F4,
+                             Qt::ControlModifier);
+         }},
+        {"the frame's close button", [](common::ChildWindow* w) { clickCloseButton(w); }},
+    };
+    enum class Typing { None, Box, GridValue };
+    const auto typeInto = [](common::ChildWindow* w, Typing typing) {
+        if (typing == Typing::GridValue) {
+            budget_tables::ValueGridView* grid = valueGridOf(w);
+            clickCell(grid, 1, grid->fixedCols());
+            testsupport::typeKeys(QStringLiteral("5"));
+            return;
+        }
+        if (typing != Typing::Box) return;
+        for (QLineEdit* b : w->findChildren<QLineEdit*>())
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() && b->inputMask().isEmpty() &&
+                !qobject_cast<QComboBox*>(b->parentWidget())) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                QTest::keyClick(b, Qt::Key_End);
+                testsupport::typeKeys(QStringLiteral("1"));
+                return;
+            }
+    };
+
+    int asked = 0, grids = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        for (const Close& close : closes) {
+            for (const Typing typing : {Typing::None, Typing::Box, Typing::GridValue}) {
+                SCOPED_TRACE(form.toStdString() + ", " + close.name + ", typing " +
+                             std::to_string(static_cast<int>(typing)));
+                QPointer<common::ChildWindow> window = openFromMenu(form);
+                if (!window) break;
+                if (typing == Typing::GridValue && !valueGridOf(window)) {
+                    closeAllWindows();
+                    break;
+                }
+                ASSERT_TRUE(window->cmdFim);
+                typeInto(window, typing);
+                const bool writes =
+                    typing != Typing::None && (qobject_cast<common::RecordWindow*>(window) ||
+                                               form == QLatin1String("frmMovEMLEn"));
+                const QStringList typed = frametest::typedIn(window);
+                dialogs->clear();
+                if (writes) dialogs->expectMessage(platform::MsgAnswer::No, window->caption());
+                close.close(window);
+                settle();
+                EXPECT_TRUE(dialogs->allAnswered()) << "not asked";
+                EXPECT_EQ(dialogs->messages().size(), writes ? 1u : 0u)
+                    << dialogs->messageTexts().join(u'|').toStdString();
+                if (!writes) {
+                    EXPECT_FALSE(window) << "the window stayed open";
+                    closeAllWindows();
+                    continue;
+                }
+                if (typing == Typing::GridValue) ++grids;
+                ++asked;
+                for (const platform::MessageRequest& question : dialogs->messages()) {
+                    EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
+                    EXPECT_EQ(question.defaultButton, platform::MsgAnswer::No);
+                    EXPECT_TRUE(question.text.startsWith(QStringLiteral("Há digitação ainda")))
+                        << question.text.toStdString();
+                    EXPECT_FALSE(question.text.contains(QStringLiteral("todas as janelas")))
+                        << question.text.toStdString();
+                }
+                // "Não": the window as the user left it, what he typed still there (a value
+                // being typed in its cell or still in its editor).
+                ASSERT_TRUE(window) << "closed though the user said no";
+                if (typing == Typing::GridValue) {
+                    budget_tables::ValueGridView* grid = valueGridOf(window);
+                    const QString cell = grid->textMatrix(1, grid->fixedCols());
+                    EXPECT_TRUE(grid->editor()->isVisible() ? grid->editor()->text() == "5"
+                                                            : cell == "5")
+                        << cell.toStdString();
+                } else {
+                    const QStringList kept = frametest::typedIn(window);
+                    EXPECT_TRUE(kept == typed) << changes(typed, kept).toStdString();
+                }
+                // "Sim": it closes.
+                dialogs->clear();
+                dialogs->expectMessage(platform::MsgAnswer::Yes, window->caption());
+                close.close(window);
+                settle();
+                EXPECT_TRUE(dialogs->allAnswered()) << "not asked again";
+                EXPECT_FALSE(window) << "the window stayed open";
+                closeAllWindows();
+            }
+        }
+    }
+    EXPECT_GE(asked, 3 * 10);
+    EXPECT_EQ(grids, 3 * static_cast<int>(std::size(ValueGridWindows)));
+}
