@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_access
+#error \
+    "access/pick_lists_p.h is private to custo_access: a pick list two folders share is written in common/services/lookups.h, or move the code that needs it into custo_access"
+#endif
+
 #include <QString>
 
 #include "common/services/statement.h"

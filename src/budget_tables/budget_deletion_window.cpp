@@ -10,7 +10,6 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
-#include "budget_tables/test_hooks.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
@@ -231,20 +230,5 @@ void frmMovQvTOrcItemE::resetControls() {
     txtTipoOrcInicial->setCurrentIndex(0);
     setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
 }
-
-namespace testHooks {
-
-// The one way in to the deletion window's wait.
-struct DeletionWindowAccess {
-    static void setLockWait(frmMovQvTOrcItemE& window, const DeletionLockWait& wait) {
-        window.lockWait_ = wait;
-    }
-};
-
-void setDeletionLockWait(frmMovQvTOrcItemE& window, const DeletionLockWait& wait) {
-    DeletionWindowAccess::setLockWait(window, wait);
-}
-
-}  // namespace testHooks
 
 }  // namespace budget_tables

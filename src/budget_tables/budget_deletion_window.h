@@ -53,7 +53,7 @@ class frmMovQvTOrcItemE : public common::ChildWindow {
     // How long a deletion waits for an item in use before it skips its budgets.
     DeletionLockWait lockWait_;
 
-    friend struct testHooks::DeletionWindowAccess;  // test_hooks.h
+    friend struct testHooks::DeletionWindowAccess;  // test_hooks.cpp
 };
 
 }  // namespace budget_tables

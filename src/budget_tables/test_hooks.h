@@ -1,9 +1,9 @@
 #pragma once
 
 // The budget tables' test hooks: what only the tests call, to steer a window where the
-// outside world would (how long another workstation holds an item). The program never
-// calls them; outside tests/ and bench/ only the files of this folder that define them
-// include this header (scripts/check-dependencies holds it so).
+// outside world would (how long another workstation holds an item). They are defined in
+// test_hooks.cpp, which only the tests and the benchmarks link (custo_test_hooks): a
+// call from the program does not link.
 
 #include "budget_tables/budget_deletion.h"
 

@@ -22,24 +22,28 @@ using calculation::SheetLine;
 using common::ResultRow;
 
 // The rate condition of each sheet source: a sheet line whose sub-centre has a rate
-// of the company and unit valid at the date.
+// of the company and unit valid at the date, or a line that names no sub-centre, which
+// the item's process then names rather than passes over.
 const QString BudgetRateCondition = QStringLiteral(
-    "  AND  EXISTS (SELECT * FROM ORCATAXA "
+    "  AND (FolhaOperOrc.Subcentro IS NULL "
+    "  OR   EXISTS (SELECT * FROM ORCATAXA "
     " WHERE ORCATAXA.ATAXA_EMPRESA      = FolhaOperOrc.CodigoEmp "
     "  AND  ORCATAXA.ATAXA_UNIDADE      = FolhaOperOrc.CodigoUnidade "
     "  AND  ORCATAXA.ATAXA_SUBCENTRO    = FolhaOperOrc.Subcentro "
     "  AND  ORCATAXA.ATAXA_DATA_INICIO <= ? "
-    "  AND  ORCATAXA.ATAXA_DATA_FINAL  >= ?) ");
+    "  AND  ORCATAXA.ATAXA_DATA_FINAL  >= ?)) ");
 const QString EngineeringRateCondition = QStringLiteral(
-    "  AND  EXISTS (SELECT * FROM ENGAFOSC, ORCATAXA "
+    "  AND  EXISTS (SELECT * FROM ENGAFOSC "
     " WHERE ENGAFOSC.AFOSC_COD_ITEM     = ENGAIREF.AIREF_COD_ITEM "
     "  AND  ENGAFOSC.AFOSC_REV_ITEM     = ENGAIREF.AIREF_REV_ITEM "
     "  AND  ENGAFOSC.AFOSC_REV_FO       = ENGAIREF.AIREF_REV_FO "
-    "  AND  ORCATAXA.ATAXA_EMPRESA      = ENGAITDT.AITDT_EMPRESA "
+    "  AND (ENGAFOSC.AFOSC_SUBCENTRO IS NULL "
+    "  OR   EXISTS (SELECT * FROM ORCATAXA "
+    " WHERE ORCATAXA.ATAXA_EMPRESA      = ENGAITDT.AITDT_EMPRESA "
     "  AND  ORCATAXA.ATAXA_UNIDADE      = ENGAITDT.AITDT_UNIDADE "
     "  AND  ORCATAXA.ATAXA_SUBCENTRO    = ENGAFOSC.AFOSC_SUBCENTRO "
     "  AND  ORCATAXA.ATAXA_DATA_INICIO <= ? "
-    "  AND  ORCATAXA.ATAXA_DATA_FINAL  >= ?) ");
+    "  AND  ORCATAXA.ATAXA_DATA_FINAL  >= ?))) ");
 
 }  // namespace
 

@@ -86,6 +86,10 @@ void ProductCostInquiry::runProduct(const ProductParameters& asked, common::Resu
     } catch (const calculation::ProductStopped& stop) {
         table.clearRows();
         cost_.clear();
+        // A value read that is no value fails the query as any read that fails does: the
+        // standard error box, and no result shown.
+        if (stop.kind() == calculation::IssueKind::InvalidNumber)
+            throw common::NoFigureRead(stopText(stop));
         note(stopText(stop));
     }
 }

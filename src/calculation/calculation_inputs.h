@@ -49,6 +49,9 @@ inline bool IsNullQuantity(double quantity) { return quantity == 0.0 && std::sig
 struct SheetLine {
     QString subcentre;
     std::optional<double> batch, execution, setup;
+    // The line names no sub-centre (NULL): it has no rate, as a sub-centre without one, and
+    // the user is told of it.
+    bool subcentreNull = false;
 };
 
 // A rate of a sub-centre valid at the cut-off date.

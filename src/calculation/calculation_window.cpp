@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include "calculation/budget_display.h"
-#include "calculation/test_hooks.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/text_viewer.h"
@@ -212,16 +211,5 @@ void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
     // The list read and closed, Enter runs the calculation again.
     keysAfterAction(cmdCalcular);
 }
-
-namespace testHooks {
-
-// The one way in to the time a calculation window measured.
-struct CalculationTime {
-    static qint64 of(const CalculationWindow& window) { return window.calculationNanos_; }
-};
-
-qint64 calculationNanos(const CalculationWindow& window) { return CalculationTime::of(window); }
-
-}  // namespace testHooks
 
 }  // namespace calculation

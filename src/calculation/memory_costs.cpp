@@ -31,7 +31,7 @@ void MemoryInputs::loadSheets(const Sources& sources, ReadState& state) {
                 linesOf(sheets_[QByteArrayView(itemBytes)], recent(r, 1, state), state.bulk));
         }
         lines.push_back({recent(r, 2, state), optionalNumber(r, 3), optionalNumber(r, 4),
-                         optionalNumber(r, 5)});
+                         optionalNumber(r, 5), r.isNull(2)});
     };
     // The last item's lines go in place however the read ends (a failed read undoes
     // everything).

@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_calculation
+#error \
+    "calculation/memory_inputs_p.h is private to custo_calculation: use calculation/memory_inputs.h, or move the code that needs it into custo_calculation"
+#endif
+
 // Inside the memory inputs only (memory_inputs.cpp and the files of its parts): the
 // values read as numbers, the lines read kept by item revision, and what a read that
 // fails half-way undoes.

@@ -95,6 +95,13 @@ void DoubtfulStructureLine(const StructureLine& line, const Sources& sources,
 void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources& sources,
                        const DoubtfulNumber& doubtful) {
     const QString where = sheetLineOf(item, line);
+    // A line without its sub-centre has no rate: its process costs nothing, as a
+    // sub-centre's without a rate.
+    if (line.subcentreNull)
+        doubtful(common::NullNumberText(sources.budgetSheet
+                                            ? QStringLiteral("FolhaOperOrc.Subcentro")
+                                            : QStringLiteral("ENGAFOSC.AFOSC_SUBCENTRO"),
+                                        itemText(item)));
     if (!line.batch)
         doubtful(common::NullNumberText(sources.budgetSheet
                                             ? QStringLiteral("FolhaOperOrc.LoteProducao")

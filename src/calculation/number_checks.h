@@ -29,7 +29,8 @@ void CheckStandardCost(const StandardCostRow& row, const QString& item);
 
 // The numbers that are costed as they stand (NULL as 0) but that the user should
 // know of: a negative or NULL structure quantity, a negative execution time, a NULL
-// batch, execution or set-up time (the line adds nothing), a NULL rate. Each calls `doubtful` with
+// batch, execution or set-up time (the line adds nothing), a NULL sub-centre (the line has no
+// rate), a NULL rate. Each calls `doubtful` with
 // "Valor negativo (-2) na coluna <column> do <where>" or "Valor nulo na coluna <column> do
 // <where>".
 using DoubtfulNumber = std::function<void(const QString& text)>;

@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "calculation/planned_run.h"
-#include "calculation/test_hooks.h"
-#include "platform/system.h"
 
 namespace calculation {
 
@@ -16,19 +14,10 @@ namespace {
 // threads end together.
 constexpr int WritesPerPiece = 64;
 
-int configuredThreads = 0;  // set by the test hooks; 0: one per usable processor
-
 // A copy that shares no data with the text it copies.
 QString ownCopy(const QString& text) { return QString(text.constData(), text.size()); }
 
 }  // namespace
-
-void testHooks::setPlannedRunThreads(int threads) { configuredThreads = std::max(0, threads); }
-
-int PlannedRunThreads() {
-    if (configuredThreads > 0) return configuredThreads;
-    return platform::usableProcessors();
-}
 
 void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {
     const int from = writesFrom_[product], to = writesFrom_[product + 1];

@@ -172,8 +172,8 @@ void PlannedRun::gatherSheet(const SheetLine* sheet, size_t count, CostBuffers& 
             const SheetLine& l = sheet[i];
             for (const std::optional<double>& v : {l.batch, l.execution, l.setup})
                 costs.invalid = costs.invalid || (v && !std::isfinite(*v));
-            costs.doubtful = costs.doubtful || !l.batch || !l.execution || !l.setup ||
-                             (l.execution && *l.execution < 0.0);
+            costs.doubtful = costs.doubtful || l.subcentreNull || !l.batch || !l.execution ||
+                             !l.setup || (l.execution && *l.execution < 0.0);
             if (!l.batch || !l.execution || !l.setup) continue;
             if (*l.batch <= 0.0) {
                 costs.zeroBatch = true;

@@ -460,7 +460,8 @@ class PlannedRun {
 };
 
 // The threads a planned run works its writes out on, the caller included: one per
-// processor the process may use, unless the test hooks asked for another count.
+// processor the process may use (no_test_hooks.cpp), unless the test hooks asked for
+// another count (test_hooks.h).
 int PlannedRunThreads();
 
 template <typename Load>

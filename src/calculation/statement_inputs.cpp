@@ -11,7 +11,7 @@ namespace calculation {
 
 namespace {
 
-std::optional<double> optionalNumber(const QVariant& v) {
+std::optional<double> optionalNumberOf(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
     return platform::NumberOfValue(v);
 }
@@ -22,9 +22,10 @@ std::vector<SheetLine> sheetLinesOf(const platform::RowSet& rows) {
     std::vector<SheetLine> lines;
     for (int i = 0; i < rows.rowCount(); ++i)
         lines.push_back({rows.text(i, QStringLiteral("SBCT")),
-                         optionalNumber(rows.value(i, QStringLiteral("LOTE"))),
-                         optionalNumber(rows.value(i, QStringLiteral("EXECUCAO"))),
-                         optionalNumber(rows.value(i, QStringLiteral("PREPARACAO")))});
+                         optionalNumberOf(rows.value(i, QStringLiteral("LOTE"))),
+                         optionalNumberOf(rows.value(i, QStringLiteral("EXECUCAO"))),
+                         optionalNumberOf(rows.value(i, QStringLiteral("PREPARACAO"))),
+                         rows.value(i, QStringLiteral("SBCT")).isNull()});
     return lines;
 }
 

@@ -2,9 +2,8 @@
 
 // The engine's test hooks: what only the tests and the benchmarks call, to steer the
 // engine where the workstation would (how many processors it has) or to read what it
-// measured. The program never calls them; outside tests/ and bench/ only the engine's
-// own files that define them include this header (scripts/check-dependencies holds it
-// so).
+// measured. They are defined in test_hooks.cpp, which only the tests and the benchmarks
+// link (custo_test_hooks): a call from the program does not link.
 
 #include <QtGlobal>
 
@@ -19,7 +18,7 @@ namespace testHooks {
 void setPlannedRunThreads(int threads);
 
 // How long the calculation of a calculation window's last run took, its display left
-// out (defined with the windows, custo_calculation_windows).
+// out.
 qint64 calculationNanos(const CalculationWindow& window);
 
 }  // namespace testHooks

@@ -185,14 +185,20 @@ CostRecords ReadProductionRecords(platform::Database& db, const QString& company
             "AND CSTACOPS.ACOPS_NUM_OP = CPRAOPSF.AOPSF_NUM_OP "
             "AND CPRAOPSF.AOPSF_COD_ITEM >= ? AND CPRAOPSF.AOPSF_COD_ITEM <= ? "
             "AND (CPRAOPSF.AOPSF_DATA_ENC <> '00000000' "
-            "OR CPRAOPSF.AOPSF_DATA_TER <> '00000000') ");
+            "OR CPRAOPSF.AOPSF_DATA_TER <> '00000000' "
+            "OR CPRAOPSF.AOPSF_DATA_ENC IS NULL OR CPRAOPSF.AOPSF_DATA_TER IS NULL) ");
     QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(itemFrom, 16),
                            padTo(itemTo, 16)};
     if (!from.isEmpty()) {
-        sql += QStringLiteral("AND CPRAOPSF.AOPSF_DATA_ENC >= ? ");
+        sql += QStringLiteral(
+            "AND (CPRAOPSF.AOPSF_DATA_ENC >= ? OR CPRAOPSF.AOPSF_DATA_ENC IS NULL) ");
         params << from;
     }
-    sql += QStringLiteral("ORDER BY 1, 2, 3 DESC, 5 DESC");
+    // An order without its closing or finishing date cannot be told the latest or not:
+    // it comes first, and names itself to every budget of its item.
+    sql += QStringLiteral(
+        "ORDER BY 1, 2, CASE WHEN CPRAOPSF.AOPSF_DATA_ENC IS NULL "
+        "OR CPRAOPSF.AOPSF_DATA_TER IS NULL THEN 0 ELSE 1 END, 3 DESC, 5 DESC");
     CostRecords records;
     const QString none = QStringLiteral("00000000");
     db.readEach(sql, params, [&](const QVariantList& r) {
@@ -202,12 +208,17 @@ CostRecords ReadProductionRecords(platform::Database& db, const QString& company
         c.complete = !c.date.isEmpty() && c.date != none && !finished.isEmpty() && finished != none;
         c.number = text(r[4]);
         c.quantity = number(r[5]);
-        c.values = valuesAt(
-            r, 6, r[5], ProductionColumns,
-            [&] {
-                return common::ItemWhere(text(r[0])) + QStringLiteral(", OP ") + c.number.trimmed();
-            },
-            c.noValue);
+        const auto where = [&] {
+            return common::ItemWhere(text(r[0])) + QStringLiteral(", OP ") + c.number.trimmed();
+        };
+        if (r[2].isNull() || r[3].isNull())
+            c.noValue =
+                common::NullNumberText(r[2].isNull() ? QStringLiteral("CPRAOPSF.AOPSF_DATA_ENC")
+                                                     : QStringLiteral("CPRAOPSF.AOPSF_DATA_TER"),
+                                       where());
+        QString noValue;
+        c.values = valuesAt(r, 6, r[5], ProductionColumns, where, noValue);
+        if (c.noValue.isEmpty()) c.noValue = noValue;
         records[ProductionKey(text(r[0]), text(r[1]))].push_back(std::move(c));
     });
     return records;
@@ -221,10 +232,12 @@ CostRecords ReadIssueRecords(platform::Database& db, const QString& company, con
             "SUM(") +
         TakenOutSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) + QStringLiteral("), ") +
         TakenOutValueSums() + QStringLiteral(", ") + MoveSumChecksSql(db.isSqlite()) +
+        QStringLiteral(", SUM(CASE WHEN VNDANFCD.ANFCD_FLAG_NOTA IS NULL THEN 1 ELSE 0 END)") +
         QStringLiteral(
             " FROM VNDANFCD, VNDANFLN, VNDANFTR, ADMATRNS "
             "WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ? "
-            "AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S' "
+            "AND (VNDANFCD.ANFCD_FLAG_NOTA = 'K' OR VNDANFCD.ANFCD_FLAG_NOTA IS NULL) "
+            "AND VNDANFCD.ANFCD_TIPO_NOTA = 'S' "
             "AND VNDANFCD.ANFCD_EMPRESA = VNDANFLN.ANFLN_EMPRESA "
             "AND VNDANFCD.ANFCD_UNIDADE = VNDANFLN.ANFLN_UNIDADE "
             "AND VNDANFCD.ANFCD_TIPO_NOTA = VNDANFLN.ANFLN_TIPO_NOTA "
@@ -245,12 +258,14 @@ CostRecords ReadIssueRecords(platform::Database& db, const QString& company, con
     QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(itemFrom, 16),
                            padTo(itemTo, 16)};
     if (!from.isEmpty()) {
-        sql += QStringLiteral("AND VNDANFTR.ANFTR_DATA >= ? ");
+        sql += QStringLiteral("AND (VNDANFTR.ANFTR_DATA >= ? OR VNDANFTR.ANFTR_DATA IS NULL) ");
         params << from;
     }
+    // An invoice without its date cannot be told the latest or not: it comes first, and
+    // names itself to every budget of its item.
     sql += QStringLiteral(
         "GROUP BY VNDANFTR.ANFTR_COD_ITEM, VNDANFTR.ANFTR_DATA, VNDANFTR.ANFTR_NUM_NOTA "
-        "ORDER BY 1, 2 DESC, 3 DESC");
+        "ORDER BY 1, CASE WHEN VNDANFTR.ANFTR_DATA IS NULL THEN 0 ELSE 1 END, 2 DESC, 3 DESC");
     CostRecords records;
     db.readEach(sql, params, [&](const QVariantList& r) {
         CostRecord c;
@@ -261,7 +276,14 @@ CostRecords ReadIssueRecords(platform::Database& db, const QString& company, con
             return common::ItemWhere(text(r[0])) + QStringLiteral(", nota ") + c.number.trimmed() +
                    QStringLiteral(", data ") + common::ShownDate(c.date);
         };
-        c.values = valuesAt(r, 4, r[3], MoveColumns(), where, c.noValue);
+        // An invoice whose flag or date is NULL cannot be told counted or the latest.
+        if (number(r[6 + 3 * ElementCount]) > 0.0)
+            c.noValue = common::NullNumberText(QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA"), where());
+        else if (r[1].isNull())
+            c.noValue = common::NullNumberText(QStringLiteral("VNDANFTR.ANFTR_DATA"), where());
+        QString noValue;
+        c.values = valuesAt(r, 4, r[3], MoveColumns(), where, noValue);
+        if (c.noValue.isEmpty()) c.noValue = noValue;
         // A sum that passed over a move without a quantity, or a text, is none either.
         if (c.noValue.isEmpty())
             c.noValue = NoNumberInMoveSums(r[4 + 3 * ElementCount], r[5 + 3 * ElementCount], where)

@@ -156,6 +156,10 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
     QVariantList params = scope;
     params << padTo(f.itemFrom, 16) << padTo(f.itemTo, 16) << padTo(f.familyFrom, 10)
            << padTo(f.familyTo, 10);
+    // An order without its finishing date cannot be told inside the period or not: it is
+    // read, and named.
+    const bool endBounded = !f.endFrom.isEmpty() || !f.endTo.isEmpty();
+    if (endBounded) sql += QStringLiteral("AND (CPRAOPSF.AOPSF_DATA_TER IS NULL OR (1 = 1 ");
     if (!f.endFrom.isEmpty()) {
         sql += QStringLiteral("AND CPRAOPSF.AOPSF_DATA_TER >= ? ");
         params << f.endFrom;
@@ -164,6 +168,7 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
         sql += QStringLiteral("AND CPRAOPSF.AOPSF_DATA_TER <= ? ");
         params << f.endTo;
     }
+    if (endBounded) sql += QStringLiteral(")) ");
     sql += QStringLiteral("ORDER BY 1, 3, 12");
     std::vector<OrderComponent> out;
     common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
@@ -194,6 +199,9 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
                 return common::ItemWhere(item) + QStringLiteral(", OP ") + c.order.trimmed();
             };
         };
+        if (endBounded && r[10].isNull())
+            issues.add(common::NullNumberText(QStringLiteral("CPRAOPSF.AOPSF_DATA_TER"),
+                                              orderOf(c.product)()));
         issues.figure(r[7].isNull(), c.toMake, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAR"),
                       orderOf(c.product));
         issues.figure(r[8].isNull(), c.made, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAD"),

@@ -35,6 +35,23 @@ const QStringList OrderColumns = {
     QStringLiteral("VNDAPEPC.APEPC_VALOR_3"),   QStringLiteral("VNDAPEPC.APEPC_VALOR_4"),
     QStringLiteral("VNDAPEPC.APEPC_VALOR_5")};
 
+// An invoice counts when its flag is "K"; an order line when its status is neither "C"
+// nor "S". A row whose flag or status is NULL cannot be told counted or not: it is read
+// with the others, and how many each day holds is asked with them (nullCountSql), so
+// that the day is named rather than passed over.
+const QString InvoiceFlagColumn = QStringLiteral("VNDANFCD.ANFCD_FLAG_NOTA");
+const QString OrderStatusColumn = QStringLiteral("VNDAPEPC.APEPC_STATUS");
+
+QString nullCountSql(const QString& column) {
+    return QStringLiteral("SUM(CASE WHEN %1 IS NULL THEN 1 ELSE 0 END)").arg(column);
+}
+
+// The day's text naming a flag or status that is NULL, when `count` says a row holds one.
+QString nullOf(const QVariant& count, const QString& column,
+               const std::function<QString()>& where) {
+    return number(count) > 0.0 ? common::NullNumberText(column, where()) : QString();
+}
+
 // How a day's sales of an item name themselves.
 QString salesWhere(const SalesValueRecord& rec) {
     return common::ItemWhere(rec.item) + QStringLiteral(", revisão ") + rec.revision.trimmed() +
@@ -116,12 +133,14 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     QString sql = QStringLiteral(
                       "SELECT %1, VNDANFLN.ANFLN_PRODUTO, VNDANFLN.ANFLN_REVISAO,"
                       " ENGAITCD.AITCD_DESCRICAO, VNDANFCD.ANFCD_DATA_EMISSAO,"
-                      " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR), %3"
+                      " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR), %3, %4"
                       " FROM VNDANFCD, VNDANFLN, ENGAITCD, %2"
                       " WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ?"
-                      " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'")
+                      " AND (VNDANFCD.ANFCD_FLAG_NOTA = 'K' OR VNDANFCD.ANFCD_FLAG_NOTA IS NULL)"
+                      " AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'")
                       .arg(familyColumns(), common::ItemFamily(true).tables,
-                           common::NoNumberInSumSql(InvoiceColumns, db.isSqlite()));
+                           common::NoNumberInSumSql(InvoiceColumns, db.isSqlite()),
+                           nullCountSql(InvoiceFlagColumn));
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
     common::AddDateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f.dateFrom,
                           f.dateTo);
@@ -143,7 +162,9 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         SalesValueRecord rec = recordOf(r);
         const auto where = [&] { return salesWhere(rec); };
-        rec.noValue = noValueOf({{r[6], InvoiceColumns[0]}, {r[7], InvoiceColumns[1]}}, where);
+        rec.noValue = nullOf(r[9], InvoiceFlagColumn, where);
+        if (rec.noValue.isEmpty())
+            rec.noValue = noValueOf({{r[6], InvoiceColumns[0]}, {r[7], InvoiceColumns[1]}}, where);
         if (rec.noValue.isEmpty())
             rec.noValue = common::NoNumberInSum(r[8], InvoiceColumns, where).value_or(QString());
         // The day's unit value; a day whose quantities add up to nothing has none.
@@ -167,7 +188,7 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                       " SUM(VNDAPEPC.APEPC_VALOR_ENC), SUM(VNDAPEPC.APEPC_VLR_DESCONTO),"
                       " SUM(VNDAPEPC.APEPC_VALOR_1), SUM(VNDAPEPC.APEPC_VALOR_2),"
                       " SUM(VNDAPEPC.APEPC_VALOR_3), SUM(VNDAPEPC.APEPC_VALOR_4),"
-                      " SUM(VNDAPEPC.APEPC_VALOR_5), %4, %5"
+                      " SUM(VNDAPEPC.APEPC_VALOR_5), %4, %5, %6"
                       // From the orders to their families: a planner without statistics would
                       // otherwise start from the few families and read every order line for each.
                       " FROM VNDAPECD CROSS JOIN VNDAPEIT CROSS JOIN VNDAPEPC CROSS JOIN %2"
@@ -175,7 +196,8 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                       " WHERE VNDAPECD.APECD_EMPRESA = ? AND VNDAPECD.APECD_UNIDADE = ?")
                       .arg(familyColumns(), family.itemTable, family.table,
                            common::NoNumberInSumSql({OrderColumns[0]}, db.isSqlite()),
-                           common::NoNumberInSumSql(OrderColumns.mid(1), db.isSqlite(), false));
+                           common::NoNumberInSumSql(OrderColumns.mid(1), db.isSqlite(), false),
+                           nullCountSql(OrderStatusColumn));
     sql += customerBounds(QStringLiteral("VNDAPECD.APECD_TIPO_CLI"),
                           QStringLiteral("VNDAPECD.APECD_CLIENTE")) +
            QStringLiteral(
@@ -188,7 +210,8 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                " AND VNDAPEPC.APEPC_UNIDADE = VNDAPEIT.APEIT_UNIDADE"
                " AND VNDAPEPC.APEPC_PEDIDO = VNDAPEIT.APEIT_PEDIDO"
                " AND VNDAPEPC.APEPC_LINHA = VNDAPEIT.APEIT_LINHA"
-               " AND VNDAPEPC.APEPC_STATUS <> 'C' AND VNDAPEPC.APEPC_STATUS <> 'S'");
+               " AND (VNDAPEPC.APEPC_STATUS IS NULL"
+               " OR (VNDAPEPC.APEPC_STATUS <> 'C' AND VNDAPEPC.APEPC_STATUS <> 'S'))");
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
     customerParams(params, f);
     rangeParams(params, f);
@@ -204,9 +227,10 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
         ++sums;
         SalesValueRecord rec = recordOf(r);
         const auto where = [&] { return salesWhere(rec); };
-        // The order's value and its currency must be there; a discount or charge left
+        // The order's status, value and currency must be there; a discount or charge left
         // empty counts as 0.
-        rec.noValue = noValueOf({{r[7], OrderColumns[0]}}, where);
+        rec.noValue = nullOf(r[16], OrderStatusColumn, where);
+        if (rec.noValue.isEmpty()) rec.noValue = noValueOf({{r[7], OrderColumns[0]}}, where);
         if (rec.noValue.isEmpty() && r[6].isNull())
             rec.noValue = common::NullNumberText(QStringLiteral("VNDAPEPC.APEPC_MOEDA"), where());
         for (int c = 8; c <= 13 && rec.noValue.isEmpty(); ++c)

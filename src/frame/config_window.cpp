@@ -40,7 +40,7 @@ bool typingExceeds(const QLineEdit* box, const QKeyEvent* key, int limit) {
 }
 
 // What "&Altera" tells once the file is written.
-QString WrittenMessage(const QString& file) {
+QString writtenMessage(const QString& file) {
     return QStringLiteral("Arquivo de configurações gravado: ") + QDir::toNativeSeparators(file) +
            u'.';
 }
@@ -266,7 +266,7 @@ void frmConfiguracao::onAlteraClick() {
     }
     cmdAltera_->setEnabled(false);
     cmdFim_->setFocus();
-    platform::showMessage(WrittenMessage(file_), platform::MsgButtons::Ok,
+    platform::showMessage(writtenMessage(file_), platform::MsgButtons::Ok,
                           platform::MsgIcon::Information);
 }
 

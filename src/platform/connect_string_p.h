@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_platform_core
+#error \
+    "platform/connect_string_p.h is private to custo_platform_core: open a connection through platform/database.h, or move the code that needs it into custo_platform_core"
+#endif
+
 // Inside the database layer only: the keys of the connect strings.
 
 #include <QString>

@@ -24,7 +24,6 @@
 #include "platform/native_postgres.h"
 #include "platform/prepared_reads_p.h"
 #include "platform/sqlite_steps_p.h"
-#include "platform/test_hooks.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -259,29 +258,5 @@ void Database::note(const QString& text) {
     const std::lock_guard lock(traceMutex_);
     trace_ << text;
 }
-
-namespace testHooks {
-
-// The one way in to the trace a connection keeps.
-struct StatementTrace {
-    static void turn(Database& db, bool on) {
-        db.trace_on_ = on;
-        db.trace_.clear();
-    }
-    static const QStringList& of(const Database& db) { return db.trace_; }
-    static void watch(Database& db, std::function<void(const QString&)> sent) {
-        db.watchSent_ = std::move(sent);
-    }
-};
-
-void traceStatements(Database& db, bool on) { StatementTrace::turn(db, on); }
-
-const QStringList& statementTrace(const Database& db) { return StatementTrace::of(db); }
-
-void watchStatements(Database& db, std::function<void(const QString&)> sent) {
-    StatementTrace::watch(db, std::move(sent));
-}
-
-}  // namespace testHooks
 
 }  // namespace platform

@@ -244,7 +244,7 @@ class Database {
 
   private:
     friend class SqliteWriteConnection;
-    friend struct testHooks::StatementTrace;  // the tests' trace (test_hooks.h)
+    friend struct testHooks::StatementTrace;  // the tests' trace (test_hooks.cpp)
     Database();
 
     // database.cpp: the statements sent, in the trace while it is on.

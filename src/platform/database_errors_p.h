@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_platform_core
+#error \
+    "platform/database_errors_p.h is private to custo_platform_core: use platform/database_errors.h, or move the code that needs it into custo_platform_core"
+#endif
+
 // Inside the database layer only: what the mapping of the drivers' failures and the
 // messages of the connection share.
 

@@ -133,7 +133,7 @@ namespace {
 // A write in a transaction of its own when none is open: committed after it, rolled
 // back when it fails. Inside the caller's transaction it only runs: the caller ends it.
 template <class Write>
-int InOwnTransaction(Database& database, const Write& write) {
+int inOwnTransaction(Database& database, const Write& write) {
     if (database.inTransaction()) return write();
     database.begin();
     try {
@@ -150,7 +150,7 @@ int InOwnTransaction(Database& database, const Write& write) {
 
 int Database::execute(const QString& sql, const QVariantList& params) {
     passGate();
-    return InOwnTransaction(*this, [&] {
+    return inOwnTransaction(*this, [&] {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
         note(text);
@@ -175,7 +175,7 @@ int Database::writeEachRow(const QString& sql,
                            const std::function<bool(const QString& text, int& affected)>& step,
                            const std::function<bool(QSqlQuery& q)>& bindNext) {
     passGate();
-    return InOwnTransaction(*this, [&] {
+    return inOwnTransaction(*this, [&] {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
         note(text);

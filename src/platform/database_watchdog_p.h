@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_platform_core
+#error \
+    "platform/database_watchdog_p.h is private to custo_platform_core: set the waits through platform/database.h (Timeouts), or move the code that needs it into custo_platform_core"
+#endif
+
 // Inside the database layer only: the watchdog that ends the wait for a server that
 // stopped answering, and the wait each call to the server is timed as.
 

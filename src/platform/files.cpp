@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/database.h"
-#include "platform/test_hooks.h"
+#include "platform/hook_points.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -23,15 +23,6 @@ namespace {
 
 // Written in pieces, so that a failure part way is seen where it happens.
 constexpr qsizetype kChunk = 64 * 1024;
-
-// Set by the test hooks: 0: none; otherwise the count of writes left until it fails.
-int failingWrite = 0;
-
-// True when the test hooks say this write fails.
-bool injectedFailure() {
-    if (failingWrite <= 0) return false;
-    return --failingWrite == 0;
-}
 
 [[noreturn]] void failFileWrite(const QString& path, const QString& reason) {
     throw Failure(
@@ -144,8 +135,6 @@ QString fileWriteFailureText(const QString& path, const QString& reason) {
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
-void testHooks::failNthFileWrite(int n) { failingWrite = std::max(n, 0); }
-
 QString fileErrorReason(int systemError, const QString& fallback) {
     switch (systemError) {
         case ENOSPC:
@@ -200,10 +189,10 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
     for (qsizetype done = 0; done < bytes.size(); done += kChunk) {
         const qsizetype size = std::min(kChunk, bytes.size() - done);
         errno = 0;
-        if (injectedFailure()) abandon(ENOSPC);
+        if (hook_points::fileWriteFails()) abandon(ENOSPC);
         if (file.write(bytes.constData() + done, size) != size || !file.flush()) abandon(errno);
     }
-    if (bytes.isEmpty() && injectedFailure()) abandon(ENOSPC);
+    if (bytes.isEmpty() && hook_points::fileWriteFails()) abandon(ENOSPC);
 #ifdef Q_OS_UNIX
     // A disk that takes the bytes into its cache may still refuse them at the sync.
     errno = 0;

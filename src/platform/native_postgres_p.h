@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_platform_core
+#error \
+    "platform/native_postgres_p.h is private to custo_platform_core: use platform/native_postgres.h, or move the code that needs it into custo_platform_core"
+#endif
+
 // Inside the database layer only: what NativeConnection's statements and reads
 // (native_postgres.cpp) and, with the server's client library, its COPY in and out
 // (native_postgres_copy.cpp) share.

@@ -17,7 +17,7 @@
 #include "platform/characters.h"
 #include "platform/database.h"
 #include "platform/error_numbers.h"
-#include "platform/test_hooks.h"
+#include "platform/hook_points.h"
 
 namespace platform {
 
@@ -230,17 +230,7 @@ ParsedSettings parseSettings(const QByteArray& bytes, bool workstation) {
 
 // A settings file is read once and kept; it is read again only when it has changed
 // on disk. The user's file and the system-wide one are kept apart.
-int fileReads = 0;  // the test hooks' count; one addition per reading
-
-// Where the build put the system-wide settings file.
-#ifndef CUSTO_SYSTEM_SETTINGS_FILE
-#define CUSTO_SYSTEM_SETTINGS_FILE "/etc/custo-orcado/custo-orcado.conf"
-#endif
-// Where the test hooks put it instead, and the step of its reading they make fail.
-QString systemFileForTests;
-using testHooks::SettingsFileStep;
-SettingsFileStep failingStep = SettingsFileStep::None;
-int failingError = 0;
+using hook_points::SettingsFileStep;
 
 // Larger than any settings file a person writes; a bigger one is no settings file.
 constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
@@ -337,9 +327,12 @@ std::optional<QString> danglingLinkOn(const QByteArray& native) {
     return std::nullopt;
 }
 
+// Whether the reading of the system-wide file fails at `step` where the tests make it
+// fail (hook_points.h), with errno set as the system would.
 bool injected(SettingsFileStep step, bool system) {
-    if (!system || failingStep != step) return false;
-    errno = failingError;
+    const int error = system ? hook_points::settingsFileFailure(step) : 0;
+    if (error == 0) return false;
+    errno = error;
     return true;
 }
 
@@ -365,7 +358,7 @@ const CachedFile& readFile(CachedFile& cache, const QString& path, bool system) 
         }
         return cache;
     }
-    const bool testing = system && failingStep != SettingsFileStep::None;
+    const bool testing = system && hook_points::settingsFileFails();
     if (!testing && cache.path == path && cache.exists && sameStatus(cache.status, status))
         return cache;
     cache = CachedFile{};
@@ -409,7 +402,7 @@ const CachedFile& readFile(CachedFile& cache, const QString& path, bool system) 
     ::close(fd);
     if (cache.failure.isEmpty()) {
         cache.parsed = parseSettings(bytes, system);
-        ++fileReads;
+        hook_points::settingsFileRead();
     }
     return cache;
 }
@@ -505,11 +498,6 @@ QString settingValue(const QString& key, const QString& fallback) {
     for (const SettingGiven& g : given)
         if (g.readable) return g.value;
     return fallback;
-}
-
-QString systemSettingsFile() {
-    return systemFileForTests.isEmpty() ? QStringLiteral(CUSTO_SYSTEM_SETTINGS_FILE)
-                                        : systemFileForTests;
 }
 
 std::optional<QString> systemSettingsFileProblem() { return problemOf(systemFile()); }
@@ -623,18 +611,5 @@ QStringList settingRefusalsToTell() {
     const QMutexLocker locked(&refusalsLock);
     return std::exchange(refusalsWaiting, {});
 }
-
-namespace testHooks {
-
-void setSystemSettingsFile(const QString& path) { systemFileForTests = path; }
-
-void failSystemSettingsFile(SettingsFileStep step, int error) {
-    failingStep = step;
-    failingError = error;
-}
-
-int settingsFileReads() { return fileReads; }
-
-}  // namespace testHooks
 
 }  // namespace platform

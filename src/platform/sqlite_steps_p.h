@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_platform_core
+#error \
+    "platform/sqlite_steps_p.h is private to custo_platform_core: read and write through platform/database.h, or move the code that needs it into custo_platform_core"
+#endif
+
 // Inside the database layer only: SQLite's C API under Qt's driver, and the rows and
 // values stepped through it.
 

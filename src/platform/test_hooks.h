@@ -2,13 +2,14 @@
 
 // The platform's test hooks: what only the tests and the benchmarks call, to steer the
 // platform where the outside world would (a full disk, the workstation's settings file)
-// or to see what it did. The program never calls them; outside tests/ and bench/ only
-// the platform's own files that define them include this header
-// (scripts/check-dependencies holds it so).
+// or to see what it did. They are defined in test_hooks.cpp, which only the tests and
+// the benchmarks link (custo_test_hooks): a call from the program does not link.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "platform/hook_points.h"
 
 namespace platform {
 
@@ -22,7 +23,7 @@ void setSystemSettingsFile(const QString& path);
 
 // The step of reading the workstation's settings file that failSystemSettingsFile makes
 // fail.
-enum class SettingsFileStep { None, Status, Open, Read };
+using hook_points::SettingsFileStep;
 // Makes that step fail with the system error `error` (an errno value), as a folder or a
 // file the user may not read does even where the tests run as root. None puts the real
 // reading back.

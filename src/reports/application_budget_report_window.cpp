@@ -22,7 +22,7 @@ namespace reports {
 namespace {
 
 // The products of the application's budget.
-common::LookupRequest ApplicationProductLookup(const QString& company, const QString& unit,
+common::LookupRequest applicationProductLookup(const QString& company, const QString& unit,
                                                const QString& application) {
     return {QStringLiteral("Selecione um Código de Item"),
             QStringLiteral("SELECT AITCD_COD_ITEM AS CODIGO, AITCD_DESCRICAO AS NOME FROM ENGAITCD "
@@ -72,7 +72,7 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
     typeField(txtProdutoInicial);
     const auto products = [this] {
         return common::RequestOf(
-            ApplicationProductLookup(common::ctx().companyCode, unit(), txtAplicacao->text()));
+            applicationProductLookup(common::ctx().companyCode, unit(), txtAplicacao->text()));
     };
     itemFields(txtInicial, Ticks{{common::ItemSearchPair::OrcamentoApl, common::Presence::With}},
                {QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens. F3 - "

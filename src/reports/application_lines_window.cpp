@@ -17,7 +17,7 @@ namespace reports {
 namespace {
 
 // The parties of the applications with budget lines in the company and unit.
-common::LookupRequest PartyLookup(const QString& company, const QString& unit) {
+common::LookupRequest partyLookup(const QString& company, const QString& unit) {
     return {
         QStringLiteral("Selecione uma Empresa"),
         QStringLiteral("SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR "
@@ -82,7 +82,7 @@ frmConQvTOrcApl::frmConQvTOrcApl(QWidget* parent)
         .resetTo(QStringLiteral("T"))
         .next(txtCodigoEmpresaInicial);
     const auto parties = [this] {
-        return common::RequestOf(PartyLookup(common::ctx().companyCode, unit()));
+        return common::RequestOf(partyLookup(common::ctx().companyCode, unit()));
     };
     field(txtCodigoEmpresaInicial)
         .hint(QStringLiteral("Informe o Código de Empresa inicial. F2 - Consulta Empresas"))

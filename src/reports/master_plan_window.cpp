@@ -18,7 +18,7 @@ namespace reports {
 namespace {
 
 // The applications that have master-plan lines in the company and unit.
-common::LookupRequest MasterPlanApplicationLookup(const QString& company, const QString& unit) {
+common::LookupRequest masterPlanApplicationLookup(const QString& company, const QString& unit) {
     return {QStringLiteral("Selecione uma Aplicação"),
             QStringLiteral("SELECT AAPLC_CODIGO AS CODIGO, AAPLC_DESCRICAO AS NOME FROM GRLAAPLC "
                            "WHERE EXISTS (SELECT 1 FROM VNDAMSET "
@@ -44,7 +44,7 @@ frmConQvTOrcMsv::frmConQvTOrcMsv(QWidget* parent)
 
     // ----- Fields, in the order ValidateParams replays them
     const auto applications = [this] {
-        return common::RequestOf(MasterPlanApplicationLookup(common::ctx().companyCode, unit()));
+        return common::RequestOf(masterPlanApplicationLookup(common::ctx().companyCode, unit()));
     };
     applicationFields(applications, txtProdutoInicial,
                       {QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta "

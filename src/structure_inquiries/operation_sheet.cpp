@@ -67,7 +67,7 @@ constexpr SheetTable EngineeringSheet{"ENGAFOSC",
 
 // The operations of the ranges in the sheet, with the material family of their item and
 // their sub-centre in the company; values into `params`.
-QString OperationsSql(const SheetTable& t, const OperationRanges& r, QVariantList& params) {
+QString operationsSql(const SheetTable& t, const OperationRanges& r, QVariantList& params) {
     const common::ItemFamilySql& family = common::ItemFamily(false);
     const auto column = [&](const char* name) -> QString {
         return QLatin1String(t.table) + u'.' + QLatin1String(name);
@@ -130,7 +130,7 @@ QString OperationsSql(const SheetTable& t, const OperationRanges& r, QVariantLis
 std::vector<OperationRecord> ReadOperations(platform::Database& db, const OperationRanges& r,
                                             int limit) {
     QVariantList params;
-    const QString sql = OperationsSql(r.budgetSheet ? BudgetSheet : EngineeringSheet, r, params);
+    const QString sql = operationsSql(r.budgetSheet ? BudgetSheet : EngineeringSheet, r, params);
     const SheetTable& t = r.budgetSheet ? BudgetSheet : EngineeringSheet;
     const platform::RowSet rows = common::ReadBounded(db, sql, params, limit);
     std::vector<OperationRecord> out;

@@ -22,6 +22,7 @@
 #include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/lookup_statements.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
 #include "platform/dialogs.h"
@@ -36,6 +37,10 @@ bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& w
         return true;
     } catch (const calculation::ProductStopped& stop) {
         table = std::move(before);
+        // A value read that is no value fails the query as any read that fails does: the
+        // standard error box, and no result shown.
+        if (stop.kind() == calculation::IssueKind::InvalidNumber)
+            throw common::NoFigureRead(stop.text());
         platform::showMessage(stop.text(), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         // An empty result says, in the grid's place, why it is empty rather than
         // "Sem movimento"; one that keeps its lines shows them as they were.

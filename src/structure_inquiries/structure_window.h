@@ -92,9 +92,10 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
 };
 
 // Runs `work` on the table; a number read that is no number (calculation/number_checks.h)
-// stops it: the table goes back to what it held before, and the user reads why
-// instead of seeing the number, in a box and, where the table is left empty, in the
-// grid's place. False when it stopped.
+// fails it as any read that fails does (common::NoFigureRead), the table back to what it
+// held before. Another stop of the work (a structure beyond the row limit) leaves the
+// table as it held before too, and the user reads why in a box and, where the table is
+// left empty, in the grid's place: false then.
 bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& work);
 
 // The report line of texts at their columns, 155 characters.

@@ -38,6 +38,7 @@
 #include "platform/printer.h"
 #include "platform/test_hooks.h"
 #include "support/expected_file.h"
+#include "support/exporting.h"
 #include "support/scoped_env.h"
 #include "support/standing_withdrawals.h"
 
@@ -669,17 +670,11 @@ TEST_F(ConnectionInquiryTest, PrintsAndExportsTheList) {
     EXPECT_TRUE(matchesExpected(QStringLiteral("connections.txt"), print(w->cmdImprimir)));
 
     QTemporaryDir dir;
-    click(w->cmdGeraArq);
-    common::frmTabExpGrid* e = common::frmTabExpGrid::instance();
+    common::frmTabExpGrid* e = testsupport::openExport(w->cmdGeraArq);
     ASSERT_NE(e, nullptr);
     const QString path = dir.filePath(QStringLiteral("CONEXOES.TXT"));
-    dialogs->answerSaveFile(path);
-    QTest::mouseDClick(e->findChild<QLineEdit*>(QStringLiteral("txtArqLog")), Qt::LeftButton);
-    QTest::mouseClick(e->findChild<QCheckBox*>(QStringLiteral("chkDelimitar")), Qt::LeftButton);
-    QTest::keyClicks(e->findChild<QLineEdit*>(QStringLiteral("txtDelimitador")), ";");
-    dialogs->acceptAllMessages(true);
-    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmdIncluir")), Qt::LeftButton);
-    dialogs->acceptAllMessages(false);
+    testsupport::exportFile(e, *dialogs, path,
+                            {.delimited = true, .delimiter = ";", .acceptMessages = true});
     delete e;
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -46,6 +46,7 @@
 #include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "support/exporting.h"
 #include "support/printing_user.h"
 #include "support/scoped_env.h"
 #include "support/window_driver.h"
@@ -304,8 +305,8 @@ TEST_F(DatabaseFile, TheChoosersLeaveItInUseAndWritesSeenAtOnce) {
          }},
         {"the export's file",
          [&] {
-             QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
-             common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+             common::frmTabExpGrid* exporting =
+                 testsupport::openExport(inquiry->button("cmdGeraArq"));
              ASSERT_NE(exporting, nullptr);
              QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
          }},
@@ -370,8 +371,7 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
     // Chosen in the dialog, the name is refused as it comes and told; typed, it leaves
     // "Gera Arquivo" off; neither is written.
     const auto exportTo = [&](const QString& path) {
-        QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
-        common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+        common::frmTabExpGrid* exporting = testsupport::openExport(inquiry->button("cmdGeraArq"));
         ASSERT_NE(exporting, nullptr);
         auto* name = exporting->findChild<QLineEdit*>("txtArqLog");
         auto* write = exporting->findChild<QPushButton*>("cmdIncluir");

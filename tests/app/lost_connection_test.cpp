@@ -37,11 +37,7 @@ const QString LostText = QStringLiteral(
     "A conexão com o servidor de banco de dados foi perdida; a operação foi cancelada e nada "
     "dela ficou gravado. Saia do programa e entre de novo.\nMensagem do driver: ");
 
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using testsupport::settle;
 
 // What a message box does to the window behind it: takes the activation and hands
 // it back when it closes.

@@ -28,6 +28,7 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
+#include "support/exporting.h"
 #include "support/window_driver.h"
 
 using namespace budget_tables;
@@ -457,16 +458,11 @@ TEST_F(DeletionWindowOutput, PrintingToAPdfGivesTheLandscapePageWithItsHeading) 
 
 TEST_F(DeletionWindowOutput, ExportingToACsvFileGivesSepAndTheGridsCells) {
     listFrom2024();
-    click(w->cmdGeraArq);
-    common::frmTabExpGrid* e = common::frmTabExpGrid::instance();
+    common::frmTabExpGrid* e = testsupport::openExport(w->cmdGeraArq);
     ASSERT_NE(e, nullptr);
     const QString path = dir.filePath(QStringLiteral("EXCLUSAO.CSV"));
-    dialogs->answerSaveFile(path);
-    QTest::mouseDClick(e->findChild<QLineEdit*>(QStringLiteral("txtArqLog")), Qt::LeftButton);
-    QTest::mouseClick(e->findChild<QCheckBox*>(QStringLiteral("chkDelimitar")), Qt::LeftButton);
-    QTest::keyClicks(e->findChild<QLineEdit*>(QStringLiteral("txtDelimitador")), ";");
-    dialogs->acceptAllMessages();
-    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmdIncluir")), Qt::LeftButton);
+    testsupport::exportFile(e, *dialogs, path,
+                            {.delimited = true, .delimiter = ";", .acceptMessages = true});
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -86,6 +86,16 @@ class CalculationInquiryTest : public inquirytest::InquiryFixture {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
     bool hidden(int r) const { return w->grdconsulta->rowHeightTwips(r) == 0; }
+    // The query failed as every query does: the standard error box, the grid cleared and
+    // hidden, print and export off.
+    void expectFailedAsAnyQuery() const {
+        EXPECT_TRUE(dialogs->messages().front().text.startsWith(QStringLiteral("Error #  94")))
+            << dialogs->messages().front().text.toStdString();
+        EXPECT_FALSE(w->grdconsulta->isVisibleTo(w.get()));
+        EXPECT_EQ(w->grdconsulta->textMatrix(0, 0), QString());
+        EXPECT_FALSE(w->cmdImprimir->isEnabled());
+        EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    }
 };
 
 TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosingTotals) {
@@ -502,8 +512,8 @@ TEST_F(CalculationInquiryTest, ASheetLineWithoutABatchIsLeftOutAndNamedOnce) {
 }
 
 // A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is not
-// shown as a cell: the query shows no rows and says where the number stands, as the
-// calculation's run does.
+// shown as a cell: the query fails as any query does, its box saying where the number
+// stands, as the calculation's run does.
 TEST_F(CalculationInquiryTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
     struct Case {
         const char* name;
@@ -543,9 +553,8 @@ TEST_F(CalculationInquiryTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
             MsgAnswer::Ok, QStringLiteral("Número inválido (%1) na coluna %2 do %3")
                                .arg(shownValue, QLatin1String(c.column), QLatin1String(c.where)));
         consult();
-        EXPECT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_EQ(rows(), 3);
-        EXPECT_EQ(cell(2, 0), "Sem movimento");
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        expectFailedAsAnyQuery();
     }
 }
 
@@ -577,7 +586,8 @@ TEST_F(CalculationInquiryTest, ALineTypedInItsProjectUnitIsShownAndCostedInTheSt
 }
 
 // A line typed in grams whose factor to KG is no factor (NULL, negative) is never
-// costed as 1: the query shows no rows and names the column and the two units; mended,
+// costed as 1: the query fails as any query does, naming the column and the two units;
+// mended,
 // the same query shows the structure typed in KG.
 TEST_F(CalculationInquiryTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfShown) {
     product();
@@ -600,9 +610,8 @@ TEST_F(CalculationInquiryTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfSho
                 QStringLiteral(
                     " na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG"));
         consult();
-        EXPECT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_EQ(rows(), 3);
-        EXPECT_EQ(cell(2, 0), "Sem movimento");
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        expectFailedAsAnyQuery();
         db().execute(QStringLiteral(
             "UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
         dialogs->clear();

@@ -11,6 +11,7 @@
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/statement_inputs.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "inquiry_fixture.h"
@@ -230,9 +231,15 @@ TEST_F(StoredAgreementTest, ANumberReadThatIsNoNumberGivesTheCalculationsMessage
             db().execute(update);
         const QString said = calculate(QLatin1String(c.type), 10);
         EXPECT_FALSE(said.isEmpty());
-        const Inquired shown = inquire(QLatin1String(c.type), 10);
-        EXPECT_FALSE(shown.totalShown);
-        EXPECT_TRUE(shown.notes.contains(said)) << shown.notes.join(u'\n').toStdString();
+        // The inquiry fails as any read of a value that is no value does, in the
+        // calculation's words.
+        QString failed;
+        try {
+            inquire(QLatin1String(c.type), 10);
+        } catch (const common::NoFigureRead& failure) {
+            failed = failure.error().description;
+        }
+        EXPECT_EQ(failed, said);
     }
 }
 

@@ -40,11 +40,10 @@ using common::padTo;
 using platform::MsgAnswer;
 
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class CalculationWindowsTest : public calctest::CalculationFixture {
   protected:

@@ -20,6 +20,7 @@
 #include "platform/grid.h"
 #include "platform/test_hooks.h"
 #include "support/entry_ways.h"
+#include "support/exporting.h"
 #include "support/scripted_dialogs.h"
 #include "test_inquiry_window.h"
 
@@ -90,12 +91,7 @@ std::unique_ptr<TestInquiryWindow> costStructure(const QString& name) {
     return w;
 }
 
-struct ExportChoice {
-    QString fileName;
-    bool delimited = false;
-    QString delimiter;
-    bool withoutAccents = false;
-};
+using testsupport::ExportChoice;
 
 // The user's way through the export window: "Gera Arq." on the inquiry, a file picked
 // with a double-click, the options, "Gera Arquivo".
@@ -106,8 +102,7 @@ class GridExport : public ::testing::Test {
     }
 
     common::frmTabExpGrid* openExport(TestInquiryWindow& inquiry) {
-        QTest::mouseClick(inquiry.button("cmdGeraArq"), Qt::LeftButton);
-        return common::frmTabExpGrid::instance();
+        return testsupport::openExport(inquiry.button("cmdGeraArq"));
     }
 
     template <typename T>
@@ -118,8 +113,7 @@ class GridExport : public ::testing::Test {
     }
 
     void chooseFile(common::frmTabExpGrid* w, const QString& path) {
-        dialogs.answerSaveFile(path);
-        QTest::mouseDClick(control<QLineEdit>(w, "txtArqLog"), Qt::LeftButton);
+        testsupport::chooseExportFile(w, dialogs, path);
     }
 
     // Picks the file and options and exports; returns the path written.
@@ -128,14 +122,7 @@ class GridExport : public ::testing::Test {
         EXPECT_NE(w, nullptr);
         if (!w) return {};
         const QString path = dir.filePath(choice.fileName);
-        chooseFile(w, path);
-        if (choice.withoutAccents)
-            QTest::mouseClick(control<QCheckBox>(w, "chkSemAcento"), Qt::LeftButton);
-        if (choice.delimited) {
-            QTest::mouseClick(control<QCheckBox>(w, "chkDelimitar"), Qt::LeftButton);
-            QTest::keyClicks(control<QLineEdit>(w, "txtDelimitador"), choice.delimiter);
-        }
-        QTest::mouseClick(control<QPushButton>(w, "cmdIncluir"), Qt::LeftButton);
+        testsupport::exportFile(w, dialogs, path, choice);
         return path;
     }
 

@@ -10,11 +10,13 @@
 #include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "support/window_driver.h"
 
 namespace {
 
 using common::ReportMark;
 using common::ResultRow;
+using testsupport::joined;
 using Role = ReportMark::Role;
 
 struct Sale {
@@ -98,10 +100,8 @@ std::string rowsOf(const common::ResultTable& table) {
     QStringList rows;
     for (int r = table.fixedRows(); r < table.rowCount(); ++r)
         rows << table.row(r).cells.join(u'|');
-    return rows.join(u'\n').toStdString();
+    return joined(rows);
 }
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 TEST(ReportModel, GroupsHeadingsSubtotalsAndTheGrandTotalBecomeRowsOfTheTable) {
     const auto report = salesReport();

@@ -23,12 +23,11 @@ using comparisons::frmConQvOrcCM;
 using comparisons::frmConQvOrcCMD;
 using platform::MsgAnswer;
 using testsupport::click;
+using testsupport::joined;
 
 namespace {
 
 const QColor Red(255, 0, 0);
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class AverageCostTest : public comparisontest::ComparisonFixture {
   protected:

@@ -24,12 +24,11 @@
 using comparisons::frmConQvOrcCC;
 using platform::MsgAnswer;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::tick;
 using testsupport::typeInto;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 QString row(std::initializer_list<std::pair<int, QString>> cells) {
     QStringList out(22, QString());

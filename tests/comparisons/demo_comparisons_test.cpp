@@ -20,6 +20,7 @@
 #include "comparisons/price_window.h"
 #include "comparisons/production_cost_window.h"
 #include "dbscripts.h"
+#include "support/exporting.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -161,18 +162,12 @@ TEST_F(DemoComparisons, EveryComparisonsCaptionRowsLoseTheirAccentsInTheExport) 
             SCOPED_TRACE(name + (delimited ? " delimited" : " fixed"));
             const int captionRows = window->grdconsulta->fixedRows();
             ASSERT_EQ(captionRows, 2);
-            testsupport::click(window->cmdGeraArq);
-            common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+            common::frmTabExpGrid* exporting = testsupport::openExport(window->cmdGeraArq);
             ASSERT_NE(exporting, nullptr);
             const QString path = dir.filePath(QStringLiteral("comparacao%1.txt").arg(++n));
-            dialogs->answerSaveFile(path);
-            QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
-            testsupport::tick(exporting->findChild<QCheckBox*>("chkSemAcento"));
-            if (delimited) {
-                testsupport::tick(exporting->findChild<QCheckBox*>("chkDelimitar"));
-                testsupport::typeInto(exporting->findChild<QLineEdit*>("txtDelimitador"), ";");
-            }
-            testsupport::click(exporting->findChild<QPushButton*>("cmdIncluir"));
+            testsupport::exportFile(
+                exporting, *dialogs, path,
+                {.delimited = delimited, .delimiter = ";", .withoutAccents = true});
             delete exporting;
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

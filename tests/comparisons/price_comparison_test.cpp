@@ -21,11 +21,10 @@
 using comparisons::frmConQvOrcPM;
 using platform::MsgAnswer;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class PriceComparisonTest : public comparisontest::ComparisonFixture {
   protected:

@@ -18,11 +18,10 @@
 using comparisons::frmConQvOrcCs;
 using platform::MsgAnswer;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::tick;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class ProductionCostTest : public comparisontest::ComparisonFixture {
   protected:

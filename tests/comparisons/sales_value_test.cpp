@@ -23,12 +23,11 @@ using comparisons::frmConQvOrcCF;
 using comparisons::frmConQvOrcCP;
 using platform::MsgAnswer;
 using testsupport::click;
+using testsupport::joined;
 
 namespace {
 
 const QColor Red(255, 0, 0);
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 // A grid row of the sales comparisons from its non-empty cells.
 QString row(std::initializer_list<std::pair<int, QString>> cells) {

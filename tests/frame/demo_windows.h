@@ -110,11 +110,7 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
 
 namespace detail {
 
-inline void typeIn(QWidget* window, const char* name, const QString& text) {
-    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
-    ASSERT_NE(box, nullptr) << name;
-    testsupport::typeInto(box, text);
-}
+using testsupport::typeIn;
 inline void chooseType(QWidget* window, int index) {
     auto* types = window->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
     ASSERT_NE(types, nullptr);

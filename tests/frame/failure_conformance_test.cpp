@@ -63,11 +63,7 @@
 
 namespace {
 
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using testsupport::settle;
 
 class DeadDatabase : public testsupport::DatabaseTest {
   protected:

@@ -18,12 +18,15 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "common/kit/child_window.h"
@@ -31,9 +34,13 @@
 #include "common/kit/window_registry.h"
 #include "common/services/read_checks.h"
 #include "demo_windows.h"
+#include "frame/menu_table.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
+#include "platform/test_hooks.h"
+#include "reads_list.h"
+#include "statement_columns.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -63,6 +70,8 @@ struct Outcome {
     // "Ocorrências", an inquiry's notes).
     const char* defaultSql = nullptr;
     bool noted = false;
+    // A default that is what the window gives with the rows gone.
+    bool asWithoutTheRow = false;
 };
 
 struct FigureRead {
@@ -77,9 +86,25 @@ struct FigureRead {
     // A button each of these windows has clicked before the user's typing: the option
     // under which it reads the value.
     std::vector<std::pair<const char*, const char*>> ticks = {};
+    // Only the windows the outcomes name are driven: those of a line of docs/reads.md,
+    // which names every window that reads the column (ReadColumns).
+    bool namedWindowsOnly = false;
 };
 
 void PrintTo(const FigureRead& read, std::ostream* out) { *out << read.name; }
+
+const QString SourceDir = QStringLiteral(CUSTO_SOURCE_DIR);
+
+const frametest::Schema& TheSchema() {
+    static const frametest::Schema schema(SourceDir + QStringLiteral("/db/schema.sql"));
+    return schema;
+}
+
+const std::vector<frametest::ListLine>& TheList() {
+    static const std::vector<frametest::ListLine> list =
+        frametest::ReadsList(SourceDir + QStringLiteral("/docs/reads.md"), TheSchema());
+    return list;
+}
 
 // A window whose rows show the moment they were read (the connections' list): it reads
 // no figure, and its result changes with the clock.
@@ -618,6 +643,56 @@ const std::vector<FigureRead>& TheReads() {
          Bad::Null,
          {"MOTOR-01"},
          {{Gives::Failure, {"frmConQvOrcPM"}}}},
+        // What decides which rows count or which rate applies: a sub-centre an operation
+        // names, the status of a sales order's line, the flag of an invoice, the dates of a
+        // production order and of an invoice's moves. A NULL one is named, never passed
+        // over.
+        {"SubcentreNull",
+         "FolhaOperOrc",
+         "Subcentro",
+         "CodigoItem = 'MOTOR-01        '",
+         Bad::Null,
+         {"item MOTOR-01"},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCPre"}, "'SEM-TAXA'", true},
+          {Gives::LeftOut, {"frmConQvCPro"}},
+          {Gives::Default, {"frmConQvFop"}, "''"}}},
+        {"OrderStatusNull",
+         "VNDAPEPC",
+         "APEPC_STATUS",
+         "APEPC_PEDIDO = '0000000702' AND APEPC_LINHA = '0002'",
+         Bad::Null,
+         {"VENT-100"},
+         {{Gives::Failure, {"frmConQvOrcCP"}}}},
+        {"InvoiceFlagNull",
+         "VNDANFCD",
+         "ANFCD_FLAG_NOTA",
+         "ANFCD_NUM_NOTA = '0000004505'",
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCF"}}}},
+        {"InvoiceMoveDateNull",
+         "VNDANFTR",
+         "ANFTR_DATA",
+         "ANFTR_NUM_NOTA = '0000004501'",
+         Bad::Null,
+         {"MOTOR-01"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}}},
+        {"OrderClosingDateNull",
+         "CPRAOPSF",
+         "AOPSF_DATA_ENC",
+         MOTOR_ORDER,
+         Bad::Null,
+         {"MOTOR-01", "OP 0000000065"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
+        {"OrderFinishingDateNull",
+         "CPRAOPSF",
+         "AOPSF_DATA_TER",
+         MOTOR_ORDER,
+         Bad::Null,
+         {"MOTOR-01", "OP 0000000065"},
+         {{Gives::Failure, {"frmConQvOrcCs"}}},
+         {PRODUCTION_ORDERS}},
         // The items' data: an item without an economic lot shows none; one without a
         // released revision, or whose procedence has no type, is as one with a blank one.
         {"EconomicLotNull",
@@ -654,6 +729,151 @@ const std::vector<FigureRead>& TheReads() {
             "frmMovQvCor", "frmMovQvCoU", "frmConQvCPro", "frmConQvFop"},
            "' '"}}},
     };
+    return reads;
+}
+
+// The windows of a menu number, by their forms.
+QStringList formsOf(const QStringList& menus) {
+    QStringList forms;
+    for (const frame::MenuEntry& entry : frame::menuTable())
+        if (!entry.formName.isEmpty() &&
+            menus.contains(entry.caption.section(QStringLiteral("-."), 0, 0)))
+            forms << entry.formName;
+    return forms;
+}
+
+// What a cell of the list says a value that is no value gives, as the test checks it; none
+// where the cell says nothing it can check ("—", a program of its own holds it, or it
+// gives one thing in a window and another in the next, which a case of TheReads shows).
+std::optional<Outcome> outcomeIn(const QString& cell) {
+    static const QRegularExpression held(QStringLiteral("`\\w+_test`"));
+    static const QRegularExpression standIn(QStringLiteral("^as `([^`]*)`(, named)?"));
+    if (cell.contains(held) || cell.contains(QStringLiteral("not driven"))) return std::nullopt;
+    const QStringList words = {QStringLiteral("fails"),
+                               QStringLiteral("left out"),
+                               QStringLiteral("stops the product"),
+                               QStringLiteral("costed as 0, named"),
+                               QStringLiteral("as without the row"),
+                               QStringLiteral("as `")};
+    int said = 0;
+    for (const QString& w : words) said += static_cast<int>(cell.count(w));
+    if (said != 1) return std::nullopt;
+    Outcome o{Gives::Default, {}};
+    if (cell.startsWith(words[0])) {
+        o.gives = Gives::Failure;
+    } else if (cell.startsWith(words[1])) {
+        o.gives = Gives::LeftOut;
+    } else if (cell.startsWith(words[2])) {
+        o.gives = Gives::Stopped;
+    } else if (cell.startsWith(words[3])) {
+        o.defaultSql = "0";
+        o.noted = true;
+    } else if (cell.startsWith(words[4])) {
+        o.asWithoutTheRow = true;
+        o.noted = cell.contains(QStringLiteral(", named"));
+    } else if (const auto m = standIn.match(cell); m.hasMatch()) {
+        static std::vector<QByteArray> kept;
+        kept.push_back(m.captured(1).toUtf8());
+        o.defaultSql = kept.back().constData();
+        o.noted = m.hasCaptured(2);
+    } else {
+        return std::nullopt;
+    }
+    return o;
+}
+
+// The rows of a table a case of the list spoils: the demo's rows the windows read, all of
+// them where a table's every row is read alike.
+QString listedRows(const QString& table) {
+    static const std::map<QString, QString> rows = {
+        {"ORCAORCA", VENT100_JUNE_BUDGET}, {"ORCATAXA", ASSEMBLY_RATE},
+        {"EstruturaOrc", FAN_SCREWS},      {"ENGAESTE", FAN_ENGINEERING_SCREWS},
+        {"FolhaOperOrc", FAN_ASSEMBLY},    {"GRLAFCNV", GRAMS_TO_KILOS},
+        {"GRLACOTA", DOLLAR_OF_JUNE},      {"VNDANFLN", MOTOR_INVOICE_LINE},
+        {"VNDAPEPC", MOTOR_ORDER_LINE},    {"VNDATITM", MOTOR_PRICE},
+        {"CPRAOPSF", MOTOR_ORDER},         {"CSTACOPS", MOTOR_ORDER_COST},
+    };
+    const auto found = rows.find(table);
+    return found == rows.end() ? QStringLiteral("1 = 1") : found->second;
+}
+
+// The option a window reads a table under.
+std::vector<std::pair<const char*, const char*>> listedTicks(const QString& table) {
+    if (table == u"CPRAOPSF" || table == u"CSTACOPS") return {PRODUCTION_ORDERS};
+    if (table == u"ENGAESTE") return {ENGINEERING_STRUCTURE};
+    if (table == u"ENGAFOSC" || table == u"ENGAIREF") return {ENGINEERING_SHEET};
+    return {};
+}
+
+// Every column the list says decides a figure, NULL and, where a number stands, a text,
+// through every window its lines name, as those lines say: each a case of FigureReads, but
+// for those TheReads shows already.
+const std::vector<FigureRead>& ListedReads() {
+    static std::vector<QByteArray> texts;
+    const auto kept = [](const QString& text) {
+        texts.push_back(text.toUtf8());
+        return texts.back().constData();
+    };
+    static const std::vector<FigureRead> reads = [&] {
+        texts.reserve(4096);
+        std::vector<FigureRead> out;
+        std::map<std::pair<QString, int>, FigureRead> cases;
+        std::map<std::pair<QString, int>, std::vector<std::pair<QStringList, Outcome>>> given;
+        for (const frametest::ListLine& line : TheList()) {
+            if (line.kind != frametest::ListLine::Figure || line.menus.isEmpty()) continue;
+            for (const QString& column : line.columns) {
+                const QString table = column.section(u'.', 0, 0), name = column.section(u'.', 1);
+                const frametest::SchemaColumn* c = TheSchema().column(table, name);
+                // A view is spoiled through the table it reads.
+                if (TheSchema().table(table)->view) continue;
+                for (const Bad bad : {Bad::Null, Bad::NoNumber}) {
+                    if (bad == Bad::NoNumber && !c->numeric) continue;
+                    if (c->notNull && bad == Bad::Null) continue;
+                    // A line a program of its own holds is held whole by it.
+                    if (line.null.contains(QStringLiteral("_test`"))) continue;
+                    const std::optional<Outcome> o =
+                        outcomeIn(bad == Bad::Null ? line.null : line.text);
+                    if (!o) continue;
+                    // A case of TheReads shows the column, or, for a number, its table's
+                    // numbers (the other currencies and cost elements of the same value
+                    // are read by the same statements, and checked by the same routine).
+                    bool shown = false;
+                    for (const FigureRead& r : TheReads())
+                        shown =
+                            shown ||
+                            (QString::fromLatin1(r.table) == table &&
+                             (QString::fromLatin1(r.column) == name ||
+                              (c->numeric &&
+                               TheSchema().column(table, QString::fromLatin1(r.column))->numeric)));
+                    if (shown) continue;
+                    given[{column, static_cast<int>(bad)}].emplace_back(formsOf(line.menus), *o);
+                }
+            }
+        }
+        for (auto& [key, outcomes] : given) {
+            const QString table = key.first.section(u'.', 0, 0);
+            const Bad bad = static_cast<Bad>(key.second);
+            FigureRead r{kept(QStringLiteral("Listed_%1_%2_%3")
+                                  .arg(table, key.first.section(u'.', 1),
+                                       bad == Bad::Null ? QStringLiteral("Null")
+                                                        : QStringLiteral("NoNumber"))),
+                         kept(table),
+                         kept(key.first.section(u'.', 1)),
+                         kept(listedRows(table)),
+                         bad,
+                         {},
+                         {},
+                         listedTicks(table),
+                         true};
+            for (auto& [forms, o] : outcomes) {
+                Outcome each = o;
+                for (const QString& f : forms) each.forms.push_back(kept(f));
+                r.outcomes.push_back(each);
+            }
+            out.push_back(r);
+        }
+        return out;
+    }();
     return reads;
 }
 
@@ -849,6 +1069,7 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
         if (std::find(std::begin(ClockWindows), std::end(ClockWindows), form) !=
             std::end(ClockWindows))
             continue;
+        if (read.namedWindowsOnly && !outcomeOf(read, form)) continue;
         const char* tick = nullptr;
         for (const auto& [f, button] : read.ticks)
             if (form == QString::fromLatin1(f)) tick = button;
@@ -885,6 +1106,12 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
             case Gives::Failure: {
                 if (told.size() != 1 || !namesIt(told.value(0)))
                     wrong << name + QStringLiteral("told ") + told.join(u'/');
+                // The failure looks as every failure does: the standard error box, and the
+                // grid cleared and hidden.
+                if (told.size() == 1 && !told[0].startsWith(QStringLiteral("Error #  94")))
+                    wrong << name + QStringLiteral("told it in no error box: ") + told[0];
+                if (w && w->grdconsulta && w->grdconsulta->isVisibleTo(w))
+                    wrong << name + QStringLiteral("the grid shown");
                 if (!given.result.isEmpty())
                     wrong << name + QStringLiteral("shows ") + given.result.join(u'/');
                 if (!wrote.isEmpty()) wrong << name + QStringLiteral("wrote ") + wrote.join(u'/');
@@ -910,7 +1137,8 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
                 if (told.size() != 1 || naming != 1)
                     wrong << name + QStringLiteral("told ") + told.join(u'/');
                 QString why;
-                if (given.result.isEmpty())
+                // Every row of the table spoiled, a window may have nothing left to show.
+                if (given.result.isEmpty() && !read.namedWindowsOnly)
                     wrong << name + QStringLiteral("shows nothing");
                 else if (!showsNothingNew(given.result, before.result, &why))
                     wrong << name + QStringLiteral("shows what the demo does not: ") + why;
@@ -937,7 +1165,10 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
                 restore(kept);
                 restoreWritten();
                 const QString standIn = QString::fromLatin1(expected->defaultSql);
-                if (standIn.contains(u'='))
+                if (expected->asWithoutTheRow)
+                    db().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(read.table) +
+                                 QStringLiteral(" WHERE ") + QString::fromUtf8(read.rows));
+                else if (standIn.contains(u'='))
                     db().execute(QStringLiteral("UPDATE ") + QString::fromLatin1(read.table) +
                                  QStringLiteral(" SET ") + standIn + QStringLiteral(" WHERE ") +
                                  QString::fromUtf8(read.rows));
@@ -977,6 +1208,10 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, FigureReads, ::testing::ValuesIn(TheReads()),
+                         [](const ::testing::TestParamInfo<FigureRead>& info) {
+                             return std::string(info.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(List, FigureReads, ::testing::ValuesIn(ListedReads()),
                          [](const ::testing::TestParamInfo<FigureRead>& info) {
                              return std::string(info.param.name);
                          });
@@ -1046,4 +1281,114 @@ TEST_F(RecordFigures, ARecordHoldingNoValueIsNotShown) {
         << dialogs->messageTexts().join(u'/').toStdString();
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_EQ(gridValues(w), healthy);
+}
+
+namespace {
+
+// The registry's windows driven as a user gets what each shows, every statement they send
+// noted: a record window's first record, an inquiry's or run's result, then each of its
+// options clicked in turn (a source, a layout, a currency), each of which reads again.
+class ReadColumns : public frametest::DemoWindowsTest {
+  protected:
+    void SetUp() override {
+        DemoWindowsTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showQuietly());
+        common::setTextShower([](const QString&, const QString&) {});
+    }
+    void TearDown() override {
+        platform::testHooks::traceStatements(db(), false);
+        common::setTextShower({});
+        DemoWindowsTest::TearDown();
+    }
+    // The columns each window's statements name, by its form.
+    std::map<QString, std::set<QString>> columnsRead() {
+        std::map<QString, std::set<QString>> read;
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            const QString form = registered.formName;
+            platform::testHooks::traceStatements(db(), true);
+            QPointer<common::ChildWindow> w = openFromMenu(form);
+            if (w) frametest::showRecordOrResult(w);
+            std::vector<QPointer<QAbstractButton>> options;
+            if (w)
+                for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                    if (b->isCheckable() && b->isVisible() && b->isEnabled())
+                        options.emplace_back(b);
+            for (const QPointer<QAbstractButton>& option : options)
+                if (w && option && option->isVisible() && option->isEnabled())
+                    testsupport::click(option);
+            // Each budget type the window reads by, run.
+            if (auto* types =
+                    w ? w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial")) : nullptr)
+                for (int type = 0; w && type < types->count(); ++type) {
+                    testsupport::chooseEntry(types, type);
+                    frametest::detail::run(w);
+                }
+            const QStringList sent = platform::testHooks::statementTrace(db());
+            platform::testHooks::traceStatements(db(), false);
+            for (const QString& statement : sent)
+                for (const QString& c : frametest::ColumnsNamed(statement, TheSchema()))
+                    read[form].insert(c);
+            closeAllWindows();
+        }
+        return read;
+    }
+};
+
+}  // namespace
+
+// The menu number of a form's item ("3.5.1"), or its caption where it has none.
+QString menuOf(const QString& form) {
+    const frame::MenuEntry* entry = frame::findMenuEntryByForm(form);
+    if (!entry) return form;
+    return entry->caption.contains(QStringLiteral("-."))
+               ? entry->caption.section(QStringLiteral("-."), 0, 0)
+               : QString(entry->caption).remove(u'&');
+}
+
+// Every column of the schema each registered window's statements name stands in the list
+// of docs/reads.md: on a line of a figure it decides, for that window (or every window),
+// or on a line of the columns that decide none, or of the keys. Every name the list gives
+// is a column of the schema, and every key it gives is one the schema holds NOT NULL.
+TEST_F(ReadColumns, EveryColumnTheWindowsReadStandsInTheList) {
+    ASSERT_FALSE(TheSchema().empty());
+    ASSERT_FALSE(TheList().empty());
+    QStringList wrong;
+    for (const frametest::ListLine& line : TheList()) {
+        for (const QString& name : line.unknown)
+            wrong << QStringLiteral("docs/reads.md:%1: %2 is no column of the schema")
+                         .arg(line.number)
+                         .arg(name);
+        if (line.kind == frametest::ListLine::Key)
+            for (const QString& c : line.columns)
+                if (!TheSchema().column(c.section(u'.', 0, 0), c.section(u'.', 1))->notNull)
+                    wrong << QStringLiteral("docs/reads.md:%1: %2 is no key: it may be NULL")
+                                 .arg(line.number)
+                                 .arg(c);
+    }
+    const auto read = columnsRead();
+    std::set<QString> columns, deciding;
+    for (const auto& [form, named] : read) {
+        const QString menu = menuOf(form);
+        for (const QString& c : named) {
+            columns.insert(c);
+            bool stands = false;
+            for (const frametest::ListLine& line : TheList()) {
+                if (!line.columns.count(c)) continue;
+                if (line.kind != frametest::ListLine::Figure) {
+                    stands = true;
+                } else if (line.menus.isEmpty() || line.menus.contains(menu)) {
+                    stands = true;
+                    deciding.insert(c);
+                }
+            }
+            if (!stands)
+                wrong << menu + QStringLiteral(" (") + form + QStringLiteral(") reads ") + c +
+                             QStringLiteral(", which no line of docs/reads.md names");
+        }
+    }
+    qInfo().noquote() << QStringLiteral("%1 columns read, %2 of them deciding a figure")
+                             .arg(columns.size())
+                             .arg(deciding.size());
+    EXPECT_GT(columns.size(), 300u);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }

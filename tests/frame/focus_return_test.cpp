@@ -64,12 +64,7 @@ class FocusComesBack : public frametest::DemoWindowsTest {
     }
 };
 
-// The control with the focus: an editable list for its own box.
-QWidget* focused() {
-    QWidget* w = QApplication::focusWidget();
-    if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-    return w;
-}
+using testsupport::focusedControl;
 
 bool isField(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
@@ -100,7 +95,7 @@ std::vector<QPointer<QWidget>> fieldsByTab(QWidget* window) {
 void tabTo(QWidget* window, QWidget* field) {
     QPointer<QWidget> w(window), f(field);
     const auto tabOn = [&] {
-        for (int tab = 0; tab < TabsAtMost && w && f && focused() != f; ++tab) {
+        for (int tab = 0; tab < TabsAtMost && w && f && focusedControl() != f; ++tab) {
             QWidget* at = QApplication::focusWidget();
             if (qobject_cast<QAbstractItemView*>(at)) return;
             // A window with the focus on none of its controls gives it to the first.
@@ -108,7 +103,7 @@ void tabTo(QWidget* window, QWidget* field) {
         }
     };
     tabOn();
-    if (!w || !f || focused() == f) return;
+    if (!w || !f || focusedControl() == f) return;
     QWidget* box = f;
     while (box && box != w &&
            !(qobject_cast<QLineEdit*>(box) && box->isVisible() && box->isEnabled() &&
@@ -246,7 +241,7 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
         for (const QPointer<QWidget>& stop : stops) {
             tabTo(window, stop);
             for (const Away& away : aways) {
-                if (!window || !stop || focused() != stop) break;
+                if (!window || !stop || focusedControl() != stop) break;
                 SCOPED_TRACE(stop->objectName().toStdString() + ", " + away.name);
                 windowsWithFields.insert(form);
                 std::map<QString, bool> buttons;
@@ -269,13 +264,14 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
                 std::map<QString, bool> after;
                 for (QPushButton* b : window->findChildren<QPushButton*>())
                     after[b->objectName()] = b->isEnabled();
-                if (focused() != stop || !read.isEmpty() || after != buttons ||
+                if (focusedControl() != stop || !read.isEmpty() || after != buttons ||
                     !dialogs->messages().empty())
                     wrong << QStringLiteral(
                                  "%1 %2, %3: focus on %4, %5 statements (%6), "
                                  "buttons %7, told %8")
                                  .arg(form, stop->objectName(), QString::fromUtf8(away.name),
-                                      focused() ? focused()->objectName() : QStringLiteral("-"))
+                                      focusedControl() ? focusedControl()->objectName()
+                                                       : QStringLiteral("-"))
                                  .arg(read.size())
                                  .arg(read.isEmpty() ? QString() : read.front().simplified(),
                                       after == buttons ? QStringLiteral("kept")
@@ -294,16 +290,8 @@ TEST_F(FocusComesBack, AFieldTheFocusIsGivenBackToReadsAndTellsNothing) {
 
 namespace {
 
-void typeIn(QWidget* window, const char* name, const QString& text) {
-    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
-    ASSERT_NE(box, nullptr) << name;
-    testsupport::typeInto(box, text);
-}
-void press(QWidget* window, const char* name) {
-    auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
-    ASSERT_NE(button, nullptr) << name;
-    testsupport::click(button);
-}
+using testsupport::press;
+using testsupport::typeIn;
 // The first stored record, shown by "&Próximo" and its keys confirmed with Enter.
 std::function<void(QWidget*)> firstRecord(std::vector<const char*> keys) {
     return [keys](QWidget* w) {
@@ -425,7 +413,7 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->isEnabled());
         EXPECT_EQ(main->mdiArea()->activeSubWindow(), window->parentWidget());
-        QWidget* at = focused();
+        QWidget* at = focusedControl();
         if (!at || at->objectName() != QString::fromUtf8(o.back))
             wrong << QStringLiteral("%1: back, the focus is on %2 instead of %3")
                          .arg(form, at ? at->objectName() : QStringLiteral("nothing"),
@@ -482,17 +470,17 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
             for (const int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) {
                 if (!window || !field || !field->isEnabled()) break;
                 tabTo(window, field);
-                if (focused() != field) break;
+                if (focusedControl() != field) break;
                 const int before = opened;
                 dialogs->clear();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
                 if (opened == before) continue;
                 ++lookUps;
-                if (focused() != field.data())
+                if (focusedControl() != field.data())
                     wrong << QStringLiteral("%1 %2 %3: back from the list, the focus is on %4")
                                  .arg(form, field->objectName(), QKeySequence(key).toString(),
-                                      focused() ? focused()->objectName()
-                                                : QStringLiteral("nothing"));
+                                      focusedControl() ? focusedControl()->objectName()
+                                                       : QStringLiteral("nothing"));
             }
         }
         dialogs->clear();

@@ -31,6 +31,7 @@
 #include "support/failing_writes.h"
 #include "support/standing_withdrawals.h"
 #include "support/test_database.h"
+#include "support/window_driver.h"
 
 using common::padTo;
 using frame::mdiMain;
@@ -51,11 +52,7 @@ class ScopedSetting {
 };
 
 // Lets closed windows go.
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using testsupport::settle;
 
 class MainWindowTest : public testsupport::DatabaseTest {
   protected:

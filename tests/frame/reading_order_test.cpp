@@ -30,7 +30,7 @@
 
 namespace {
 
-QWidget* focused() { return frametest::focusedControl(); }
+using testsupport::focusedControl;
 
 std::string nameOf(const QWidget* w) {
     return w ? w->objectName().toStdString() : std::string("(none)");
@@ -147,7 +147,7 @@ class ReadingOrder : public frametest::DemoWindowsTest {
         for (int press = 0; press < 40; ++press) {
             QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
                             back ? Qt::ShiftModifier : Qt::NoModifier);
-            QWidget* now = focused();
+            QWidget* now = focusedControl();
             path += ' ' + nameOf(now);
             if (now == to) return true;
             // A grid keeps Tab for its cells until the last.
@@ -174,7 +174,7 @@ class ReadingOrder : public frametest::DemoWindowsTest {
             visited.insert(at);
             const std::size_t told = dialogs->messages().size();
             frametest::typeValueAndEnter(window, at);
-            QWidget* reached = focused();
+            QWidget* reached = focusedControl();
             const std::string message = dialogs->messages().size() > told
                                             ? ": " + dialogs->messages().back().text.toStdString()
                                             : std::string();
@@ -183,7 +183,7 @@ class ReadingOrder : public frametest::DemoWindowsTest {
                 // Enter in a text of several lines begins a new line: Tab goes on, to the
                 // next control the window reads.
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                reached = focused();
+                reached = focusedControl();
                 const auto here = std::find(order.begin(), order.end(), at);
                 if (here == order.end() || here + 1 == order.end() || *(here + 1) != reached)
                     ADD_FAILURE() << form << ": Tab from " << nameOf(at) << " goes to "
@@ -234,7 +234,7 @@ class ReadingOrder : public frametest::DemoWindowsTest {
         const std::string form = window->objectName().toStdString();
         std::vector<Step> steps;
         std::set<QWidget*> visited;
-        QWidget* opening = focused();
+        QWidget* opening = focusedControl();
         if (opening && window->isAncestorOf(opening) && isEntry(opening))
             enterFrom(window, opening, steps, visited);
         for (QWidget* f : readingOrder(window)) {
@@ -256,7 +256,7 @@ class ReadingOrder : public frametest::DemoWindowsTest {
             if (!tabsTo(field, reached, order, false, path))
                 ADD_FAILURE() << form << ": Tab from " << nameOf(field) << " to " << nameOf(reached)
                               << " goes" << path << "; the window reads" << names(order);
-            if (focused() != reached) continue;
+            if (focusedControl() != reached) continue;
             path.clear();
             if (!tabsTo(reached, field, order, true, path))
                 ADD_FAILURE() << form << ": Shift+Tab from " << nameOf(reached) << " to "

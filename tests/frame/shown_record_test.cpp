@@ -38,11 +38,9 @@ namespace {
 
 class ShownRecordOnTheDemo : public frametest::DemoWindowsTest {};
 
-void typeIn(QWidget* window, const char* name, const QString& text) {
-    auto* edit = window->findChild<QLineEdit*>(QString::fromUtf8(name));
-    ASSERT_NE(edit, nullptr) << name;
-    testsupport::typeInto(edit, text);
-}
+using testsupport::press;
+using testsupport::typeIn;
+
 void typeInCell(QWidget* window, int row, int col, const QString& text) {
     auto* grid = window->findChild<budget_tables::ValueGridView*>();
     ASSERT_NE(grid, nullptr);
@@ -50,11 +48,6 @@ void typeInCell(QWidget* window, int row, int col, const QString& text) {
 }
 QPushButton* button(QWidget* window, const char* name) {
     return window->findChild<QPushButton*>(QString::fromUtf8(name));
-}
-void press(QWidget* window, const char* name) {
-    QPushButton* b = button(window, name);
-    ASSERT_NE(b, nullptr) << name;
-    testsupport::click(b);
 }
 // Enter on each key, one after the other, as a user confirms what a navigation showed.
 void confirm(QWidget* window, const std::vector<const char*>& keys) {

@@ -17,6 +17,8 @@
 #include <optional>
 #include <set>
 
+#include "support/window_driver.h"
+
 namespace frametest {
 
 // What a user types into the fields of each window for Enter to take him on: a value
@@ -108,12 +110,7 @@ inline const std::map<QString, std::map<QString, QString>>& validValues() {
     return values;
 }
 
-// The control with the focus: a list for its own box.
-inline QWidget* focusedControl() {
-    QWidget* w = QApplication::focusWidget();
-    if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-    return w;
-}
+using testsupport::focusedControl;
 
 // A box, list or text the user types or chooses in.
 inline bool isEntryField(const QWidget* w) {

@@ -1236,9 +1236,8 @@ QLineEdit* box(QWidget* window, const char* name) {
     EXPECT_NE(edit, nullptr) << name;
     return edit;
 }
-void typeIn(QWidget* window, const char* name, const QString& text) {
-    if (QLineEdit* edit = box(window, name)) testsupport::typeInto(edit, text);
-}
+using testsupport::press;
+using testsupport::typeIn;
 
 // A record window's writes, each after its `fill` (the keys of a stored record, or of a
 // new one, typed and confirmed, values typed over what was loaded): the button, and
@@ -1262,11 +1261,6 @@ void typeInCell(common::ChildWindow* window, int row, int col, const QString& te
 void confirm(common::ChildWindow* window, const std::vector<const char*>& keys) {
     for (const char* key : keys)
         if (QLineEdit* edit = box(window, key)) testsupport::enterOn(edit);
-}
-void press(common::ChildWindow* window, const char* button) {
-    auto* b = window->findChild<QPushButton*>(QString::fromUtf8(button));
-    ASSERT_NE(b, nullptr) << button;
-    testsupport::click(b);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/test_hooks.h"
 #include "support/bounded_reads.h"
 #include "support/expected_file.h"
+#include "support/exporting.h"
 #include "support/standing_withdrawals.h"
 #include "support/window_driver.h"
 
@@ -515,17 +516,11 @@ TEST_F(InquiryTest, TheResultIsExportedAsShown) {
     mail::frmConEMLGer* w = inquiry();
     click(w->cmdConsultar);
     QTemporaryDir dir;
-    click(w->cmdGeraArq);
-    common::frmTabExpGrid* e = common::frmTabExpGrid::instance();
+    common::frmTabExpGrid* e = testsupport::openExport(w->cmdGeraArq);
     ASSERT_NE(e, nullptr);
     const QString path = dir.filePath(QStringLiteral("EMAILS.CSV"));
-    dialogs->answerSaveFile(path);
-    QTest::mouseDClick(e->findChild<QLineEdit*>(QStringLiteral("txtArqLog")), Qt::LeftButton);
-    QTest::mouseClick(e->findChild<QCheckBox*>(QStringLiteral("chkDelimitar")), Qt::LeftButton);
-    QTest::keyClicks(e->findChild<QLineEdit*>(QStringLiteral("txtDelimitador")), ";");
-    dialogs->acceptAllMessages(true);
-    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmdIncluir")), Qt::LeftButton);
-    dialogs->acceptAllMessages(false);
+    testsupport::exportFile(e, *dialogs, path,
+                            {.delimited = true, .delimiter = ";", .acceptMessages = true});
     delete e;
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -20,11 +20,10 @@
 using platform::MsgAnswer;
 using reports::frmConQvOrcAP;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class ApplicationBudgetTest : public reporttest::ReportFixture {
   protected:

@@ -16,11 +16,10 @@
 using platform::MsgAnswer;
 using reports::frmConQvTOrcApl;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class ApplicationLinesTest : public reporttest::ReportFixture {
   protected:

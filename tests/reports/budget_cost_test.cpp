@@ -23,13 +23,12 @@ using common::padTo;
 using platform::MsgAnswer;
 using reports::frmConQvTOrcItem;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
 
 const QColor Red(255, 0, 0);
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class BudgetCostTest : public reporttest::ReportFixture {
   protected:

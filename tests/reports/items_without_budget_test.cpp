@@ -20,13 +20,12 @@
 using common::padTo;
 using reports::frmConQvIteso;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
 
 const QColor Red(255, 0, 0);
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class ItemsWithoutBudgetTest : public reporttest::ReportFixture {
   protected:

@@ -21,11 +21,10 @@ using platform::MsgAnswer;
 using reports::frmConQvTOrcMsv;
 using testsupport::click;
 using testsupport::clickHeader;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class MasterPlanTest : public reporttest::ReportFixture {
   protected:

@@ -17,11 +17,10 @@
 using platform::MsgAnswer;
 using reports::frmConQvTOrcPFam;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class PricePercentTest : public reporttest::ReportFixture {
   protected:

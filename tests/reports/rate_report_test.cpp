@@ -17,13 +17,12 @@
 using platform::MsgAnswer;
 using reports::frmConQvTOrcTaxa;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
 
 const QColor Red(255, 0, 0);
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class RateReportTest : public reporttest::ReportFixture {
   protected:

@@ -14,6 +14,7 @@
 #include "platform/printer.h"
 #include "platform/test_hooks.h"
 #include "support/expected_file.h"
+#include "support/exporting.h"
 #include "support/window_driver.h"
 
 using common::padTo;
@@ -174,24 +175,13 @@ QString ReportFixture::print() {
 
 QStringList ReportFixture::exported() {
     QTemporaryDir dir;
-    QTest::mouseClick(window->cmdGeraArq, Qt::LeftButton);
-    common::frmTabExpGrid* e = common::frmTabExpGrid::instance();
+    common::frmTabExpGrid* e = testsupport::openExport(window->cmdGeraArq);
     if (!e) return {};
     const QString path = dir.filePath(QStringLiteral("RELATORIO.CSV"));
-    dialogs->answerSaveFile(path);
-    QTest::mouseDClick(e->findChild<QLineEdit*>(QStringLiteral("txtArqLog")), Qt::LeftButton);
-    QTest::mouseClick(e->findChild<QCheckBox*>(QStringLiteral("chkDelimitar")), Qt::LeftButton);
-    QTest::keyClicks(e->findChild<QLineEdit*>(QStringLiteral("txtDelimitador")), ";");
-    const bool accepting = true;
-    dialogs->acceptAllMessages(accepting);
-    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmdIncluir")), Qt::LeftButton);
-    dialogs->acceptAllMessages(false);
+    testsupport::exportFile(e, *dialogs, path,
+                            {.delimited = true, .delimiter = ";", .acceptMessages = true});
     delete e;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    return testsupport::fileLines(path);
 }
 
 QStringList ReportFixture::expectLeftOutLinesCloseThePrintoutAndTheFile() {

@@ -21,11 +21,10 @@
 using platform::MsgAnswer;
 using reports::frmConQvTOrcEstq;
 using testsupport::click;
+using testsupport::joined;
 using testsupport::typeInto;
 
 namespace {
-
-std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 class StockValuationTest : public reporttest::ReportFixture {
   protected:

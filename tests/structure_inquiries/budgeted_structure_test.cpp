@@ -385,8 +385,8 @@ TEST_F(BudgetedStructureTest, ComponentsThatCancelOutStillShowTheirDetailLines) 
 }
 
 // A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is never
-// shown: the query shows no lines, a double-click leaves the lines as they were, and
-// the user reads where the number stands.
+// shown: the query fails as every query does, a double-click leaves the lines as they
+// were, and the user reads where the number stands.
 TEST_F(BudgetedStructureTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
     const QString invalid = invalidNumberSql();
     const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
@@ -414,14 +414,11 @@ TEST_F(BudgetedStructureTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
                             "Número inválido (%1) na coluna ORCAORCA.AORCA_VALOR_UNI_01 do item B, "
                             "componente 001")
                             .arg(shown);
+    dialogs->clear();
     dialogs->expectMessage(MsgAnswer::Ok, why);
     query();
-    EXPECT_EQ(dialogs->messages().size(), 2u);
-    // Once the box is answered, the grid says in its place why it shows nothing, and
-    // there is nothing to print or export.
-    EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({why}));
-    EXPECT_FALSE(w->cmdImprimir->isEnabled());
-    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    // The query fails as every query does: nothing to print or export.
+    EXPECT_EQ(failedAsAnyQuery(*w, why), QStringList());
 }
 
 // SQLite keeps a text written into a numeric column as it was written: a stored budget's
@@ -455,8 +452,7 @@ TEST_F(BudgetedStructureTest, ATextInABudgetsNumericColumnIsNamedAsAnInvalidNumb
                                 .arg(column);
         dialogs->expectMessage(MsgAnswer::Ok, why);
         query();
-        EXPECT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({why}));
+        EXPECT_EQ(failedAsAnyQuery(*w, why), QStringList());
         dialogs->clear();
         db().execute(QStringLiteral("UPDATE ORCAORCA SET %1 = ? WHERE AORCA_COD_ITEM = ? AND "
                                     "AORCA_TIPO = 'M' AND AORCA_COMPONENTE = '001'")
@@ -494,9 +490,9 @@ TEST_F(BudgetedStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) 
 }
 
 // A line typed in grams whose factor to KG is no factor (NULL) is never costed as 1,
-// read a level at a time or walked to the last level: the query shows no lines and says
-// in the grid's place why, naming the column and the two units; mended, the same query
-// shows the structure typed in KG.
+// read a level at a time or walked to the last level: the query fails as every query
+// does, naming the column and the two units; mended, the same query shows the structure
+// typed in KG.
 TEST_F(BudgetedStructureTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfCosted) {
     keptInKilograms("C");
     open();
@@ -519,9 +515,7 @@ TEST_F(BudgetedStructureTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfCost
         dialogs->clear();
         dialogs->expectMessage(MsgAnswer::Ok, why);
         query();
-        EXPECT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({why}));
-        EXPECT_FALSE(w->cmdImprimir->isEnabled());
+        EXPECT_EQ(failedAsAnyQuery(*w, why), QStringList());
         db().execute(QStringLiteral(
             "UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
         dialogs->clear();

@@ -180,9 +180,9 @@ TEST_F(RangeStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) {
     EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2), inKilograms);
 }
 
-// A line typed in grams whose factor to KG is negative is never costed: the query names
-// the column and the two units and shows no line; mended, it shows the structures typed
-// in KG.
+// A line typed in grams whose factor to KG is negative is never costed: the query fails
+// as every query does, naming the column and the two units; mended, it shows the
+// structures typed in KG.
 TEST_F(RangeStructureTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfCosted) {
     keptInKilograms("C");
     open();
@@ -196,8 +196,7 @@ TEST_F(RangeStructureTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfCosted)
         "KG");
     dialogs->expectMessage(MsgAnswer::Ok, why);
     query();
-    EXPECT_EQ(dialogs->messages().size(), 1u);
-    EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({why}));
+    EXPECT_EQ(failedAsAnyQuery(*w, why), QStringList());
     db().execute(
         QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
     dialogs->clear();

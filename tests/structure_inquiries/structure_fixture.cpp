@@ -191,4 +191,22 @@ QString StructureFixture::pagesText() {
     return out;
 }
 
+QStringList StructureFixture::failedAsAnyQuery(common::ChildWindow& window,
+                                               const QString& why) const {
+    QStringList wrong;
+    const QStringList told = dialogs->messageTexts();
+    if (told.size() != 1 || !told[0].startsWith(QStringLiteral("Error #  94")) ||
+        !told[0].contains(why))
+        wrong << QStringLiteral("told ") + told.join(u'/');
+    if (window.grdconsulta->isVisibleTo(&window)) wrong << QStringLiteral("the grid shown");
+    for (int r = 0; r < window.grdconsulta->rows(); ++r)
+        for (int c = 0; c < window.grdconsulta->cols(); ++c)
+            if (!window.grdconsulta->textMatrix(r, c).isEmpty())
+                return wrong << QStringLiteral("the grid holds ") +
+                                    window.grdconsulta->textMatrix(r, c);
+    for (QPushButton* b : {window.cmdImprimir, window.cmdGeraArq})
+        if (b && b->isEnabled()) wrong << b->objectName() + QStringLiteral(" on");
+    return wrong;
+}
+
 }  // namespace structuretest

@@ -14,6 +14,10 @@
 class QPushButton;
 class QWidget;
 
+namespace common {
+class ChildWindow;
+}
+
 // Readable failures: texts as texts.
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -62,6 +66,10 @@ class StructureFixture : public testsupport::DatabaseTest {
     static QStringList gridRows(const platform::Grid* grid, const std::vector<int>& columns,
                                 int firstRow = 1);
     static QString pagesText();
+    // What is wrong with `window` after a query that failed as every query does: one box,
+    // the standard error box naming `why`, the grid cleared and hidden, print and export
+    // off. Empty when nothing is.
+    QStringList failedAsAnyQuery(common::ChildWindow& window, const QString& why) const;
 
     int sequence_ = 0;
 };

@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <memory>
+#include <string>
 
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -36,6 +38,13 @@ inline void typeInto(QLineEdit* box, const QString& text) {
         box->setText(text);
     }
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Types into the window's field of that name and confirms it with Enter (typeInto).
+inline void typeIn(QWidget* window, const char* name, const QString& text) {
+    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
+    ASSERT_NE(box, nullptr) << name;
+    typeInto(box, text);
 }
 
 // A list set to an entry and confirmed with Enter, as a user picks a budget type.
@@ -78,6 +87,27 @@ inline void click(QAbstractButton* button) {
         QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// The window's button of that name clicked (click).
+inline void press(QWidget* window, const char* name) {
+    auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
+    ASSERT_NE(button, nullptr) << name;
+    click(button);
+}
+
+// The control with the focus: an editable list for its own box.
+inline QWidget* focusedControl() {
+    QWidget* w = QApplication::focusWidget();
+    if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
+    return w;
+}
+
+// What a step left waiting handled, and the windows it closed deleted.
+inline void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 // An option or check box clicked on its box.
 inline void tick(QAbstractButton* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -101,6 +131,9 @@ void typeIntoCell(EditGrid* grid, int row, int col, const QString& text) {
 inline QString labelText(const QWidget* window, const char* name) {
     return window->findChild<QLabel*>(QString::fromUtf8(name))->text();
 }
+
+// Rows as one text, a row a line: compared as a whole, a failure shows every row.
+inline std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
 
 // A grid's rows below the heading, the first `columns` cells of each joined by "|"
 // (trimmed when asked).

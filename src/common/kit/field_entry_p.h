@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef CUSTO_INSIDE_custo_common
+#error \
+    "common/kit/field_entry_p.h is private to custo_common: declare the field through common/kit/field_host.h, or move the code that needs it into custo_common"
+#endif
+
 class QEvent;
 class QLineEdit;
 

@@ -13,7 +13,6 @@
 #include "common/kit/busy.h"
 #include "common/kit/field_host.h"
 #include "common/kit/guarded_application.h"
-#include "common/kit/test_hooks.h"
 #include "common/services/errors.h"
 #include "common/services/failure_context.h"
 #include "common/services/permissions.h"
@@ -287,10 +286,6 @@ void FieldHost::keysAfterAction(QWidget* control) {
 void FieldHost::failureEscaped(const std::exception& failure) {
     if (session().hasDatabase() && session().db().inTransaction()) session().db().rollback();
     showFailure(failure, {});
-}
-
-std::vector<ReadingHandler> testHooks::readingHandlers(const FieldHost& host) {
-    return host.readingHandlers();
 }
 
 std::vector<ReadingHandler> FieldHost::readingHandlers() const {

@@ -9,7 +9,7 @@ namespace common {
 namespace {
 
 // The price percentages of the item's sales family in the item's company and unit.
-QString SalesFamilyPercentages() {
+QString salesFamilyPercentages() {
     const ItemFamilySql& sales = ItemFamily(true);
     return QStringLiteral(
                "SELECT 1 FROM PercFamPV, %1 "
@@ -28,7 +28,7 @@ const std::array<QString, ItemSearchPairCount> ExistenceSubqueries = {
                    "WHERE AORPR_EMPRESA = ENGAITDT.AITDT_EMPRESA "
                    "AND AORPR_UNIDADE = ENGAITDT.AITDT_UNIDADE "
                    "AND AORPR_COD_PRODUTO = ENGAITDT.AITDT_COD_ITEM"),
-    SalesFamilyPercentages(),
+    salesFamilyPercentages(),
     QStringLiteral(
         "SELECT 1 FROM EstruturaOrc "
         "WHERE CodigoEmp = ENGAITDT.AITDT_EMPRESA "

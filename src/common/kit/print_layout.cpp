@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "common/kit/focus.h"
-#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/printer.h"
@@ -18,12 +17,6 @@
 namespace common {
 
 namespace {
-
-// The clock the test hooks put in the workstation's place; none by default.
-std::function<QDateTime()>& clockSlot() {
-    static std::function<QDateTime()> clock;
-    return clock;
-}
 
 // A window without one of the buttons (a report with no export) simply has less to
 // switch.
@@ -76,10 +69,6 @@ QString PageNumberText(int page) {
     // Past page 9.999 the number is printed whole rather than losing its first digit.
     return grouped.size() >= 5 ? grouped : RightIn(grouped, 5);
 }
-
-void testHooks::setReportClock(std::function<QDateTime()> clock) { clockSlot() = std::move(clock); }
-
-QDateTime reportNow() { return clockSlot() ? clockSlot()() : QDateTime::currentDateTime(); }
 
 ReportPage::ReportPage(platform::PrintJob& job) : job_(job) {}
 

@@ -115,8 +115,8 @@ QString LeftIn(const QString& text, int n);
 // right-aligned in 5 characters (a longer number is printed whole).
 QString PageNumberText(int page);
 
-// The workstation's clock of the heading's "DATA :" (the tests set their own,
-// test_hooks.h).
+// The workstation's clock of the heading's "DATA :" (no_test_hooks.cpp; the tests set
+// their own, test_hooks.h).
 QDateTime reportNow();
 
 // The printer as a report writes on it: the printout font, the centred block,

@@ -2,9 +2,8 @@
 
 // The window kit's test hooks: what only the tests and the benchmarks call, to steer
 // the kit where the outside world would (the workstation's clock) or to undo what
-// only a test does. The program never calls them; outside tests/ and bench/ only the
-// kit's own files that define them include this header (scripts/check-dependencies
-// holds it so).
+// only a test does. They are defined in test_hooks.cpp, which only the tests and the
+// benchmarks link (custo_test_hooks): a call from the program does not link.
 
 #include <QDateTime>
 #include <QString>

@@ -2,22 +2,18 @@
 
 #include <algorithm>
 
-#include "common/kit/test_hooks.h"
+#include "common/kit/window_registry_p.h"
 
 namespace common {
 
-namespace {
-
-std::vector<RegisteredWindow>& registry() {
+std::vector<RegisteredWindow>& Registrations() {
     static std::vector<RegisteredWindow> windows;
     return windows;
 }
 
-}  // namespace
-
 void RegisterWindow(const QString& formName, int functionCode, WindowFactory create) {
     RegisteredWindow entry{formName, functionCode, std::move(create)};
-    auto& windows = registry();
+    auto& windows = Registrations();
     const auto same = std::find_if(windows.begin(), windows.end(), [&](const RegisteredWindow& w) {
         return w.formName == formName;
     });
@@ -27,21 +23,14 @@ void RegisterWindow(const QString& formName, int functionCode, WindowFactory cre
         windows.push_back(std::move(entry));
 }
 
-void testHooks::unregisterWindow(const QString& formName) {
-    auto& windows = registry();
-    windows.erase(std::remove_if(windows.begin(), windows.end(),
-                                 [&](const RegisteredWindow& w) { return w.formName == formName; }),
-                  windows.end());
-}
-
 const RegisteredWindow* RegisteredWindowOf(const QString& formName) {
-    const auto& windows = registry();
+    const auto& windows = Registrations();
     const auto found = std::find_if(windows.begin(), windows.end(), [&](const RegisteredWindow& w) {
         return w.formName == formName;
     });
     return found == windows.end() ? nullptr : &*found;
 }
 
-const std::vector<RegisteredWindow>& RegisteredWindows() { return registry(); }
+const std::vector<RegisteredWindow>& RegisteredWindows() { return Registrations(); }
 
 }  // namespace common

@@ -32,7 +32,7 @@ Qt::WindowFlags frameFlags(QWidget* window) {
 }
 
 // What the session's user lacks, now, to open a window of the function.
-Standing OpeningStandingNow(int functionCode) {
+Standing openingStandingNow(int functionCode) {
     const UserContext& c = ctx();
     return WriterStandingNow(session().db(), c.companyCode, c.userMatricula, functionCode);
 }
@@ -64,7 +64,7 @@ bool WindowService::eventFilter(QObject* watched, QEvent* event) {
 WindowService::Opening WindowService::openFunction(const QString& formName, int functionCode) {
     // The hourglass while the standing is read and the window reads what it opens with.
     const platform::WaitCursor busy;
-    if (const Standing standing = OpeningStandingNow(functionCode); standing != Standing::Held)
+    if (const Standing standing = openingStandingNow(functionCode); standing != Standing::Held)
         return {Outcome::NotAllowed, nullptr, standing};
     if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
         if (sub->isMinimized()) sub->showNormal();
@@ -173,7 +173,7 @@ bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
     Standing standing = Standing::Held;
     bool read = false;
     const auto readStanding = [&] {
-        standing = OpeningStandingNow(host ? host->writeRight().value_or(0) : 0);
+        standing = openingStandingNow(host ? host->writeRight().value_or(0) : 0);
         read = true;
     };
     // The read is the master's action: a failure is shown as its failures are, or,

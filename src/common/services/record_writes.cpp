@@ -17,12 +17,12 @@ namespace {
 // The only row's table held against other writers for the rest of the transaction:
 // SQLite's first write holds the whole file until the commit; PostgreSQL is told to
 // hold the table, as a delete that finds no row holds nothing.
-void HoldOnlyRow(platform::Database& db, const QString& table) {
+void holdOnlyRow(platform::Database& db, const QString& table) {
     if (db.isPostgres())
         db.execute(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN EXCLUSIVE MODE"));
 }
 
-ShownRecord*& CurrentShownRecord() {
+ShownRecord*& currentShownRecord() {
     static ShownRecord* current = nullptr;
     return current;
 }
@@ -32,7 +32,7 @@ ShownRecord*& CurrentShownRecord() {
 WriteResult ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
                            const QVariantList& values, OnlyRowWrite how) {
     platform::Transaction tx(db);
-    HoldOnlyRow(db, table);
+    holdOnlyRow(db, table);
     if (auto changed = ChangedSinceShown()) return *changed;
     if (how == OnlyRowWrite::Include &&
         !db.read(QStringLiteral("SELECT * FROM ") + table).isEmpty())
@@ -52,7 +52,7 @@ WriteResult ReplaceOnlyRow(platform::Database& db, const QString& table, const Q
 
 WriteResult DeleteOnlyRow(platform::Database& db, const QString& table) {
     platform::Transaction tx(db);
-    HoldOnlyRow(db, table);
+    holdOnlyRow(db, table);
     if (auto changed = ChangedSinceShown()) return *changed;
     WriteResult r;
     r.deleted = db.execute(QStringLiteral("DELETE FROM ") + table);
@@ -102,14 +102,14 @@ QString RowImage(const platform::RowSet& rows, int row) {
 }
 
 ShownRecord::ShownRecord(std::function<QString()> readAgain, QString shown)
-    : readAgain_(std::move(readAgain)), shown_(std::move(shown)), outer_(CurrentShownRecord()) {
-    CurrentShownRecord() = this;
+    : readAgain_(std::move(readAgain)), shown_(std::move(shown)), outer_(currentShownRecord()) {
+    currentShownRecord() = this;
 }
 
-ShownRecord::~ShownRecord() { CurrentShownRecord() = outer_; }
+ShownRecord::~ShownRecord() { currentShownRecord() = outer_; }
 
 std::optional<WriteResult> ChangedSinceShown() {
-    const ShownRecord* shown = CurrentShownRecord();
+    const ShownRecord* shown = currentShownRecord();
     if (!shown || shown->readAgain_() == shown->shown_) return std::nullopt;
     return NotWritten(WriteOutcome::Changed, ChangedElsewhereMessage);
 }
