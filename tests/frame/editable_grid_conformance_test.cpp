@@ -29,14 +29,8 @@ namespace {
 
 class EditableGrids : public frametest::DemoWindowsTest {};
 
-QPoint centreOf(const platform::Grid* grid, int row, int col) {
-    return grid->visualRect(grid->model()->index(row, col)).center();
-}
-
-void clickCell(platform::Grid* grid, int row, int col, Qt::KeyboardModifiers modifiers = {}) {
-    grid->scrollTo(grid->model()->index(row, col));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, centreOf(grid, row, col));
-}
+using testsupport::centreOf;
+using testsupport::clickCell;
 
 // The digits of a cell's text, in order.
 QString digitsOf(const QString& text) {

@@ -41,44 +41,25 @@
 
 namespace {
 
+using frametest::clickTitleBar;
+using frametest::firstBox;
+using testsupport::clickCell;
+using testsupport::settle;
+
 class TypingKept : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
         DemoWindowsTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(showQuietly());
     }
-    void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-    // The window's entry in "Janela", as the menu lists it when it opens; nullptr when
-    // it is not there.
-    QAction* janelaEntry(const QWidget* window) {
-        QMenu* janela = main->menuItem(QStringLiteral("mnuJan"))->menu();
-        emit janela->aboutToShow();
-        for (QAction* entry : janela->actions())
-            if (entry->isCheckable() && entry->text().endsWith(u' ' + window->windowTitle()))
-                return entry;
-        return nullptr;
-    }
     // The window's entry chosen in "Janela".
     void throughJanela(const QWidget* window) {
-        QAction* entry = janelaEntry(window);
+        QAction* entry = frametest::janelaEntry(*main, window);
         ASSERT_NE(entry, nullptr) << window->objectName().toStdString();
         entry->trigger();
         settle();
     }
 };
-
-QPoint centreOf(const platform::Grid* grid, int row, int col) {
-    return grid->visualRect(grid->model()->index(row, col)).center();
-}
-
-void clickCell(platform::Grid* grid, int row, int col) {
-    grid->scrollTo(grid->model()->index(row, col));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, row, col));
-}
 
 // The value grid of a window, or nullptr.
 budget_tables::ValueGridView* valueGridOf(QWidget* window) {
@@ -304,24 +285,6 @@ TEST_F(TypingKept, AValueTypedInAGridCellIsTakenAsEnterTakesIt) {
 }
 
 namespace {
-
-// A click on the title bar of a window's frame, as the user brings it to the front.
-void clickTitleBar(QWidget* window) {
-    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    const int bar = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
-    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 3, bar / 2));
-    QCoreApplication::processEvents();
-}
-
-// The first box of a window the user can click into.
-QLineEdit* firstBox(QWidget* window) {
-    for (QLineEdit* b : window->findChildren<QLineEdit*>())
-        if (b->isVisible() && b->isEnabled() && !b->isReadOnly() &&
-            !qobject_cast<QComboBox*>(b->parentWidget()))
-            return b;
-    return nullptr;
-}
 
 // Ctrl+Tab, as the user goes to the window he was in before (the key released last).
 void ctrlTab() {
