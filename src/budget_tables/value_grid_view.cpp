@@ -1,13 +1,20 @@
 #include "budget_tables/value_grid_view.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
+#include "common/kit/field_host.h"
+#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/result_grid.h"
 #include "platform/dialogs.h"
@@ -47,6 +54,30 @@ class CostCells : public ValueGridCells {
     BudgetValueGrid& values_;
 };
 
+// Runs `then` once the mouse button the user holds is released, after the release has
+// reached what it was pressed on.
+class AfterRelease : public QObject {
+  public:
+    AfterRelease(QObject* owner, std::function<void()> then)
+        : QObject(owner), then_(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, parent(), then_);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+    bool done_ = false;
+};
+
 }  // namespace
 
 ValueGridView::ValueGridView(QWidget* parent, double limit, int decimals)
@@ -71,10 +102,21 @@ void ValueGridView::setUp() {
     txtValor1->setText(Zero);
     txtValor1->hide();
     txtValor1->installEventFilter(this);
+    setFixedCellsTakeNoCursor(true);
     connect(this, &platform::Grid::keyPressed, this, &ValueGridView::onKey);
     connect(this, &platform::Grid::mouseDoubleClicked, this, [this] {
-        if (mouseRow() > 0) openEditor();
+        if (isValueCell(mouseRow(), mouseCol())) openEditor();
     });
+    // Every action of the window takes the value being typed first.
+    for (QWidget* w = parentWidget(); w && !host_; w = w->parentWidget())
+        host_ = dynamic_cast<common::FieldHost*>(w);
+    if (host_) {
+        const QPointer<ValueGridView> grid(this);
+        host_->typedValueBox([grid] { return !grid || grid->takeTyped(); },
+                             [grid] {
+                                 if (grid) grid->hideEditor();
+                             });
+    }
     rebuild();
 }
 
@@ -240,7 +282,11 @@ bool ValueGridView::startsTyping(const QKeyEvent& event) {
 }
 
 void ValueGridView::openEditor() {
+    // A value refused and still typed is told before another is typed.
+    if (txtValor1->isVisible() && !refusal_.isEmpty()) return;
     if (!isValueCell(row(), col())) return;
+    editRow_ = row();
+    editCol_ = col();
     // Over the cell, and, where the box's frame leaves the cell's figure too little
     // room, wider to the left: a figure is never typed or read without its start.
     const QRect cell = visualRect(model()->index(row(), col()));
@@ -254,12 +300,13 @@ void ValueGridView::openEditor() {
 }
 
 void ValueGridView::hideEditor() {
+    refusal_.clear();
     if (txtValor1->isVisible()) txtValor1->hide();
 }
 
 void ValueGridView::confirmEditor() {
-    const int r = row();
-    const int c = col();
+    const int r = editRow_;
+    const int c = editCol_;
     if (!isValueCell(r, c)) {
         hideEditor();
         return;
@@ -293,7 +340,7 @@ void ValueGridView::confirmEditor() {
 }
 
 void ValueGridView::leaveEditor(ArrowKey key) {
-    const ValueCell to = CellAfterArrow({row() - 1, col() - FirstValueColumn}, key,
+    const ValueCell to = CellAfterArrow({editRow_ - 1, editCol_ - FirstValueColumn}, key,
                                         cells_->rowCount(), cells_->valueColumns());
     hideEditor();
     setRow(to.row + 1);
@@ -325,11 +372,68 @@ bool ValueGridView::eventFilter(QObject* watched, QEvent* event) {
             default:
                 break;
         }
-    } else if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) hideEditor();
+    } else if (event->type() == QEvent::FocusOut && txtValor1->isVisible() && !taking_) {
+        // Left for another window (a box, a menu, another window of the area) the editor
+        // stays as it is; left within the window, its value is taken.
+        if (!common::FocusGoesToAnotherWindow(txtValor1, *static_cast<QFocusEvent*>(event)))
+            takeTyped();
     }
     return false;
+}
+
+bool ValueGridView::takeTyped() {
+    if (!txtValor1->isVisible() || !isValueCell(editRow_, editCol_)) return true;
+    const int r = editRow_ - 1;
+    const int c = editCol_ - FirstValueColumn;
+    const QString refused = cells_->enterValue(r, c, txtValor1->text());
+    if (!refused.isEmpty()) {
+        refusal_ = refused;
+        tellRefusalLater();
+        return false;
+    }
+    txtValor1->setText(cells_->cellText(r, c));
+    setTextMatrix(editRow_, editCol_, txtValor1->text());
+    // Taken with the keys still in the editor (an action started from it), they go to the
+    // grid, not to the control after it.
+    if (txtValor1->hasFocus()) {
+        taking_ = true;
+        setFocus();
+        taking_ = false;
+    }
+    hideEditor();
+    return true;
+}
+
+void ValueGridView::tellRefusalLater() {
+    if (telling_) return;
+    telling_ = true;
+    // Told once the user's gesture is over: a box shown while the button he pressed is
+    // still held would leave it pressed, and what the press started (the button's action)
+    // has seen the refusal first.
+    const QPointer<ValueGridView> grid(this);
+    const auto tell = [grid] {
+        if (grid) grid->tellRefusal();
+    };
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        new AfterRelease(this, tell);
+    else
+        QTimer::singleShot(0, this, tell);
+}
+
+void ValueGridView::tellRefusal() {
+    telling_ = false;
+    if (!txtValor1->isVisible() || refusal_.isEmpty()) return;
+    const QString message = std::exchange(refusal_, QString());
+    setRow(editRow_);
+    setCol(editCol_);
+    // As any refused entry: the message, the window in front again, the keys in the box
+    // with what was typed.
+    if (host_) {
+        host_->refuse(txtValor1, message);
+        return;
+    }
+    platform::showMessage(message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    txtValor1->setFocus();
 }
 
 }  // namespace budget_tables

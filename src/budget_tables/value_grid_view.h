@@ -12,6 +12,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace common {
+class FieldHost;
+}
+
 namespace budget_tables {
 
 // What a value grid shows and how a cell takes a typed value: the cost components by
@@ -42,7 +46,14 @@ class ValueGridCells {
 // typed into txtValor1, a text box that opens over the current cell on Enter, a
 // double-click or a typed character, which it keeps; Delete empties the cell. Row 0 holds the
 // headers; column 0 the hidden component code, column 1 the component's abbreviation, columns 2 to
-// 4 the values.
+// 4 the values. Only the value cells become the current cell.
+//
+// What is typed is dropped only by an arrow key, or with the window cleared. Left otherwise
+// (a click on a button, a caption or another cell, Tab), the box's value is taken as Enter
+// takes it, with the same check, into its own cell, and so before any action of the window
+// runs: "Incluir" and "Alterar" write what the user sees typed. A value the check refuses
+// stays typed, stops the action and is told with the check's message, the keys back in the
+// box. Left for another window, the box stays open as it is, for the keys to come back.
 class ValueGridView : public platform::Grid {
     Q_OBJECT
   public:
@@ -98,6 +109,13 @@ class ValueGridView : public platform::Grid {
     void openEditor();
     void confirmEditor();
     void leaveEditor(ArrowKey key);
+    // The value typed taken into the editor's cell as Enter takes it, where the user left
+    // the editor otherwise than by Enter or an arrow: true when taken, or when the editor
+    // is closed. Refused, the typing stays and the refusal is told once the user's
+    // gesture is over (tellRefusal).
+    bool takeTyped();
+    void tellRefusalLater();
+    void tellRefusal();
     bool isValueCell(int r, int c) const;
     void onKey(QKeyEvent* event);
     // A key that types a character rather than moving or commanding.
@@ -107,6 +125,14 @@ class ValueGridView : public platform::Grid {
     BudgetValueGrid values_;
     std::unique_ptr<ValueGridCells> cells_;
     QLineEdit* txtValor1;
+    // The window whose actions take what is typed first, and tell its refusal.
+    common::FieldHost* host_ = nullptr;
+    // The cell the editor stands over, and the refusal of what it holds not yet told.
+    int editRow_ = 1;
+    int editCol_ = 2;
+    QString refusal_;
+    bool telling_ = false;
+    bool taking_ = false;  // the value being taken moves the keys to the grid
     std::array<QPointer<QLabel>, 3> totals_{};
     std::array<QPointer<QLabel>, 3> units_{};
     std::vector<QPushButton*> exitButtons_;

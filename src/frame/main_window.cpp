@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <memory>
+#include <vector>
 
 #include "common/kit/child_window.h"
 #include "common/kit/field_host.h"
@@ -419,32 +420,14 @@ void mdiMain::onSobre() {
     platform::runModal(*about);
 }
 
-QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command) {
-    return QStringLiteral(
-               "Há digitação ainda não gravada em:\n\n%1\n\n\"%2\" fecha todas as "
-               "janelas, e o que foi digitado nelas se perde. Deseja continuar?")
-        .arg(captions.join(u'\n'), command);
-}
-
-QStringList mdiMain::windowsWithUnwrittenTyping() const {
-    QStringList captions;
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
-        if (auto* child = qobject_cast<common::ChildWindow*>(sub->widget());
-            child && child->holdsUnwrittenTyping())
-            captions << child->caption();
-    return captions;
-}
-
 bool mdiMain::closeChildWindows(const QString& command) {
     // Closed by the user's command, every window goes only once he has agreed to lose
     // what is typed in them and not yet written; "Não" leaves everything as it was.
     if (!command.isEmpty()) {
-        const QStringList pending = windowsWithUnwrittenTyping();
-        if (!pending.isEmpty() &&
-            platform::showMessage(UnwrittenTypingQuestion(pending, command),
-                                  platform::MsgButtons::YesNo, platform::MsgIcon::Question, {},
-                                  platform::MsgAnswer::No) != platform::MsgAnswer::Yes)
-            return false;
+        std::vector<common::ChildWindow*> children;
+        for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+            children.push_back(qobject_cast<common::ChildWindow*>(sub->widget()));
+        if (!common::MayLoseTyping(children, command)) return false;
     }
     mdiArea_->closeAllSubWindows();
     return mdiArea_->subWindowList().isEmpty();

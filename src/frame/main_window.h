@@ -32,10 +32,6 @@ inline const QString LoginCallingModule = QStringLiteral("ChamadaModulo");
 // read by every user of the machine.
 QString ReturnCommandLine(const common::UserContext& context);
 
-// The question asked before a command closes every child window ("Volta", "Sair")
-// while some hold typing not yet written: the windows' captions, one a line.
-QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command);
-
 // The main window's captions: while it loads, and at each activation.
 QString LoadingCaption();
 QString ActivationCaption(const common::UserContext& context);
@@ -84,8 +80,6 @@ class mdiMain : public QMainWindow {
     // The message of a standing lost since it was last told.
     void tellStanding();
     void tidySeparators();
-    // The captions of the child windows that hold typing not yet written.
-    QStringList windowsWithUnwrittenTyping() const;
     // Closes every child window; false when one stays. Closed by the user's command
     // (named in the question) it asks first when any holds typing not yet written.
     bool closeChildWindows(const QString& command = {});

@@ -89,6 +89,11 @@ class Grid : public QTableView {
     int fixedCols() const { return fixedCols_; }
     void setFixedRows(int n);
     void setFixedCols(int n);
+    // The fixed rows and columns are headings only (a grid whose other cells take typed
+    // values): neither the keys nor the mouse make one of their cells the current cell,
+    // and the arrows, Home, End and the pages stop at the first cell below and right of
+    // them.
+    void setFixedCellsTakeNoCursor(bool on) { fixedTakeNoCursor_ = on; }
     int capacity() const { return capacity_; }
     void setCapacity(int cells) { capacity_ = cells; }
     // Empties every cell and its formatting; rows, columns and widths stay.
@@ -255,6 +260,9 @@ class Grid : public QTableView {
         Grid* grid;
     };
     bool pressedOnGrid_ = false;
+    bool fixedTakeNoCursor_ = false;
+    // A press on a fixed cell that takes no cursor: the view does not see it.
+    bool pressOnHeading(QMouseEvent* event);
     // A column border being dragged: the column, where the drag began and its width
     // then, in pixels.
     int resizing_ = -1;

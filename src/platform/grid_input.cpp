@@ -55,8 +55,20 @@ bool Grid::pressOnBorder(QMouseEvent* event) {
     return true;
 }
 
+bool Grid::pressOnHeading(QMouseEvent* event) {
+    if (!fixedTakeNoCursor_) return false;
+    const QPoint pos = event->position().toPoint();
+    const int r = rowAt(pos.y());
+    const int c = columnAt(pos.x());
+    if (r < 0 || c < 0 || !isFixed(r, c)) return false;
+    // The current cell stays where it was; the click is still told.
+    pressedOnGrid_ = true;
+    event->accept();
+    return true;
+}
+
 void Grid::mousePressEvent(QMouseEvent* event) {
-    if (pressOnBorder(event)) return;
+    if (pressOnBorder(event) || pressOnHeading(event)) return;
     pressedOnGrid_ = true;
     QTableView::mousePressEvent(event);
 }
@@ -81,7 +93,7 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
 void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a quick pair on a border drags it as the first did.
     if (pressOnBorder(event)) return;
-    QTableView::mouseDoubleClickEvent(event);
+    if (!pressOnHeading(event)) QTableView::mouseDoubleClickEvent(event);
     emit mouseDoubleClicked();
 }
 
@@ -98,6 +110,12 @@ void Grid::mouseMoveEvent(QMouseEvent* event) {
         viewport()->setCursor(Qt::SplitHCursor);
     else
         viewport()->unsetCursor();
+    // A drag from a cell over the headings selects no heading.
+    if (fixedTakeNoCursor_ && event->buttons() != Qt::NoButton) {
+        const int r = rowAt(pos.y());
+        const int c = columnAt(pos.x());
+        if (r >= 0 && c >= 0 && isFixed(r, c)) return;
+    }
     QTableView::mouseMoveEvent(event);
 }
 
@@ -118,8 +136,15 @@ void Grid::keyPressEvent(QKeyEvent* event) {
 }
 
 QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    if ((action != MoveNext && action != MovePrevious) || !currentIndex().isValid())
-        return QTableView::moveCursor(action, modifiers);
+    if ((action != MoveNext && action != MovePrevious) || !currentIndex().isValid()) {
+        const QModelIndex to = QTableView::moveCursor(action, modifiers);
+        if (!fixedTakeNoCursor_ || !to.isValid() || !isFixed(to.row(), to.column())) return to;
+        // Short of the headings: Left from the first cell after them stays there.
+        const int r = std::max(to.row(), fixedRows_);
+        const int c = std::max(to.column(), fixedCols_);
+        if (r >= rows() || c >= cols()) return currentIndex();
+        return model()->index(r, c);
+    }
     const int step = action == MoveNext ? 1 : -1;
     const int last = cols() - 1;
     int r = currentIndex().row();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,9 +16,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
+#include <QStyle>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -312,6 +315,33 @@ inline QStringList writtenBetween(QStringList before, QStringList after) {
         }
     }
     return changed;
+}
+
+// A click on the title bar of a window's frame, as the user brings it to the front.
+inline void clickTitleBar(QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const int bar = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 3, bar / 2));
+    QCoreApplication::processEvents();
+}
+
+// The first box of a window the user can click into.
+inline QLineEdit* firstBox(QWidget* window) {
+    for (QLineEdit* b : window->findChildren<QLineEdit*>())
+        if (b->isVisible() && b->isEnabled() && !qobject_cast<QComboBox*>(b->parentWidget()))
+            return b;
+    return nullptr;
+}
+
+// The Janela menu's entry of a window, as the menu lists it when it opens, or nullptr.
+inline QAction* janelaEntry(frame::mdiMain& main, const QWidget* window) {
+    QMenu* janela = main.menuItem(QStringLiteral("mnuJan"))->menu();
+    emit janela->aboutToShow();
+    for (QAction* entry : janela->actions())
+        if (entry->isCheckable() && entry->text().endsWith(u' ' + window->windowTitle()))
+            return entry;
+    return nullptr;
 }
 
 // Every record window the menu opens is among the forms `covered`.

@@ -125,22 +125,8 @@ void tabTo(QWidget* window, QWidget* field) {
     QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
 }
 
-// A click on the title bar of a window's frame, as the user brings it to the front.
-void clickTitleBar(QWidget* window) {
-    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    const int bar = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
-    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 3, bar / 2));
-    QCoreApplication::processEvents();
-}
-
-// The first box of a window the user can click into.
-QLineEdit* firstBox(QWidget* window) {
-    for (QLineEdit* b : window->findChildren<QLineEdit*>())
-        if (b->isVisible() && b->isEnabled() && !qobject_cast<QComboBox*>(b->parentWidget()))
-            return b;
-    return nullptr;
-}
+using frametest::clickTitleBar;
+using frametest::firstBox;
 
 }  // namespace
 
@@ -478,19 +464,7 @@ TEST_F(FocusComesBack, BackFromWhatAControlOpenedTheFocusIsOnThatControl) {
     EXPECT_GE(lookUps, 60);
 }
 
-namespace {
-
-// The Janela menu's entry of a window, or nullptr.
-QAction* janelaEntry(frame::mdiMain& main, const QWidget* window) {
-    QMenu* janela = main.menuItem(QStringLiteral("mnuJan"))->menu();
-    emit janela->aboutToShow();
-    for (QAction* entry : janela->actions())
-        if (entry->isCheckable() && entry->text().endsWith(u' ' + window->windowTitle()))
-            return entry;
-    return nullptr;
-}
-
-}  // namespace
+using frametest::janelaEntry;
 
 // Every dialog or detail a window of the registry opens (a copy, the address book, the
 // creation of a price table, the detail of a row, the body of a message), the window it

@@ -113,6 +113,18 @@ inline void tick(QAbstractButton* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
+// The middle of a grid's cell, where a click lands.
+inline QPoint centreOf(const platform::Grid* grid, int row, int col) {
+    return grid->visualRect(grid->model()->index(row, col)).center();
+}
+
+// A click on a grid's cell, scrolled into view first.
+inline void clickCell(platform::Grid* grid, int row, int col,
+                      Qt::KeyboardModifiers modifiers = {}) {
+    grid->scrollTo(grid->model()->index(row, col));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, centreOf(grid, row, col));
+}
+
 // A value typed into a cell of an editable grid: the cell chosen, Enter opens its
 // editor, the text typed over and confirmed with Enter.
 template <class EditGrid>

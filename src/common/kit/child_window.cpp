@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <utility>
 
@@ -27,9 +29,31 @@
 #include "common/services/errors.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 
 namespace common {
+
+QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command) {
+    const QString closing =
+        command.isEmpty() ? QStringLiteral("A janela se fecha, e o que foi digitado nela se perde.")
+                          : QStringLiteral(
+                                "\"%1\" fecha todas as janelas, e o que foi digitado nelas se "
+                                "perde.")
+                                .arg(command);
+    return QStringLiteral("Há digitação ainda não gravada em:\n\n%1\n\n%2 Deseja continuar?")
+        .arg(captions.join(u'\n'), closing);
+}
+
+bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const QString& command) {
+    QStringList pending;
+    for (const ChildWindow* window : windows)
+        if (window && window->holdsUnwrittenTyping()) pending << window->caption();
+    return pending.isEmpty() ||
+           platform::showMessage(UnwrittenTypingQuestion(pending, command),
+                                 platform::MsgButtons::YesNo, platform::MsgIcon::Question, {},
+                                 platform::MsgAnswer::No) == platform::MsgAnswer::Yes;
+}
 
 // ----- ChildWindow
 
@@ -152,6 +176,11 @@ void ChildWindow::CloseForm() {
         close();
 }
 
+void ChildWindow::CloseAsking() {
+    const QScopedValueRollback<bool> byUser(closedByUser_, true);
+    CloseForm();
+}
+
 QAbstractButton* ChildWindow::endButton() const { return cmdFim; }
 
 bool ChildWindow::listShown() const { return grdconsulta && grdconsulta->isVisibleTo(this); }
@@ -168,6 +197,22 @@ bool ChildWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool ChildWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The frame's close button, a double click on its icon and its menu's "Close" (a click
+    // or Enter) close the window as the user's own gesture, as "&Fim" does: delivered
+    // here, the close they make asks about the typing it would lose.
+    const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const QEvent::Type type = event->type();
+    const bool closes = frame && !closedByUser_ &&
+                        ((watched == frame && (type == QEvent::MouseButtonRelease ||
+                                               type == QEvent::MouseButtonDblClick)) ||
+                         (watched == frame->systemMenu() &&
+                          (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress)));
+    if (!closes) return QWidget::eventFilter(watched, event);
+    const QScopedValueRollback<bool> byUser(closedByUser_, true);
+    return watched->event(event);
+}
+
 void ChildWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     installKeyPreview();
@@ -181,8 +226,11 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // The design state of the check and option boxes, for ResetForm.
     for (QAbstractButton* box : findChildren<QAbstractButton*>())
         if (box->isCheckable()) designChecks_[box] = box->isChecked();
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         connect(frame, &QMdiSubWindow::aboutToActivate, this, &ChildWindow::RegisterActiveForm);
+        frame->installEventFilter(this);
+        if (QMenu* menu = frame->systemMenu()) menu->installEventFilter(this);
+    }
 }
 
 void ChildWindow::wireStandardButtons() {
@@ -192,9 +240,12 @@ void ChildWindow::wireStandardButtons() {
     if (cmdGeraArq) connect(cmdGeraArq, &QPushButton::clicked, this, &ChildWindow::GeraArq);
     // What "&Limpar" reads again (a default, a list) fails as any action does.
     if (cmdLimpar)
-        connect(cmdLimpar, &QPushButton::clicked, this,
-                [this] { runAction([this] { ResetForm(); }); });
-    if (cmdFim) connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::CloseForm);
+        connect(cmdLimpar, &QPushButton::clicked, this, [this] {
+            // What was being typed over a grid's cell goes with the rest.
+            dropTypedValues();
+            runAction([this] { ResetForm(); });
+        });
+    if (cmdFim) connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::CloseAsking);
 }
 
 void ChildWindow::watchTyping() {
@@ -417,6 +468,10 @@ void ChildWindow::enableButtons(bool enabled) {
 void ChildWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (!event->isAccepted() || closedSent_) return;
+    if (closedByUser_ && !MayLoseTyping({this})) {
+        event->ignore();
+        return;
+    }
     closedSent_ = true;
     // The window's clean-up follows the user's action by itself: a loss of the
     // connection he was told of is not told again.

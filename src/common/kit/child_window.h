@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QWidget>
 #include <array>
@@ -47,6 +48,18 @@ struct CurrencyParameters {
     P parameters;
     std::array<QString, 3> currencies;
 };
+
+class ChildWindow;
+
+// The question asked before windows holding typing not yet written close: their
+// captions, one a line, and what closes them: every window, by a command of the main
+// window's ("Volta", "Sair"), or, without a command, the one window by its "Fim", its
+// frame's close button or Ctrl+F4.
+QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command = {});
+// Whether the windows may close though some of them may hold typing not yet written:
+// when any does, the user is asked once, naming those ("Não" the default), and "Não"
+// leaves everything as it was; true at once when none does.
+bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const QString& command = {});
 
 // The base of every child window of the main window: the window kit. A window gives
 // its name (frmConQvOrcCM), its function code (F1 help topic and menu item) and
@@ -149,6 +162,10 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     virtual void ResetForm();
     // cmdFim: closes the window (its MDI frame too); closing emits closed() once.
     void CloseForm();
+    // The window closed by the user ("&Fim", Ctrl+F4, its frame's close button): as
+    // CloseForm, once he agreed to lose the typing not yet written it holds, if any
+    // (MayLoseTyping); "Não" leaves it as it was.
+    void CloseAsking();
 
     // ----- The result (what Consultar showed; printing and export read it)
     const ResultTable& result() const override { return result_; }
@@ -264,6 +281,7 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     virtual void formClosing() {}
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -306,6 +324,8 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     bool closedSent_ = false;
     bool writesTyping_ = false;
     bool typed_ = false;
+    // The close under way is the user's (CloseAsking): his typing is asked about.
+    bool closedByUser_ = false;
 };
 
 template <class W>

@@ -104,13 +104,6 @@ int sortOrder(SortKind kind, bool ascending) {
 
 namespace {
 
-// A focus change that another window causes (a message box, a pop-up, the main window's
-// menu bar) rather than a move between the window's own controls.
-bool byAnotherWindow(Qt::FocusReason reason) {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-           reason == Qt::MenuBarFocusReason;
-}
-
 // The window's F-keys are the bare keys: with Ctrl, Alt, Shift or Meta they are
 // another command (Ctrl+F4, Alt+F4), never the bare key's pick list or help.
 bool bareKey(const QKeyEvent* key) {
@@ -337,6 +330,12 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             // window's or another program's). No other control of the window took it
             // meanwhile (a window with a menu bar of its own lends it to its menus).
             const bool returned = control && control == windowFocus_;
+            // The field the focus went to another window from, which another control of
+            // the window takes it from now (the user came back with a click elsewhere in
+            // it), is left now.
+            if (lastMarked_ && control && control != lastMarked_ &&
+                !lastMarked_->isAncestorOf(control))
+                if (Field* left = find(lastMarked_)) focusOut(*left);
             if (control && !qobject_cast<QMenuBar*>(control)) windowFocus_ = control;
             Field* f = find(control);
             if (!f) {
@@ -370,10 +369,12 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             return true;
         }
         case QEvent::FocusOut: {
-            Field* f = find(qobject_cast<QWidget*>(watched));
-            // A message box, a menu or another window in front does not take the
-            // field's focus, nor a control's hint.
-            if (byAnotherWindow(static_cast<QFocusEvent*>(event)->reason())) return false;
+            auto* control = qobject_cast<QWidget*>(watched);
+            Field* f = find(control);
+            // A message box, a menu or another window in front (another of the main
+            // window's area too) does not take the field's focus, nor a control's hint.
+            if (control && FocusGoesToAnotherWindow(control, *static_cast<QFocusEvent*>(event)))
+                return false;
             if (f)
                 focusOut(*f);
             else if (controlHints_.count(watched))

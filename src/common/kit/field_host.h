@@ -213,6 +213,14 @@ class FieldHost {
                           ReadingWay way = ReadingWay::RowDoubleClick);
     // Enter on a control that is no field presses this button.
     void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
+    // A box over a grid's cell that a value is typed into (a value grid's editor). Before
+    // any action the user starts in the window runs, `take` takes what the box holds as
+    // its Enter takes it, with the same check, and answers whether it did (true when the
+    // box holds nothing): a value the check refuses stops the action, the typing kept and
+    // the refusal told. `drop` lets the typing go, for "&Limpar".
+    void typedValueBox(std::function<bool()> take, std::function<void()> drop);
+    // What the window's typed-value boxes hold, let go.
+    void dropTypedValues();
     // The hint of a control that is no field (a button, a grid) in the hint line while it
     // has the focus, cleared when it loses it. In a window (not a dialog) the line says
     // what the focused control says: a control with no hint of its own (a button, a
@@ -489,6 +497,11 @@ class FieldHost {
     int programTextsRefused_ = 0;
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
+    struct TypedValueBox {
+        std::function<bool()> take;
+        std::function<void()> drop;
+    };
+    std::vector<TypedValueBox> typedValueBoxes_;
     std::map<const QObject*, QString> controlHints_;
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
     // The control of the window that took the focus last: the focus that comes back

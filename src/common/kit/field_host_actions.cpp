@@ -113,6 +113,12 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
             return false;
         }
     }
+    // The user's own action in the window takes what he typed over a grid's cell first,
+    // as its Enter would: nothing he does runs on the value the cell held before, and a
+    // value the cell's check refuses stops it.
+    if (pressedInAction_ == session().userAction)
+        for (const TypedValueBox& box : typedValueBoxes_)
+            if (!box.take()) return false;
     acting_ = true;
     const OneTelling telling;
     actionDelivery_ = GuardedApplication::deliveryDepth();
@@ -259,6 +265,14 @@ void FieldHost::runAgainOnFailure(QAbstractButton* button, const std::function<v
         throw;
     }
     runAgain_ = outer;
+}
+
+void FieldHost::typedValueBox(std::function<bool()> take, std::function<void()> drop) {
+    typedValueBoxes_.push_back({std::move(take), std::move(drop)});
+}
+
+void FieldHost::dropTypedValues() {
+    for (const TypedValueBox& box : typedValueBoxes_) box.drop();
 }
 
 void FieldHost::keysAfterAction(QWidget* control) {

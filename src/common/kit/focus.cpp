@@ -54,6 +54,16 @@ QWidget* formOf(QWidget* control) {
     return control->window();
 }
 
+// The window a control stands in: its frame in the main window's area, or its own
+// top-level window (a dialog, the main window).
+const QWidget* frameOf(const QWidget* control) {
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (qobject_cast<const QMdiSubWindow*>(w)) return w;
+        if (w->isWindow()) return w;
+    }
+    return nullptr;
+}
+
 struct NamedButton {
     QPushButton* button;
     const char* name;  // for the failure of a window without it
@@ -293,6 +303,25 @@ QWidget* requireControl(QWidget* window, const QString& name) {
                              QStringLiteral("Controle não encontrado: %1").arg(name),
                              window ? window->objectName() : QString(),
                              {}});
+}
+
+bool FocusGoesToAnotherWindow(const QWidget* control, const QFocusEvent& event) {
+    switch (event.reason()) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            return true;
+        default:
+            break;
+    }
+    const QWidget* frame = frameOf(control);
+    // The focus already has its new owner as the old one hears it lost.
+    if (const QWidget* to = QApplication::focusWidget(); to && to != control)
+        return frameOf(to) != frame;
+    // Taken from no one: the window's frame made inactive in the area (another window
+    // chosen in "Janela", Ctrl+Tab) clears its focus.
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(frame);
+    return sub && !(sub->windowState() & Qt::WindowActive);
 }
 
 void MarkFocus(QWidget* window, QWidget* control, const QString& hint, FocusArrival arrival) {

@@ -6,6 +6,7 @@
 
 class QAction;
 class QColor;
+class QFocusEvent;
 class QKeySequence;
 class QFrame;
 class QLabel;
@@ -32,6 +33,12 @@ QWidget* requireControl(QWidget* window, const QString& name);
 // Enter, a click, the window placing it), or back to it from a menu, a pop-up, a
 // message box or another window, where the user left it typing.
 enum class FocusArrival { Moved, Returned };
+
+// Whether a control losing the focus loses it to another window (a message box, a menu
+// or pop-up, another window of the main window's area, another program) rather than to
+// a control of its own window: the control is then not left, and what was typed in it
+// waits there for the focus to come back.
+bool FocusGoesToAnotherWindow(const QWidget* control, const QFocusEvent& event);
 
 // A field that takes the focus: dark blue text, its hint in the window's lblComentário.
 // Moved to it, its text is selected: a one-line text box whose "tabIndex" property is

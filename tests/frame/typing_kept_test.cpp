@@ -1,0 +1,554 @@
+// What the user typed stays until it is written or he drops it, over every window of the
+// registry on the demo company's data: a value typed into a cell of a value grid is taken
+// as its Enter takes it whichever way the user leaves the cell; a window left for another
+// and brought back is as he left it, the keys where they were; a window closed while it
+// holds typing not yet written asks first.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "budget_tables/value_grid_view.h"
+#include "common/kit/child_window.h"
+#include "common/kit/record_window.h"
+#include "common/kit/window_registry.h"
+#include "demo_windows.h"
+#include "frame/main_window.h"
+#include "frame/menu_table.h"
+#include "platform/database.h"
+#include "support/typing.h"
+#include "support/window_driver.h"
+#include "window_screen.h"
+
+namespace {
+
+using frametest::clickTitleBar;
+using frametest::firstBox;
+using testsupport::clickCell;
+using testsupport::settle;
+
+class TypingKept : public frametest::DemoWindowsTest {
+  protected:
+    void SetUp() override {
+        DemoWindowsTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showQuietly());
+    }
+    // The window's entry chosen in "Janela".
+    void throughJanela(const QWidget* window) {
+        QAction* entry = frametest::janelaEntry(*main, window);
+        ASSERT_NE(entry, nullptr) << window->objectName().toStdString();
+        entry->trigger();
+        settle();
+    }
+};
+
+// The value grid of a window, or nullptr.
+budget_tables::ValueGridView* valueGridOf(QWidget* window) {
+    return window->findChild<budget_tables::ValueGridView*>();
+}
+
+// A caption of the window the user can click: a label with a text, not the hint line.
+QLabel* aCaption(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() &&
+            label->objectName() != QLatin1String("lblComentário") && label->frameShape() == 0)
+            return label;
+    return nullptr;
+}
+
+// The decimals a grid's value column shows: those of the widest figure it holds.
+int decimalsOf(const platform::Grid* grid, int col) {
+    const QString widest = grid->colFigure(col);
+    const qsizetype comma = widest.indexOf(u',');
+    return comma < 0 ? 0 : static_cast<int>(widest.size() - comma - 1);
+}
+
+// "12,345" as a cell of so many decimals takes it (rounded half away from zero on the
+// decimal typed: the binary 12.3449999... would give 12,34), and as the cell shows it
+// once stored.
+QString typedTwelve(int decimals) {
+    return decimals == 2 ? QStringLiteral("12,35") : QStringLiteral("12,345");
+}
+QString storedTwelve(int decimals) {
+    return decimals == 2 ? QStringLiteral("12,35") : QStringLiteral("12,34500");
+}
+
+// Each window with a value grid: a record it does not store yet, typed key by key with
+// Enter in the order of its keys (a list takes its entry's index), and how a second
+// workstation changes the records it stores.
+struct ValueGridWindow {
+    const char* form;
+    std::vector<std::pair<const char*, QString>> newKeys;
+    const char* changeElsewhere;
+};
+const ValueGridWindow ValueGridWindows[] = {
+    {"frmMovQvTOrcItem",
+     {{"txtTipoOrc", "1"},
+      {"txtCódigoItem", "VENT-100"},
+      {"txtRevisão", "02"},
+      {"txtDataOrc", "15072030"},
+      {"txtQuantidade", "3"}},
+     "UPDATE ORCAORCA SET AORCA_QTD_ORCADA = 333.333"},
+    {"frmMovQvTOrcTaxa",
+     {{"txtSubcentro", "MONTAGEM"}, {"txtDataIni", "01012030"}, {"txtDataFin", "31122030"}},
+     "UPDATE ORCATAXA SET ATAXA_VALOR_01 = 1.33333"},
+    {"frmMovQvTOrcPFam",
+     {{"txtFamilia", "VENT"}, {"txtTabPreco", "TB002"}, {"txtMoeda", "R$"}},
+     "UPDATE PercFamPV SET PERCPRECO = 33.33 WHERE PERCPRECO <> 0"},
+};
+
+const ValueGridWindow* valueGridWindow(const QWidget* window) {
+    for (const ValueGridWindow& w : ValueGridWindows)
+        if (window->objectName() == QLatin1String(w.form)) return &w;
+    return nullptr;
+}
+
+void typeNewRecord(QWidget* window) {
+    const ValueGridWindow* known = valueGridWindow(window);
+    ASSERT_NE(known, nullptr) << window->objectName().toStdString() << " has no new record";
+    for (const auto& [name, value] : known->newKeys) {
+        if (auto* list = window->findChild<QComboBox*>(QString::fromUtf8(name))) {
+            testsupport::chooseEntry(list, value.toInt());
+            continue;
+        }
+        auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(name));
+        ASSERT_NE(box, nullptr) << name;
+        testsupport::typeInto(box, value);
+    }
+}
+
+}  // namespace
+
+// Every window with a value grid, a record shown: a value typed into the first value cell
+// without Enter, then the user goes on by one route. "Alterar" and "Incluir" store what he
+// sees typed; a click on a caption of the window leaves it in its cell; another window
+// chosen in "Janela" and this one chosen again find it still being typed, Enter then
+// taking it. A value the check refuses stops the button with the check's own message,
+// once, writes nothing and keeps what he typed, the keys in it. "Alterar" over a record a
+// second workstation changed meanwhile writes nothing and leaves the value in its cell.
+TEST_F(TypingKept, AValueTypedInAGridCellIsTakenAsEnterTakesIt) {
+    const QString beside = QStringLiteral("frmConQvOrcFV");
+    const std::unique_ptr<platform::Database> elsewhere = fresh->connect();
+    enum class Outcome {
+        Written,      // stored, and shown as the table holds it
+        InItsCell,    // taken into its cell as Enter takes it, nothing written
+        StillTyped,   // the editor still open with what was typed, the keys in it
+        Refused,      // the check's message, nothing written, the typing kept
+        WriteRefused  // the write's own refusal, nothing written, the value in its cell
+    };
+    struct Route {
+        const char* name;
+        QString typed;
+        std::function<void(common::ChildWindow*)> go;
+        Outcome outcome;
+        bool newRecord = false;
+        bool changedElsewhere = false;
+    };
+    const auto alterar = [](common::ChildWindow* w) { testsupport::click(w->cmdAlterar); };
+    const auto incluir = [](common::ChildWindow* w) { testsupport::click(w->cmdIncluir); };
+    const QString twelve = QStringLiteral("12,345");
+    const Route routes[] = {
+        {"a click on Alterar", twelve, alterar, Outcome::Written},
+        // Refused before the record is included, which the next route includes.
+        {"a value over the limit, then Incluir", QStringLiteral("99999999999999"), incluir,
+         Outcome::Refused, true},
+        {"a click on Incluir", twelve, incluir, Outcome::Written, true},
+        {"a click on a caption", twelve,
+         [](common::ChildWindow* w) {
+             QLabel* caption = aCaption(w);
+             ASSERT_NE(caption, nullptr);
+             QTest::mouseClick(caption, Qt::LeftButton);
+         },
+         Outcome::InItsCell},
+        {"another window by Janela and back", twelve,
+         [&](common::ChildWindow* w) {
+             QWidget* other = openFromMenu(beside);
+             ASSERT_NE(other, nullptr);
+             throughJanela(w);
+         },
+         Outcome::StillTyped},
+        {"a negative value, then Alterar", QStringLiteral("-1"), alterar, Outcome::Refused},
+        {"a click on Alterar, the record changed at a second workstation", twelve, alterar,
+         Outcome::WriteRefused, false, true},
+    };
+
+    std::set<QString> windows;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        for (const Route& route : routes) {
+            SCOPED_TRACE(form.toStdString() + ", " + route.name);
+            QPointer<common::ChildWindow> window = openFromMenu(form);
+            if (!window) continue;
+            budget_tables::ValueGridView* grid = valueGridOf(window);
+            if (!grid) {
+                closeAllWindows();
+                break;
+            }
+            windows.insert(form);
+            const ValueGridWindow* known = valueGridWindow(window);
+            ASSERT_NE(known, nullptr);
+            if (route.newRecord) {
+                ASSERT_NO_FATAL_FAILURE(typeNewRecord(window));
+                ASSERT_TRUE(window->cmdIncluir->isEnabled());
+            } else {
+                frametest::showRecordOrResult(window);
+                ASSERT_TRUE(window->cmdAlterar->isEnabled());
+            }
+            if (route.changedElsewhere)
+                elsewhere->execute(QString::fromLatin1(known->changeElsewhere));
+            const int col = grid->fixedCols();
+            const QString before = grid->textMatrix(1, col);
+            const QStringList stored = frametest::writtenRows(db());
+            dialogs->clear();
+
+            clickCell(grid, 1, col);
+            testsupport::typeKeys(route.typed);
+            ASSERT_TRUE(grid->editor()->isVisible());
+            ASSERT_EQ(grid->editor()->text(), route.typed);
+            route.go(window);
+            settle();
+            ASSERT_TRUE(window);
+
+            const QStringList written =
+                frametest::writtenBetween(stored, frametest::writtenRows(db()));
+            const QStringList told = dialogs->messageTexts();
+            const int decimals = decimalsOf(grid, col);
+            const QString cell = grid->textMatrix(1, col);
+            switch (route.outcome) {
+                case Outcome::Written:
+                    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+                    EXPECT_FALSE(written.isEmpty());
+                    EXPECT_FALSE(grid->editor()->isVisible());
+                    EXPECT_EQ(cell, storedTwelve(decimals));
+                    break;
+                case Outcome::InItsCell:
+                    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+                    EXPECT_TRUE(written.isEmpty()) << written.join(u'\n').toStdString();
+                    EXPECT_FALSE(grid->editor()->isVisible());
+                    EXPECT_EQ(cell, typedTwelve(decimals));
+                    break;
+                case Outcome::StillTyped:
+                    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+                    EXPECT_TRUE(written.isEmpty()) << written.join(u'\n').toStdString();
+                    EXPECT_TRUE(grid->editor()->isVisible());
+                    EXPECT_EQ(grid->editor()->text(), route.typed);
+                    EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+                    QTest::keyClick(grid->editor(), Qt::Key_Return);
+                    EXPECT_EQ(grid->textMatrix(1, col), typedTwelve(decimals));
+                    break;
+                case Outcome::Refused:
+                    EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+                    for (const platform::MessageRequest& box : dialogs->messages()) {
+                        EXPECT_TRUE(box.text.endsWith(QStringLiteral("Verifique e corrija")))
+                            << box.text.toStdString();
+                        EXPECT_EQ(box.icon, platform::MsgIcon::Warning);
+                    }
+                    EXPECT_TRUE(written.isEmpty()) << written.join(u'\n').toStdString();
+                    EXPECT_TRUE(grid->editor()->isVisible());
+                    EXPECT_EQ(grid->editor()->text(), route.typed);
+                    EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+                    EXPECT_EQ(cell, before);
+                    break;
+                case Outcome::WriteRefused:
+                    EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+                    for (const QString& text : told)
+                        EXPECT_FALSE(text.endsWith(QStringLiteral("Verifique e corrija")))
+                            << text.toStdString();
+                    EXPECT_TRUE(written.isEmpty()) << written.join(u'\n').toStdString();
+                    EXPECT_FALSE(grid->editor()->isVisible());
+                    EXPECT_EQ(cell, typedTwelve(decimals));
+                    break;
+            }
+            closeAllWindows();
+        }
+    }
+    EXPECT_EQ(windows.size(), std::size(ValueGridWindows));
+}
+
+namespace {
+
+// Ctrl+Tab, as the user goes to the window he was in before (the key released last).
+void ctrlTab() {
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyPress(keys, Qt::Key_Control);
+    QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : keys,
+                      Qt::Key_Control);
+    QCoreApplication::processEvents();
+}
+
+// What the user finds in a window: what it shows, each button on or off, an open grid
+// editor with its text, and the control with the keys.
+QStringList asFound(common::ChildWindow* window) {
+    QStringList found = frametest::shownIn(window) + frametest::typedIn(window);
+    for (auto* grid : window->findChildren<budget_tables::ValueGridView*>())
+        found << QStringLiteral("editor %1 %2")
+                     .arg(grid->editor()->isVisible() ? "open" : "closed", grid->editor()->text());
+    QWidget* keys = QApplication::focusWidget();
+    found << QStringLiteral("keys on ") + (keys && window->isAncestorOf(keys)
+                                               ? keys->objectName()
+                                               : QStringLiteral("no control of it"));
+    return found;
+}
+
+// What differs between two looks at a window.
+QString changes(const QStringList& before, const QStringList& after) {
+    QStringList out;
+    for (const QString& line : before)
+        if (!after.contains(line)) out << u'-' + line;
+    for (const QString& line : after)
+        if (!before.contains(line)) out << u'+' + line;
+    return out.join(u'\n');
+}
+
+}  // namespace
+
+// Every window of the registry with its record or result shown and a value being typed
+// (into the value grid where it has one, without Enter), left for another window and
+// brought back: by "Janela", by Ctrl+Tab, by a click into the other window and one on
+// its own title bar, by "Janela" after the other window showed a box. Each time it is as
+// the user left it: what it shows and holds typed, its buttons, the grid's editor open
+// with its text, and the keys on the control that had them; no key's entry ran again.
+TEST_F(TypingKept, AWindowLeftForAnotherAndBroughtBackIsAsTheUserLeftIt) {
+    const QString elsewhere = QStringLiteral("frmConQvOrcFV");
+    const QString elsewhereToo = QStringLiteral("frmConQvOrcCM");
+    QPointer<common::ChildWindow> other;
+    struct Away {
+        const char* name;
+        std::function<void(common::ChildWindow*)> leave, comeBack;
+    };
+    const Away aways[] = {
+        {"Janela", [&](common::ChildWindow*) { throughJanela(other); },
+         [&](common::ChildWindow* w) { throughJanela(w); }},
+        {"Ctrl+Tab", [&](common::ChildWindow*) { ctrlTab(); },
+         [&](common::ChildWindow*) { ctrlTab(); }},
+        {"a click into the other window, then on the title bar",
+         [&](common::ChildWindow*) {
+             if (QLineEdit* box = firstBox(other))
+                 QTest::mouseClick(box, Qt::LeftButton);
+             else
+                 clickTitleBar(other);
+         },
+         [&](common::ChildWindow* w) { clickTitleBar(w); }},
+        {"a box of the other window, then Janela",
+         [&](common::ChildWindow*) {
+             throughJanela(other);
+             // A date that is none, refused with its box.
+             auto* date = other->findChild<QLineEdit*>(QStringLiteral("txtInicial"));
+             ASSERT_NE(date, nullptr);
+             testsupport::BoxesTakeTheActivation boxes(*dialogs, true);
+             QTest::mouseClick(date, Qt::LeftButton);
+             date->setText(QStringLiteral("99999999"));
+             QTest::keyClick(date, Qt::Key_Return);
+             settle();
+             EXPECT_FALSE(dialogs->messages().empty()) << "the other window told nothing";
+             dialogs->clear();
+         },
+         [&](common::ChildWindow* w) { throughJanela(w); }},
+    };
+
+    int windows = 0, grids = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        other = openFromMenu(form == elsewhere ? elsewhereToo : elsewhere);
+        ASSERT_TRUE(other);
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window) {
+            closeAllWindows();
+            continue;
+        }
+        frametest::showRecordOrResult(window);
+        settle();
+        if (budget_tables::ValueGridView* grid = valueGridOf(window)) {
+            clickCell(grid, 1, grid->fixedCols());
+            testsupport::typeKeys(QStringLiteral("12,345"));
+            ASSERT_TRUE(grid->editor()->isVisible());
+            ++grids;
+        } else if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                   box && window->isAncestorOf(box) && !box->isReadOnly() &&
+                   box->inputMask().isEmpty()) {
+            QTest::keyClick(box, Qt::Key_End);
+            testsupport::typeKeys(QStringLiteral("7"));
+        }
+        dialogs->clear();
+        const QStringList found = asFound(window);
+        for (const Away& away : aways) {
+            SCOPED_TRACE(away.name);
+            ASSERT_TRUE(other && window);
+            away.leave(window);
+            settle();
+            EXPECT_NE(main->mdiArea()->activeSubWindow(), window->parentWidget())
+                << "the window was not left";
+            away.comeBack(window);
+            settle();
+            ASSERT_TRUE(window) << "the window closed";
+            EXPECT_EQ(main->mdiArea()->activeSubWindow(), window->parentWidget());
+            const QStringList back = asFound(window);
+            EXPECT_TRUE(back == found) << changes(found, back).toStdString();
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'|').toStdString();
+            dialogs->clear();
+        }
+        ++windows;
+        closeAllWindows();
+    }
+    EXPECT_GE(windows, 40);
+    EXPECT_EQ(grids, static_cast<int>(std::size(ValueGridWindows)));
+}
+
+namespace {
+
+// A click on the close button of a window's frame, the pointer brought over it first as
+// the user's hand brings it.
+void clickCloseButton(QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QStyleOptionTitleBar bar;
+    bar.initFrom(frame);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = frame->windowFlags();
+    bar.titleBarState = frame->windowState();
+    bar.text = frame->windowTitle();
+    bar.rect = QRect(0, 0, frame->width(),
+                     frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+    const QPoint close =
+        frame->style()
+            ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame)
+            .center();
+    QMouseEvent over(QEvent::MouseMove, close, frame->mapToGlobal(close), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &over);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, close);
+}
+
+}  // namespace
+
+// Every window of the registry closed by the user, by its "Fim", Ctrl+F4 and the close
+// button of its frame. With nothing typed it closes at once. With a letter typed into a
+// box, a window that writes what is typed (a record window, the message being written)
+// asks first, as "Sair" asks, naming itself alone: "Não" leaves it open as it was, "Sim"
+// closes it; any other window closes at once. A value being typed into a value grid,
+// without Enter, is typing not yet written too.
+TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
+    struct Close {
+        const char* name;
+        std::function<void(common::ChildWindow*)> close;
+    };
+    const Close closes[] = {
+        {"Fim", [](common::ChildWindow* w) { testsupport::click(w->cmdFim); }},
+        {"Ctrl+F4",
+         [](common::ChildWindow* w) {
+             QWidget* keys = QApplication::focusWidget();
+             QTest::keyClick(keys && w->isAncestorOf(keys) ? keys : w, Qt::Key_F4,
+                             Qt::ControlModifier);
+         }},
+        {"the frame's close button", [](common::ChildWindow* w) { clickCloseButton(w); }},
+    };
+    enum class Typing { None, Box, GridValue };
+    const auto typeInto = [](common::ChildWindow* w, Typing typing) {
+        if (typing == Typing::GridValue) {
+            budget_tables::ValueGridView* grid = valueGridOf(w);
+            clickCell(grid, 1, grid->fixedCols());
+            testsupport::typeKeys(QStringLiteral("5"));
+            return;
+        }
+        if (typing != Typing::Box) return;
+        for (QLineEdit* b : w->findChildren<QLineEdit*>())
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() && b->inputMask().isEmpty() &&
+                !qobject_cast<QComboBox*>(b->parentWidget())) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                QTest::keyClick(b, Qt::Key_End);
+                testsupport::typeKeys(QStringLiteral("1"));
+                return;
+            }
+    };
+
+    int asked = 0, grids = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        for (const Close& close : closes) {
+            for (const Typing typing : {Typing::None, Typing::Box, Typing::GridValue}) {
+                SCOPED_TRACE(form.toStdString() + ", " + close.name + ", typing " +
+                             std::to_string(static_cast<int>(typing)));
+                QPointer<common::ChildWindow> window = openFromMenu(form);
+                if (!window) break;
+                if (typing == Typing::GridValue && !valueGridOf(window)) {
+                    closeAllWindows();
+                    break;
+                }
+                ASSERT_TRUE(window->cmdFim);
+                typeInto(window, typing);
+                const bool writes =
+                    typing != Typing::None && (qobject_cast<common::RecordWindow*>(window) ||
+                                               form == QLatin1String("frmMovEMLEn"));
+                const QStringList typed = frametest::typedIn(window);
+                dialogs->clear();
+                if (writes) dialogs->expectMessage(platform::MsgAnswer::No, window->caption());
+                close.close(window);
+                settle();
+                EXPECT_TRUE(dialogs->allAnswered()) << "not asked";
+                EXPECT_EQ(dialogs->messages().size(), writes ? 1u : 0u)
+                    << dialogs->messageTexts().join(u'|').toStdString();
+                if (!writes) {
+                    EXPECT_FALSE(window) << "the window stayed open";
+                    closeAllWindows();
+                    continue;
+                }
+                if (typing == Typing::GridValue) ++grids;
+                ++asked;
+                for (const platform::MessageRequest& question : dialogs->messages()) {
+                    EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
+                    EXPECT_EQ(question.defaultButton, platform::MsgAnswer::No);
+                    EXPECT_TRUE(question.text.startsWith(QStringLiteral("Há digitação ainda")))
+                        << question.text.toStdString();
+                    EXPECT_FALSE(question.text.contains(QStringLiteral("todas as janelas")))
+                        << question.text.toStdString();
+                }
+                // "Não": the window as the user left it, what he typed still there (a value
+                // being typed in its cell or still in its editor).
+                ASSERT_TRUE(window) << "closed though the user said no";
+                if (typing == Typing::GridValue) {
+                    budget_tables::ValueGridView* grid = valueGridOf(window);
+                    const QString cell = grid->textMatrix(1, grid->fixedCols());
+                    EXPECT_TRUE(grid->editor()->isVisible() ? grid->editor()->text() == "5"
+                                                            : cell == "5")
+                        << cell.toStdString();
+                } else {
+                    const QStringList kept = frametest::typedIn(window);
+                    EXPECT_TRUE(kept == typed) << changes(typed, kept).toStdString();
+                }
+                // "Sim": it closes.
+                dialogs->clear();
+                dialogs->expectMessage(platform::MsgAnswer::Yes, window->caption());
+                close.close(window);
+                settle();
+                EXPECT_TRUE(dialogs->allAnswered()) << "not asked again";
+                EXPECT_FALSE(window) << "the window stayed open";
+                closeAllWindows();
+            }
+        }
+    }
+    EXPECT_GE(asked, 3 * 10);
+    EXPECT_EQ(grids, 3 * static_cast<int>(std::size(ValueGridWindows)));
+}
