@@ -378,9 +378,8 @@ inline void doubleClickARow(QWidget* w) {
     ASSERT_NE(grid, nullptr);
     for (int r = 1; r < grid->rows(); ++r) {
         if (grid->textMatrix(r, 1).trimmed().isEmpty()) continue;
-        const QRect cell = grid->visualRect(grid->model()->index(r, 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        testsupport::clickCell(grid, r, 1);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, testsupport::centreOf(grid, r, 1));
         return;
     }
     ADD_FAILURE() << "no row";
