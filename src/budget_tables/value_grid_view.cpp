@@ -112,10 +112,24 @@ void ValueGridView::setUp() {
         host_ = dynamic_cast<common::FieldHost*>(w);
     if (host_) {
         const QPointer<ValueGridView> grid(this);
-        host_->typedValueBox([grid] { return !grid || grid->takeTyped(); },
-                             [grid] {
-                                 if (grid) grid->hideEditor();
-                             });
+        common::FieldHost::TypedValueBox box;
+        box.box = txtValor1;
+        box.take = [grid] { return !grid || grid->takeTyped(); };
+        box.drop = [grid] {
+            if (grid) grid->hideEditor();
+        };
+        box.holdsTyping = [grid] { return grid && grid->holdsTyping(); };
+        box.written = [grid] {
+            if (grid) grid->written_ = grid->cellValues();
+        };
+        box.keysBack = [grid](const QWidget* keys) -> QWidget* {
+            if (!grid || !keys) return nullptr;
+            // The box closed as its value was taken, or left for the control the keys are
+            // on now: they go back to the cell.
+            const bool taken = keys == grid->txtValor1 && !grid->txtValor1->isVisible();
+            return taken || keys == grid->leftFor_ ? grid.data() : nullptr;
+        };
+        host_->typedValueBox(std::move(box));
     }
     rebuild();
 }
@@ -204,6 +218,26 @@ void ValueGridView::writeCells() {
         for (int i = 0; i < cells_->valueColumns(); ++i)
             setTextMatrix(r + 1, FirstValueColumn + i, cells_->cellText(r, i));
     }
+    // What the window shows of its own (none, a stored record) holds nothing typed.
+    written_ = cellValues();
+}
+
+std::vector<double> ValueGridView::cellValues() const {
+    std::vector<double> values;
+    for (int r = 0; r < cells_->rowCount(); ++r)
+        for (int i = 0; i < cells_->valueColumns(); ++i)
+            values.push_back(CellValue(cells_->cellText(r, i)));
+    return values;
+}
+
+bool ValueGridView::holdsTyping() const {
+    // A value is what its text reads: "6480" typed over "6.480,00000" is the same.
+    if (txtValor1->isVisible() && isValueCell(editRow_, editCol_)) {
+        const QString cell = textMatrix(editRow_, editCol_);
+        if (txtValor1->text() != cell && CellValue(txtValor1->text()) != CellValue(cell))
+            return true;
+    }
+    return cellValues() != written_;
 }
 
 void ValueGridView::showValues(const std::vector<ComponentEntry>& stored, int decimals) {
@@ -287,6 +321,7 @@ void ValueGridView::openEditor() {
     if (!isValueCell(row(), col())) return;
     editRow_ = row();
     editCol_ = col();
+    leftFor_ = nullptr;
     // Over the cell, and, where the box's frame leaves the cell's figure too little
     // room, wider to the left: a figure is never typed or read without its start.
     const QRect cell = visualRect(model()->index(row(), col()));
@@ -375,8 +410,9 @@ bool ValueGridView::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusOut && txtValor1->isVisible() && !taking_) {
         // Left for another window (a box, a menu, another window of the area) the editor
         // stays as it is; left within the window, its value is taken.
-        if (!common::FocusGoesToAnotherWindow(txtValor1, *static_cast<QFocusEvent*>(event)))
-            takeTyped();
+        if (!common::FocusGoesToAnotherWindow(txtValor1, *static_cast<QFocusEvent*>(event)) &&
+            takeTyped())
+            leftFor_ = QApplication::focusWidget();
     }
     return false;
 }

@@ -117,6 +117,10 @@ class ValueGridView : public platform::Grid {
     void tellRefusalLater();
     void tellRefusal();
     bool isValueCell(int r, int c) const;
+    // The values cell by cell, and whether a value typed differs from those as last
+    // written or shown (or the box holds one that differs from its cell).
+    std::vector<double> cellValues() const;
+    bool holdsTyping() const;
     void onKey(QKeyEvent* event);
     // A key that types a character rather than moving or commanding.
     static bool startsTyping(const QKeyEvent& event);
@@ -133,6 +137,9 @@ class ValueGridView : public platform::Grid {
     QString refusal_;
     bool telling_ = false;
     bool taking_ = false;  // the value being taken moves the keys to the grid
+    // The control the keys went to as the box was left and its value taken.
+    QPointer<QWidget> leftFor_;
+    std::vector<double> written_;  // cellValues() as last written or shown
     std::array<QPointer<QLabel>, 3> totals_{};
     std::array<QPointer<QLabel>, 3> units_{};
     std::vector<QPushButton*> exitButtons_;

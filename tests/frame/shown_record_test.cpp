@@ -195,6 +195,8 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
     };
 
     dialogs->acceptAllMessages();
+    // A record shown again in place of the one typed over: the user lets his typing go.
+    dialogs->alwaysAnswer(platform::MsgAnswer::Yes, QStringLiteral("Outro registro"));
     std::set<QString> covered;
     for (const ShownCase& c : cases) {
         const QString form = QString::fromUtf8(c.form);

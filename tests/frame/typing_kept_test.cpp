@@ -37,6 +37,7 @@
 #include "platform/database.h"
 #include "support/typing.h"
 #include "support/window_driver.h"
+#include "ways_out.h"
 #include "window_screen.h"
 
 namespace {
@@ -442,6 +443,21 @@ void clickCloseButton(QWidget* window) {
     QTest::mouseClick(frame, Qt::LeftButton, {}, close);
 }
 
+// The ways the user closes a window himself.
+struct Close {
+    const char* name;
+    std::function<void(common::ChildWindow*)> close;
+};
+const Close Closes[] = {
+    {"Fim", [](common::ChildWindow* w) { testsupport::click(w->cmdFim); }},
+    {"Ctrl+F4",
+     [](common::ChildWindow* w) {
+         QWidget* keys = QApplication::focusWidget();
+         QTest::keyClick(keys && w->isAncestorOf(keys) ? keys : w, Qt::Key_F4, Qt::ControlModifier);
+     }},
+    {"the frame's close button", [](common::ChildWindow* w) { clickCloseButton(w); }},
+};
+
 }  // namespace
 
 // Every window of the registry closed by the user, by its "Fim", Ctrl+F4 and the close
@@ -451,20 +467,6 @@ void clickCloseButton(QWidget* window) {
 // closes it; any other window closes at once. A value being typed into a value grid,
 // without Enter, is typing not yet written too.
 TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
-    struct Close {
-        const char* name;
-        std::function<void(common::ChildWindow*)> close;
-    };
-    const Close closes[] = {
-        {"Fim", [](common::ChildWindow* w) { testsupport::click(w->cmdFim); }},
-        {"Ctrl+F4",
-         [](common::ChildWindow* w) {
-             QWidget* keys = QApplication::focusWidget();
-             QTest::keyClick(keys && w->isAncestorOf(keys) ? keys : w, Qt::Key_F4,
-                             Qt::ControlModifier);
-         }},
-        {"the frame's close button", [](common::ChildWindow* w) { clickCloseButton(w); }},
-    };
     enum class Typing { None, Box, GridValue };
     const auto typeInto = [](common::ChildWindow* w, Typing typing) {
         if (typing == Typing::GridValue) {
@@ -487,7 +489,7 @@ TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
     int asked = 0, grids = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
-        for (const Close& close : closes) {
+        for (const Close& close : Closes) {
             for (const Typing typing : {Typing::None, Typing::Box, Typing::GridValue}) {
                 SCOPED_TRACE(form.toStdString() + ", " + close.name + ", typing " +
                              std::to_string(static_cast<int>(typing)));
@@ -551,4 +553,291 @@ TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
     }
     EXPECT_GE(asked, 3 * 10);
     EXPECT_EQ(grids, 3 * static_cast<int>(std::size(ValueGridWindows)));
+}
+
+namespace {
+
+// The window in front of the main window's area and the control the keys are on, as the
+// user finds them.
+QString whereTheKeysAre(frame::mdiMain& main, common::ChildWindow* window) {
+    QMdiSubWindow* front = main.mdiArea()->activeSubWindow();
+    if (QApplication::activeWindow() != &main || !front || front->widget() != window)
+        return QStringLiteral("another window");
+    return frametest::nameOf(QApplication::focusWidget());
+}
+
+}  // namespace
+
+// Every window with a value grid, its record shown, closed by the user by each of his
+// ways while a value is being typed into a cell, without Enter, the message boxes taking
+// the activation as real ones do. The close takes the value first, as its Enter and every
+// button of the window take it: a value the check refuses stops the close with the
+// check's message alone, the typing kept with the keys in it; one it takes leaves the
+// question about the typing, and "Não" leaves the window in front with the value in its
+// cell as Enter shows it, the keys on that cell: the next key typed starts its value
+// again. Nothing is written.
+TEST_F(TypingKept, AWindowClosedWhileAValueIsTypedInAGridCellTakesItFirst) {
+    struct Typed {
+        const char* name;
+        QString value;
+        bool refused;
+    };
+    const Typed typed[] = {
+        {"a value the cell takes", QStringLiteral("12,345"), false},
+        {"a negative value", QStringLiteral("-1"), true},
+    };
+    int windows = 0;
+    for (const ValueGridWindow& known : ValueGridWindows) {
+        const QString form = QString::fromLatin1(known.form);
+        for (const Close& close : Closes) {
+            for (const Typed& value : typed) {
+                SCOPED_TRACE(form.toStdString() + ", " + close.name + ", " + value.name);
+                QPointer<common::ChildWindow> window = openFromMenu(form);
+                ASSERT_TRUE(window);
+                budget_tables::ValueGridView* grid = valueGridOf(window);
+                ASSERT_NE(grid, nullptr);
+                frametest::showRecordOrResult(window);
+                ASSERT_TRUE(window->cmdAlterar->isEnabled());
+                const int col = grid->fixedCols();
+                const QString before = grid->textMatrix(1, col);
+                const QStringList stored = frametest::writtenRows(db());
+                clickCell(grid, 1, col);
+                testsupport::typeKeys(value.value);
+                ASSERT_EQ(grid->editor()->text(), value.value);
+                dialogs->clear();
+                dialogs->acceptAllMessages(false);
+                if (value.refused)
+                    dialogs->expectMessage(platform::MsgAnswer::Ok);
+                else
+                    dialogs->expectMessage(platform::MsgAnswer::No, window->caption());
+                {
+                    testsupport::BoxesTakeTheActivation boxes(*dialogs);
+                    close.close(window);
+                    settle();
+                }
+                settle();
+                dialogs->acceptAllMessages();
+                ASSERT_TRUE(window) << "closed";
+                EXPECT_TRUE(dialogs->allAnswered()) << "nothing asked";
+                const QStringList told = dialogs->messageTexts();
+                ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+                EXPECT_EQ(told.front().startsWith(QStringLiteral("Há digitação")), !value.refused)
+                    << told.front().toStdString();
+                EXPECT_TRUE(
+                    frametest::writtenBetween(stored, frametest::writtenRows(db())).isEmpty());
+                if (value.refused) {
+                    EXPECT_TRUE(grid->editor()->isVisible());
+                    EXPECT_EQ(grid->editor()->text(), value.value);
+                    EXPECT_EQ(grid->textMatrix(1, col), before);
+                    EXPECT_EQ(whereTheKeysAre(*main, window), "txtValor1");
+                } else {
+                    EXPECT_FALSE(grid->editor()->isVisible());
+                    EXPECT_EQ(grid->textMatrix(1, col), typedTwelve(decimalsOf(grid, col)));
+                    EXPECT_EQ(whereTheKeysAre(*main, window), "grdCadOrca");
+                    EXPECT_EQ(grid->row(), 1);
+                    EXPECT_EQ(grid->col(), col);
+                    testsupport::typeKeys(QStringLiteral("7"));
+                    EXPECT_TRUE(grid->editor()->isVisible());
+                    EXPECT_EQ(grid->editor()->text(), QStringLiteral("7"));
+                }
+                closeAllWindows();
+                ++windows;
+            }
+        }
+    }
+    EXPECT_EQ(windows, 3 * 2 * static_cast<int>(std::size(ValueGridWindows)));
+}
+
+// Every window with a value grid, its record shown, what the user typed there let go or
+// undone before he closes it by its "Fim": a value dropped by an arrow key, or cleared
+// with the window ("Limpar"); a value typed into a cell as it was (in a form of its own)
+// and taken with Enter; a letter rubbed out of a box and typed again. None is typing not
+// yet written: the window closes without a question.
+TEST_F(TypingKept, TypingDroppedOrTypedBackIsNoneNotYetWritten) {
+    struct Undone {
+        const char* name;
+        std::function<void(common::ChildWindow*, budget_tables::ValueGridView*)> undo;
+    };
+    const auto inFirstCell = [](budget_tables::ValueGridView* grid) {
+        clickCell(grid, 1, grid->fixedCols());
+    };
+    const Undone undone[] = {
+        {"a value dropped by the Up arrow",
+         [&](common::ChildWindow*, budget_tables::ValueGridView* grid) {
+             inFirstCell(grid);
+             testsupport::typeKeys(QStringLiteral("12,345"));
+             QTest::keyClick(grid->editor(), Qt::Key_Up);
+         }},
+        {"a value dropped by the Right arrow after another taken back",
+         [&](common::ChildWindow*, budget_tables::ValueGridView* grid) {
+             const QString was = grid->textMatrix(1, grid->fixedCols());
+             inFirstCell(grid);
+             testsupport::typeKeys(QStringLiteral("12,345"));
+             QTest::keyClick(grid->editor(), Qt::Key_Return);
+             inFirstCell(grid);
+             testsupport::typeKeys(was);
+             QTest::keyClick(grid->editor(), Qt::Key_Return);
+             inFirstCell(grid);
+             testsupport::typeKeys(QStringLiteral("3"));
+             QTest::keyClick(grid->editor(), Qt::Key_Right);
+         }},
+        {"values cleared with the window",
+         [&](common::ChildWindow* w, budget_tables::ValueGridView* grid) {
+             inFirstCell(grid);
+             testsupport::typeKeys(QStringLiteral("12,345"));
+             QTest::keyClick(grid->editor(), Qt::Key_Return);
+             testsupport::typeKeys(QStringLiteral("4"));
+             testsupport::click(w->cmdLimpar);
+         }},
+        {"a letter rubbed out of a box and typed again",
+         [](common::ChildWindow* w, budget_tables::ValueGridView*) {
+             // The first box with a text: its last letter rubbed out and typed again.
+             for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+                 if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
+                     !box->inputMask().isEmpty() || qobject_cast<QComboBox*>(box->parentWidget()))
+                     continue;
+                 QTest::mouseClick(box, Qt::LeftButton);
+                 QTest::keyClick(box, Qt::Key_End);
+                 const QString was = box->text();
+                 if (was.isEmpty()) continue;
+                 QTest::keyClick(box, Qt::Key_Backspace);
+                 ASSERT_NE(box->text(), was);
+                 testsupport::typeKeys(was.right(1));
+                 ASSERT_EQ(box->text(), was);
+                 return;
+             }
+             ADD_FAILURE() << "no box holds a letter";
+         }},
+    };
+    int windows = 0;
+    for (const ValueGridWindow& known : ValueGridWindows) {
+        const QString form = QString::fromLatin1(known.form);
+        for (const Undone& undo : undone) {
+            SCOPED_TRACE(form.toStdString() + ", " + undo.name);
+            QPointer<common::ChildWindow> window = openFromMenu(form);
+            ASSERT_TRUE(window);
+            budget_tables::ValueGridView* grid = valueGridOf(window);
+            ASSERT_NE(grid, nullptr);
+            frametest::showRecordOrResult(window);
+            ASSERT_TRUE(window->cmdAlterar->isEnabled());
+            undo.undo(window, grid);
+            settle();
+            dialogs->clear();
+            dialogs->acceptAllMessages(false);
+            testsupport::click(window->cmdFim);
+            settle();
+            dialogs->acceptAllMessages();
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'|').toStdString();
+            EXPECT_FALSE(window) << "the window stayed open";
+            closeAllWindows();
+            ++windows;
+        }
+    }
+    EXPECT_EQ(windows, 4 * static_cast<int>(std::size(ValueGridWindows)));
+}
+
+// Every window with a value grid, its record shown and a value typed into a cell and
+// taken with Enter, not yet written, when the user asks for another record: by its
+// "&Próximo" and "A&nterior", a double-click on a row of its browse grid, Enter on its
+// first key. Another record would take the place of the one he typed over: he is asked
+// first ("Não" the default). "Não" leaves the window as it was, the value in its cell and
+// the keys where the route left them, nothing written; "Sim" goes on.
+TEST_F(TypingKept, AnotherRecordShownInPlaceOfOneTypedOverAsksFirst) {
+    struct Route {
+        const char* name;
+        std::function<bool(common::ChildWindow*)> go;  // false: the window has no such way
+        const char* keys;                              // where the keys are afterwards
+    };
+    const auto button = [](QPushButton* b) {
+        if (!b || !b->isVisible()) return false;
+        testsupport::click(b);
+        return true;
+    };
+    const Route routes[] = {
+        {"Próximo", [&](common::ChildWindow* w) { return button(w->cmdProximo); }, "cmdPróximo"},
+        {"Anterior", [&](common::ChildWindow* w) { return button(w->cmdAnterior); }, "cmdAnterior"},
+        {"a double-click on a browse row",
+         [](common::ChildWindow* w) {
+             frametest::doubleClickARow(w);
+             return true;
+         },
+         "grdconsulta"},
+        {"Enter on the first key",
+         [](common::ChildWindow* w) {
+             const QString name = QString::fromUtf8(valueGridWindow(w)->newKeys.front().first);
+             QWidget* key = w->findChild<QWidget*>(name);
+             if (!key) return false;
+             // Into a list by Tab, as a click opens it.
+             if (qobject_cast<QComboBox*>(key))
+                 key->setFocus(Qt::TabFocusReason);
+             else
+                 QTest::mouseClick(key, Qt::LeftButton);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             return true;
+         },
+         nullptr},
+    };
+    int asked = 0;
+    for (const ValueGridWindow& known : ValueGridWindows) {
+        const QString form = QString::fromLatin1(known.form);
+        for (const Route& route : routes) {
+            SCOPED_TRACE(form.toStdString() + ", " + route.name);
+            QPointer<common::ChildWindow> window = openFromMenu(form);
+            ASSERT_TRUE(window);
+            budget_tables::ValueGridView* grid = valueGridOf(window);
+            ASSERT_NE(grid, nullptr);
+            frametest::showRecordOrResult(window);
+            ASSERT_TRUE(window->cmdAlterar->isEnabled());
+            const int col = grid->fixedCols();
+            clickCell(grid, 1, col);
+            testsupport::typeKeys(QStringLiteral("12,345"));
+            QTest::keyClick(grid->editor(), Qt::Key_Return);
+            const QString typed = typedTwelve(decimalsOf(grid, col));
+            ASSERT_EQ(grid->textMatrix(1, col), typed);
+            const QStringList stored = frametest::writtenRows(db());
+            QStringList found = asFound(window);
+            found.removeLast();  // the keys, which the route moves
+            dialogs->clear();
+            dialogs->acceptAllMessages(false);
+            dialogs->expectMessage(platform::MsgAnswer::No, QStringLiteral("Outro registro"));
+            if (!route.go(window)) {
+                dialogs->clear();
+                dialogs->acceptAllMessages();
+                closeAllWindows();
+                continue;
+            }
+            settle();
+            ++asked;
+            EXPECT_TRUE(dialogs->allAnswered()) << "not asked";
+            EXPECT_EQ(dialogs->messages().size(), 1u)
+                << dialogs->messageTexts().join(u'|').toStdString();
+            for (const platform::MessageRequest& question : dialogs->messages()) {
+                EXPECT_TRUE(question.text.startsWith(QStringLiteral("Há digitação ainda")))
+                    << question.text.toStdString();
+                EXPECT_TRUE(question.text.contains(window->caption()));
+                EXPECT_EQ(question.defaultButton, platform::MsgAnswer::No);
+            }
+            ASSERT_TRUE(window);
+            EXPECT_EQ(grid->textMatrix(1, col), typed);
+            EXPECT_TRUE(frametest::writtenBetween(stored, frametest::writtenRows(db())).isEmpty());
+            if (route.keys) {
+                QStringList back = asFound(window);
+                back.removeLast();
+                EXPECT_TRUE(back == found) << changes(found, back).toStdString();
+                EXPECT_EQ(whereTheKeysAre(*main, window), route.keys);
+            }
+            // "Sim": the record goes, asked once.
+            dialogs->clear();
+            dialogs->expectMessage(platform::MsgAnswer::Yes, QStringLiteral("Outro registro"));
+            route.go(window);
+            settle();
+            EXPECT_TRUE(dialogs->allAnswered()) << "not asked again";
+            EXPECT_EQ(dialogs->messages().size(), 1u)
+                << dialogs->messageTexts().join(u'|').toStdString();
+            dialogs->acceptAllMessages();
+            closeAllWindows();
+        }
+    }
+    EXPECT_GE(asked, 3 * 3);
 }

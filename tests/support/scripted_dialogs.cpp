@@ -46,6 +46,9 @@ bool ScriptedDialogs::allAnswered() const {
 MsgAnswer ScriptedDialogs::message(const platform::MessageRequest& request) {
     messages_.push_back(request);
     if (look_) look_(request);
+    if (expected_.empty() && !always_.containing.isEmpty() &&
+        request.text.contains(always_.containing))
+        return always_.answer;
     if (expected_.empty()) {
         if (!acceptAll_) ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
         return request.defaultButton.value_or(MsgAnswer::Ok);

@@ -27,6 +27,11 @@ class ScriptedDialogs : public platform::DialogSeam {
     void forgetPrintAnswers() { printAnswers_.clear(); }
     // Answer every message box with Ok without queueing (for tests that only read back).
     void acceptAllMessages(bool on = true) { acceptAll_ = on; }
+    // Every box whose text contains `containing`, not queued for, answered so from now on
+    // (a question the user always answers alike); an empty text stops it.
+    void alwaysAnswer(platform::MsgAnswer answer, const QString& containing) {
+        always_ = {answer, containing};
+    }
     // Runs while each message box is up, before it is answered: what the user sees
     // behind it.
     void whileMessageShown(std::function<void(const platform::MessageRequest&)> look) {
@@ -57,6 +62,7 @@ class ScriptedDialogs : public platform::DialogSeam {
     std::vector<platform::FileRequest> files_;
     int printSetups_ = 0;
     bool acceptAll_ = false;
+    Expected always_{platform::MsgAnswer::Ok, {}};
     std::function<void(const platform::MessageRequest&)> look_;
 };
 

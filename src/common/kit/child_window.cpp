@@ -45,14 +45,50 @@ QString UnwrittenTypingQuestion(const QStringList& captions, const QString& comm
         .arg(captions.join(u'\n'), closing);
 }
 
-bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const QString& command) {
+QString ReplacedTypingQuestion(const QString& caption) {
+    return QStringLiteral(
+               "Há digitação ainda não gravada em:\n\n%1\n\nOutro registro é mostrado, e o que "
+               "foi digitado se perde. Deseja continuar?")
+        .arg(caption);
+}
+
+namespace {
+
+// Whether what the windows hold typed may be lost: asked, with the question made of the
+// captions of those that hold some, when any does.
+bool mayLose(const std::vector<ChildWindow*>& windows,
+             const std::function<QString(const QStringList&)>& question,
+             const std::vector<QWidget*>& left = {}) {
     QStringList pending;
     for (const ChildWindow* window : windows)
-        if (window && window->holdsUnwrittenTyping()) pending << window->caption();
-    return pending.isEmpty() ||
-           platform::showMessage(UnwrittenTypingQuestion(pending, command),
-                                 platform::MsgButtons::YesNo, platform::MsgIcon::Question, {},
-                                 platform::MsgAnswer::No) == platform::MsgAnswer::Yes;
+        if (window && window->holdsUnwrittenTypingBesides(left)) pending << window->caption();
+    if (pending.isEmpty()) return true;
+    // The window the user is in and the control his keys are on, as the question comes.
+    QPointer<ChildWindow> front;
+    for (ChildWindow* window : windows)
+        if (window && (windows.size() == 1 || window == activeForm())) front = window;
+    const QPointer<QWidget> keys = front ? front->keysOn() : nullptr;
+    if (platform::showMessage(question(pending), platform::MsgButtons::YesNo,
+                              platform::MsgIcon::Question, {},
+                              platform::MsgAnswer::No) == platform::MsgAnswer::Yes)
+        return true;
+    // "Não": as it was, the window in front and the keys where they were.
+    if (front) front->keysBackAfterQuestion(keys);
+    return false;
+}
+
+}  // namespace
+
+bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const QString& command) {
+    return mayLose(windows, [&command](const QStringList& captions) {
+        return UnwrittenTypingQuestion(captions, command);
+    });
+}
+
+bool MayReplaceTyping(ChildWindow* window, const std::vector<QWidget*>& keys) {
+    return mayLose(
+        {window},
+        [window](const QStringList&) { return ReplacedTypingQuestion(window->caption()); }, keys);
 }
 
 // ----- ChildWindow
@@ -76,6 +112,32 @@ QLabel* ChildWindow::hintLabel() {
 void ChildWindow::controlHint(QWidget* control, const QString& hint) {
     hintLabel();
     FieldHost::controlHint(control, hint);
+}
+
+bool ChildWindow::holdsUnwrittenTypingBesides(const std::vector<QWidget*>& left) const {
+    if (!writesTyping_) return false;
+    const auto isLeft = [&left](const QObject* text) {
+        return std::any_of(left.begin(), left.end(), [text](const QWidget* control) {
+            return control &&
+                   (control == text || control->isAncestorOf(static_cast<const QWidget*>(text)));
+        });
+    };
+    for (const auto& [text, from] : typedFrom_) {
+        const auto now = texts_.find(text);
+        if (now != texts_.end() && now->second != from && !isLeft(text)) return true;
+    }
+    return typedValuesPending();
+}
+
+void ChildWindow::typingWritten() {
+    typedFrom_.clear();
+    typedValuesWritten();
+}
+
+QWidget* ChildWindow::keysOn() const {
+    QWidget* keys = QApplication::focusWidget();
+    if (!keys || !isAncestorOf(keys)) keys = focusWidget();
+    return keysAfterQuestion(keys);
 }
 
 void ChildWindow::RegisterActiveForm() {
@@ -249,14 +311,25 @@ void ChildWindow::wireStandardButtons() {
 }
 
 void ChildWindow::watchTyping() {
-    // A box of one line tells the user's edits apart from the window's own; a text of
-    // several lines changes under the user's hand only while it has the focus.
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        connect(box, &QLineEdit::textEdited, this, [this] { typed_ = true; });
-    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>())
-        connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
-            if (text->hasFocus()) typed_ = true;
+    // A box of one line tells the user's edits apart from the window's own (it tells an
+    // edit before the change of text it makes); a text of several lines changes under
+    // the user's hand only while it has the focus. A box over a grid's cell counts
+    // through its grid.
+    const auto typed = [this](const QObject* text) { typedFrom_.try_emplace(text, texts_[text]); };
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        if (isTypedValueBox(box)) continue;
+        texts_[box] = box->text();
+        connect(box, &QLineEdit::textEdited, this, [box, typed] { typed(box); });
+        connect(box, &QLineEdit::textChanged, this,
+                [this, box](const QString& now) { texts_[box] = now; });
+    }
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>()) {
+        texts_[text] = text->toPlainText();
+        connect(text, &QPlainTextEdit::textChanged, this, [this, text, typed] {
+            if (text->hasFocus()) typed(text);
+            texts_[text] = text->toPlainText();
         });
+    }
 }
 
 // ----- Declaration
@@ -468,7 +541,10 @@ void ChildWindow::enableButtons(bool enabled) {
 void ChildWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (!event->isAccepted() || closedSent_) return;
-    if (closedByUser_ && !MayLoseTyping({this})) {
+    // Closed by the user, the window takes what is being typed over a grid's cell first,
+    // as each of its buttons does: a value refused stops the close, told once, the typing
+    // kept and the keys in it.
+    if (closedByUser_ && (!takeTypedValues() || !MayLoseTyping({this}))) {
         event->ignore();
         return;
     }

@@ -56,10 +56,17 @@ class ChildWindow;
 // window's ("Volta", "Sair"), or, without a command, the one window by its "Fim", its
 // frame's close button or Ctrl+F4.
 QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command = {});
+// The same asked before a record window shows another record in place of the one the
+// typing is over ("A&nterior", "&Próximo", a double-click on a row of its browse grid).
+QString ReplacedTypingQuestion(const QString& caption);
 // Whether the windows may close though some of them may hold typing not yet written:
 // when any does, the user is asked once, naming those ("Não" the default), and "Não"
-// leaves everything as it was; true at once when none does.
+// leaves everything as it was, the window he is in in front with the keys where they
+// were; true at once when none does.
 bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const QString& command = {});
+// The same, asked with ReplacedTypingQuestion, before the window shows another record:
+// what is typed into its keys (`keys`), which name the record to show, is left out.
+bool MayReplaceTyping(ChildWindow* window, const std::vector<QWidget*>& keys);
 
 // The base of every child window of the main window: the window kit. A window gives
 // its name (frmConQvOrcCM), its function code (F1 help topic and menu item) and
@@ -124,10 +131,17 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     void writesUnder(int functionCode) { openerRight_ = functionCode; }
 
     // The window holds typing not yet written: it writes what is typed (a record, a
-    // message) and the user has changed one of its texts since it opened, was cleared
-    // ("&Limpar"), wrote or showed a stored record. Closing every window at once
+    // message) and one of its texts the user changed differs from what it held when the
+    // window opened, was cleared ("&Limpar"), wrote or showed a stored record; or a value
+    // grid holds a value typed and not yet written (FieldHost::TypedValueBox). A value
+    // dropped, or typed back to what was there, is none. Closing every window at once
     // ("Volta", "Sair") asks first.
-    bool holdsUnwrittenTyping() const { return writesTyping_ && typed_; }
+    bool holdsUnwrittenTyping() const { return holdsUnwrittenTypingBesides({}); }
+    // The same, what is typed into the controls `left` (and their parts) left out.
+    bool holdsUnwrittenTypingBesides(const std::vector<QWidget*>& left) const;
+    // The control the user's keys are on in the window (after a grid's value was taken,
+    // that grid), for them to go back to after a question.
+    QWidget* keysOn() const;
 
     // What the window reads as it opens and its actions then work with (the unit, the
     // cost settings, the currencies, a factor), in a figure or a decision: `read` sets the
@@ -241,7 +255,7 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // about before every window closes at once (holdsUnwrittenTyping).
     void writesWhatIsTyped() { writesTyping_ = true; }
     // What the window holds is what was written or stored: nothing typed is pending.
-    void typingWritten() { typed_ = false; }
+    void typingWritten();
 
     // ----- What differs per window
     // The result's shape for the options as they stand when the query starts (the
@@ -323,7 +337,10 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     bool shownOnce_ = false;
     bool closedSent_ = false;
     bool writesTyping_ = false;
-    bool typed_ = false;
+    // Each text the user changed since the typing was last written, with what it held
+    // before his first change; and every text as it stands, for that.
+    std::map<const QObject*, QString> typedFrom_;
+    std::map<const QObject*, QString> texts_;
     // The close under way is the user's (CloseAsking): his typing is asked about.
     bool closedByUser_ = false;
 };

@@ -648,7 +648,7 @@ bool FieldHost::enter(QWidget* widget) {
     f->failed_ = false;
     // A key's record is read only for a user who may still read it, whatever the key
     // holds; replayed before a write, the write asks.
-    if (f->readsRecord_ && f->check_ && !replaying_ && !mayAct()) {
+    if (f->readsRecord_ && f->check_ && !replaying_ && (!mayAct() || !mayShowAnotherRecord())) {
         f->failed_ = true;
         return false;
     }
@@ -776,6 +776,11 @@ void FieldHost::giveFocusBack(QWidget* control) {
     control = windowFocus_;
     if (!control || !control->isEnabled() || !control->isVisibleTo(host_)) return;
     control->setFocus(Qt::OtherFocusReason);
+}
+
+void FieldHost::keysBackAfterQuestion(QWidget* keys) {
+    backInFront();
+    if (keys && host_->isAncestorOf(keys)) giveFocusBack(keys);
 }
 
 void FieldHost::activateForm() { host_->activateWindow(); }

@@ -213,14 +213,42 @@ class FieldHost {
                           ReadingWay way = ReadingWay::RowDoubleClick);
     // Enter on a control that is no field presses this button.
     void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
-    // A box over a grid's cell that a value is typed into (a value grid's editor). Before
-    // any action the user starts in the window runs, `take` takes what the box holds as
-    // its Enter takes it, with the same check, and answers whether it did (true when the
-    // box holds nothing): a value the check refuses stops the action, the typing kept and
-    // the refusal told. `drop` lets the typing go, for "&Limpar".
-    void typedValueBox(std::function<bool()> take, std::function<void()> drop);
+    // A box over a grid's cell that a value is typed into (a value grid's editor), and
+    // the grid that holds what it takes.
+    struct TypedValueBox {
+        // The box itself: what is typed into it counts through `holdsTyping` alone.
+        QPointer<QWidget> box;
+        // Before any action the user starts in the window runs (and before the window
+        // closes at his hand), what the box holds is taken as its Enter takes it, with
+        // the same check; the answer is whether it was (true when the box holds nothing):
+        // a value the check refuses stops the action, the typing kept and the refusal
+        // told once.
+        std::function<bool()> take;
+        // The typing let go ("&Limpar").
+        std::function<void()> drop;
+        // A value typed and not yet written: one in the box that differs from its cell,
+        // or a cell that differs from what it held as last written or shown as stored.
+        std::function<bool()> holdsTyping;
+        // What the grid holds now is what was written or shown as stored.
+        std::function<void()> written;
+        // Where the keys are to go back to after a question, when they are on `keys`:
+        // the grid, at the cell, where its value was taken as the keys left the box for
+        // `keys`; nullptr otherwise.
+        std::function<QWidget*(const QWidget* keys)> keysBack;
+    };
+    void typedValueBox(TypedValueBox box);
     // What the window's typed-value boxes hold, let go.
     void dropTypedValues();
+    // What they hold taken (TypedValueBox::take): false when one refused it.
+    bool takeTypedValues();
+    // Whether one holds a value typed and not yet written, and what they all hold now
+    // noted as written.
+    bool typedValuesPending() const;
+    void typedValuesWritten();
+    // Whether the control is one of the typed-value boxes.
+    bool isTypedValueBox(const QObject* control) const;
+    // The control the keys go back to after a question asked while they were on `keys`.
+    QWidget* keysAfterQuestion(QWidget* keys) const;
     // The hint of a control that is no field (a button, a grid) in the hint line while it
     // has the focus, cleared when it loses it. In a window (not a dialog) the line says
     // what the focused control says: a control with no hint of its own (a button, a
@@ -284,6 +312,9 @@ class FieldHost {
     // user left, which is as it was (FocusArrival::Returned: its entry action does not
     // run again). Nothing when that control can no longer take the focus.
     void giveFocusBack(QWidget* control = nullptr);
+    // Back from a question the user answered "Não" (the typing a close would lose): the
+    // window in front again and the keys on `keys` as they were (giveFocusBack).
+    void keysBackAfterQuestion(QWidget* keys);
     // Outside verification mode, the focus to the first enabled candidate.
     void advance(std::initializer_list<QWidget*> candidates);
     void advance(const std::vector<QWidget*>& candidates);
@@ -382,6 +413,10 @@ class FieldHost {
     virtual void runFailed(QAbstractButton* /*button*/) {}
     // Closes the host after a failure whose policy says so.
     virtual void closeHost();
+    // Whether the Enter check of a key that reads its record (Field::readsRecord) may
+    // show another record in place of the one shown: false stops the check, its key
+    // as typed.
+    virtual bool mayShowAnotherRecord() { return true; }
 
     // F1's help topic; 0 consumes F1 and opens nothing.
     virtual int helpTopic() const { return 0; }
@@ -497,10 +532,6 @@ class FieldHost {
     int programTextsRefused_ = 0;
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
-    struct TypedValueBox {
-        std::function<bool()> take;
-        std::function<void()> drop;
-    };
     std::vector<TypedValueBox> typedValueBoxes_;
     std::map<const QObject*, QString> controlHints_;
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)

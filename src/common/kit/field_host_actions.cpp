@@ -117,8 +117,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     // as its Enter would: nothing he does runs on the value the cell held before, and a
     // value the cell's check refuses stops it.
     if (pressedInAction_ == session().userAction)
-        for (const TypedValueBox& box : typedValueBoxes_)
-            if (!box.take()) return false;
+        if (!takeTypedValues()) return false;
     acting_ = true;
     const OneTelling telling;
     actionDelivery_ = GuardedApplication::deliveryDepth();
@@ -267,12 +266,36 @@ void FieldHost::runAgainOnFailure(QAbstractButton* button, const std::function<v
     runAgain_ = outer;
 }
 
-void FieldHost::typedValueBox(std::function<bool()> take, std::function<void()> drop) {
-    typedValueBoxes_.push_back({std::move(take), std::move(drop)});
-}
+void FieldHost::typedValueBox(TypedValueBox box) { typedValueBoxes_.push_back(std::move(box)); }
 
 void FieldHost::dropTypedValues() {
     for (const TypedValueBox& box : typedValueBoxes_) box.drop();
+}
+
+bool FieldHost::takeTypedValues() {
+    for (const TypedValueBox& box : typedValueBoxes_)
+        if (!box.take()) return false;
+    return true;
+}
+
+bool FieldHost::typedValuesPending() const {
+    return std::any_of(typedValueBoxes_.begin(), typedValueBoxes_.end(),
+                       [](const TypedValueBox& box) { return box.holdsTyping(); });
+}
+
+void FieldHost::typedValuesWritten() {
+    for (const TypedValueBox& box : typedValueBoxes_) box.written();
+}
+
+bool FieldHost::isTypedValueBox(const QObject* control) const {
+    return std::any_of(typedValueBoxes_.begin(), typedValueBoxes_.end(),
+                       [control](const TypedValueBox& box) { return box.box == control; });
+}
+
+QWidget* FieldHost::keysAfterQuestion(QWidget* keys) const {
+    for (const TypedValueBox& box : typedValueBoxes_)
+        if (QWidget* back = box.keysBack(keys)) return back;
+    return keys;
 }
 
 void FieldHost::keysAfterAction(QWidget* control) {

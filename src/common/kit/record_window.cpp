@@ -161,6 +161,8 @@ void RecordWindow::browseDoubleClicked() {
     if (grid->mouseRow() <= 0) return;
     const int r = grid->row();
     if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+    // The row's record takes the place of the one typed over once the user agreed.
+    if (!mayShowAnotherRecord()) return;
     keysFromBrowseRow(r);
 }
 
@@ -189,6 +191,18 @@ void RecordWindow::setRecordFound(bool found, const QString& image) {
         if (b) b->setEnabled(found);
     found_ = found;
     keepShown();
+}
+
+bool RecordWindow::mayShowAnotherRecord() {
+    if (!MayReplaceTyping(this, keyWidgets())) return false;
+    typingWritten();
+    return true;
+}
+
+std::vector<QWidget*> RecordWindow::keyWidgets() const {
+    std::vector<QWidget*> widgets;
+    for (const Key& k : keys_) widgets.push_back(k.widget);
+    return widgets;
 }
 
 QStringList RecordWindow::namedKeys() const {
@@ -270,7 +284,7 @@ std::optional<QString> RecordWindow::keyEnd(QWidget* key, bool forward) const {
 }
 
 void RecordWindow::moveToNeighbour(bool forward) {
-    if (!mayAct()) return;
+    if (!mayAct() || !mayShowAnotherRecord()) return;
     const bool shown = runAction([this, forward] {
         handed_.reset();
         for (QLineEdit* key : navigated_) {

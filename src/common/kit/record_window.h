@@ -135,6 +135,10 @@ class RecordWindow : public ChildWindow {
     void showImage(const QString& image) { handed_ = image; }
     // The copy button.
     virtual void openCopy() {}
+    // Another record is about to take the place of the one shown (a navigation, a browse
+    // row, a key's Enter): what the user typed over it and did not write (its keys
+    // aside) is lost only once he agreed, and is then let go, asked about no more.
+    bool mayShowAnotherRecord() override;
     // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
     // elsewhere when the window says so).
     virtual QWidget* homeField() const;
@@ -175,6 +179,8 @@ class RecordWindow : public ChildWindow {
     // The texts of the keys that name the record (those whose entry turns the record
     // buttons off), their letters and digits alone.
     QStringList namedKeys() const;
+    // The key fields' controls.
+    std::vector<QWidget*> keyWidgets() const;
     void declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
                           const std::optional<QString>& copyCaption, bool allKeys);
 
