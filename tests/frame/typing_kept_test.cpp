@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "budget_tables/value_grid_view.h"
@@ -559,11 +560,11 @@ namespace {
 
 // The window in front of the main window's area and the control the keys are on, as the
 // user finds them.
-QString whereTheKeysAre(frame::mdiMain& main, common::ChildWindow* window) {
+std::string whereTheKeysAre(frame::mdiMain& main, common::ChildWindow* window) {
     QMdiSubWindow* front = main.mdiArea()->activeSubWindow();
     if (QApplication::activeWindow() != &main || !front || front->widget() != window)
-        return QStringLiteral("another window");
-    return frametest::nameOf(QApplication::focusWidget());
+        return "another window";
+    return frametest::nameOf(QApplication::focusWidget()).toStdString();
 }
 
 }  // namespace
