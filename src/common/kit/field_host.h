@@ -312,8 +312,9 @@ class FieldHost {
     // user left, which is as it was (FocusArrival::Returned: its entry action does not
     // run again). Nothing when that control can no longer take the focus.
     void giveFocusBack(QWidget* control = nullptr);
-    // Back from a question the user answered "Não" (the typing a close would lose): the
-    // window in front again and the keys on `keys` as they were (giveFocusBack).
+    // Back from a question the user answered "Não" (about the typing a close or another
+    // record would lose): the window in front again and the keys on `keys` as they were
+    // (giveFocusBack).
     void keysBackAfterQuestion(QWidget* keys);
     // Outside verification mode, the focus to the first enabled candidate.
     void advance(std::initializer_list<QWidget*> candidates);
