@@ -1119,6 +1119,11 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
             if (!box.contains(QString::fromUtf8(n), Qt::CaseInsensitive)) return false;
         return true;
     };
+    // PostgreSQL's INTEGER holds no value that is no number: there, the column holds none.
+    const frametest::SchemaColumn* schemaColumn =
+        TheSchema().column(QString::fromLatin1(read.table), QString::fromLatin1(read.column));
+    if (read.bad == Bad::NoNumber && !db().isSqlite() && schemaColumn && schemaColumn->integer)
+        GTEST_SKIP() << "an integer column holds no NaN on PostgreSQL";
     QStringList wrong;
     std::vector<QString> readers;
     const Snapshot kept = snapshot(QString::fromLatin1(read.table), QString::fromUtf8(read.rows));
