@@ -328,6 +328,10 @@ TEST_P(NoValue, AnEngineeringLineHoldingOneIsLeftOutAndNamed) {
     for (const char* column :
          {"AFOSC_LT_PRODUCAO", "AFOSC_PREPARACAO", "AFOSC_EXECUCAO", "AFOSC_NRO_OPERADOR"}) {
         SCOPED_TRACE(column);
+        // PostgreSQL's INTEGER, the operators' number, holds no NaN.
+        if (GetParam() == Bad::NoNumber && !db().isSqlite() &&
+            QLatin1String(column) == QLatin1String("AFOSC_NRO_OPERADOR"))
+            continue;
         db().execute(
             QStringLiteral("DELETE FROM FolhaOperOrc WHERE CodigoItem = 'HELICE-30       '"));
         const Spoiled operation{"ENGAFOSC", column, "AFOSC_COD_ITEM = 'HELICE-30       '",
