@@ -137,7 +137,11 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
         line.batch = figure("LT_PRODUCAO", "AFOSC_LT_PRODUCAO");
         line.setupTime = figure("PREPARACAO", "AFOSC_PREPARACAO");
         line.runTime = figure("EXECUCAO", "AFOSC_EXECUCAO");
-        line.operators = static_cast<int>(std::trunc(figure("NRO_OPERADOR", "AFOSC_NRO_OPERADOR")));
+        // No number of operators is none; one that is no number is left out, named.
+        line.operators =
+            rows.value(i, QStringLiteral("NRO_OPERADOR")).isNull()
+                ? 0
+                : static_cast<int>(std::trunc(figure("NRO_OPERADOR", "AFOSC_NRO_OPERADOR")));
         if (noValue) {
             result.noValue << *noValue;
             continue;

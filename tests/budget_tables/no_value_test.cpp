@@ -328,9 +328,10 @@ TEST_P(NoValue, AnEngineeringLineHoldingOneIsLeftOutAndNamed) {
     for (const char* column :
          {"AFOSC_LT_PRODUCAO", "AFOSC_PREPARACAO", "AFOSC_EXECUCAO", "AFOSC_NRO_OPERADOR"}) {
         SCOPED_TRACE(column);
-        // PostgreSQL's INTEGER, the operators' number, holds no NaN.
-        if (GetParam() == Bad::NoNumber && !db().isSqlite() &&
-            QLatin1String(column) == QLatin1String("AFOSC_NRO_OPERADOR"))
+        // The operators' number: none is no operators (the copy's rule); one that is no
+        // number only SQLite holds (PostgreSQL's INTEGER holds no NaN).
+        if (QLatin1String(column) == QLatin1String("AFOSC_NRO_OPERADOR") &&
+            (GetParam() == Bad::Null || !db().isSqlite()))
             continue;
         db().execute(
             QStringLiteral("DELETE FROM FolhaOperOrc WHERE CodigoItem = 'HELICE-30       '"));
