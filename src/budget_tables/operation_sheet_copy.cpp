@@ -13,7 +13,6 @@
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
-#include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 
@@ -23,18 +22,6 @@ namespace {
 
 // The largest time DecText2x13 writes (ten integer digits).
 constexpr double MaxWritableTime = 9999999999.99;
-
-// The number of operators: 0 when blank or not a number, else its whole part.
-int operatorsOf(const QVariant& v) {
-    if (v.isNull()) return 0;
-    const QString text = v.toString().trimmed();
-    if (text.isEmpty()) return 0;
-    bool ok = false;
-    double d = text.toDouble(&ok);
-    if (!ok) d = common::readRegionalNumber(text, &ok);
-    if (!ok) return 0;
-    return static_cast<int>(std::trunc(d));
-}
 
 }  // namespace
 
@@ -150,11 +137,15 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
         line.batch = figure("LT_PRODUCAO", "AFOSC_LT_PRODUCAO");
         line.setupTime = figure("PREPARACAO", "AFOSC_PREPARACAO");
         line.runTime = figure("EXECUCAO", "AFOSC_EXECUCAO");
+        // No number of operators is none; one that is no number is left out, named.
+        line.operators =
+            rows.value(i, QStringLiteral("NRO_OPERADOR")).isNull()
+                ? 0
+                : static_cast<int>(std::trunc(figure("NRO_OPERADOR", "AFOSC_NRO_OPERADOR")));
         if (noValue) {
             result.noValue << *noValue;
             continue;
         }
-        line.operators = operatorsOf(rows.value(i, QStringLiteral("NRO_OPERADOR")));
         // A batch not above 0 (or written as 0) would divide by zero in every costing;
         // a batch or a time too large cannot be written; a sub-centre missing or
         // inactive is one the operation-sheet window refuses.

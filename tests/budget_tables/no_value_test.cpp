@@ -324,19 +324,31 @@ TEST_P(NoValue, AnEngineeringLineHoldingOneIsLeftOutAndNamed) {
                                          "'PARAF-M4        '"))
                     .isEmpty());
 
-    db().execute(QStringLiteral("DELETE FROM FolhaOperOrc WHERE CodigoItem = 'HELICE-30       '"));
-    const Spoiled operation{"ENGAFOSC", "AFOSC_EXECUCAO", "AFOSC_COD_ITEM = 'HELICE-30       '",
-                            "item HELICE-30, operação 00010"};
-    spoil(operation);
-    SheetCopyRequest sheets;
-    sheets.familyTo = QStringLiteral("ZZZZZZZZZZ");
-    sheets.itemFrom = sheets.itemTo = QStringLiteral("HELICE-30");
-    const SheetCopyResult copied = CopyEngineeringSheets(db(), company, unit, sheets);
-    EXPECT_TRUE(names(copied.message, operation)) << copied.message.toStdString();
-    EXPECT_EQ(copied.inserted, 0);
-    EXPECT_TRUE(db().read(QStringLiteral("SELECT * FROM FolhaOperOrc WHERE CodigoItem = "
-                                         "'HELICE-30       '"))
-                    .isEmpty());
+    // Each number of the operation: its batch, times and operators.
+    for (const char* column :
+         {"AFOSC_LT_PRODUCAO", "AFOSC_PREPARACAO", "AFOSC_EXECUCAO", "AFOSC_NRO_OPERADOR"}) {
+        SCOPED_TRACE(column);
+        // The operators' number: none is no operators (the copy's rule); one that is no
+        // number only SQLite holds (PostgreSQL's INTEGER holds no NaN).
+        if (QLatin1String(column) == QLatin1String("AFOSC_NRO_OPERADOR") &&
+            (GetParam() == Bad::Null || !db().isSqlite()))
+            continue;
+        db().execute(
+            QStringLiteral("DELETE FROM FolhaOperOrc WHERE CodigoItem = 'HELICE-30       '"));
+        const Spoiled operation{"ENGAFOSC", column, "AFOSC_COD_ITEM = 'HELICE-30       '",
+                                "item HELICE-30, operação 00010"};
+        const std::function<void()> mend = spoil(operation);
+        SheetCopyRequest sheets;
+        sheets.familyTo = QStringLiteral("ZZZZZZZZZZ");
+        sheets.itemFrom = sheets.itemTo = QStringLiteral("HELICE-30");
+        const SheetCopyResult copied = CopyEngineeringSheets(db(), company, unit, sheets);
+        EXPECT_TRUE(names(copied.message, operation)) << copied.message.toStdString();
+        EXPECT_EQ(copied.inserted, 0);
+        EXPECT_TRUE(db().read(QStringLiteral("SELECT * FROM FolhaOperOrc WHERE CodigoItem = "
+                                             "'HELICE-30       '"))
+                        .isEmpty());
+        mend();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Value, NoValue, ::testing::Values(Bad::Null, Bad::NoNumber),

@@ -52,10 +52,11 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
         common::ctx().adjustResolution = QStringLiteral("N");
         common::ctx().companyShortName = QStringLiteral("METALEX");
         app::RegisterAllWindows();
-        db().runScript(dbscripts::demoSql());
         userOnRecord();
         main = std::make_unique<frame::mdiMain>();
     }
+    // The demo's rows, copied from the database the process loaded them into once.
+    QString seed() const override { return dbscripts::demoSql(); }
     void TearDown() override {
         common::resetPickers();
         main.reset();

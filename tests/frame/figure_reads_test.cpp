@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,6 +29,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "common/kit/child_window.h"
@@ -120,6 +123,8 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
 #define VENT100_JUNE_BUDGET                                                               \
     "AORCA_TIPO = 'P' AND AORCA_COD_ITEM = 'VENT-100        ' AND AORCA_REV_ITEM = '02' " \
     "AND AORCA_COMPONENTE = '001'"
+// Every budget but the screw's and those of type U, which the readjustment still shows.
+#define BUDGETS_BUT_THE_SCREWS "AORCA_COD_ITEM <> 'PARAF-M4        ' AND AORCA_TIPO <> 'U'"
 #define SCREW_STANDARD_COST "AORCA_TIPO = 'P' AND AORCA_COD_ITEM = 'PARAF-M4        '"
 #define ASSEMBLY_RATE                                                                              \
     "ATAXA_SUBCENTRO = 'MONTAGEM       ' AND ATAXA_DATA_INICIO = '20240101' AND ATAXA_COMPONENTE " \
@@ -135,6 +140,7 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
 #define FAN_RECEIVED "ATRNS_COD_ITEM = 'VENT-100        '"
 #define MOTOR_ORDER "AOPSF_NUM_OP = '0000000065'"
 #define FAN_ORDER "AOPSF_NUM_OP = '0000000080'"
+#define MOTOR_AND_FAN_ORDERS "AOPSF_NUM_OP IN ('0000000065', '0000000080')"
 #define MOTOR_ORDER_COST "ACOPS_NUM_OP = '0000000065'"
 #define MOTOR_CONSUMED "OP = '0000000080' AND COD_ITEM = 'MOTOR-01        '"
 #define MOTOR_INVOICE_LINE "ANFLN_NUM_NOTA = '0000004505' AND ANFLN_LINHA_NOTA = '0001'"
@@ -151,6 +157,12 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
     { "frmConQvEst", "chkEstruturaOrc" }
 #define ENGINEERING_SHEET \
     { "frmConQvFop", "chkFolhaOrc" }
+// The runs and cost inquiries costing by the engineering sheet.
+#define ENGINEERING_SHEET_COSTED                                                           \
+    {"frmMovQvCor", "chkFOOrc"}, {"frmMovQvCoU", "chkFOOrc"}, {"frmConQvCor", "chkFOOrc"}, \
+        {"frmConQvCPro", "chkFOOrc"}, {                                                    \
+        "frmConQvCPre", "chkFOOrc"                                                         \
+    }
 
 // Who reads a budget of the fans as a figure, and what each gives.
 #define BUDGET_READERS                                                                          \
@@ -309,6 +321,14 @@ const std::vector<FigureRead>& TheReads() {
            "LoteProducao = 1, Execucao = 0, Preparacao = 0",
            true},
           {Gives::Failure, {"frmConQvFop"}}}},
+        {"SheetSetUpNull",
+         "FolhaOperOrc",
+         "Preparacao",
+         FAN_ASSEMBLY,
+         Bad::Null,
+         {"item VENT-100"},
+         {{Gives::Default, {RUNS, COST_INQUIRIES}, "Execucao = 0, Preparacao = 0", true},
+          {Gives::Failure, {"frmConQvFop"}}}},
         {"SheetSetUpNoNumber",
          "FolhaOperOrc",
          "Preparacao",
@@ -318,14 +338,32 @@ const std::vector<FigureRead>& TheReads() {
          {{Gives::Stopped, {RUNS}},
           {Gives::Failure, {"frmConQvCor", "frmConQvCPre", "frmConQvFop"}},
           {Gives::LeftOut, {"frmConQvCPro"}}}},
+        // The engineering sheet, chosen in the runs and the cost inquiries: a time that is
+        // none makes its line add nothing, named, as the budget sheet's.
         {"EngineeringRunTimeNull",
          "ENGAFOSC",
          "AFOSC_EXECUCAO",
          BLADE_ENGINEERING_MOULDING,
          Bad::Null,
          {"item HELICE-30"},
-         {{Gives::Failure, {"frmConQvFop"}}},
-         {ENGINEERING_SHEET}},
+         {{Gives::Default,
+           {RUNS, COST_INQUIRIES},
+           "AFOSC_EXECUCAO = 0, AFOSC_PREPARACAO = 0",
+           true},
+          {Gives::Failure, {"frmConQvFop"}}},
+         {ENGINEERING_SHEET, ENGINEERING_SHEET_COSTED}},
+        {"EngineeringSetUpNull",
+         "ENGAFOSC",
+         "AFOSC_PREPARACAO",
+         BLADE_ENGINEERING_MOULDING,
+         Bad::Null,
+         {"item HELICE-30"},
+         {{Gives::Default,
+           {RUNS, COST_INQUIRIES},
+           "AFOSC_EXECUCAO = 0, AFOSC_PREPARACAO = 0",
+           true},
+          {Gives::Failure, {"frmConQvFop"}}},
+         {ENGINEERING_SHEET, ENGINEERING_SHEET_COSTED}},
         {"EngineeringRunTimeNoNumber",
          "ENGAFOSC",
          "AFOSC_EXECUCAO",
@@ -783,31 +821,37 @@ std::optional<Outcome> outcomeIn(const QString& cell) {
 }
 
 // The rows of a table a case of the list spoils: the demo's rows the windows read, all of
-// them where a table's every row is read alike.
-QString listedRows(const QString& table) {
+// them where a table's every row is read alike; a line that names the rows it holds (a
+// purchased item's standard cost), those rows.
+QString listedRows(const QString& table, const QString& read) {
+    if (table == u"ORCAORCA" && read.contains(QStringLiteral("standard cost")))
+        return QStringLiteral(SCREW_STANDARD_COST);
     static const std::map<QString, QString> rows = {
-        {"ORCAORCA", VENT100_JUNE_BUDGET}, {"ORCATAXA", ASSEMBLY_RATE},
-        {"EstruturaOrc", FAN_SCREWS},      {"ENGAESTE", FAN_ENGINEERING_SCREWS},
-        {"FolhaOperOrc", FAN_ASSEMBLY},    {"GRLAFCNV", GRAMS_TO_KILOS},
-        {"GRLACOTA", DOLLAR_OF_JUNE},      {"VNDANFLN", MOTOR_INVOICE_LINE},
-        {"VNDAPEPC", MOTOR_ORDER_LINE},    {"VNDATITM", MOTOR_PRICE},
-        {"CPRAOPSF", MOTOR_ORDER},         {"CSTACOPS", MOTOR_ORDER_COST},
+        {"ORCAORCA", BUDGETS_BUT_THE_SCREWS}, {"ORCATAXA", ASSEMBLY_RATE},
+        {"EstruturaOrc", FAN_SCREWS},         {"ENGAESTE", FAN_ENGINEERING_SCREWS},
+        {"FolhaOperOrc", FAN_ASSEMBLY},       {"GRLAFCNV", GRAMS_TO_KILOS},
+        {"GRLACOTA", DOLLAR_OF_JUNE},         {"VNDANFLN", MOTOR_INVOICE_LINE},
+        {"VNDAPEPC", MOTOR_ORDER_LINE},       {"VNDATITM", MOTOR_PRICE},
+        {"CPRAOPSF", MOTOR_AND_FAN_ORDERS},   {"CSTACOPS", MOTOR_ORDER_COST},
     };
     const auto found = rows.find(table);
     return found == rows.end() ? QStringLiteral("1 = 1") : found->second;
 }
 
 // The option a window reads a table under.
-std::vector<std::pair<const char*, const char*>> listedTicks(const QString& table) {
+std::vector<std::pair<const char*, const char*>> listedTicks(const QString& table,
+                                                             const QString& column) {
+    if (column == u"QTDFABRICADA") return {{"frmConQvOrcCC", "OptTipoFamilia(1)"}};
     if (table == u"CPRAOPSF" || table == u"CSTACOPS") return {PRODUCTION_ORDERS};
     if (table == u"ENGAESTE") return {ENGINEERING_STRUCTURE};
-    if (table == u"ENGAFOSC" || table == u"ENGAIREF") return {ENGINEERING_SHEET};
+    if (table == u"ENGAFOSC" || table == u"ENGAIREF")
+        return {ENGINEERING_SHEET, ENGINEERING_SHEET_COSTED};
     return {};
 }
 
 // Every column the list says decides a figure, NULL and, where a number stands, a text,
 // through every window its lines name, as those lines say: each a case of FigureReads, but
-// for those TheReads shows already.
+// for the column and value TheReads spoils already.
 const std::vector<FigureRead>& ListedReads() {
     static std::vector<QByteArray> texts;
     const auto kept = [](const QString& text) {
@@ -817,8 +861,9 @@ const std::vector<FigureRead>& ListedReads() {
     static const std::vector<FigureRead> reads = [&] {
         texts.reserve(4096);
         std::vector<FigureRead> out;
-        std::map<std::pair<QString, int>, FigureRead> cases;
-        std::map<std::pair<QString, int>, std::vector<std::pair<QStringList, Outcome>>> given;
+        // By the column, the value and the rows spoiled.
+        std::map<std::tuple<QString, int, QString>, std::vector<std::pair<QStringList, Outcome>>>
+            given;
         for (const frametest::ListLine& line : TheList()) {
             if (line.kind != frametest::ListLine::Figure || line.menus.isEmpty()) continue;
             for (const QString& column : line.columns) {
@@ -834,40 +879,60 @@ const std::vector<FigureRead>& ListedReads() {
                     const std::optional<Outcome> o =
                         outcomeIn(bad == Bad::Null ? line.null : line.text);
                     if (!o) continue;
-                    // A case of TheReads shows the column, or, for a number, its table's
-                    // numbers (the other currencies and cost elements of the same value
-                    // are read by the same statements, and checked by the same routine).
+                    // A case of TheReads spoils the column so already; every other
+                    // column is spoiled on its own (each currency, each cost element).
                     bool shown = false;
                     for (const FigureRead& r : TheReads())
-                        shown =
-                            shown ||
-                            (QString::fromLatin1(r.table) == table &&
-                             (QString::fromLatin1(r.column) == name ||
-                              (c->numeric &&
-                               TheSchema().column(table, QString::fromLatin1(r.column))->numeric)));
+                        shown = shown || (QString::fromLatin1(r.table) == table &&
+                                          QString::fromLatin1(r.column) == name && r.bad == bad);
                     if (shown) continue;
-                    given[{column, static_cast<int>(bad)}].emplace_back(formsOf(line.menus), *o);
+                    // The second and third currencies, through the windows that read
+                    // them.
+                    QStringList menus = line.menus;
+                    if (name.contains(QRegularExpression(QStringLiteral("_0[23]$"))))
+                        for (const QString& m : line.firstCurrencyOnly) menus.removeAll(m);
+                    given[{column, static_cast<int>(bad), listedRows(table, line.read)}]
+                        .emplace_back(formsOf(menus), *o);
                 }
             }
         }
         for (auto& [key, outcomes] : given) {
-            const QString table = key.first.section(u'.', 0, 0);
-            const Bad bad = static_cast<Bad>(key.second);
-            FigureRead r{kept(QStringLiteral("Listed_%1_%2_%3")
-                                  .arg(table, key.first.section(u'.', 1),
+            const auto& [column, badIndex, rows] = key;
+            const QString table = column.section(u'.', 0, 0);
+            const Bad bad = static_cast<Bad>(badIndex);
+            const bool ownRows = rows != listedRows(table, {});
+            FigureRead r{kept(QStringLiteral("Listed_%1_%2_%3%4")
+                                  .arg(table, column.section(u'.', 1),
                                        bad == Bad::Null ? QStringLiteral("Null")
-                                                        : QStringLiteral("NoNumber"))),
+                                                        : QStringLiteral("NoNumber"),
+                                       ownRows ? QStringLiteral("_StandardCost") : QString())),
                          kept(table),
-                         kept(key.first.section(u'.', 1)),
-                         kept(listedRows(table)),
+                         kept(column.section(u'.', 1)),
+                         kept(rows),
                          bad,
                          {},
                          {},
-                         listedTicks(table),
+                         listedTicks(table, column.section(u'.', 1)),
                          true};
+            // A window reads the second or third currency once it is ticked.
+            static const QRegularExpression currency(QStringLiteral("_0([23])$"));
+            const auto m = currency.match(column);
             for (auto& [forms, o] : outcomes) {
                 Outcome each = o;
-                for (const QString& f : forms) each.forms.push_back(kept(f));
+                for (const QString& f : forms) {
+                    each.forms.push_back(kept(f));
+                    if (!m.hasMatch()) continue;
+                    // After the window's own option for the table, if it has one.
+                    QString options =
+                        QStringLiteral("+chkMoeda(%1)").arg(m.captured(1).toInt() - 1);
+                    auto own = std::find_if(r.ticks.begin(), r.ticks.end(),
+                                            [&](const auto& t) { return f == t.first; });
+                    if (own != r.ticks.end()) {
+                        own->second = kept(QString::fromUtf8(own->second) + u' ' + options);
+                    } else {
+                        r.ticks.emplace_back(each.forms.back(), kept(options));
+                    }
+                }
                 r.outcomes.push_back(each);
             }
             out.push_back(r);
@@ -1007,10 +1072,16 @@ class FigureReads : public frametest::DemoWindowsTest,
             closeAllWindows();
         return g;
     }
+    // `tick`: the options, separated by spaces; "+name" the option checked, whatever it
+    // stood at, else clicked.
     void giveAResult(common::ChildWindow* w, const char* tick) {
-        if (tick)
-            if (auto* button = w->findChild<QAbstractButton*>(QString::fromLatin1(tick)))
-                testsupport::click(button);
+        const QStringList options =
+            QString::fromUtf8(tick ? tick : "").split(u' ', Qt::SkipEmptyParts);
+        for (const QString& option : options) {
+            const bool checked = option.startsWith(u'+');
+            if (auto* button = w->findChild<QAbstractButton*>(checked ? option.mid(1) : option))
+                if (!checked || !button->isChecked()) testsupport::click(button);
+        }
         frametest::giveAResult(w, [this] { return int(dialogs->messageTexts().size()); });
     }
     // What the window gives on the untouched demo, read once.
@@ -1048,6 +1119,11 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
             if (!box.contains(QString::fromUtf8(n), Qt::CaseInsensitive)) return false;
         return true;
     };
+    // PostgreSQL's INTEGER holds no value that is no number: there, the column holds none.
+    const frametest::SchemaColumn* schemaColumn =
+        TheSchema().column(QString::fromLatin1(read.table), QString::fromLatin1(read.column));
+    if (read.bad == Bad::NoNumber && !db().isSqlite() && schemaColumn && schemaColumn->integer)
+        GTEST_SKIP() << "an integer column holds no NaN on PostgreSQL";
     QStringList wrong;
     std::vector<QString> readers;
     const Snapshot kept = snapshot(QString::fromLatin1(read.table), QString::fromUtf8(read.rows));
@@ -1285,9 +1361,89 @@ TEST_F(RecordFigures, ARecordHoldingNoValueIsNotShown) {
 
 namespace {
 
+// A copy dialog a window opens from the record it shows: the button that opens it, and
+// what the user gives it before he confirms the copy (a field typed, a list's entry
+// chosen by its index, an option ticked: "=" text, "#" index, "!" ticked).
+struct CopyDialog {
+    const char* opener;
+    const char* button;
+    const char* dialog;
+    std::vector<std::pair<const char*, const char*>> given;
+    // What the opener is given first: the source, where its first record is none.
+    std::vector<std::pair<const char*, const char*>> source = {};
+    // Whether the copy asks before it writes (answered "Sim").
+    bool asks = false;
+    // What the copy reads where the demo holds nothing to copy.
+    const char* sourceRow = nullptr;
+};
+const CopyDialog CopyDialogs[] = {
+    {"frmMovQvTOrcItem",
+     "cmdCopia",
+     "frmMovQvTOrcItemC",
+     {{"txtTipoOrcInicial", "#1"},
+      {"txtCodigoItemInicial", "=CAPAC-2UF"},
+      {"txtCodigoItemFinal", "=VENT-100"},
+      {"txtRevisãoInicial", "=01"},
+      {"txtRevisãoFinal", "=02"},
+      {"txtInicial", "=01072030"}}},
+    {"frmMovQvTOrcApl",
+     "cmdCopia",
+     "frmMovQvTOrcAplC",
+     {{"txtCodigoItemInicial", "=CAPAC-2UF"},
+      {"txtRevisãoInicial", "=01"},
+      {"txtCodigoItemFinal", "=VENT-100"},
+      {"txtRevisãoFinal", "=02"}}},
+    {"frmMovQvTOrcTaxa",
+     "cmdCopia",
+     "frmMovQvTOrcTaxaC",
+     {{"txtSubcentroInicial", "=BOBINAGEM"},
+      {"txtSubcentroFinal", "=PINTURA"},
+      {"txtInicial", "=01012030"},
+      {"txtFinal", "=31122030"}}},
+    {"frmMovQvTOrcTaxa",
+     "cmdCopiarCC",
+     "frmMovQvTOrcTaxaCC",
+     {{"txtSubcentroInicial", "=BOBINAGEM"},
+      {"txtSubcentroFinal", "=PINTURA"},
+      {"txtInicial", "=01012030"},
+      {"txtFinal", "=31122030"},
+      {"OptTipoTaxa(0)", "!"},
+      {"chkAltera", "!"}},
+     {},
+     false,
+     "INSERT INTO CSTATCTR (ATCTR_EMPRESA, ATCTR_UNIDADE, ATCTR_SUBCENTRO, ATCTR_DATA_INICIO, "
+     "ATCTR_DATA_FINAL, ATCTR_COMPONENTE, ATCTR_DATA_ULT_ATU, ATCTR_VAL_PROJ_01, "
+     "ATCTR_VAL_PROJ_02, ATCTR_VAL_PROJ_03) VALUES ('01', '01      ', 'MONTAGEM       ', "
+     "'20300101', '20301231', '002', '20291215', 43.5, 8.9, 7.7)"},
+    {"frmMovQvTOrcPFam",
+     "cmdCopia",
+     "frmMovQvTOrcPFamC",
+     {{"txtFamiliaInicial", "=A"}, {"txtFamiliaFinal", "=ZZZZZZZZ"}}},
+    {"frmMovQvTabEst", "cmdCopia", "frmMovQvEstCarga", {{"chkAltera", "!"}}},
+    {"frmMovQvTabFop",
+     "cmdCopia",
+     "frmMovQvFopCarga",
+     {{"txtFamiliaInicial", "=A"},
+      {"txtFamiliaFinal", "=ZZZZZZZZ"},
+      {"txtCodigoItemInicial", "=A"},
+      {"txtCodigoItemFinal", "=ZZZZZZZZ"},
+      {"txtRevisãoInicial", "=00"},
+      {"txtRevisãoFinal", "=99"},
+      {"chkAltera", "!"}}},
+    // A user's functions of a module granted him, then copied to another.
+    {"frmTabQVPer", "cmdAutoMod", "frmTabQVPerMod", {}, {{"txtMatricula", "=JOAO"}}, true},
+    {"frmTabQVPer",
+     "cmdCopia",
+     "frmTabQVPerCop",
+     {{"txtMatriculaInicial", "=MARIA"}, {"txtMatriculaFinal", "=MARIA"}},
+     {{"txtMatricula", "=JOAO"}},
+     true},
+};
+
 // The registry's windows driven as a user gets what each shows, every statement they send
 // noted: a record window's first record, an inquiry's or run's result, then each of its
-// options clicked in turn (a source, a layout, a currency), each of which reads again.
+// options clicked in turn (a source, a layout, a currency), each of which reads again,
+// and each copy dialog it opens driven to its copy.
 class ReadColumns : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
@@ -1300,6 +1456,43 @@ class ReadColumns : public frametest::DemoWindowsTest {
         common::setTextShower({});
         DemoWindowsTest::TearDown();
     }
+    // The copy dialog opened from the window's record, given its target and confirmed;
+    // closed.
+    void driveCopy(common::ChildWindow* w, const CopyDialog& copy) {
+        if (copy.sourceRow) db().execute(QString::fromLatin1(copy.sourceRow));
+        give(w, copy.source);
+        auto* button = w->findChild<QPushButton*>(QString::fromLatin1(copy.button));
+        ASSERT_TRUE(button && button->isEnabled()) << copy.opener << ": " << copy.button;
+        testsupport::click(button);
+        QPointer<common::ChildWindow> d;
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String(copy.dialog))
+                d = qobject_cast<common::ChildWindow*>(sub->widget());
+        ASSERT_TRUE(d) << copy.dialog;
+        give(d, copy.given);
+        const int told = static_cast<int>(dialogs->messageTexts().size());
+        if (copy.asks) dialogs->expectMessage(platform::MsgAnswer::Yes);
+        testsupport::press(d, "cmdIncluir");
+        copiesTold << QString::fromLatin1(copy.dialog) + QStringLiteral(": ") +
+                          dialogs->messageTexts().mid(told).join(u'/');
+        if (d) d->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList copiesTold;
+    // Each control of the window given what the pair says.
+    static void give(QWidget* w, const std::vector<std::pair<const char*, const char*>>& given) {
+        for (const auto& [name, value] : given) {
+            const QString control = QString::fromUtf8(name), text = QString::fromUtf8(value + 1);
+            if (*value == '=') {
+                testsupport::typeIn(w, name, text);
+            } else if (*value == '#') {
+                testsupport::chooseEntry(w->findChild<QComboBox*>(control), text.toInt());
+            } else if (auto* option = w->findChild<QAbstractButton*>(control)) {
+                if (!option->isChecked()) testsupport::click(option);
+            }
+        }
+    }
+
     // The columns each window's statements name, by its form.
     std::map<QString, std::set<QString>> columnsRead() {
         std::map<QString, std::set<QString>> read;
@@ -1308,6 +1501,10 @@ class ReadColumns : public frametest::DemoWindowsTest {
             platform::testHooks::traceStatements(db(), true);
             QPointer<common::ChildWindow> w = openFromMenu(form);
             if (w) frametest::showRecordOrResult(w);
+            // Each copy dialog the window opens, its source the record shown, given a
+            // target and confirmed.
+            for (const CopyDialog& copy : CopyDialogs)
+                if (w && form == QLatin1String(copy.opener)) driveCopy(w, copy);
             std::vector<QPointer<QAbstractButton>> options;
             if (w)
                 for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
@@ -1386,6 +1583,7 @@ TEST_F(ReadColumns, EveryColumnTheWindowsReadStandsInTheList) {
                              QStringLiteral(", which no line of docs/reads.md names");
         }
     }
+    qInfo().noquote() << copiesTold.join(u'\n');
     qInfo().noquote() << QStringLiteral("%1 columns read, %2 of them deciding a figure")
                              .arg(columns.size())
                              .arg(deciding.size());

@@ -20,8 +20,12 @@ struct ListLine {
     // NULL.
     enum Kind { Figure, NoFigure, Key } kind = Figure;
     int number = 0;             // the document's line
+    QString read;               // its first cell, as written
     std::set<QString> columns;  // "Table.Column", as the schema writes them
     QStringList menus;          // the windows' menu numbers; none: every window
+    // Those of them that read one currency, the first where the test drives them: named
+    // in brackets that end "the first" or "the first only".
+    QStringList firstCurrencyOnly;
     QString null, text, missing;
     QStringList unknown;  // names of the first cell that are no column of the schema
 };
@@ -106,12 +110,23 @@ inline std::vector<ListLine> ReadsList(const QString& path, const Schema& schema
             line.kind = ListLine::Figure;
             for (auto m = menu.globalMatch(cells[1]); m.hasNext();)
                 line.menus << m.next().captured(0);
+            static const QRegularExpression first(QStringLiteral("\\(([^)]*)\\)"));
+            for (auto b = first.globalMatch(cells[1]); b.hasNext();) {
+                QString inside = b.next().captured(1);
+                inside = inside.section(u';', -1);
+                if (!inside.contains(QStringLiteral("the first"))) continue;
+                for (auto m = menu.globalMatch(inside.section(QStringLiteral("the first"), 0, 0));
+                     m.hasNext();)
+                    line.firstCurrencyOnly << m.next().captured(0);
+            }
             line.null = cells[2];
             line.text = cells[3];
             line.missing = cells[4];
         } else {
             line.kind = section == u"Keys" ? ListLine::Key : ListLine::NoFigure;
         }
+        // "The same" alone reads the rows of the line above.
+        line.read = cells[0] == u"the same" && !lines.empty() ? lines.back().read : cells[0];
         ReadColumnNames(cells[0], schema, line, above);
         above = line.columns;
         lines.push_back(std::move(line));

@@ -18,6 +18,7 @@ namespace frametest {
 struct SchemaColumn {
     QString name;  // as the schema writes it
     bool numeric = false;
+    bool integer = false;  // a whole number, which holds no NaN on PostgreSQL
     bool notNull = false;
 };
 
@@ -66,7 +67,8 @@ class Schema {
             } else if (const auto m = column.match(line); m.hasMatch()) {
                 SchemaColumn c;
                 c.name = m.captured(1);
-                c.numeric = m.captured(2) == u"NUMERIC" || m.captured(2) == u"INTEGER";
+                c.integer = m.captured(2) == u"INTEGER";
+                c.numeric = m.captured(2) == u"NUMERIC" || c.integer;
                 c.notNull = m.captured(3).contains(QStringLiteral("NOT NULL"));
                 open->columns[c.name.toUpper()] = c;
             }

@@ -1,10 +1,13 @@
 #include "support/test_database.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <map>
 
 #include "dbscripts.h"
 
@@ -33,7 +36,64 @@ void pgAdmin(const QString& sql) {
             throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
     }
 }
+// An empty SQLite file of the program's schema at `path`.
+void createSqlite(const QString& path) {
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("custo-test-create"));
+    {
+        QSqlDatabase c = QSqlDatabase::database(QStringLiteral("custo-test-create"), false);
+        c.setDatabaseName(path);
+        c.open();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("custo-test-create"));
+    platform::Database::open(QStringLiteral("ACCESS"), path)->runScript(dbscripts::schemaSql());
+}
+
+// The databases seeded once in this process, by their seed's digest: on SQLite the file,
+// on the server the database's name.
+struct Seeded {
+    QTemporaryDir dir;
+    std::map<QByteArray, QString> made;
+};
+Seeded& seeded() {
+    static Seeded s;
+    return s;
+}
+
+// The seeded database of `seed`, made the first time it is asked for: the schema and the
+// seed's rows, no connection left to it (the server copies a database no one uses).
+QString seededDatabase(const QString& seed) {
+    const QByteArray digest = QCryptographicHash::hash(seed.toUtf8(), QCryptographicHash::Sha1);
+    const auto found = seeded().made.find(digest);
+    if (found != seeded().made.end()) return found->second;
+    QString made;
+    if (onPostgres()) {
+        made = QStringLiteral("custo_s%1_%2")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(seeded().made.size() + 1);
+        pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE custo_template").arg(made));
+        platform::Database::open(QStringLiteral("ORACLE"),
+                                 pgServer() + QStringLiteral("Database=%1;").arg(made))
+            ->runScript(seed);
+    } else {
+        made = seeded().dir.filePath(QStringLiteral("seed%1.db").arg(seeded().made.size() + 1));
+        createSqlite(made);
+        platform::Database::open(QStringLiteral("ACCESS"), made)->runScript(seed);
+    }
+    return seeded().made.emplace(digest, made).first->second;
+}
 }  // namespace
+
+void DropSeededDatabases() {
+    if (!onPostgres()) return;
+    for (const auto& [digest, name] : seeded().made) {
+        try {
+            pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        } catch (...) {
+        }
+    }
+    seeded().made.clear();
+}
 
 QString backendName() {
     const QString b = qEnvironmentVariable("CUSTO_TEST_DB");
@@ -42,29 +102,27 @@ QString backendName() {
 
 bool onPostgres() { return backendName() == QLatin1String("postgresql"); }
 
-FreshDatabase::FreshDatabase() {
+FreshDatabase::FreshDatabase(const QString& seed) {
     if (onPostgres()) {
         if (pgServer().isEmpty())
             throw std::runtime_error("CUSTO_TEST_DB=postgresql needs CUSTO_PG_ODBC");
         kind_ = QStringLiteral("ORACLE");
         pgName_ =
             QStringLiteral("custo_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        // The test command loads the schema once into the template.
-        pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE custo_template").arg(pgName_));
+        // The test command loads the schema once into the template; a seed is loaded once
+        // into a database of its own, copied as the schema's template is.
+        pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                    .arg(pgName_,
+                         seed.isEmpty() ? QStringLiteral("custo_template") : seededDatabase(seed)));
         connectString_ = pgServer() + QStringLiteral("Database=%1;").arg(pgName_);
     } else {
         kind_ = QStringLiteral("ACCESS");
         dir_ = std::make_unique<QTemporaryDir>();
         connectString_ = dir_->filePath(QStringLiteral("custo.db"));
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("custo-test-create"));
-        {
-            QSqlDatabase c = QSqlDatabase::database(QStringLiteral("custo-test-create"), false);
-            c.setDatabaseName(connectString_);
-            c.open();
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("custo-test-create"));
-        connect()->runScript(dbscripts::schemaSql());
+        if (seed.isEmpty())
+            createSqlite(connectString_);
+        else if (!QFile::copy(seededDatabase(seed), connectString_))
+            throw std::runtime_error("cannot copy the seeded database");
     }
 }
 
@@ -89,7 +147,7 @@ void terminateConnections(const FreshDatabase& fresh) {
 
 void DatabaseTest::SetUp() {
     dialogs = std::make_unique<ScriptedDialogs>();
-    fresh = std::make_unique<FreshDatabase>();
+    fresh = std::make_unique<FreshDatabase>(seed());
     auto& s = common::session();
     s.ctx = common::UserContext{};
     s.ctx.dbKind = fresh->kind();

@@ -17,10 +17,11 @@ namespace testsupport {
 QString backendName();
 bool onPostgres();
 
-// A new, empty database with the program's schema.
+// A new database with the program's schema, and, where `seed` is given, the rows its
+// statements insert: a copy of a database the process seeded once.
 class FreshDatabase {
   public:
-    FreshDatabase();
+    explicit FreshDatabase(const QString& seed = {});
     ~FreshDatabase();
     const QString& kind() const { return kind_; }
     const QString& connectString() const { return connectString_; }
@@ -42,6 +43,9 @@ class DatabaseTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // The statements whose rows every test of the fixture starts from (none: an empty
+    // database).
+    virtual QString seed() const { return {}; }
     platform::Database& db() { return common::session().db(); }
     // SQL for a number the suite's tables can hold that is none: NaN on the server, on
     // SQLite a value beyond a double's range (read back as infinite).
@@ -63,6 +67,9 @@ class DatabaseTest : public ::testing::Test {
 }  // namespace testsupport
 
 namespace testsupport {
+// The seeded databases the process copied its tests' databases from, dropped (the test
+// programs' main, once every test ran).
+void DropSeededDatabases();
 // Cuts every connection to the database as a server failure would (PostgreSQL only).
 void terminateConnections(const FreshDatabase& fresh);
 }  // namespace testsupport

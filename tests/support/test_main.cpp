@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/kit/guarded_application.h"
+#include "support/test_database.h"
 
 // Every test binary runs inside the program's application (offscreen), as the program does.
 int main(int argc, char** argv) {
@@ -8,5 +9,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     common::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    testsupport::DropSeededDatabases();
+    return failed;
 }
