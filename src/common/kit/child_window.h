@@ -57,8 +57,7 @@ class ChildWindow;
 // frame's close button or Ctrl+F4.
 QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command = {});
 // The same asked before a record window shows another record in place of the one the
-// typing is over ("A&nterior", "&Próximo", a double-click on a row of its browse grid,
-// a key's Enter).
+// typing is over ("A&nterior", "&Próximo", a double-click on a row of its browse grid).
 QString ReplacedTypingQuestion(const QString& caption);
 // Whether the windows may close though some of them may hold typing not yet written:
 // when any does, the user is asked once, naming those ("Não" the default), and "Não"

@@ -648,7 +648,7 @@ bool FieldHost::enter(QWidget* widget) {
     f->failed_ = false;
     // A key's record is read only for a user who may still read it, whatever the key
     // holds; replayed before a write, the write asks.
-    if (f->readsRecord_ && f->check_ && !replaying_ && (!mayAct() || !mayShowAnotherRecord())) {
+    if (f->readsRecord_ && f->check_ && !replaying_ && !mayAct()) {
         f->failed_ = true;
         return false;
     }

@@ -313,7 +313,7 @@ class FieldHost {
     // run again). Nothing when that control can no longer take the focus.
     void giveFocusBack(QWidget* control = nullptr);
     // Back from a question the user answered "Não" (about the typing a close or another
-    // record would lose): the window in front again and the keys on `keys` as they were
+    // record shown would lose): the window in front again and the keys on `keys` as they were
     // (giveFocusBack).
     void keysBackAfterQuestion(QWidget* keys);
     // Outside verification mode, the focus to the first enabled candidate.
@@ -414,10 +414,6 @@ class FieldHost {
     virtual void runFailed(QAbstractButton* /*button*/) {}
     // Closes the host after a failure whose policy says so.
     virtual void closeHost();
-    // Whether the Enter check of a key that reads its record (Field::readsRecord) may
-    // show another record in place of the one shown: false stops the check, its key
-    // as typed.
-    virtual bool mayShowAnotherRecord() { return true; }
 
     // F1's help topic; 0 consumes F1 and opens nothing.
     virtual int helpTopic() const { return 0; }

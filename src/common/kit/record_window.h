@@ -136,9 +136,9 @@ class RecordWindow : public ChildWindow {
     // The copy button.
     virtual void openCopy() {}
     // Another record is about to take the place of the one shown (a navigation, a browse
-    // row, a key's Enter): what the user typed over it and did not write (its keys
-    // aside) is lost only once he agreed, and is then let go, asked about no more.
-    bool mayShowAnotherRecord() override;
+    // row): what the user typed over it and did not write (its keys aside) is lost only
+    // once he agreed, and is then let go, asked about no more.
+    bool mayShowAnotherRecord();
     // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
     // elsewhere when the window says so).
     virtual QWidget* homeField() const;
