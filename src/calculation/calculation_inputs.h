@@ -80,6 +80,10 @@ struct StockRecord {
     QString date;
     double quantity = 0.0;
     std::array<double, ElementCount * CurrencyCount> values{};
+    // The read checks' text of a figure that decides the record and is no number, where
+    // it is not one of the values above (a day's sums, a receipt's own quantity); empty
+    // when every figure is a number.
+    QString noFigure;
 };
 
 // A product that the calculation runs for: item (16), revision and origin code.

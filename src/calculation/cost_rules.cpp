@@ -108,7 +108,11 @@ StockBasis StockBasisOf(const QString& budgetType) {
 
 namespace {
 
-bool usable(const std::optional<StockRecord>& record) { return record && record->quantity != 0.0; }
+// A record with a quantity; one whose figure is no number is kept, for its check to stop
+// the product rather than pass it over.
+bool usable(const std::optional<StockRecord>& record) {
+    return record && (record->quantity != 0.0 || !record->noFigure.isEmpty());
+}
 
 }  // namespace
 

@@ -5,17 +5,11 @@
 #include "calculation/cost_settings.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/memory_inputs_p.h"
+#include "calculation/number_checks.h"
+#include "common/services/statement_parts.h"
 #include "platform/database_rows.h"
 
 namespace calculation {
-
-namespace {
-
-QString nonZeroSum(const QStringList& cols) {
-    return QStringLiteral(" AND (") + cols.join(QStringLiteral(" + ")) + QStringLiteral(") <> 0 ");
-}
-
-}  // namespace
 
 // The stock records: every source keeps, per item, the records in key order and
 // the rows that bound the key at a cut-off.
@@ -32,7 +26,7 @@ void MemoryInputs::loadIssues() {
                  cols.join(u',') +
                  QStringLiteral(" FROM ADMATRNS WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
                                 " AND ATRNS_QTD_ESTOQUE <> 0 AND ATRNS_SINAL = '-' ") +
-                 nonZeroSum(cols) + closure +
+                 StockValuesCountSql(cols, db_.isSqlite()) + closure +
                  QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
              params);
     for (const QVariantList& r : rows.rows()) {
@@ -58,9 +52,11 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
     QVariantList params{company_, unit_}, limitParams{company_, unit_};
     const QString closure = inClosure(QStringLiteral("ATRNS_COD_ITEM"), params);
     const QString limitClosure = inClosure(p + QStringLiteral("COD_ITEM"), limitParams);
+    const QStringList paired{table + u'.' + p + QStringLiteral("QTD_ESTOQUE")};
     const platform::RowSet rows = read(
         QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
-            cols.join(u',') + QStringLiteral(" FROM ADMATRNS, ") + table +
+            cols.join(u',') + u',' + common::NoNumberSql(paired, db_.isSqlite()) +
+            QStringLiteral(" FROM ADMATRNS, ") + table +
             QStringLiteral(" WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
                            " AND ATRNS_EMPRESA = %1EMPRESA AND ATRNS_UNIDADE = %1UNIDADE "
                            " AND ATRNS_COD_ITEM = %1COD_ITEM AND ATRNS_DOCUMENTO = %1DOCUMENTO "
@@ -69,14 +65,16 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
                            " AND ATRNS_LOTE = %1LOTE AND ATRNS_DATA = %1DATA "
                            " AND ATRNS_HORA = %1HORA ")
                 .arg(p) +
-            nonZeroSum(cols) + closure +
+            StockValuesCountSql(cols, db_.isSqlite()) + closure +
             QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
         params);
+    constexpr int checked = 4 + ElementCount * CurrencyCount;
     for (const QVariantList& r : rows.rows()) {
         StockRecord rec;
         rec.date = r[1].toString();
         rec.quantity = number(r[3]);
         for (int i = 0; i < ElementCount * CurrencyCount; ++i) rec.values[i] = number(r[4 + i]);
+        rec.noFigure = StockNoFigure(r[checked], paired, r[0].toString(), rec.date);
         source.items[r[0].toString()].records.push_back({rec.date + r[2].toString(), rec});
     }
     const platform::RowSet limits =
@@ -99,24 +97,32 @@ void MemoryInputs::loadReceivingDays() {
     QVariantList params{company_, unit_}, limitParams{company_, unit_};
     const QString closure = inClosure(QStringLiteral("ANRMI_COD_ITEM"), params);
     const QString limitClosure = inClosure(QStringLiteral("ANRMI_COD_ITEM"), limitParams);
-    const QStringList cols = ValueColumns(QStringLiteral("ABENE_VALOR_%1%2"));
+    const QStringList cols = ReceivingDayValueColumns();
+    const bool sqlite = db_.isSqlite();
     QString sums;
     for (const QString& c : cols) sums += QStringLiteral(", SUM(") + c + u')';
+    sums += u',' + common::NoNumberInSumSql(ReceivingDayQuantityColumn(), sqlite) + u',' +
+            common::NoNumberInSumSql(cols, sqlite, false);
     const platform::RowSet rows = read(
         QStringLiteral("SELECT ANRMI_COD_ITEM, ANRMI_DATA_CONF, SUM(ANRMI_QTD_ACEITA)") + sums +
             QStringLiteral(" FROM CSTABENE, ADMANRMI WHERE ABENE_EMPRESA = ? AND ABENE_UNIDADE = ? "
                            " AND ABENE_EMPRESA = ANRMI_EMPRESA AND ABENE_UNIDADE = ANRMI_UNIDADE "
                            " AND ABENE_NUM_NRM = ANRMI_NUM_NRM "
                            " AND ABENE_LINHA_NRM = ANRMI_LINHA_NRM AND ANRMI_QTD_ACEITA <> 0 ") +
-            nonZeroSum(cols) + closure +
+            StockValuesCountSql(cols, sqlite) + closure +
             QStringLiteral(" GROUP BY ANRMI_COD_ITEM, ANRMI_DATA_CONF "
                            " ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
         params);
+    constexpr int checked = 3 + ElementCount * CurrencyCount;
     for (const QVariantList& r : rows.rows()) {
         StockRecord rec;
         rec.date = r[1].toString();
         rec.quantity = number(r[2]);
         for (int i = 0; i < ElementCount * CurrencyCount; ++i) rec.values[i] = number(r[3 + i]);
+        rec.noFigure =
+            StockNoFigure(r[checked], ReceivingDayQuantityColumn(), r[0].toString(), rec.date);
+        if (rec.noFigure.isEmpty())
+            rec.noFigure = StockNoFigure(r[checked + 1], cols, r[0].toString(), rec.date);
         receivingDays_.items[r[0].toString()].records.push_back({rec.date, rec});
     }
     const platform::RowSet limits =

@@ -1,7 +1,9 @@
 #include "calculation/number_checks.h"
 
+#include "calculation/cost_settings.h"
 #include "calculation/run_issue.h"
 #include "common/services/read_checks.h"
+#include "common/services/statement_parts.h"
 
 namespace calculation {
 
@@ -136,9 +138,32 @@ void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subce
                                                 QStringLiteral(", componente ") + rate.component));
 }
 
+QStringList ReceivingDayValueColumns() {
+    return ValueColumns(QStringLiteral("CSTABENE.ABENE_VALOR_%1%2"));
+}
+
+QStringList ReceivingDayQuantityColumn() { return {QStringLiteral("ADMANRMI.ANRMI_QTD_ACEITA")}; }
+
+QString StockRecordWhere(const QString& item, const QString& date) {
+    return itemText(item) + QStringLiteral(", data ") + date;
+}
+
+QString StockValuesCountSql(const QStringList& columns, bool sqlite) {
+    return QStringLiteral(" AND ((") + columns.join(QStringLiteral(" + ")) +
+           QStringLiteral(") <> 0 OR ") + common::NoNumberSql(columns, sqlite, false) +
+           QStringLiteral(" IS NOT NULL) ");
+}
+
+QString StockNoFigure(const QVariant& read, const QStringList& columns, const QString& item,
+                      const QString& date) {
+    return common::NoNumberInSum(read, columns, [&] { return StockRecordWhere(item, date); })
+        .value_or(QString());
+}
+
 void CheckStockRecord(const StockRecord& record, const QString& item, StockSource source) {
+    if (!record.noFigure.isEmpty()) throw ProductStopped(IssueKind::InvalidNumber, record.noFigure);
     const bool movements = source == StockSource::Movements;
-    const auto where = [&] { return itemText(item) + QStringLiteral(", data ") + record.date; };
+    const auto where = [&] { return StockRecordWhere(item, record.date); };
     check(record.quantity,
           movements ? QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")
                     : QStringLiteral("ADMANRMI.ANRMI_QTD_ACEITA"),

@@ -45,5 +45,17 @@ void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subce
 // receiving notes of one day.
 enum class StockSource { Movements, ReceivingNotes };
 void CheckStockRecord(const StockRecord& record, const QString& item, StockSource source);
+// The columns a receiving day sums, qualified as the read checks name them.
+QStringList ReceivingDayValueColumns();
+QStringList ReceivingDayQuantityColumn();
+// Where the read checks' texts place a stock record: "item 1001, data 20240601".
+QString StockRecordWhere(const QString& item, const QString& date);
+// The stock readers' test that a record's values count: they do not add up to zero, or
+// one of them is no number (which the record's check then names rather than pass over).
+QString StockValuesCountSql(const QStringList& columns, bool sqlite);
+// The select list's test of a receipt's own quantity and of a day's sums: NoNumberSql
+// and NoNumberInSumSql of the columns, each read by StockNoFigure.
+QString StockNoFigure(const QVariant& read, const QStringList& columns, const QString& item,
+                      const QString& date);
 
 }  // namespace calculation

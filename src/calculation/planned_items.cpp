@@ -212,7 +212,8 @@ void PlannedRun::readCosts(int id, ItemCosts& costs) {
                                 budgetDate_)
                     .record;
             if (entry) {
-                costs.invalid = costs.invalid || !std::isfinite(entry->quantity) ||
+                costs.invalid = costs.invalid || !entry->noFigure.isEmpty() ||
+                                !std::isfinite(entry->quantity) ||
                                 !std::all_of(entry->values.begin(), entry->values.end(),
                                              [](double v) { return std::isfinite(v); });
                 found = !entry->date.trimmed().isEmpty();

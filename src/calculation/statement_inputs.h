@@ -123,7 +123,11 @@ class StatementInputs : public CalculationInputs {
                      const QString& notOpened, long limit, bool checked,
                      QVariantList& params) const;
     platform::RowSet read(const QString& sql, const QVariantList& params);
-    std::optional<StockRecord> firstRecord(const QString& sql, const QVariantList& params);
+    // The read checks of a stock reader's select list: each alias with its columns.
+    using StockChecks = std::vector<std::pair<QString, QStringList>>;
+    // The first record read, its `checks` naming any figure that is no number.
+    std::optional<StockRecord> firstRecord(const QString& sql, const QVariantList& params,
+                                           const QString& item, const StockChecks& checks = {});
 
     platform::Database& db_;
     QString company_;

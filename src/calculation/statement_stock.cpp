@@ -1,6 +1,7 @@
 // The stock readers of StatementInputs: the latest issue, receipt, receiving day and
 // production receipt of an item up to a cut-off date, each as one record of values.
 #include "calculation/cost_settings.h"
+#include "calculation/number_checks.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement_parts.h"
@@ -20,29 +21,30 @@ QStringList movementColumns(const QString& prefix = {}) {
     return ValueColumns(prefix + QStringLiteral("ATRNS_VALOR_%1_0%2"));
 }
 
-// The select list of the stock readers: date, quantity, sign and the 24 values.
-QString movementSelect() {
+// The select list of the stock readers: date, quantity, sign, the 24 values and `extra`.
+QString movementSelect(const QString& extra = {}) {
     QString sql = QStringLiteral(
         "SELECT ATRNS_DATA AS DATA, ATRNS_QTD_ESTOQUE AS QTD_ESTQ, ATRNS_SINAL AS SINAL, ");
     const QStringList cols = movementColumns();
     for (int i = 0; i < cols.size(); ++i)
         sql += u' ' + cols[i] + QStringLiteral(" AS ") + resultName(i) +
                (i + 1 < cols.size() ? u',' : u' ');
-    return sql;
+    return sql + (extra.isEmpty() ? QString() : u',' + extra + u' ');
 }
 
-// The values do not add up to zero.
-QString valueTest(const QStringList& cols) {
-    return QStringLiteral("  AND (") + cols.join(QStringLiteral(" + ")) +
-           QStringLiteral(" ) <> 0 ");
+// The paired table's own quantity, which chooses the receipt: its read check.
+QStringList pairedQuantity(const QString& table, const QString& prefix) {
+    return {table + u'.' + prefix + QStringLiteral("_QTD_ESTOQUE")};
 }
 
 // The latest receipt at or before the cut-off through a table whose rows pair with the
 // stock moves (`table`, its columns named `prefix`_...; `newest` its alias in the
 // subquery), by date and time: binds company, unit, item and cut-off.
 QString receiptSql(const QString& table, const QString& prefix, const QString& newest,
-                   const QString& concat) {
-    return movementSelect() + QStringLiteral(" FROM ADMATRNS, %1 ").arg(table) +
+                   const QString& concat, bool sqlite) {
+    return movementSelect(common::NoNumberSql(pairedQuantity(table, prefix), sqlite) +
+                          QStringLiteral(" AS SEM_NUMERO")) +
+           QStringLiteral(" FROM ADMATRNS, %1 ").arg(table) +
            QStringLiteral(
                " WHERE ATRNS_EMPRESA  = ? "
                "  AND  ATRNS_UNIDADE  = ? "
@@ -55,7 +57,7 @@ QString receiptSql(const QString& table, const QString& prefix, const QString& n
                "  AND  ATRNS_LOCALIZACAO = %1_LOCALIZACAO "
                "  AND  %1_QTD_ESTOQUE <> 0 ")
                .arg(prefix) +
-           valueTest(movementColumns()) +
+           StockValuesCountSql(movementColumns(), sqlite) +
            QStringLiteral(
                "  AND  ATRNS_LOTE = %2_LOTE "
                "  AND  ATRNS_DATA = %2_DATA "
@@ -74,7 +76,9 @@ QString receiptSql(const QString& table, const QString& prefix, const QString& n
 }  // namespace
 
 std::optional<StockRecord> StatementInputs::firstRecord(const QString& sql,
-                                                        const QVariantList& params) {
+                                                        const QVariantList& params,
+                                                        const QString& item,
+                                                        const StockChecks& checks) {
     const platform::RowSet rows = read(sql, params);
     if (rows.isEmpty()) return std::nullopt;
     StockRecord r;
@@ -82,53 +86,63 @@ std::optional<StockRecord> StatementInputs::firstRecord(const QString& sql,
     r.quantity = common::number(rows.value(0, QStringLiteral("QTD_ESTQ")));
     for (int i = 0; i < ElementCount * CurrencyCount; ++i)
         r.values[i] = common::number(rows.value(0, resultName(i)));
+    for (const auto& [alias, columns] : checks)
+        if (r.noFigure.isEmpty())
+            r.noFigure = StockNoFigure(rows.value(0, alias), columns, item, r.date);
     return r;
 }
 
 std::optional<StockRecord> StatementInputs::latestIssue(const QString& item,
                                                         const QString& cutOff) {
     const QString c = common::SqlConcat(dbKind_);
-    const QString sql = movementSelect() + QStringLiteral(" FROM ADMATRNS ") +
-                        QStringLiteral(
-                            " WHERE ATRNS_EMPRESA  = ? "
-                            "  AND  ATRNS_UNIDADE  = ? "
-                            "  AND  ATRNS_COD_ITEM = ? "
-                            "  AND  ATRNS_QTD_ESTOQUE <> 0 ") +
-                        valueTest(movementColumns()) +
-                        QStringLiteral("  AND  ATRNS_SINAL    = '-' ") +
-                        QStringLiteral(
-                            "  AND  ATRNS_DATA%1ATRNS_HORA = (SELECT MAX(TRNSNOVA.ATRNS_DATA%1"
-                            "TRNSNOVA.ATRNS_HORA) FROM ADMATRNS TRNSNOVA ")
-                            .arg(c) +
-                        QStringLiteral(
-                            " WHERE TRNSNOVA.ATRNS_EMPRESA = ? "
-                            "  AND  TRNSNOVA.ATRNS_UNIDADE = ? "
-                            "  AND  TRNSNOVA.ATRNS_COD_ITEM = ? "
-                            "  AND  TRNSNOVA.ATRNS_QTD_ESTOQUE <> 0 "
-                            "  AND  TRNSNOVA.ATRNS_SINAL = '-' ") +
-                        valueTest(movementColumns(QStringLiteral("TRNSNOVA."))) +
-                        QStringLiteral(
-                            "  AND  TRNSNOVA.ATRNS_DATA <= ?) "
-                            " ORDER BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_SINAL, "
-                            "ATRNS_DATA, ATRNS_HORA DESC ");
-    return firstRecord(sql, {company_, unit_, item, company_, unit_, item, cutOff});
+    const QString sql =
+        movementSelect() + QStringLiteral(" FROM ADMATRNS ") +
+        QStringLiteral(
+            " WHERE ATRNS_EMPRESA  = ? "
+            "  AND  ATRNS_UNIDADE  = ? "
+            "  AND  ATRNS_COD_ITEM = ? "
+            "  AND  ATRNS_QTD_ESTOQUE <> 0 ") +
+        StockValuesCountSql(movementColumns(), db_.isSqlite()) +
+        QStringLiteral("  AND  ATRNS_SINAL    = '-' ") +
+        QStringLiteral(
+            "  AND  ATRNS_DATA%1ATRNS_HORA = (SELECT MAX(TRNSNOVA.ATRNS_DATA%1"
+            "TRNSNOVA.ATRNS_HORA) FROM ADMATRNS TRNSNOVA ")
+            .arg(c) +
+        QStringLiteral(
+            " WHERE TRNSNOVA.ATRNS_EMPRESA = ? "
+            "  AND  TRNSNOVA.ATRNS_UNIDADE = ? "
+            "  AND  TRNSNOVA.ATRNS_COD_ITEM = ? "
+            "  AND  TRNSNOVA.ATRNS_QTD_ESTOQUE <> 0 "
+            "  AND  TRNSNOVA.ATRNS_SINAL = '-' ") +
+        StockValuesCountSql(movementColumns(QStringLiteral("TRNSNOVA.")), db_.isSqlite()) +
+        QStringLiteral(
+            "  AND  TRNSNOVA.ATRNS_DATA <= ?) "
+            " ORDER BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_SINAL, "
+            "ATRNS_DATA, ATRNS_HORA DESC ");
+    return firstRecord(sql, {company_, unit_, item, company_, unit_, item, cutOff}, item);
 }
 
 std::optional<StockRecord> StatementInputs::latestReceipt(const QString& item,
                                                           const QString& cutOff) {
-    return firstRecord(receiptSql(QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"),
-                                  QStringLiteral("NRTRNOVA"), common::SqlConcat(dbKind_)),
-                       {company_, unit_, item, cutOff});
+    return firstRecord(
+        receiptSql(QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"), QStringLiteral("NRTRNOVA"),
+                   common::SqlConcat(dbKind_), db_.isSqlite()),
+        {company_, unit_, item, cutOff}, item,
+        {{QStringLiteral("SEM_NUMERO"),
+          pairedQuantity(QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"))}});
 }
 
 std::optional<StockRecord> StatementInputs::latestReceivingDay(const QString& item,
                                                                const QString& cutOff) {
     QString sql =
         QStringLiteral("SELECT ANRMI_DATA_CONF AS DATA, SUM(ANRMI_QTD_ACEITA) AS QTD_ESTQ,");
-    const QStringList cols = ValueColumns(QStringLiteral("ABENE_VALOR_%1%2"));
+    const QStringList cols = ReceivingDayValueColumns();
     for (int i = 0; i < cols.size(); ++i)
-        sql += QStringLiteral(" SUM(") + cols[i] + QStringLiteral(") AS ") + resultName(i) +
-               (i + 1 < cols.size() ? u',' : u' ');
+        sql += QStringLiteral(" SUM(") + cols[i] + QStringLiteral(") AS ") + resultName(i) + u',';
+    sql += common::NoNumberInSumSql(ReceivingDayQuantityColumn(), db_.isSqlite()) +
+           QStringLiteral(" AS SEM_NUMERO_QTD, ") +
+           common::NoNumberInSumSql(cols, db_.isSqlite(), false) +
+           QStringLiteral(" AS SEM_NUMERO ");
     sql += QStringLiteral(
                " FROM CSTABENE, ADMANRMI"
                " WHERE ABENE_EMPRESA   = ? "
@@ -139,7 +153,7 @@ std::optional<StockRecord> StatementInputs::latestReceivingDay(const QString& it
                "  AND  ABENE_LINHA_NRM = ANRMI_LINHA_NRM"
                "  AND  ANRMI_COD_ITEM  = ? "
                "  AND  ANRMI_QTD_ACEITA <> 0") +
-           valueTest(cols) +
+           StockValuesCountSql(cols, db_.isSqlite()) +
            QStringLiteral(
                "  AND  ADMANRMI.ANRMI_DATA_CONF <= (SELECT MAX(ANRMI_DATA_CONF) "
                "FROM ADMANRMI NRTRNOVA"
@@ -150,14 +164,19 @@ std::optional<StockRecord> StatementInputs::latestReceivingDay(const QString& it
                "  AND  NRTRNOVA.ANRMI_DATA_CONF <= ?) "
                " GROUP BY ANRMI_DATA_CONF"
                " ORDER BY 1 DESC");
-    return firstRecord(sql, {company_, unit_, item, cutOff});
+    return firstRecord(sql, {company_, unit_, item, cutOff}, item,
+                       {{QStringLiteral("SEM_NUMERO_QTD"), ReceivingDayQuantityColumn()},
+                        {QStringLiteral("SEM_NUMERO"), cols}});
 }
 
 std::optional<StockRecord> StatementInputs::latestProductionReceipt(const QString& item,
                                                                     const QString& cutOff) {
-    return firstRecord(receiptSql(QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"),
-                                  QStringLiteral("OPTRNOVA"), common::SqlConcat(dbKind_)),
-                       {company_, unit_, item, cutOff});
+    return firstRecord(
+        receiptSql(QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"), QStringLiteral("OPTRNOVA"),
+                   common::SqlConcat(dbKind_), db_.isSqlite()),
+        {company_, unit_, item, cutOff}, item,
+        {{QStringLiteral("SEM_NUMERO"),
+          pairedQuantity(QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"))}});
 }
 
 }  // namespace calculation

@@ -450,6 +450,107 @@ TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesN
         }
 }
 
+// A figure of a stock record that is no number (a text on SQLite, NaN on PostgreSQL) is
+// never summed or compared as 0: the value of a receiving note or a stock move that alone
+// makes the record count, a note's accepted quantity summed with the day's, a receipt's
+// own quantity that chooses it. The product reading it stops, named with the item, the
+// column and the record's date, and nothing of it is stored or deleted; the product that
+// does not read it is stored. The same whether each product is stored on its own or the
+// run is planned.
+TEST_F(EngineTest, AStockFigureThatIsNoNumberStopsTheProductReadingIt) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* update;  // %1: the value
+        const char* column;
+        const char* where;
+    };
+    const std::vector<Case> cases{
+        {"receiving note's only value", "E",
+         "UPDATE CSTABENE SET ABENE_VALOR_MAP1 = %1 WHERE ABENE_NUM_NRM = 'N1'",
+         "CSTABENE.ABENE_VALOR_MAP1", "item D, data 20240610"},
+        {"receiving note's value", "E",
+         "UPDATE CSTABENE SET ABENE_VALOR_MAP2 = %1 WHERE ABENE_NUM_NRM = 'N1'",
+         "CSTABENE.ABENE_VALOR_MAP2", "item D, data 20240610"},
+        {"receiving note's quantity", "E",
+         "UPDATE ADMANRMI SET ANRMI_QTD_ACEITA = %1 WHERE ANRMI_NUM_NRM = 'N1'",
+         "ADMANRMI.ANRMI_QTD_ACEITA", "item D, data 20240610"},
+        {"receipt's quantity", "E",
+         "UPDATE ADMANRTR SET ANRTR_QTD_ESTOQUE = %1 WHERE ANRTR_COD_ITEM = 'C               '",
+         "ADMANRTR.ANRTR_QTD_ESTOQUE", "item C, data 20240601"},
+        {"production receipt's quantity", "U",
+         "UPDATE CPRAOPTR SET AOPTR_QTD_ESTOQUE = %1 WHERE AOPTR_COD_ITEM = 'S               '",
+         "CPRAOPTR.AOPTR_QTD_ESTOQUE", "item S, data 20240520"},
+        {"issue's only value", "M",
+         "UPDATE ADMATRNS SET ATRNS_VALOR_MAP_01 = %1 WHERE ATRNS_SINAL = '-' "
+         "AND ATRNS_COD_ITEM = 'C               '",
+         "ADMATRNS.ATRNS_VALOR_MAP_01", "item C, data 20240615"},
+    };
+    const QString noNumber =
+        db().isSqlite() ? QStringLiteral("'um'") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shown = db().isSqlite() ? QStringLiteral("texto") : QStringLiteral("NaN");
+    for (const Case& c : cases)
+        for (const bool planned : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (planned ? ", planned" : ", each product"));
+            engine_.reset();
+            TearDown();
+            SetUp();
+            // A: purchased C (a receipt, an issue) and D (a receiving note), fabricated S
+            // (a production receipt); B: purchased E.
+            for (const auto& [code, p] :
+                 {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"S", "F"},
+                  std::pair{"C", "C"}, std::pair{"D", "C"}, std::pair{"E", "C"}})
+                item(code, p);
+            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+                   {common::padTo("FAM", 10), "Fam"});
+            for (const char* component : {"C", "D", "S"}) line("A", component, 1);
+            line("B", "E", 1);
+            movement("C", "20240601", "08:00", "+", 4, 10, 2, 1, "NF", "1");
+            receipt("C", "20240601", "08:00", 4, "NF", "1");
+            movement("C", "20240615", "08:00", "-", 2, 7, 0, 0, "RQ", "2");
+            noteLine("N1", "1", "D", 3, "20240610", 9);
+            db().execute(QStringLiteral("UPDATE CSTABENE SET ABENE_VALOR_MAP2 = 4"));
+            movement("S", "20240520", "08:00", "+", 4, 40, 8, 4, "OP", "7");
+            productionReceipt("S", "20240520", "08:00", 4, "7");
+            movement("E", "20240605", "08:00", "-", 2, 5, 1, 1, "RQ", "3");
+            noteLine("N5", "1", "E", 2, "20240605", 5);
+            for (const char* made : {"A", "B", "S"})
+                budget(c.type, made, "20240630", "005", 1, 9, 9, 9);
+            db().execute(QString::fromLatin1(c.update).arg(noNumber));
+            auto rowsOfA = [&] {
+                std::vector<Stored> rows;
+                for (const Stored& s : storedRows())
+                    if (s.item == QLatin1String("A")) rows.push_back(s);
+                return rows;
+            };
+            const std::vector<Stored> before = rowsOfA();
+
+            const CostSettings settings = LoadCostSettings(db(), "01");
+            RunResult r;
+            if (planned) {
+                MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                inputs.preload(QLatin1String(c.type), {});
+                BatchBudgetWriter writer(db());
+                r = CostEngine(settings, inputs, writer)
+                        .calculateRange(request(QLatin1String(c.type)), RangeSelection{});
+            } else {
+                r = engine().calculateRange(request(QLatin1String(c.type)), RangeSelection{});
+            }
+            EXPECT_FALSE(r.stopped);
+            const std::vector<RunIssue> expected{
+                {IssueKind::InvalidNumber, QStringLiteral("A"),
+                 QStringLiteral("Número inválido (%1) na coluna %2 do %3")
+                     .arg(shown, QLatin1String(c.column), QString::fromUtf8(c.where))}};
+            EXPECT_EQ(r.issues, expected);
+            calctest::ExpectStored(before, rowsOfA());
+            bool storedB = false;
+            for (const Stored& s : storedRows())
+                storedB = storedB || (s.item == QLatin1String("B") &&
+                                      s.type == QLatin1String(c.type) && s.component == "001");
+            EXPECT_TRUE(storedB);
+        }
+}
+
 // A negative or NULL number read (a structure quantity, an execution time, a batch,
 // a rate) is costed as it stands, NULL as 0, and listed once among the run's issues
 // with where it stands and its value: by the one-item run, and by the range run

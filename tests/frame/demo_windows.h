@@ -155,6 +155,16 @@ inline void giveAResult(common::ChildWindow* w, const std::function<int()>& boxe
         chooseType(w, 1);
         fanInJune(w);
     };
+    // The runs' type and date: the standard one in June, or the entry and date a test gave
+    // the window's properties "typeEntry" and "budgetDate" (a stock base).
+    const auto chosenOrStandard = [](QWidget* w) {
+        const QVariant entry = w->property("typeEntry");
+        chooseType(w, entry.isValid() ? entry.toInt() : 1);
+    };
+    const auto runDate = [](QWidget* w) {
+        const QVariant date = w->property("budgetDate");
+        typeIn(w, "txtDataOrc", date.isValid() ? date.toString() : QStringLiteral("03062024"));
+    };
     const std::map<QString, std::function<void(QWidget*)>> prepare = {
         {"frmConQvOrcCs", [](QWidget* w) { chooseType(w, 1); }},
         // The sales at standard cost.
@@ -177,11 +187,17 @@ inline void giveAResult(common::ChildWindow* w, const std::function<int()>& boxe
                  run(w);
              }
          }},
-        {"frmMovQvCoU", standardFanInJune},
+        {"frmMovQvCoU",
+         [chosenOrStandard, runDate](QWidget* w) {
+             chosenOrStandard(w);
+             typeIn(w, "txtCódigoItem", "VENT-100");
+             typeIn(w, "txtRevisão", "02");
+             runDate(w);
+         }},
         {"frmMovQvCor",
-         [](QWidget* w) {
-             chooseType(w, 1);
-             typeIn(w, "txtDataOrc", "03062024");
+         [chosenOrStandard, runDate](QWidget* w) {
+             chosenOrStandard(w);
+             runDate(w);
          }},
         {"frmMovQvTOrcItemE", [](QWidget* w) { chooseType(w, 0); }},
         {"frmConQvCor", standardFanInJune},
@@ -226,11 +242,12 @@ inline void giveAResult(common::ChildWindow* w, const std::function<int()>& boxe
     QPushButton* print = w->cmdImprimir;
     if (!print) return;
     auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
-    // Told something by a run on a type chosen, the user tries no other.
+    // Told something by a run on a type chosen, the user tries no other; nor on the type
+    // a test chose.
     const bool typed = !types || types->currentIndex() >= 0;
     const int start = boxes ? boxes() : 0;
     if (!print->isEnabled()) run(w);
-    if (typed && toldSince(start)) return;
+    if (typed && (toldSince(start) || w->property("typeEntry").isValid())) return;
     const int before = boxes ? boxes() : 0;
     for (int type = 0; types && type < types->count() && !print->isEnabled() && !toldSince(before);
          ++type) {

@@ -189,6 +189,23 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
         Gives::Failure, { "frmConQvCor", "frmConQvCPre", "frmConQvCoF" } \
     }
 #define RATE_READERS "frmConQvOrcFV", "frmConQvOrcCP", "frmConQvOrcPM"
+// The runs on a stock base, which read the stock records ("@n": the type's entry).
+#define AVERAGE_COST_RUNS \
+    {"frmMovQvCor", "@0"}, { "frmMovQvCoU", "@0" }
+// The last cost at the end of June, after the production receipts of the motor and the
+// blade.
+#define LAST_COST_RUNS \
+    {"frmMovQvCor", "@2:30062024"}, { "frmMovQvCoU", "@2:30062024" }
+#define LAST_ENTRY_RUNS \
+    {"frmMovQvCor", "@3"}, { "frmMovQvCoU", "@3" }
+// What the runs on a stock base give: a record whose figure is NULL is passed over, as
+// without the row; one that is no number stops the product.
+#define STOCK_RECORD_NULL \
+    { Gives::Default, {RUNS}, nullptr, false, true }
+#define STOCK_RECORD_NO_NUMBER   \
+    {                            \
+        Gives::Stopped, { RUNS } \
+    }
 
 const std::vector<FigureRead>& TheReads() {
     static const std::vector<FigureRead> reads = {
@@ -541,14 +558,46 @@ const std::vector<FigureRead>& TheReads() {
          MOTOR_INVOICED,
          Bad::Null,
          {"MOTOR-01"},
-         {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvOrcCs"}}}},
+         {{Gives::Failure, {"frmConQvTOrcEstq", "frmConQvOrcCM", "frmConQvOrcCs"}},
+          STOCK_RECORD_NULL},
+         {AVERAGE_COST_RUNS}},
         {"InvoicedValueNoNumber",
          "ADMATRNS",
          "ATRNS_VALOR_MAP_01",
          MOTOR_INVOICED,
          Bad::NoNumber,
          {"MOTOR-01"},
-         {{Gives::Failure, {"frmConQvOrcCM", "frmConQvOrcCs"}}}},
+         {{Gives::Failure, {"frmConQvOrcCM", "frmConQvOrcCs"}}, STOCK_RECORD_NO_NUMBER},
+         {AVERAGE_COST_RUNS}},
+        // The motor's issue of June the 1st is the one the average cost reads (the order's
+        // comes after the budget date): the runs on it.
+        {"InvoicedQuantityNoNumber",
+         "ADMATRNS",
+         "ATRNS_QTD_ESTOQUE",
+         MOTOR_INVOICED,
+         Bad::NoNumber,
+         {"MOTOR-01"},
+         {STOCK_RECORD_NO_NUMBER},
+         {AVERAGE_COST_RUNS},
+         true},
+        {"InvoicedValueNull",
+         "ADMATRNS",
+         "ATRNS_VALOR_MAP_01",
+         MOTOR_INVOICED,
+         Bad::Null,
+         {"MOTOR-01"},
+         {STOCK_RECORD_NULL},
+         {AVERAGE_COST_RUNS},
+         true},
+        {"InvoicedSignNull",
+         "ADMATRNS",
+         "ATRNS_SINAL",
+         MOTOR_INVOICED,
+         Bad::Null,
+         {"MOTOR-01"},
+         {STOCK_RECORD_NULL},
+         {AVERAGE_COST_RUNS},
+         true},
         {"ReceiptQuantityNull",
          "ADMATRNS",
          "ATRNS_QTD_ESTOQUE",
@@ -846,6 +895,16 @@ std::vector<std::pair<const char*, const char*>> listedTicks(const QString& tabl
     if (table == u"ENGAESTE") return {ENGINEERING_STRUCTURE};
     if (table == u"ENGAFOSC" || table == u"ENGAIREF")
         return {ENGINEERING_SHEET, ENGINEERING_SHEET_COSTED};
+    // The stock records, through the runs on the base that reads each (the moves' keys
+    // aside, which the average cost does not join by).
+    if (table == u"ADMATRNS" && (column == u"ATRNS_QTD_ESTOQUE" || column == u"ATRNS_SINAL" ||
+                                 column.startsWith(QStringLiteral("ATRNS_VALOR_"))))
+        return {AVERAGE_COST_RUNS};
+    if (table == u"CPRAOPTR" && column == u"AOPTR_QTD_ESTOQUE") return {LAST_COST_RUNS};
+    if ((table == u"ADMANRTR" && column == u"ANRTR_QTD_ESTOQUE") ||
+        (table == u"ADMANRMI" && (column == u"ANRMI_QTD_ACEITA" || column == u"ANRMI_DATA_CONF")) ||
+        table == u"CSTABENE")
+        return {LAST_ENTRY_RUNS};
     return {};
 }
 
@@ -1073,11 +1132,17 @@ class FigureReads : public frametest::DemoWindowsTest,
         return g;
     }
     // `tick`: the options, separated by spaces; "+name" the option checked, whatever it
-    // stood at, else clicked.
+    // stood at, "@n" the budget type's entry n chosen (":ddmmyyyy" after it, the budget
+    // date), else clicked.
     void giveAResult(common::ChildWindow* w, const char* tick) {
         const QStringList options =
             QString::fromUtf8(tick ? tick : "").split(u' ', Qt::SkipEmptyParts);
         for (const QString& option : options) {
+            if (option.startsWith(u'@')) {
+                w->setProperty("typeEntry", option.mid(1).section(u':', 0, 0).toInt());
+                if (option.contains(u':')) w->setProperty("budgetDate", option.section(u':', 1));
+                continue;
+            }
             const bool checked = option.startsWith(u'+');
             if (auto* button = w->findChild<QAbstractButton*>(checked ? option.mid(1) : option))
                 if (!checked || !button->isChecked()) testsupport::click(button);
@@ -1229,9 +1294,15 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
                     wrong << name + QStringLiteral("told ") + told.join(u'/') +
                                  QStringLiteral(" its run names ") + given.reports.join(u'/');
                 // What it stored is what the untouched demo's run stores, the stopped
-                // product's rows left out.
+                // product's rows left out. A component the stopped product would have
+                // stored over (a fabricated one the range costs as a product of its own
+                // too) keeps what its own product stored: a key the demo's run stores.
+                const auto keyOf = [](const QString& row) { return row.section(u'|', 0, 5); };
+                QStringList keysBefore;
+                for (const QString& row : wroteBefore) keysBefore << keyOf(row);
                 for (const QString& row : wrote)
-                    if (!wroteBefore.contains(row)) wrong << name + QStringLiteral("wrote ") + row;
+                    if (!wroteBefore.contains(row) && !keysBefore.contains(keyOf(row)))
+                        wrong << name + QStringLiteral("wrote ") + row;
                 if (wrote.size() >= wroteBefore.size())
                     wrong << name + QStringLiteral("stored the product");
                 break;

@@ -34,8 +34,12 @@ QString text(const QVariant& value) { return value.isNull() ? QString() : value.
 double number(const QVariant& value) { return platform::NumberOfValue(value); }
 
 QString NoNumberInSumSql(const QStringList& columns, bool sqlite, bool nulls) {
+    return QStringLiteral("MIN(") + NoNumberSql(columns, sqlite, nulls) + u')';
+}
+
+QString NoNumberSql(const QStringList& columns, bool sqlite, bool nulls) {
     // Each column k is told by 3k (NULL), 3k + 1 (a text) or 3k + 2 (NaN).
-    QString sql = QStringLiteral("MIN(CASE");
+    QString sql = QStringLiteral("CASE");
     for (qsizetype k = 0; k < columns.size(); ++k) {
         if (nulls) sql += QStringLiteral(" WHEN %1 IS NULL THEN %2").arg(columns[k]).arg(3 * k);
         if (sqlite)
@@ -46,7 +50,7 @@ QString NoNumberInSumSql(const QStringList& columns, bool sqlite, bool nulls) {
                        .arg(columns[k])
                        .arg(3 * k + 2);
     }
-    return sql + QStringLiteral(" END)");
+    return sql + QStringLiteral(" END");
 }
 
 std::optional<QString> NoNumberInSum(const QVariant& read, const QStringList& columns,

@@ -40,6 +40,9 @@ double number(const QVariant& value);
 // written qualified by their table (VNDAMSET.AMSET_QTD_ENC), as the text naming them shows
 // them.
 QString NoNumberInSumSql(const QStringList& columns, bool sqlite, bool nulls = true);
+// The same test of one row: "CASE WHEN ... END", NULL when the row holds a number in
+// every column, read with NoNumberInSum alike.
+QString NoNumberSql(const QStringList& columns, bool sqlite, bool nulls = true);
 // The read checks' text naming that value of the group (`where`, "item 1001, data ..."),
 // from what the aggregate read; none when the group holds numbers only.
 std::optional<QString> NoNumberInSum(const QVariant& read, const QStringList& columns,
