@@ -48,11 +48,27 @@ using frametest::firstBox;
 using testsupport::clickCell;
 using testsupport::settle;
 
+// The value grid of a window, or nullptr.
+budget_tables::ValueGridView* valueGridOf(QWidget* window) {
+    return window->findChild<budget_tables::ValueGridView*>();
+}
+
 class TypingKept : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
         DemoWindowsTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(showQuietly());
+    }
+    // The window of the form opened from its menu with its first record shown, ready to
+    // be altered, and its value grid.
+    void openWithRecord(const QString& form, QPointer<common::ChildWindow>& window,
+                        budget_tables::ValueGridView*& grid) {
+        window = openFromMenu(form);
+        ASSERT_TRUE(window);
+        grid = valueGridOf(window);
+        ASSERT_NE(grid, nullptr);
+        frametest::showRecordOrResult(window);
+        ASSERT_TRUE(window->cmdAlterar->isEnabled());
     }
     // The window's entry chosen in "Janela".
     void throughJanela(const QWidget* window) {
@@ -62,11 +78,6 @@ class TypingKept : public frametest::DemoWindowsTest {
         settle();
     }
 };
-
-// The value grid of a window, or nullptr.
-budget_tables::ValueGridView* valueGridOf(QWidget* window) {
-    return window->findChild<budget_tables::ValueGridView*>();
-}
 
 // A caption of the window the user can click: a label with a text, not the hint line.
 QLabel* aCaption(QWidget* window) {
@@ -593,12 +604,9 @@ TEST_F(TypingKept, AWindowClosedWhileAValueIsTypedInAGridCellTakesItFirst) {
         for (const Close& close : Closes) {
             for (const Typed& value : typed) {
                 SCOPED_TRACE(form.toStdString() + ", " + close.name + ", " + value.name);
-                QPointer<common::ChildWindow> window = openFromMenu(form);
-                ASSERT_TRUE(window);
-                budget_tables::ValueGridView* grid = valueGridOf(window);
-                ASSERT_NE(grid, nullptr);
-                frametest::showRecordOrResult(window);
-                ASSERT_TRUE(window->cmdAlterar->isEnabled());
+                QPointer<common::ChildWindow> window;
+                budget_tables::ValueGridView* grid = nullptr;
+                ASSERT_NO_FATAL_FAILURE(openWithRecord(form, window, grid));
                 const int col = grid->fixedCols();
                 const QString before = grid->textMatrix(1, col);
                 const QStringList stored = frametest::writtenRows(db());
@@ -715,12 +723,9 @@ TEST_F(TypingKept, TypingDroppedOrTypedBackIsNoneNotYetWritten) {
         const QString form = QString::fromLatin1(known.form);
         for (const Undone& undo : undone) {
             SCOPED_TRACE(form.toStdString() + ", " + undo.name);
-            QPointer<common::ChildWindow> window = openFromMenu(form);
-            ASSERT_TRUE(window);
-            budget_tables::ValueGridView* grid = valueGridOf(window);
-            ASSERT_NE(grid, nullptr);
-            frametest::showRecordOrResult(window);
-            ASSERT_TRUE(window->cmdAlterar->isEnabled());
+            QPointer<common::ChildWindow> window;
+            budget_tables::ValueGridView* grid = nullptr;
+            ASSERT_NO_FATAL_FAILURE(openWithRecord(form, window, grid));
             undo.undo(window, grid);
             settle();
             dialogs->clear();
@@ -770,12 +775,9 @@ TEST_F(TypingKept, AnotherRecordShownInPlaceOfOneTypedOverAsksFirst) {
         const QString form = QString::fromLatin1(known.form);
         for (const Route& route : routes) {
             SCOPED_TRACE(form.toStdString() + ", " + route.name);
-            QPointer<common::ChildWindow> window = openFromMenu(form);
-            ASSERT_TRUE(window);
-            budget_tables::ValueGridView* grid = valueGridOf(window);
-            ASSERT_NE(grid, nullptr);
-            frametest::showRecordOrResult(window);
-            ASSERT_TRUE(window->cmdAlterar->isEnabled());
+            QPointer<common::ChildWindow> window;
+            budget_tables::ValueGridView* grid = nullptr;
+            ASSERT_NO_FATAL_FAILURE(openWithRecord(form, window, grid));
             const int col = grid->fixedCols();
             clickCell(grid, 1, col);
             testsupport::typeKeys(QStringLiteral("12,345"));
