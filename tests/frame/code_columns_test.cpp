@@ -1,0 +1,105 @@
+// Every column of the schema the program's code names stands in docs/reads.md: the list is
+// read from the code itself, every string a statement is built from, whether or not a
+// window's drive sends it.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <set>
+
+#include "code_columns.h"
+#include "reads_list.h"
+#include "statement_columns.h"
+
+namespace {
+
+const QString SourceDir = QStringLiteral(CUSTO_SOURCE_DIR);
+
+const frametest::Schema& TheSchema() {
+    static const frametest::Schema schema(SourceDir + QStringLiteral("/db/schema.sql"));
+    return schema;
+}
+
+std::set<QString> named(const QString& code) {
+    return frametest::CodeColumns(TheSchema(), SourceDir + QStringLiteral("/db/schema.sql"))
+        .named(code);
+}
+
+struct Case {
+    const char* name;
+    const char* code;
+    std::set<QString> columns;
+};
+
+// What the reader takes from code as the program writes it.
+const Case Cases[] = {
+    {"Qualified", R"(db.read(QStringLiteral("SELECT ORCAORCA.AORCA_QTD_ORCADA FROM ORCAORCA"));)",
+     {"ORCAORCA.AORCA_QTD_ORCADA"}},
+    {"JoinedLiterals",
+     R"(const QString sql = QStringLiteral("SELECT AORCA_QTD_ORCADA, "
+                                           "AORCA_DATA FROM ORCAORCA");)",
+     {"ORCAORCA.AORCA_QTD_ORCADA", "ORCAORCA.AORCA_DATA"}},
+    {"AnAlias", R"(f() { q(QStringLiteral("SELECT T1.ATITM_VALOR FROM VNDATITM T1")); })",
+     {"VNDATITM.ATITM_VALOR"}},
+    {"ArgPattern", R"(f() { q(QStringLiteral("SELECT ORCATAXA.ATAXA_VALOR_0%1").arg(n)); })",
+     {"ORCATAXA.ATAXA_VALOR_01", "ORCATAXA.ATAXA_VALOR_02", "ORCATAXA.ATAXA_VALOR_03"}},
+    {"ArgPatternInside", R"(f() { q(QStringLiteral("SELECT ATCTR_VAL_%1_02 FROM CSTATCTR")); })",
+     {"CSTATCTR.ATCTR_VAL_PROJ_02", "CSTATCTR.ATCTR_VAL_REAL_02"}},
+    // A name several tables have: of the table its statement names, else its function's.
+    {"SharedNameByStatement",
+     R"(f() { a(QStringLiteral("SELECT EMPRESA FROM GRLAPCST")); b(QStringLiteral("GRLASBCT")); })",
+     {"GRLAPCST.EMPRESA"}},
+    {"SharedNameByFunction",
+     R"(f() { a(QStringLiteral("GRLASBCT")); b(QStringLiteral(" WHERE EMPRESA = ?")); })",
+     {"GRLASBCT.EMPRESA"}},
+    {"AColumnARowIsAskedFor",
+     R"(f() { read(QStringLiteral("SELECT * FROM ORCAORCA")); }
+double q = FigureOf(rows, "AORCA_QTD_ORCADA");)",
+     {"ORCAORCA.AORCA_QTD_ORCADA"}},
+    {"ATableHandedIn", R"(QString s = QStringLiteral("SELECT %1.ATITM_VALOR AS CODIGO FROM %1");)",
+     {"VNDATITM.ATITM_VALOR"}},
+    {"CommentsAside", R"(// "SELECT AORCA_QTD_ORCADA"
+/* "ATITM_VALOR" */ char c = '"'; QString s = QStringLiteral("ATAXA_VALOR_01");)",
+     {"ORCATAXA.ATAXA_VALOR_01"}},
+    {"QuotedTextsAside", R"(q(QStringLiteral("SELECT 1 FROM ORCAORCA WHERE AORCA_TIPO = 'ATITM_VALOR'"));)",
+     {"ORCAORCA.AORCA_TIPO"}},
+};
+
+}  // namespace
+
+TEST(CodeColumns, ReadsTheNamesAsTheCodeWritesThem) {
+    ASSERT_FALSE(TheSchema().empty());
+    for (const Case& c : Cases) {
+        const std::set<QString> got = named(QString::fromUtf8(c.code));
+        EXPECT_EQ(got, c.columns) << c.name << ": "
+                                  << QStringList(got.begin(), got.end()).join(u' ').toStdString();
+    }
+}
+
+// Every column a file of src/ names has a line in docs/reads.md (of a figure, of the
+// columns that decide none, or of the keys); the failure names the file.
+TEST(CodeColumns, EveryColumnTheCodeNamesStandsInTheList) {
+    const auto list = frametest::ReadsList(SourceDir + QStringLiteral("/docs/reads.md"), TheSchema());
+    ASSERT_FALSE(list.empty());
+    std::set<QString> listed;
+    for (const frametest::ListLine& line : list) listed.insert(line.columns.begin(), line.columns.end());
+    const auto byFile = frametest::ColumnsTheCodeNames(SourceDir, TheSchema());
+    std::map<QString, QStringList> unlisted;  // by column, the files that name it
+    std::set<QString> all;
+    for (const auto& [file, columns] : byFile)
+        for (const QString& c : columns) {
+            all.insert(c);
+            if (!listed.count(c)) unlisted[c] << file;
+        }
+    QStringList wrong;
+    for (const auto& [column, files] : unlisted)
+        wrong << files.join(QStringLiteral(", ")) + QStringLiteral(" names ") + column +
+                     QStringLiteral(", which no line of docs/reads.md names");
+    qInfo().noquote() << QStringLiteral("%1 columns the code names, in %2 files")
+                             .arg(all.size())
+                             .arg(byFile.size());
+    EXPECT_GT(all.size(), 300u);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " unlisted:\n" << wrong.join(u'\n').toStdString();
+}
