@@ -135,8 +135,8 @@ class CodeColumns {
     // `schemaPath`: db/schema.sql, which `schema` was read from.
     CodeColumns(const Schema& schema, const QString& schemaPath) : schema_(schema) {
         QFile f(schemaPath);
-        static const QRegularExpression created(
-            QStringLiteral("^CREATE (?:TABLE|VIEW) (\\w+)"), QRegularExpression::MultilineOption);
+        static const QRegularExpression created(QStringLiteral("^CREATE (?:TABLE|VIEW) (\\w+)"),
+                                                QRegularExpression::MultilineOption);
         if (f.open(QIODevice::ReadOnly))
             for (auto m = created.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
                 const QString name = m.next().captured(1);
@@ -205,11 +205,12 @@ class CodeColumns {
   private:
     static bool Keyword(const QString& w) {
         static const QSet<QString> keywords = {
-            "WHERE", "ON",  "INNER", "LEFT",  "RIGHT",  "OUTER", "JOIN",   "CROSS", "FULL",
-            "AS",    "GROUP", "ORDER", "HAVING", "UNION", "SET",  "VALUES", "USING", "LIMIT",
-            "AND",   "OR",  "FOR",   "WITH",  "SELECT", "FROM", "INTO",   "UPDATE", "DELETE",
-            "INSERT", "EXISTS", "NOT", "IN",   "IS",     "NULL", "BY",     "DESC",  "ASC",
-            "WHEN",  "THEN", "ELSE", "END",   "CASE",   "BETWEEN", "LIKE", "DISTINCT"};
+            "WHERE", "ON",      "INNER",  "LEFT",    "RIGHT",  "OUTER", "JOIN",   "CROSS",
+            "FULL",  "AS",      "GROUP",  "ORDER",   "HAVING", "UNION", "SET",    "VALUES",
+            "USING", "LIMIT",   "AND",    "OR",      "FOR",    "WITH",  "SELECT", "FROM",
+            "INTO",  "UPDATE",  "DELETE", "INSERT",  "EXISTS", "NOT",   "IN",     "IS",
+            "NULL",  "BY",      "DESC",   "ASC",     "WHEN",   "THEN",  "ELSE",   "END",
+            "CASE",  "BETWEEN", "LIKE",   "DISTINCT"};
         return keywords.contains(w.toUpper());
     }
 
@@ -287,7 +288,7 @@ class CodeColumns {
 // Every file of the program's source (its .h and .cpp under src/), by its path from the
 // source tree's top, with the columns it names.
 inline std::map<QString, std::set<QString>> ColumnsTheCodeNames(const QString& sourceDir,
-                                                                  const Schema& schema) {
+                                                                const Schema& schema) {
     std::map<QString, std::set<QString>> byFile;
     const CodeColumns reader(schema, sourceDir + QStringLiteral("/db/schema.sql"));
     QDirIterator it(sourceDir + QStringLiteral("/src"), {"*.h", "*.cpp"}, QDir::Files,

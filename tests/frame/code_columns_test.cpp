@@ -2,6 +2,8 @@
 // read from the code itself, every string a statement is built from, whether or not a
 // window's drive sends it.
 
+#include "code_columns.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -9,7 +11,6 @@
 #include <map>
 #include <set>
 
-#include "code_columns.h"
 #include "reads_list.h"
 #include "statement_columns.h"
 
@@ -35,17 +36,21 @@ struct Case {
 
 // What the reader takes from code as the program writes it.
 const Case Cases[] = {
-    {"Qualified", R"(db.read(QStringLiteral("SELECT ORCAORCA.AORCA_QTD_ORCADA FROM ORCAORCA"));)",
+    {"Qualified",
+     R"(db.read(QStringLiteral("SELECT ORCAORCA.AORCA_QTD_ORCADA FROM ORCAORCA"));)",
      {"ORCAORCA.AORCA_QTD_ORCADA"}},
     {"JoinedLiterals",
      R"(const QString sql = QStringLiteral("SELECT AORCA_QTD_ORCADA, "
                                            "AORCA_DATA FROM ORCAORCA");)",
      {"ORCAORCA.AORCA_QTD_ORCADA", "ORCAORCA.AORCA_DATA"}},
-    {"AnAlias", R"(f() { q(QStringLiteral("SELECT T1.ATITM_VALOR FROM VNDATITM T1")); })",
+    {"AnAlias",
+     R"(f() { q(QStringLiteral("SELECT T1.ATITM_VALOR FROM VNDATITM T1")); })",
      {"VNDATITM.ATITM_VALOR"}},
-    {"ArgPattern", R"(f() { q(QStringLiteral("SELECT ORCATAXA.ATAXA_VALOR_0%1").arg(n)); })",
+    {"ArgPattern",
+     R"(f() { q(QStringLiteral("SELECT ORCATAXA.ATAXA_VALOR_0%1").arg(n)); })",
      {"ORCATAXA.ATAXA_VALOR_01", "ORCATAXA.ATAXA_VALOR_02", "ORCATAXA.ATAXA_VALOR_03"}},
-    {"ArgPatternInside", R"(f() { q(QStringLiteral("SELECT ATCTR_VAL_%1_02 FROM CSTATCTR")); })",
+    {"ArgPatternInside",
+     R"(f() { q(QStringLiteral("SELECT ATCTR_VAL_%1_02 FROM CSTATCTR")); })",
      {"CSTATCTR.ATCTR_VAL_PROJ_02", "CSTATCTR.ATCTR_VAL_REAL_02"}},
     // A name several tables have: of the table its statement names, else its function's.
     {"SharedNameByStatement",
@@ -58,12 +63,15 @@ const Case Cases[] = {
      R"(f() { read(QStringLiteral("SELECT * FROM ORCAORCA")); }
 double q = FigureOf(rows, "AORCA_QTD_ORCADA");)",
      {"ORCAORCA.AORCA_QTD_ORCADA"}},
-    {"ATableHandedIn", R"(QString s = QStringLiteral("SELECT %1.ATITM_VALOR AS CODIGO FROM %1");)",
+    {"ATableHandedIn",
+     R"(QString s = QStringLiteral("SELECT %1.ATITM_VALOR AS CODIGO FROM %1");)",
      {"VNDATITM.ATITM_VALOR"}},
-    {"CommentsAside", R"(// "SELECT AORCA_QTD_ORCADA"
+    {"CommentsAside",
+     R"(// "SELECT AORCA_QTD_ORCADA"
 /* "ATITM_VALOR" */ char c = '"'; QString s = QStringLiteral("ATAXA_VALOR_01");)",
      {"ORCATAXA.ATAXA_VALOR_01"}},
-    {"QuotedTextsAside", R"(q(QStringLiteral("SELECT 1 FROM ORCAORCA WHERE AORCA_TIPO = 'ATITM_VALOR'"));)",
+    {"QuotedTextsAside",
+     R"(q(QStringLiteral("SELECT 1 FROM ORCAORCA WHERE AORCA_TIPO = 'ATITM_VALOR'"));)",
      {"ORCAORCA.AORCA_TIPO"}},
 };
 
@@ -81,10 +89,12 @@ TEST(CodeColumns, ReadsTheNamesAsTheCodeWritesThem) {
 // Every column a file of src/ names has a line in docs/reads.md (of a figure, of the
 // columns that decide none, or of the keys); the failure names the file.
 TEST(CodeColumns, EveryColumnTheCodeNamesStandsInTheList) {
-    const auto list = frametest::ReadsList(SourceDir + QStringLiteral("/docs/reads.md"), TheSchema());
+    const auto list =
+        frametest::ReadsList(SourceDir + QStringLiteral("/docs/reads.md"), TheSchema());
     ASSERT_FALSE(list.empty());
     std::set<QString> listed;
-    for (const frametest::ListLine& line : list) listed.insert(line.columns.begin(), line.columns.end());
+    for (const frametest::ListLine& line : list)
+        listed.insert(line.columns.begin(), line.columns.end());
     const auto byFile = frametest::ColumnsTheCodeNames(SourceDir, TheSchema());
     std::map<QString, QStringList> unlisted;  // by column, the files that name it
     std::set<QString> all;
@@ -101,5 +111,6 @@ TEST(CodeColumns, EveryColumnTheCodeNamesStandsInTheList) {
                              .arg(all.size())
                              .arg(byFile.size());
     EXPECT_GT(all.size(), 300u);
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " unlisted:\n" << wrong.join(u'\n').toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " unlisted:\n"
+                                 << wrong.join(u'\n').toStdString();
 }
