@@ -1,7 +1,8 @@
 #pragma once
 
 // The columns of the schema the program's code names, read from its source: every string
-// literal of a file of src/ (the texts its statements are built from, a pattern given to
+// literal of a file of src/ and the views of db/schema.sql (the texts its statements are built
+// from, a pattern given to
 // `.arg()` included, a column name a reader asks a row for), each name it holds taken as
 // a column of db/schema.sql. A name qualified by a table, or by an alias the code gives
 // one, is that table's column; a bare name is the column of the one table of the schema
@@ -183,11 +184,24 @@ class CodeColumns {
                 const auto match = m.next();
                 // The name a statement gives what it selects is no column.
                 if (as.match(text.left(match.capturedStart())).hasMatch()) continue;
-                const QString qualifier = match.captured(1), column = match.captured(3);
+                const QString qualifier = match.captured(1);
+                QString column = match.captured(3);
+                // A name the code completes: a prefix ending the literal ("ACOPS_VALOR_",
+                // a cost element and currency added), a suffix opening it ("_QTD_ESTOQUE",
+                // after a table's prefix).
+                if (column.endsWith(u'_') && match.capturedEnd() == text.size())
+                    column += QStringLiteral("%0");
+                if (column.startsWith(u'_') && match.capturedStart() == 0 && qualifier.isEmpty())
+                    column.prepend(QStringLiteral("%0"));
                 const bool dotted = !match.captured(2).isEmpty();
                 if (!dotted) {
                     // A bare name: the whole match is in the third part or the first.
-                    const QString bare = qualifier.isEmpty() ? column : qualifier + column;
+                    QString bare = qualifier.isEmpty() ? column : qualifier + column;
+                    if (bare.endsWith(u'_') && match.capturedEnd() == text.size() &&
+                        !bare.endsWith(QStringLiteral("%0")))
+                        bare += QStringLiteral("%0");
+                    if (bare.startsWith(u'_') && match.capturedStart() == 0)
+                        bare.prepend(QStringLiteral("%0"));
                     resolve(bare, {}, l, byStatement, byBlock, byFile, columns);
                     continue;
                 }
@@ -255,6 +269,14 @@ class CodeColumns {
             columns.insert(candidates.begin(), candidates.end());
             return;
         }
+        // A pattern names what its placeholders stand for: the columns so named of the
+        // tables its file names, whichever statement names them ("%1_EMPRESA", the
+        // table's prefix handed in).
+        if (column.contains(u'%')) {
+            for (const QString& c : candidates)
+                if (byFile.contains(c.section(u'.', 0, 0).toUpper())) columns.insert(c);
+            return;
+        }
         for (const QSet<QString>& scope :
              {byStatement.value(l.statement), byBlock.value(l.block), byFile}) {
             bool any = false;
@@ -285,8 +307,26 @@ class CodeColumns {
     mutable std::map<QString, std::vector<QString>> byName_;
 };
 
+// The columns each view of db/schema.sql reads, by the view's name in capitals: a read
+// of the view reads them. The program runs the schema's script as it creates a database;
+// its tables name columns but read none, its views read theirs at every read of them.
+inline std::map<QString, std::set<QString>> SchemaViewColumns(const QString& schemaPath,
+                                                              const Schema& schema) {
+    std::map<QString, std::set<QString>> views;
+    QFile f(schemaPath);
+    if (!f.open(QIODevice::ReadOnly)) return views;
+    static const QRegularExpression view(QStringLiteral("^CREATE VIEW (\\w+) AS\\s*$([^;]*);"),
+                                         QRegularExpression::MultilineOption);
+    for (auto m = view.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+        const auto match = m.next();
+        views[match.captured(1).toUpper()] = ColumnsNamed(match.captured(2), schema);
+    }
+    return views;
+}
+
 // Every file of the program's source (its .h and .cpp under src/), by its path from the
-// source tree's top, with the columns it names.
+// source tree's top, with the columns it names; and db/schema.sql with the columns its
+// views read.
 inline std::map<QString, std::set<QString>> ColumnsTheCodeNames(const QString& sourceDir,
                                                                 const Schema& schema) {
     std::map<QString, std::set<QString>> byFile;
@@ -300,6 +340,9 @@ inline std::map<QString, std::set<QString>> ColumnsTheCodeNames(const QString& s
         std::set<QString> named = reader.named(QString::fromUtf8(f.readAll()));
         if (!named.empty()) byFile[QDir(sourceDir).relativeFilePath(path)] = std::move(named);
     }
+    for (const auto& [view, columns] :
+         SchemaViewColumns(sourceDir + QStringLiteral("/db/schema.sql"), schema))
+        byFile[QStringLiteral("db/schema.sql")].insert(columns.begin(), columns.end());
     return byFile;
 }
 

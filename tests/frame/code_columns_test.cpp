@@ -66,6 +66,17 @@ double q = FigureOf(rows, "AORCA_QTD_ORCADA");)",
     {"ATableHandedIn",
      R"(QString s = QStringLiteral("SELECT %1.ATITM_VALOR AS CODIGO FROM %1");)",
      {"VNDATITM.ATITM_VALOR"}},
+    {"APrefixCompleted",
+     R"(f() { q(QStringLiteral("SELECT ") + values(QStringLiteral("CSTACOPS.ACOPS_VALOR_MAP_"))); })",
+     {"CSTACOPS.ACOPS_VALOR_MAP_01", "CSTACOPS.ACOPS_VALOR_MAP_02", "CSTACOPS.ACOPS_VALOR_MAP_03"}},
+    {"ATablesPrefixHandedIn",
+     R"(f() { receipts(QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR")); }
+QString sql(QString prefix) { return QStringLiteral(" AND %1_QTD_ESTOQUE <> 0").arg(prefix); })",
+     {"ADMANRTR.ANRTR_QTD_ESTOQUE"}},
+    {"ASuffixAfterAPrefix",
+     R"(f() { return table + u'.' + prefix + QStringLiteral("_QTD_ESTOQUE"); }
+g() { h(QStringLiteral("CPRAOPTR")); })",
+     {"CPRAOPTR.AOPTR_QTD_ESTOQUE"}},
     {"CommentsAside",
      R"(// "SELECT AORCA_QTD_ORCADA"
 /* "ATITM_VALOR" */ char c = '"'; QString s = QStringLiteral("ATAXA_VALOR_01");)",
@@ -111,6 +122,10 @@ TEST(CodeColumns, EveryColumnTheCodeNamesStandsInTheList) {
                              .arg(all.size())
                              .arg(byFile.size());
     EXPECT_GT(all.size(), 300u);
+    // The schema's view of the stock moves reads the moves' columns.
+    EXPECT_TRUE(byFile.count(QStringLiteral("db/schema.sql")) &&
+                byFile.at(QStringLiteral("db/schema.sql"))
+                    .count(QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " unlisted:\n"
                                  << wrong.join(u'\n').toStdString();
 }

@@ -78,9 +78,16 @@ class StatementDrive : public frametest::DemoWindowsTest {
         drive();
         const QStringList sent = platform::testHooks::statementTrace(db());
         platform::testHooks::traceStatements(db(), false);
+        static const auto views =
+            frametest::SchemaViewColumns(SourceDir + QStringLiteral("/db/schema.sql"), TheSchema());
         std::set<QString> columns;
         for (const QString& statement : sent)
-            for (const QString& c : frametest::ColumnsNamed(statement, TheSchema())) columns.insert(c);
+            for (const QString& c : frametest::ColumnsNamed(statement, TheSchema())) {
+                columns.insert(c);
+                // A view read reads what its definition reads.
+                const auto view = views.find(c.section(u'.', 0, 0).toUpper());
+                if (view != views.end()) columns.insert(view->second.begin(), view->second.end());
+            }
         return columns;
     }
 
@@ -115,8 +122,10 @@ class StatementDrive : public frametest::DemoWindowsTest {
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
                 if (b->isCheckable() && b->isVisible() && b->isEnabled()) options.emplace_back(b);
         for (const QPointer<QAbstractButton>& option : options)
-            if (w && option && option->isVisible() && option->isEnabled()) testsupport::click(option);
-        if (auto* types = w ? w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial")) : nullptr)
+            if (w && option && option->isVisible() && option->isEnabled())
+                testsupport::click(option);
+        if (auto* types =
+                w ? w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial")) : nullptr)
             for (int type = 0; w && type < types->count(); ++type) {
                 testsupport::chooseEntry(types, type);
                 frametest::detail::run(w);
@@ -163,6 +172,9 @@ TEST_F(StatementDrive, EveryColumnTheCodeNamesIsRead) {
         wrong << where.join(QStringLiteral(", ")) + QStringLiteral(" names ") + column +
                      QStringLiteral(", which no drive reads");
     }
+    if (qEnvironmentVariableIsSet("CUSTO_DRIVE_DUMP"))
+        for (const QString& c : readByAny)
+            if (!named.count(c)) qInfo().noquote() << "read, not named:" << c;
     qInfo().noquote() << QStringLiteral(
                              "%1 columns the code names, %2 read by the drives (%3 of them named "
                              "by the code), in %4 ms")

@@ -187,7 +187,8 @@ inline void RunEveryLookUp() {
     common::pickers().applicationList = [](QWidget* caller) {
         common::frmGridAplicacao list(caller);
         list.onProcessar();
-        for (QLineEdit* filter : list.findChildren<QLineEdit*>()) filter->setText(QStringLiteral("A%"));
+        for (QLineEdit* filter : list.findChildren<QLineEdit*>())
+            filter->setText(QStringLiteral("A%"));
         for (QCheckBox* box : list.findChildren<QCheckBox*>()) box->setChecked(!box->isChecked());
         list.onProcessar();
         for (QCheckBox* box : list.findChildren<QCheckBox*>()) box->setChecked(!box->isChecked());
@@ -228,8 +229,8 @@ inline void PressEveryLookUp(QWidget* w) {
 // The buttons a drive does not press: those that close, clear, print or export (which
 // read what the result already read), and the copy dialogs' openers, driven on their own.
 inline bool PressedByTheDrive(const QString& name) {
-    static const std::set<QString> left = {"cmdFim",    "cmdLimpar",  "cmdImprimir", "cmdGeraArq",
-                                           "cmdCopia",  "cmdCopiarCC", "cmdAutoMod"};
+    static const std::set<QString> left = {"cmdFim",   "cmdLimpar",   "cmdImprimir", "cmdGeraArq",
+                                           "cmdCopia", "cmdCopiarCC", "cmdAutoMod"};
     return !name.isEmpty() && !left.count(name);
 }
 
