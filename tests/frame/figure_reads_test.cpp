@@ -46,6 +46,7 @@
 #include "statement_columns.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
+#include "window_drive.h"
 
 namespace {
 
@@ -1432,85 +1433,6 @@ TEST_F(RecordFigures, ARecordHoldingNoValueIsNotShown) {
 
 namespace {
 
-// A copy dialog a window opens from the record it shows: the button that opens it, and
-// what the user gives it before he confirms the copy (a field typed, a list's entry
-// chosen by its index, an option ticked: "=" text, "#" index, "!" ticked).
-struct CopyDialog {
-    const char* opener;
-    const char* button;
-    const char* dialog;
-    std::vector<std::pair<const char*, const char*>> given;
-    // What the opener is given first: the source, where its first record is none.
-    std::vector<std::pair<const char*, const char*>> source = {};
-    // Whether the copy asks before it writes (answered "Sim").
-    bool asks = false;
-    // What the copy reads where the demo holds nothing to copy.
-    const char* sourceRow = nullptr;
-};
-const CopyDialog CopyDialogs[] = {
-    {"frmMovQvTOrcItem",
-     "cmdCopia",
-     "frmMovQvTOrcItemC",
-     {{"txtTipoOrcInicial", "#1"},
-      {"txtCodigoItemInicial", "=CAPAC-2UF"},
-      {"txtCodigoItemFinal", "=VENT-100"},
-      {"txtRevisãoInicial", "=01"},
-      {"txtRevisãoFinal", "=02"},
-      {"txtInicial", "=01072030"}}},
-    {"frmMovQvTOrcApl",
-     "cmdCopia",
-     "frmMovQvTOrcAplC",
-     {{"txtCodigoItemInicial", "=CAPAC-2UF"},
-      {"txtRevisãoInicial", "=01"},
-      {"txtCodigoItemFinal", "=VENT-100"},
-      {"txtRevisãoFinal", "=02"}}},
-    {"frmMovQvTOrcTaxa",
-     "cmdCopia",
-     "frmMovQvTOrcTaxaC",
-     {{"txtSubcentroInicial", "=BOBINAGEM"},
-      {"txtSubcentroFinal", "=PINTURA"},
-      {"txtInicial", "=01012030"},
-      {"txtFinal", "=31122030"}}},
-    {"frmMovQvTOrcTaxa",
-     "cmdCopiarCC",
-     "frmMovQvTOrcTaxaCC",
-     {{"txtSubcentroInicial", "=BOBINAGEM"},
-      {"txtSubcentroFinal", "=PINTURA"},
-      {"txtInicial", "=01012030"},
-      {"txtFinal", "=31122030"},
-      {"OptTipoTaxa(0)", "!"},
-      {"chkAltera", "!"}},
-     {},
-     false,
-     "INSERT INTO CSTATCTR (ATCTR_EMPRESA, ATCTR_UNIDADE, ATCTR_SUBCENTRO, ATCTR_DATA_INICIO, "
-     "ATCTR_DATA_FINAL, ATCTR_COMPONENTE, ATCTR_DATA_ULT_ATU, ATCTR_VAL_PROJ_01, "
-     "ATCTR_VAL_PROJ_02, ATCTR_VAL_PROJ_03) VALUES ('01', '01      ', 'MONTAGEM       ', "
-     "'20300101', '20301231', '002', '20291215', 43.5, 8.9, 7.7)"},
-    {"frmMovQvTOrcPFam",
-     "cmdCopia",
-     "frmMovQvTOrcPFamC",
-     {{"txtFamiliaInicial", "=A"}, {"txtFamiliaFinal", "=ZZZZZZZZ"}}},
-    {"frmMovQvTabEst", "cmdCopia", "frmMovQvEstCarga", {{"chkAltera", "!"}}},
-    {"frmMovQvTabFop",
-     "cmdCopia",
-     "frmMovQvFopCarga",
-     {{"txtFamiliaInicial", "=A"},
-      {"txtFamiliaFinal", "=ZZZZZZZZ"},
-      {"txtCodigoItemInicial", "=A"},
-      {"txtCodigoItemFinal", "=ZZZZZZZZ"},
-      {"txtRevisãoInicial", "=00"},
-      {"txtRevisãoFinal", "=99"},
-      {"chkAltera", "!"}}},
-    // A user's functions of a module granted him, then copied to another.
-    {"frmTabQVPer", "cmdAutoMod", "frmTabQVPerMod", {}, {{"txtMatricula", "=JOAO"}}, true},
-    {"frmTabQVPer",
-     "cmdCopia",
-     "frmTabQVPerCop",
-     {{"txtMatriculaInicial", "=MARIA"}, {"txtMatriculaFinal", "=MARIA"}},
-     {{"txtMatricula", "=JOAO"}},
-     true},
-};
-
 // The registry's windows driven as a user gets what each shows, every statement they send
 // noted: a record window's first record, an inquiry's or run's result, then each of its
 // options clicked in turn (a source, a layout, a currency), each of which reads again,
@@ -1529,40 +1451,11 @@ class ReadColumns : public frametest::DemoWindowsTest {
     }
     // The copy dialog opened from the window's record, given its target and confirmed;
     // closed.
-    void driveCopy(common::ChildWindow* w, const CopyDialog& copy) {
-        if (copy.sourceRow) db().execute(QString::fromLatin1(copy.sourceRow));
-        give(w, copy.source);
-        auto* button = w->findChild<QPushButton*>(QString::fromLatin1(copy.button));
-        ASSERT_TRUE(button && button->isEnabled()) << copy.opener << ": " << copy.button;
-        testsupport::click(button);
-        QPointer<common::ChildWindow> d;
-        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == QLatin1String(copy.dialog))
-                d = qobject_cast<common::ChildWindow*>(sub->widget());
-        ASSERT_TRUE(d) << copy.dialog;
-        give(d, copy.given);
-        const int told = static_cast<int>(dialogs->messageTexts().size());
-        if (copy.asks) dialogs->expectMessage(platform::MsgAnswer::Yes);
-        testsupport::press(d, "cmdIncluir");
+    void driveCopy(common::ChildWindow* w, const frametest::CopyDialog& copy) {
         copiesTold << QString::fromLatin1(copy.dialog) + QStringLiteral(": ") +
-                          dialogs->messageTexts().mid(told).join(u'/');
-        if (d) d->CloseForm();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                          frametest::DriveCopy(*main, *dialogs, db(), w, copy).join(u'/');
     }
     QStringList copiesTold;
-    // Each control of the window given what the pair says.
-    static void give(QWidget* w, const std::vector<std::pair<const char*, const char*>>& given) {
-        for (const auto& [name, value] : given) {
-            const QString control = QString::fromUtf8(name), text = QString::fromUtf8(value + 1);
-            if (*value == '=') {
-                testsupport::typeIn(w, name, text);
-            } else if (*value == '#') {
-                testsupport::chooseEntry(w->findChild<QComboBox*>(control), text.toInt());
-            } else if (auto* option = w->findChild<QAbstractButton*>(control)) {
-                if (!option->isChecked()) testsupport::click(option);
-            }
-        }
-    }
 
     // The columns each window's statements name, by its form.
     std::map<QString, std::set<QString>> columnsRead() {
@@ -1574,7 +1467,7 @@ class ReadColumns : public frametest::DemoWindowsTest {
             if (w) frametest::showRecordOrResult(w);
             // Each copy dialog the window opens, its source the record shown, given a
             // target and confirmed.
-            for (const CopyDialog& copy : CopyDialogs)
+            for (const frametest::CopyDialog& copy : frametest::CopyDialogs)
                 if (w && form == QLatin1String(copy.opener)) driveCopy(w, copy);
             std::vector<QPointer<QAbstractButton>> options;
             if (w)
