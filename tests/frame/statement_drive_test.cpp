@@ -108,33 +108,10 @@ class StatementDrive : public frametest::DemoWindowsTest {
 
     // The window driven through every button, then closed with every window it opened.
     void drive(const QString& form) {
-        QPointer<common::ChildWindow> w = openFromMenu(form);
-        if (!w) return;
-        frametest::showRecordOrResult(w);
-        for (const frametest::CopyDialog& copy : frametest::CopyDialogs)
-            if (w && form == QLatin1String(copy.opener))
-                frametest::DriveCopy(*main, *dialogs, db(), w, copy);
-        if (w && qobject_cast<common::RecordWindow*>(w.data())) frametest::AlterDeleteAndInclude(w);
-        if (w) frametest::PressEveryButton(w);
-        if (w) frametest::OpenARow(w);
-        std::vector<QPointer<QAbstractButton>> options;
-        if (w)
-            for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-                if (b->isCheckable() && b->isVisible() && b->isEnabled()) options.emplace_back(b);
-        for (const QPointer<QAbstractButton>& option : options)
-            if (w && option && option->isVisible() && option->isEnabled())
-                testsupport::click(option);
-        if (auto* types =
-                w ? w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial")) : nullptr)
-            for (int type = 0; w && type < types->count(); ++type) {
-                testsupport::chooseEntry(types, type);
-                frametest::detail::run(w);
-            }
-        if (w) frametest::PressEveryLookUp(w);
+        frametest::DriveEveryButton(*main, *dialogs, db(), openFromMenu(form));
         if (qEnvironmentVariableIsSet("CUSTO_DRIVE_DUMP"))
             qInfo().noquote() << form << dialogs->messageTexts().join(QStringLiteral(" / "));
         dialogs->clear();
-        closeAllWindows();
     }
 };
 

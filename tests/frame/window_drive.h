@@ -272,4 +272,36 @@ inline void AlterDeleteAndInclude(common::ChildWindow* w) {
     }
 }
 
+// The window `w` of `form`, just opened from its menu, driven through every button: its
+// record or result, each copy dialog it opens, a record's alteration, deletion and
+// inclusion, every other button, a row of its result opened, each option and budget type,
+// and each look-up; closed with every window it opened. RunEveryLookUp makes the look-ups
+// read their lists.
+inline void DriveEveryButton(frame::mdiMain& main, testsupport::ScriptedDialogs& dialogs,
+                             platform::Database& db, common::ChildWindow* window) {
+    QPointer<common::ChildWindow> w = window;
+    if (!w) return;
+    const QString form = w->objectName();
+    showRecordOrResult(w);
+    for (const CopyDialog& copy : CopyDialogs)
+        if (w && form == QLatin1String(copy.opener)) DriveCopy(main, dialogs, db, w, copy);
+    if (w && qobject_cast<common::RecordWindow*>(w.data())) AlterDeleteAndInclude(w);
+    if (w) PressEveryButton(w);
+    if (w) OpenARow(w);
+    std::vector<QPointer<QAbstractButton>> options;
+    if (w)
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isCheckable() && b->isVisible() && b->isEnabled()) options.emplace_back(b);
+    for (const QPointer<QAbstractButton>& option : options)
+        if (w && option && option->isVisible() && option->isEnabled()) testsupport::click(option);
+    if (auto* types = w ? w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial")) : nullptr)
+        for (int type = 0; w && type < types->count(); ++type) {
+            testsupport::chooseEntry(types, type);
+            detail::run(w);
+        }
+    if (w) PressEveryLookUp(w);
+    main.mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace frametest
