@@ -1433,15 +1433,20 @@ TEST_F(RecordFigures, ARecordHoldingNoValueIsNotShown) {
 
 namespace {
 
-// The registry's windows driven as a user gets what each shows, every statement they send
-// noted: a record window's first record, an inquiry's or run's result, then each of its
-// options clicked in turn (a source, a layout, a currency), each of which reads again,
-// and each copy dialog it opens driven to its copy.
+// The registry's windows driven through every button that reads or writes, every
+// statement they send noted (frametest::DriveEveryButton): a record window's first record,
+// its navigation, alteration, deletion and inclusion, an inquiry's or run's result, each
+// of its options clicked in turn (a source, a layout, a currency) and each budget type,
+// each of which reads again, each copy dialog it opens driven to its copy, every other
+// button, and every look-up read to its list.
 class ReadColumns : public frametest::DemoWindowsTest {
   protected:
     void SetUp() override {
         DemoWindowsTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(showQuietly());
+        frametest::RunEveryLookUp();
+        // A question ("Confirma ...?") is answered "Sim": the drive goes through.
+        dialogs->alwaysAnswer(platform::MsgAnswer::Yes, QStringLiteral("?"));
         common::setTextShower([](const QString&, const QString&) {});
     }
     void TearDown() override {
@@ -1449,41 +1454,13 @@ class ReadColumns : public frametest::DemoWindowsTest {
         common::setTextShower({});
         DemoWindowsTest::TearDown();
     }
-    // The copy dialog opened from the window's record, given its target and confirmed;
-    // closed.
-    void driveCopy(common::ChildWindow* w, const frametest::CopyDialog& copy) {
-        copiesTold << QString::fromLatin1(copy.dialog) + QStringLiteral(": ") +
-                          frametest::DriveCopy(*main, *dialogs, db(), w, copy).join(u'/');
-    }
-    QStringList copiesTold;
-
     // The columns each window's statements name, by its form.
     std::map<QString, std::set<QString>> columnsRead() {
         std::map<QString, std::set<QString>> read;
         for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
             const QString form = registered.formName;
             platform::testHooks::traceStatements(db(), true);
-            QPointer<common::ChildWindow> w = openFromMenu(form);
-            if (w) frametest::showRecordOrResult(w);
-            // Each copy dialog the window opens, its source the record shown, given a
-            // target and confirmed.
-            for (const frametest::CopyDialog& copy : frametest::CopyDialogs)
-                if (w && form == QLatin1String(copy.opener)) driveCopy(w, copy);
-            std::vector<QPointer<QAbstractButton>> options;
-            if (w)
-                for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-                    if (b->isCheckable() && b->isVisible() && b->isEnabled())
-                        options.emplace_back(b);
-            for (const QPointer<QAbstractButton>& option : options)
-                if (w && option && option->isVisible() && option->isEnabled())
-                    testsupport::click(option);
-            // Each budget type the window reads by, run.
-            if (auto* types =
-                    w ? w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial")) : nullptr)
-                for (int type = 0; w && type < types->count(); ++type) {
-                    testsupport::chooseEntry(types, type);
-                    frametest::detail::run(w);
-                }
+            frametest::DriveEveryButton(*main, *dialogs, db(), openFromMenu(form));
             const QStringList sent = platform::testHooks::statementTrace(db());
             platform::testHooks::traceStatements(db(), false);
             for (const QString& statement : sent)
@@ -1547,7 +1524,6 @@ TEST_F(ReadColumns, EveryColumnTheWindowsReadStandsInTheList) {
                              QStringLiteral(", which no line of docs/reads.md names");
         }
     }
-    qInfo().noquote() << copiesTold.join(u'\n');
     qInfo().noquote() << QStringLiteral("%1 columns read, %2 of them deciding a figure")
                              .arg(columns.size())
                              .arg(deciding.size());
