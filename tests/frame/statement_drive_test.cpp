@@ -47,6 +47,23 @@ std::map<QString, QStringList> FormsByFile() {
     static const QRegularExpression row(QStringLiteral("^\\|[^|]*\\| `(\\w+)` \\| `([^`]+)` \\|"));
     for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n'))
         if (const auto m = row.match(line); m.hasMatch()) forms[m.captured(2)] << m.captured(1);
+    // A file whose header a window's file includes is that window's too (its store, its
+    // reader), where no window is its own.
+    static const QRegularExpression include(QStringLiteral("^#include \"(\\w+/\\w+)\\.h\"$"),
+                                            QRegularExpression::MultilineOption);
+    std::map<QString, QStringList> theirs;
+    for (const auto& [file, owners] : forms) {
+        QFile window(SourceDir + u'/' + file);
+        if (!window.open(QIODevice::ReadOnly)) continue;
+        for (auto m = include.globalMatch(QString::fromUtf8(window.readAll())); m.hasNext();) {
+            const QString used =
+                QStringLiteral("src/") + m.next().captured(1) + QStringLiteral(".cpp");
+            if (!forms.count(used))
+                for (const QString& form : owners)
+                    if (!theirs[used].contains(form)) theirs[used] << form;
+        }
+    }
+    forms.insert(theirs.begin(), theirs.end());
     return forms;
 }
 
