@@ -1,14 +1,15 @@
 #pragma once
 
 // The columns of the schema the program's code names, read from its source: every string
-// literal of a file of src/ and the views of db/schema.sql (the texts its statements are built
-// from, a pattern given to
-// `.arg()` included, a column name a reader asks a row for), each name it holds taken as
-// a column of db/schema.sql. A name qualified by a table, or by an alias the code gives
-// one, is that table's column; a bare name is the column of the one table of the schema
-// that has it, or, where several have it, of those of them the C++ statement names, else
-// those its function names, else those its file names. A "%1" of a pattern stands for any
-// part of a name ("ATCTR_VAL_%1_01": the projected and the real rates).
+// literal of a file of src/ (the texts its statements are built from, a pattern given to
+// `.arg()` included, a column a reader asks a row for), each name it holds taken as a
+// column of db/schema.sql; and the columns the schema's views read. A name qualified by a
+// table, or by an alias the code gives one, is that table's column; a bare name is the
+// column of those tables that have it which the C++ statement names, else its function,
+// else its file, else, for a name of the suite's own form ("AORCA_..."), the one table
+// that has it. A "%1" of a pattern stands for any part of a name ("ATCTR_VAL_%1_01": the
+// projected and the real rates), and so does what the code adds to a name it completes (a
+// prefix that ends a literal, "ACOPS_VALOR_"; a suffix that opens one, "_QTD_ESTOQUE").
 
 #include <QDir>
 #include <QDirIterator>
@@ -130,7 +131,7 @@ inline std::vector<CodeLiteral> CodeLiterals(const QString& code) {
     return out;
 }
 
-// The columns a file's literals name, each with the number of times.
+// The columns the literals of a file name.
 class CodeColumns {
   public:
     // `schemaPath`: db/schema.sql, which `schema` was read from.
