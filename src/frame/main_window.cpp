@@ -210,6 +210,7 @@ void mdiMain::Activate() {
         // Who is connected: bookkeeping whose failure tells nothing and closes nothing;
         // the next activation writes it again.
         RegisterConnection(platform::LocalIpAddress());
+        connectionRemoved_ = false;
         letPendingEventsRun();
     } catch (const std::exception& e) {
         common::ShowError(e, ActivationFailureContext);
@@ -436,7 +437,12 @@ bool mdiMain::closeChildWindows(const QString& command) {
 void mdiMain::onVolta() {
     if (common::ctx().callingModule == LoginCallingModule) {
         // The next login may be for another company: no window may keep this one.
-        if (closeChildWindows(VoltaCommand)) ShowLoginWindowAgain();
+        if (!closeChildWindows(VoltaCommand)) return;
+        // The user leaves: his row goes now, whoever logs in next or whatever ends the
+        // program from the login window; coming back to this window writes it again.
+        UnregisterConnection();
+        connectionRemoved_ = true;
+        ShowLoginWindowAgain();
         return;
     }
     // Without a menu program to take the session the user is told so and goes on

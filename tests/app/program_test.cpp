@@ -163,17 +163,99 @@ bool firstClick(const QString& baseWay) {
     return true;
 }
 
+// The users this program's connection rows name, in order, as "connected: A B".
+void tellConnected() {
+    QStringList users;
+    const platform::RowSet rows = common::session().db().read(
+        QStringLiteral("SELECT CodigoMatricula FROM INFOCONEX WHERE Aplicacao = ? "
+                       "ORDER BY CodigoMatricula"),
+        {padTo(common::ApplicationCode, 15)});
+    for (int r = 0; r < rows.rowCount(); ++r) users << rows.value(r, 0).toString().trimmed();
+    std::fprintf(stderr, "connected: %s\n", qPrintable(users.join(u' ')));
+    std::fflush(stderr);
+}
+
+// Three users in a row on the login road, each leaving through "Volta", the last
+// one by the way the rest of the way's name gives: "sair", "close" (the main
+// window's own close, as its X and Alt+F4 close it), "refused" (back at the login
+// window, a login refused three times) or "wait" (for a signal). What the rows
+// say is told after each login and each "Volta".
+void driveUsers(const QString& end) {
+    static int step = 0;
+    static int waits = 0;
+    const struct {
+        const char* user;
+        const char* password;
+    } users[] = {{"ADMIN", "admin1"}, {"JOAO", "joao2024"}, {"MARIA", "maria123"}};
+    QWidget* login = frame::LoginWindow();
+    QWidget* main = frame::MainWindow();
+    auto* nome = named<QLineEdit>(login, "txtNome");
+    if (step > 6 || (step == 6 && end != QLatin1String("refused"))) return;
+    if (step % 2 == 0) {
+        // At the login window, its name box with the focus.
+        if (!login->isVisible() || !nome || !nome->hasFocus()) {
+            // Back at it, the user clicks into the name box.
+            if (login->isVisible() && !login->isActiveWindow())
+                login->activateWindow();
+            else if (login->isVisible() && nome && step > 0)
+                QTest::mouseClick(nome, Qt::LeftButton);
+            return driveLater();
+        }
+        if (step == 6) {
+            ++step;
+            for (int attempt = 0; attempt < 3; ++attempt)
+                if (!logIn(login, QStringLiteral("JOAO"), QStringLiteral("errada1")))
+                    return driverFailed("login");
+            return;
+        }
+        // The login lets pending events run, this driver's next turn among them.
+        const auto& u = users[step++ / 2];
+        waits = 0;
+        if (!logIn(login, QString::fromUtf8(u.user), QString::fromUtf8(u.password)))
+            return driverFailed("login");
+        return driveLater();
+    }
+    // In the main window, once it has written the user's row as it became active.
+    if (!main || !main->isVisible()) return driveLater();
+    if (!main->isActiveWindow()) {
+        main->activateWindow();
+        return driveLater();
+    }
+    if (++waits < 5) return driveLater();
+    tellConnected();
+    if (step == 5 && end != QLatin1String("refused")) {
+        ++step;
+        if (end == QLatin1String("sair")) {
+            if (!clickMenu(main, "mnuSai")) driverFailed("main window");
+        } else if (end == QLatin1String("close")) {
+            main->close();
+        } else {
+            ready();
+        }
+        return;
+    }
+    ++step;
+    if (!clickMenu(main, "mnuVolta")) return driverFailed("main window");
+    tellConnected();
+    driveLater();
+}
+
 void drive() {
     // The start-up lets pending events run; the user acts once the event loop runs
     // and, on the login road, once the only connection file has connected and the
     // name box has the focus.
-    if (QThread::currentThread()->loopLevel() != 1) return driveLater();
+    static bool usersDriven = false;
+    if (QThread::currentThread()->loopLevel() != 1 && !usersDriven) return driveLater();
     if (way.endsWith(QLatin1String("-inactive"))) {
         way.chop(9);
         if (!firstClick(way)) return driverFailed("no window to click");
         firstClickDone = true;
         if (way == QLatin1String("login-sair")) return;  // the click was "Sair"
         return driveLater();
+    }
+    if (way.startsWith(QLatin1String("login-users-"))) {
+        usersDriven = true;
+        return driveUsers(way.mid(12));
     }
     QWidget* login = frame::LoginWindow();
     if (way.startsWith(QLatin1String("login-"))) {
@@ -454,6 +536,52 @@ TEST_F(WaysOut, AnEndAskedBySignalEndsAsSairDoes) {
         EXPECT_EQ(leftBeside(), QStringList());
         EXPECT_EQ(connectionRows(), 0);
     }
+}
+
+// Three users in a row at one workstation, each leaving through "Volta" back to the
+// login window: the connection list names only who is in, at every step and after the
+// program has ended, whatever way the last one left.
+TEST_F(WaysOut, EveryUserWhoLeavesTakesHisConnectionRowWithHim) {
+    const auto rows = [this] {
+        const auto read = fresh->connect()->read(
+            QStringLiteral("SELECT CodigoMatricula FROM INFOCONEX WHERE Aplicacao = ?"),
+            {padTo(QStringLiteral("ZUZ/ID"), 15)});
+        return read.rowCount();
+    };
+    {
+        const auto db = fresh->connect();
+        // Nobody else is in, and MARIA's password is no longer to be changed.
+        db->execute(QStringLiteral("DELETE FROM INFOCONEX"));
+        db->execute(QStringLiteral("UPDATE GRLAMATR SET AMATR_RENOVA = '20991231' "
+                                   "WHERE AMATR_MATRICULA = ?"),
+                    {padTo(QStringLiteral("MARIA"), 15)});
+    }
+    const QStringList eachStep{"connected: ADMIN", "connected: ", "connected: JOAO",
+                               "connected: ", "connected: MARIA"};
+    const auto told = [](const QString& output) {
+        QStringList lines;
+        for (const QString& line : output.split(u'\n'))
+            if (line.startsWith(QStringLiteral("connected:"))) lines << line;
+        return lines;
+    };
+    for (const char* end : {"sair", "close", "refused"}) {
+        SCOPED_TRACE(end);
+        const Run r = run(QStringLiteral("login-users-") + QString::fromLatin1(end));
+        EXPECT_EQ(r.status, QProcess::NormalExit) << r.errors.toStdString();
+        EXPECT_EQ(r.code, 0) << r.errors.toStdString();
+        QStringList expected = eachStep;
+        if (QByteArray(end) == "refused") expected << "connected: ";
+        EXPECT_EQ(told(r.errors), expected) << r.errors.toStdString();
+        EXPECT_EQ(rows(), 0);
+    }
+    // Ended by a signal.
+    QProcess process;
+    QString output;
+    ASSERT_NO_FATAL_FAILURE(startUntilReady(process, {QStringLiteral("login-users-wait")}, output));
+    EXPECT_EQ(told(output), eachStep) << output.toStdString();
+    EXPECT_EQ(rows(), 1);
+    ASSERT_NO_FATAL_FAILURE(endBySignal(process, SIGTERM, output));
+    EXPECT_EQ(rows(), 0);
 }
 
 // Ended by a signal, the program asks nothing: a message being written is lost, not

@@ -322,7 +322,10 @@ TEST(ExportLines, DelimitedLinesHoldTheCellsAndNothingElse) {
     }
 }
 
-TEST_F(GridExport, CostStructureWritesOneCaptionPerGroupOfValues) {
+// The costed structure's captions, merged on screen over groups of columns, are written
+// as every window's are: each in every column it stands over, so that each heading line
+// has a cell over every cell of the lines below it, delimited or in fixed-width columns.
+TEST_F(GridExport, CaptionsOverGroupsOfColumnsStandOverEachOfThem) {
     const struct {
         ExportChoice choice;
         const char* expected;
@@ -333,15 +336,22 @@ TEST_F(GridExport, CostStructureWritesOneCaptionPerGroupOfValues) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         auto inquiry = costStructure("frmConQvCoC");
-        EXPECT_TRUE(MatchesExpectedFile(c.expected, fileText(exportTo(*inquiry, c.choice))));
+        const QString text = fileText(exportTo(*inquiry, c.choice));
+        EXPECT_TRUE(MatchesExpectedFile(c.expected, text));
+        delete common::frmTabExpGrid::instance();
+        const QStringList lines = text.split(u'\n');
+        ASSERT_GE(lines.size(), 3);
+        for (int r = 0; r < 2; ++r) {
+            if (c.choice.delimited)
+                EXPECT_EQ(lines[r].count(u';'), lines[2].count(u';')) << lines[r].toStdString();
+            else
+                EXPECT_EQ(lines[r].size(), lines[2].size()) << lines[r].toStdString();
+        }
+        // Another window with the same grid writes the same file.
+        auto other = costStructure("frmConQvCoF");
+        EXPECT_EQ(fileText(exportTo(*other, c.choice)), text);
         delete common::frmTabExpGrid::instance();
     }
-
-    // Any other window writes its first row cell by cell.
-    auto other = costStructure("frmConQvCoF");
-    const QString text = fileText(exportTo(*other, {"outra.csv", true, ";", false}));
-    EXPECT_TRUE(text.contains(
-        "VALOR TOTAL;VALOR TOTAL;;VALOR UNITÁRIO;;MATÉRIA-PRIMA;MATÉRIA-PRIMA;MATÉRIA-PRIMA;"));
 }
 
 // Accented letters of Portuguese, as "Texto sem acentos" must leave none of them.
@@ -365,8 +375,8 @@ TEST_F(GridExport, WithoutAccentsNoCaptionKeepsThem) {
     } cases[] = {
         {"frmConQvTeste", {"itens.csv", true, ";", true}, 1, "AÇÃO-01"},
         {"frmConQvTeste", {"itens.txt", false, "", true}, 1, "AÇÃO-01"},
-        {"frmConQvCoC", {"estrutura.csv", true, ";", true}, 2, "PEÇA-01"},
-        {"frmConQvCoC", {"estrutura.txt", false, "", true}, 2, "PEÇA-01"},
+        {"frmConQvCoC", {"estrutura.csv", true, ";", true}, 1, "PEÇA-01"},
+        {"frmConQvCoC", {"estrutura.txt", false, "", true}, 1, "PEÇA-01"},
         {"frmConQvCoF", {"outra.csv", true, ";", true}, 1, "PEÇA-01"},
     };
     for (const auto& c : cases) {

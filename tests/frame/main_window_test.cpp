@@ -611,6 +611,8 @@ TEST_F(MainWindowTest, VoltaWithoutTheMenuProgramSaysSoOnceAndTheSessionStays) {
     }
 }
 
+// The user who leaves takes his connection row with him; the window coming back to the
+// front writes it again.
 TEST_F(MainWindowTest, VoltaAfterALoginByHandClosesTheChildrenAndKeepsTheSession) {
     common::ctx().callingModule = frame::LoginCallingModule;
     registerTestWindow(QStringLiteral("frmConQvIteso"));
@@ -620,11 +622,14 @@ TEST_F(MainWindowTest, VoltaAfterALoginByHandClosesTheChildrenAndKeepsTheSession
     ASSERT_EQ(window->mdiArea()->subWindowList().size(), 1);
 
     click(QStringLiteral("mnuVolta"));
+    EXPECT_EQ(connectionRows(db()), 0);
     settle();
     EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
     EXPECT_FALSE(item("mnuConQvIteso")->isChecked());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(common::session().hasDatabase());
+    // Without a login window here, the window comes back to the front at once.
+    window->Activate();
     EXPECT_EQ(connectionRows(db()), 1);
 }
 

@@ -226,7 +226,6 @@ void frmTabExpGrid::exportSourceGrid() {
     options.delimited = chkDelimitar->isChecked();
     options.delimiter = txtDelimitador->text();
     options.withoutAccents = chkSemAcento->isChecked();
-    options.twoRowHeading = source_->objectName() == QLatin1String("frmConQvCoC");
     const QString fileName = txtArqLog->text();
     const ExportGridData data = ExportDataOf(source->result());
     WriteExportFile(fileName, ExportLines(data, options));

@@ -30,15 +30,6 @@ CellClass classOf(int alignment) {
     }
 }
 
-// Columns of frmConQvCoC whose row 0 caption stands over a group of three.
-bool inValueGroups(int c) { return (c >= 8 && c <= 10) || (c >= 12 && c <= 14) || c >= 17; }
-
-int groupStart(int c) {
-    if (c <= 10) return 8;
-    if (c <= 14) return 12;
-    return 17 + (c - 17) / 3 * 3;
-}
-
 class LineBuilder {
   public:
     LineBuilder(const ExportGridData& grid, const ExportOptions& options)
@@ -48,10 +39,7 @@ class LineBuilder {
         QString out;
         for (int c = 0; c < grid_.cols(); ++c) {
             if (grid_.colWidths[c] == 0) continue;
-            if (options_.twoRowHeading && r <= 1)
-                out += headingCell(r, c);
-            else
-                out += cell(r, c);
+            out += cell(r, c);
         }
         return out;
     }
@@ -66,7 +54,6 @@ class LineBuilder {
     // Every caption row, the second one of a comparison's captions as much as the first,
     // is text of the file: without its accents when the texts go without.
     bool captionRow(int r) const { return r < std::max(1, grid_.captionRows); }
-    bool visible(int c) const { return c < grid_.cols() && grid_.colWidths[c] != 0; }
 
     // A cell of the delimited file: the text the grid shows, without the blanks a
     // code is padded with in the table; quoted when it holds what would split it.
@@ -111,37 +98,6 @@ class LineBuilder {
         return text;
     }
 
-    // Rows 0 and 1 of frmConQvCoC: captions both, one caption per group of values.
-    QString headingCell(int r, int c) const {
-        ExportCell e = at(r, c);
-        e.text = caption(e.text);
-        if (!inValueGroups(c)) {
-            if (options_.delimited) return delimitedCell(e.text);
-            if (classOf(e.alignment) == CellClass::Right) return RightIn(e.text, width(c));
-            if (c == 0)
-                return r == 0 ? LeftIn(e.text, width(c))
-                              : LeftIn(e.text, 2 + grid_.colWidths[c] / 100);
-            return u' ' + LeftIn(e.text, width(c));
-        }
-        if (r == 1) return options_.delimited ? delimitedCell(e.text) : RightIn(e.text, width(c));
-        if (c >= 41) return {};
-
-        // The caption goes with the group's first visible column.
-        const int first = groupStart(c);
-        for (int m = first; m < c; ++m)
-            if (visible(m)) return {};
-        if (options_.delimited) return delimitedCell(e.text);
-        int members = 0;
-        int twips = 0;
-        for (int m = first; m < first + 3; ++m) {
-            if (!visible(m)) continue;
-            ++members;
-            twips += grid_.colWidths[m];
-        }
-        const int w = 4 * members + twips / 100;
-        return e.alignment == align::LeftCenter ? u' ' + LeftIn(e.text, w) : RightIn(e.text, w);
-    }
-
     const ExportGridData& grid_;
     const ExportOptions& options_;
 };
@@ -171,6 +127,17 @@ ExportGridData ExportDataOf(const ResultTable& table) {
         row.resize(table.cols());
         for (int c = 0; c < table.cols(); ++c)
             row[c] = ExportCell{table.text(r, c), table.column(c).alignment};
+    }
+    // A caption the grid shows across several columns stands in each of them: every
+    // heading line has a cell over every cell of the lines below it.
+    if (!data.cells.empty()) {
+        for (int c = 0; c < table.cols(); ++c) {
+            const int n = std::min(table.column(c).captionSpan, table.cols() - c);
+            if (n < 2) continue;
+            QString shown;
+            for (int k = c; k < c + n && shown.isEmpty(); ++k) shown = table.column(k).caption;
+            for (int k = c; k < c + n; ++k) data.cells[0][k].text = shown;
+        }
     }
     for (const ResultRow& closing : table.closingRows()) {
         data.rowHidden.push_back(false);

@@ -37,8 +37,6 @@ struct ExportOptions {
     bool delimited = false;  // "Campos delimitados"
     QString delimiter;
     bool withoutAccents = false;  // "Texto sem acentos"
-    // The grid's first two rows are the merged captions of frmConQvCoC.
-    bool twoRowHeading = false;
 };
 
 // The lines of the export file without their line ends: one line per visible row
