@@ -92,8 +92,9 @@ TEST_F(ExportLines, EveryHeadingLineStandsCellByCellOverTheDataLines) {
             const QList<QCheckBox*> boxes = optionBoxes(w);
             QStringList ticked;
             for (int b = 0; b < static_cast<int>(boxes.size()); ++b) {
-                const bool wanted = choice == -1 ? true : choice == b ? !boxes[b]->isChecked()
-                                                                      : boxes[b]->isChecked();
+                const bool wanted = choice == -1  ? true
+                                    : choice == b ? !boxes[b]->isChecked()
+                                                  : boxes[b]->isChecked();
                 if (boxes[b]->isChecked() != wanted && boxes[b]->isEnabled())
                     QTest::mouseClick(boxes[b], Qt::LeftButton);
                 if (boxes[b]->isChecked()) ticked << boxes[b]->text();
@@ -121,8 +122,9 @@ TEST_F(ExportLines, EveryHeadingLineStandsCellByCellOverTheDataLines) {
                 common::frmTabExpGrid* exporting = testsupport::openExport(w->cmdGeraArq);
                 ASSERT_NE(exporting, nullptr);
                 const QString path = folder.filePath(QStringLiteral("f%1.txt").arg(++files));
-                testsupport::exportFile(exporting, *dialogs, path,
-                                        {.fileName = path, .delimited = delimited, .delimiter = ";"});
+                testsupport::exportFile(
+                    exporting, *dialogs, path,
+                    {.fileName = path, .delimited = delimited, .delimiter = ";"});
                 delete exporting;
                 const QStringList lines = testsupport::fileLines(path);
                 ASSERT_GT(lines.size(), captions);
@@ -137,10 +139,10 @@ TEST_F(ExportLines, EveryHeadingLineStandsCellByCellOverTheDataLines) {
                             << "line " << i << ": " << lines[i].toStdString();
                         for (int k = 0; k < static_cast<int>(shown.size()); ++k) {
                             const QString text = rightTrimmed(shownOver(*grid, r, shown[k]));
-                            const QString cell = cells[k].startsWith(u'\'') &&
-                                                         !text.startsWith(u'\'')
-                                                     ? cells[k].mid(1)
-                                                     : cells[k];
+                            const QString cell =
+                                cells[k].startsWith(u'\'') && !text.startsWith(u'\'')
+                                    ? cells[k].mid(1)
+                                    : cells[k];
                             EXPECT_EQ(cell, text) << "line " << i << " column " << shown[k];
                         }
                     }
