@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <optional>
 
+#include "common/kit/field_options.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/kit/window_registry.h"
@@ -726,3 +728,38 @@ TEST_F(PriceGenerationTest, SairWithTheCreationOpenClosesEveryWindowQuietly) {
 }
 
 }  // namespace
+
+// The creation stores into another price table picked with F2 on "Tab. Preços", which
+// takes no typing; the pick runs the table's check, and "&Limpar" keeps the table picked.
+TEST_F(PriceGenerationTest, TheCreationStoresIntoATablePickedWithF2) {
+    insert("GRLATAPR", {"EMPRESA", "UNIDADE", "TABELA_PRECO", "DESC_TAB_PRECO"},
+           {"01", pricetest::kUnit, "TB2  ", "Tabela de verao"});
+    query();
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    // Typed into, it keeps the generation's table.
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(d->window()));
+    d->txtTabPreco->setFocus();
+    ASSERT_TRUE(d->txtTabPreco->hasFocus());
+    QTest::keyClicks(d->txtTabPreco, "XY");
+    EXPECT_EQ(d->txtTabPreco->text(), "TB1  ");
+    QString caption;
+    common::pickers().pickList = [&caption](QWidget*) {
+        caption = common::ctx().lookupCaption;
+        return std::optional<QString>(QStringLiteral("TB2  "));
+    };
+    QTest::keyClick(d->txtTabPreco, Qt::Key_F2);
+    EXPECT_EQ(caption, "Selecione uma Tabela de Preços");
+    EXPECT_EQ(d->txtTabPreco->text(), "TB2  ");
+    EXPECT_EQ(d->lblDescricao->text(), "Tabela de verao");
+    EXPECT_TRUE(d->txtMoeda->hasFocus());
+    click(d->cmdLimpar);
+    EXPECT_EQ(d->txtTabPreco->text(), "TB2  ");
+    create(d, "R$", "01012024", "31122024", "3 registros incluídos.");
+    EXPECT_EQ(priceList("TB2"), (QStringList{
+                                    "P1|20240101|20241231|R$|123.00",
+                                    "P2|20240101|20241231|R$|65.50",
+                                    "P3|20240101|20241231|R$|1043.00",
+                                }));
+    EXPECT_TRUE(priceList("TB1").isEmpty());
+}
