@@ -422,6 +422,7 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
     auto* combo = qobject_cast<QComboBox*>(watched);
     const Field* f = combo ? find(combo) : nullptr;
     if (!f || combo->view()->isVisible()) return false;
+    QString letter;  // typed into a budget type's list
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
@@ -441,6 +442,7 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
                     !text.front().isPrint() ||
                     (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
                     return false;
+                if (!text.front().isSpace()) letter = text;  // Space opens the list
                 break;
             }
         }
@@ -449,7 +451,10 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
     // is; but the focus stays in the box, for the next key.
     const bool was = browsing_;
     browsing_ = true;
-    static_cast<QObject*>(combo)->event(event);
+    if (letter.isEmpty())
+        static_cast<QObject*>(combo)->event(event);
+    else
+        chooseNextStartingWith(combo, letter);
     browsing_ = was;
     return true;
 }
