@@ -75,6 +75,14 @@ class ShownTexts {
         }
     }
 
+    // The labels whose text differs now from what they showed.
+    std::vector<QLabel*> changedLabels() const {
+        std::vector<QLabel*> changed;
+        for (const auto& [label, text] : labels_)
+            if (label && label->text() != text) changed.push_back(label);
+        return changed;
+    }
+
   private:
     struct Box {
         QPointer<QLineEdit> box;
@@ -704,6 +712,10 @@ bool FieldHost::enter(QWidget* widget) {
             if (!run([&] { ok = f->check_(); }, {}, false)) ok = false;
         }
         if (programTextsRefused_ != refusedBefore) ok = false;
+        // A record's key shows the whole record, which is not the key's description.
+        if (!f->readsRecord_)
+            if (auto* box = qobject_cast<QLineEdit*>(f->widget_))
+                DescribedBy(box, shown.changedLabels());
     }
     f->failed_ = !ok;
     if (ok) advance(f->next_);
