@@ -162,6 +162,10 @@ bool frmTabQVPer::checkFunction() {
     if (found && !replaying()) {
         txtMatricula->setText(StoredUser(txtMatricula->text()));
         txtDescricao->setText(found->observation);
+    } else if (!replaying() && !holdsUnwrittenTypingBesides({txtMatricula, txtFuncao})) {
+        // A function without a row has no observation: the one shown was another
+        // function's, not the user's typing.
+        txtDescricao->clear();
     }
     setRecordFound(found.has_value(), image);
     markKey(txtFuncao);

@@ -173,6 +173,8 @@ void frmMovQvTabFop::declareOperationFields() {
         .width(SubcentreWidth)
         .pickList([this] { return common::RequestOf(SubcentreLookup(store_->company())); })
         .check(&frmMovQvTabFop::checkSubcentre);
+    // Shown with an operation read, the description follows the code typed over too.
+    common::DescriptionsOf(txtSubcentro, {lblDescSubcentro});
     struct NumberField {
         QLineEdit* box;
         SheetNumber kind;

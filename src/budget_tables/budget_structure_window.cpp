@@ -205,6 +205,8 @@ void frmMovQvTabEst::declareLineFields() {
         .pickList(
             [this] { return common::RequestOf(ConvertibleUnitLookup(lblDescUnidMedidaC->text())); })
         .check(&frmMovQvTabEst::checkUnit);
+    // Shown with a line read, the unit's description follows the code typed over too.
+    common::DescriptionsOf(txtUnidMedida, {lblDescUnidMedida});
 }
 
 // ----- Opening

@@ -122,6 +122,13 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
                  .check(&frmMovQvTOrcTaxa::checkEnd),
              txtDataFin, lblDataFin, {}, false);
     navigationKeys({txtSubcentro}, Recheck::Chained);
+    // The rates shown are those of the period its start names: a start the user changes
+    // (then refused too) leaves no other period's rates beside it. Values he typed stay,
+    // for the start's check to ask about. (The end is the period's own data, altered
+    // with its rates.)
+    connect(txtDataIni, &QLineEdit::textEdited, this, [this] {
+        if (!typedValuesPending()) grdCadOrca->showValues({}, 2);
+    });
 
     // ----- Opening
     common::OpenWithSessionCaption(

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_generation_window.h"
+#include "price_tables/price_table_store.h"
 
 namespace price_tables {
 
@@ -34,9 +35,10 @@ frmMovQvTabPMC::frmMovQvTabPMC(frmMovQvTabPM* generation, const QString& table,
       generation_(generation),
       table_(common::padTo(table, 5)) {
     common::FormBuilder form(this);
-    // The prices were worked out with this table's index lines: it is shown, never
-    // replaced.
-    txtTabPreco = lockedBox(form, QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
+    // The prices go into the generation's table unless another is picked (F2): the box
+    // takes no typing, only a pick from the register, which its check then reads.
+    txtTabPreco = form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
+    txtTabPreco->setReadOnly(true);
     txtTabPreco->setText(table_);
     lblDescricao = common::BoxLabel(this, QStringLiteral("lblDescrição"));
     form.place(lblDescricao);
@@ -50,7 +52,16 @@ frmMovQvTabPMC::frmMovQvTabPMC(frmMovQvTabPM* generation, const QString& table,
     controlHint(cmdIncluir,
                 QStringLiteral("Registrar preços na tabela informada conforme parâmetros."));
 
-    field(txtTabPreco).noLookup().check(&frmMovQvTabPMC::checkTable);
+    field(txtTabPreco)
+        .width(5)
+        .pickList([this] {
+            return std::optional<common::LookupRequest>(
+                PriceTableStore(common::session().db(), common::ctx().companyCode, unit_).lookup());
+        })
+        .check(&frmMovQvTabPMC::checkTable)
+        .next(txtMoeda);
+    // "&Limpar" leaves the table as it is and starts again from the currency.
+    setResetFocus(txtMoeda);
     field(txtMoeda)
         .hint(QStringLiteral("Informe o código da moeda, F2- Consulta Moedas."))
         .width(5)
@@ -92,6 +103,8 @@ bool frmMovQvTabPMC::checkTable() {
         return false;
     if (!description) return refuse(txtTabPreco, TableGoneMessage);
     lblDescricao->setText(common::RightTrimmed(*description));
+    // The table the prices go into, kept by "&Limpar".
+    table_ = txtTabPreco->text();
     return true;
 }
 
@@ -118,7 +131,7 @@ bool frmMovQvTabPMC::checkCurrency() {
 }
 
 void frmMovQvTabPMC::resetControls() {
-    // The table and the currency of the prices stay.
+    // The table (the last one whose check passed) and the currency of the prices stay.
     txtTabPreco->setText(table_);
     txtMoeda->clear();
 }

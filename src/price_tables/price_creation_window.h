@@ -19,8 +19,9 @@ class frmMovQvTabPM;
 class frmMovQvTabPMC : public common::CopyDialog {
     Q_OBJECT
   public:
-    // `table`: the generation's price table, which stays; `sourceCurrency`: the currency
-    // its prices were worked out in.
+    // `table`: the generation's price table, where the prices go unless another is
+    // picked (F2 on "Tab. Preços"); `sourceCurrency`: the currency its prices were worked
+    // out in.
     frmMovQvTabPMC(frmMovQvTabPM* generation, const QString& table, const QString& sourceCurrency,
                    QWidget* parent = nullptr);
     ~frmMovQvTabPMC() override;
@@ -37,6 +38,7 @@ class frmMovQvTabPMC : public common::CopyDialog {
     void resetControls() override;
 
   private:
+    // The table's check; passed, the table is the one "&Limpar" keeps.
     bool checkTable();
     // The table's description shown without a check's messages (on opening).
     void checkTableQuietly();

@@ -302,6 +302,29 @@ TEST_F(AuthorisationWindowTest, IncluirAndAlterarStampTheDateAndTheAuthor) {
     EXPECT_EQ(r.text(0, "DESCRICAO"), padTo("outra", 30));
 }
 
+// A function without a row shows no observation of the function shown before, and
+// "&Incluir" stores none.
+TEST_F(AuthorisationWindowTest, AFunctionWithoutARowTakesNoObservationOfAnother) {
+    typeInto(w->txtMatricula, "MARIA");
+    typeInto(w->txtFuncao, "3");
+    typeInto(w->txtDescricao, "consultas");
+    click(w->cmdIncluir);
+    typeInto(w->txtFuncao, "3");
+    ASSERT_EQ(w->txtDescricao->text(), QStringLiteral("consultas"));
+    typeInto(w->txtFuncao, "11");
+    EXPECT_EQ(w->txtDescricao->text(), QString());
+    click(w->cmdIncluir);
+    const auto observation = [this](const char* function) {
+        return db()
+            .read(QStringLiteral("SELECT DESCRICAO FROM AUTORIZAMATQV WHERE MATRICULA = ? "
+                                 "AND FUNCAO = ?"),
+                  {padTo("MARIA", 15), padTo(function, 8)})
+            .text(0, "DESCRICAO")
+            .trimmed();
+    };
+    EXPECT_EQ(observation("11"), QString());
+}
+
 // The copy's range ends where its boxes have room: "Final" shows its default whole.
 TEST_F(AuthorisationWindowTest, TheCopysFinalShowsItsWholeDefault) {
     grant("JOAO", "1");

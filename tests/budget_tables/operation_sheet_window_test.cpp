@@ -337,6 +337,53 @@ TEST_F(OperationSheetWindowTest, AStoredOperationShowsItsSubcentresDescription) 
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A sub-centre typed over is left by Tab, by a click or picked with F2: the description
+// beside it is never the one of the code typed over; Enter (or the pick's own check)
+// shows the new one's.
+TEST_F(OperationSheetWindowTest, TheSubcentresDescriptionIsNeverTheOneOfTheCodeTypedOver) {
+    insert("GRLASBCT", {"EMPRESA", "SUBCENTRO", "DESC_SUBCENTRO", "STATUS_SUBCENTRO"},
+           {"01", common::padTo("SOLDA", 15), "Solda", "S"});
+    sheetRow("P", "00010", "MONTAGEM", 5);
+    open();
+    // Shown with the operation read.
+    typeKey("P", "10");
+    ASSERT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
+    w->txtSubcentro->setFocus();
+    w->txtSubcentro->selectAll();
+    QTest::keyClicks(w->txtSubcentro, "SOLDA");
+    QTest::keyClick(w->txtSubcentro, Qt::Key_Tab);
+    EXPECT_EQ(label("lblDescSubcentro"), QString());
+    typeKey("P", "30");
+    const auto typeOver = [this](const char* code) {
+        typeInto(w->txtSubcentro, "MONTAGEM");
+        ASSERT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
+        w->txtSubcentro->setFocus();
+        w->txtSubcentro->selectAll();
+        QTest::keyClicks(w->txtSubcentro, QString::fromLatin1(code));
+    };
+    // Left by Tab.
+    typeOver("SOLDA");
+    QTest::keyClick(w->txtSubcentro, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->txtSubcentro);
+    EXPECT_EQ(label("lblDescSubcentro"), QString());
+    enterOn(w->txtSubcentro);
+    EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Solda"));
+    // Left by a click into another field.
+    typeOver("SOLDA");
+    QTest::mouseClick(w->txtTempoExec, Qt::LeftButton);
+    EXPECT_EQ(label("lblDescSubcentro"), QString());
+    // Picked with F2: the pick's check shows its description.
+    typeInto(w->txtSubcentro, "MONTAGEM");
+    common::pickers().pickList = [](QWidget*) {
+        return std::optional<QString>(common::padTo("SOLDA", 15));
+    };
+    w->txtSubcentro->setFocus();
+    QTest::keyClick(w->txtSubcentro, Qt::Key_F2);
+    EXPECT_EQ(w->txtSubcentro->text().trimmed(), QStringLiteral("SOLDA"));
+    EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Solda"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(OperationSheetWindowTest, AnOperationAnotherUserStoredMeanwhileIsReportedNotDoubled) {
     open();
     typeKey("P", "10");

@@ -246,6 +246,33 @@ TEST_F(RateWindowTest, AStartInsideAStoredPeriodSelectsItAndShowsItsRates) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A start typed over a period shown (by the user's keys, then refused as no date, or left
+// by Tab) leaves none of that period's rates beside it; rates the user typed stay, for the
+// start's check to ask about.
+TEST_F(RateWindowTest, AStartTypedOverLeavesNoRatesOfThePeriodShown) {
+    rateRow("SC1", "20240101", "20241231", "001", 10.5, 2, 1.25);
+    open();
+    const QStringList none{"0", "0", "0"};
+    const auto typeStart = [this](const char* digits) {
+        typeKey("SC1", "15062024");
+        ASSERT_EQ(gridRow(1), QStringList({"10,50", "2,00", "1,25"}));
+        w->txtDataIni->setFocus();
+        w->txtDataIni->selectAll();
+        QTest::keyClicks(w->txtDataIni, QString::fromLatin1(digits));
+    };
+    // Refused.
+    typeStart("31022025");
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok, "Data inválida. Corrija e tente novamente.");
+    QTest::keyClick(w->txtDataIni, Qt::Key_Return);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(gridRow(1), none);
+    // Left by Tab.
+    typeStart("01012026");
+    QTest::keyClick(w->txtDataIni, Qt::Key_Tab);
+    EXPECT_EQ(gridRow(1), none);
+}
+
 TEST_F(RateWindowTest, NewPeriodsThatShareADayWithAStoredOneAreRefused) {
     rateRow("SC1", "20240101", "20241231", "001", 10);
     rateRow("SC2", "20250101", "20250630", "001", 10);  // another sub-centre's

@@ -269,8 +269,6 @@ TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerCompo
     EXPECT_TRUE(w->cmdGeraArq->isEnabled());
     EXPECT_TRUE(w->cmdCalcular->isEnabled());
 
-    // The heading keeps what the run was asked, whatever is typed afterwards.
-    typeInto(w->txtQuantidade, "7");
     bool calculateWhilePrinting = true;
     platform::setPrintSink([&](const platform::PrintJob& job) {
         calculateWhilePrinting = w->cmdCalcular->isEnabled();
@@ -289,6 +287,14 @@ TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerCompo
     dialogs->answerPrintSetup(std::nullopt);
     click(w->cmdImprimir);
     EXPECT_EQ(printJobs, 1);
+
+    // A field typed over takes the run's result away: nothing prints what other fields
+    // would not give; "Calcular" runs on the fields as they stand.
+    typeInto(w->txtQuantidade, "7");
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
 }
 
 TEST_F(CalculationWindowsTest, TheLookUpsFollowTheSourceAndTheirPicksAreChecked) {

@@ -167,12 +167,14 @@ TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
     click(w->chkCustoMedio);
     EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[4], BlankRow}));
     EXPECT_TRUE(matchesExpected(QStringLiteral("average_cost_equal.txt"), print()));
-    // None: refused.
+    // None: refused; the result of "Iguais" went as the box was cleared.
     dialogs->expectMessage(
         MsgAnswer::Ok, "Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
     click(w->chkIguais);
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
     click(w->cmdConsultar);
-    EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[4], BlankRow}));
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->grdconsulta->isVisible());
 }
 
 // A margin of 44,45 - 55,755 = -11,305 rounds as the decimal it is, half away from

@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <optional>
 
+#include "common/kit/field_options.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/kit/window_registry.h"
@@ -726,3 +728,81 @@ TEST_F(PriceGenerationTest, SairWithTheCreationOpenClosesEveryWindowQuietly) {
 }
 
 }  // namespace
+
+// A budget type changed after a query, by a letter typed into its list, leaves no result
+// of the other type on screen: "Imprimir", "Gera Arq." and the creation are off until the
+// type shown is queried, and the creation then stores that type's prices. Each press of
+// the letter reaches the next entry that starts with it, however quickly they follow.
+TEST_F(PriceGenerationTest, ATypeChangedAfterAQueryLeavesNoPriceOfAnotherTypeToStore) {
+    unitBudget("M", "P1", "01", "20240115", 70, 14, 7);
+    unitBudget("P", "P1", "01", "20240115", 90, 18, 9);
+    typeInto(w->txtTabPreco, "TB1");
+    QComboBox* types = w->txtTipoOrcInicial;
+    choose(types, 0);
+    // "c" twice at once: "Custo Médio", then "Custo Padrão".
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_C);
+    EXPECT_EQ(types->currentText(), "Custo Médio");
+    QTest::keyClick(types, Qt::Key_C);
+    EXPECT_EQ(types->currentText(), "Custo Padrão");
+    QTest::keyClick(types, Qt::Key_Up);
+    ASSERT_EQ(types->currentText(), "Custo Médio");
+    click(w->cmdConsultar);
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+    const QStringList average = gridRows();
+    ASSERT_EQ(average.size(), 2);
+
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_C);
+    EXPECT_EQ(types->currentText(), "Custo Padrão");
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    EXPECT_FALSE(grid()->isVisible());
+
+    click(w->cmdConsultar);
+    const QStringList standard = gridRows();
+    ASSERT_EQ(standard.size(), 2);
+    EXPECT_NE(standard, average);
+    QString price = standard[1].section(u'|', 9, 9);
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    create(d, "R$", "01012024", "31122024", "1 registro incluído.");
+    EXPECT_EQ(priceList("TB1"),
+              QStringList{QStringLiteral("P1|20240101|20241231|R$|") + price.replace(u',', u'.')});
+}
+
+// The creation stores into another price table picked with F2 on "Tab. Preços", which
+// takes no typing; the pick runs the table's check, and "&Limpar" keeps the table picked.
+TEST_F(PriceGenerationTest, TheCreationStoresIntoATablePickedWithF2) {
+    insert("GRLATAPR", {"EMPRESA", "UNIDADE", "TABELA_PRECO", "DESC_TAB_PRECO"},
+           {"01", pricetest::kUnit, "TB2  ", "Tabela de verao"});
+    query();
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    // Typed into, it keeps the generation's table.
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(d->window()));
+    d->txtTabPreco->setFocus();
+    ASSERT_TRUE(d->txtTabPreco->hasFocus());
+    QTest::keyClicks(d->txtTabPreco, "XY");
+    EXPECT_EQ(d->txtTabPreco->text(), "TB1  ");
+    QString caption;
+    common::pickers().pickList = [&caption](QWidget*) {
+        caption = common::ctx().lookupCaption;
+        return std::optional<QString>(QStringLiteral("TB2  "));
+    };
+    QTest::keyClick(d->txtTabPreco, Qt::Key_F2);
+    EXPECT_EQ(caption, "Selecione uma Tabela de Preços");
+    EXPECT_EQ(d->txtTabPreco->text(), "TB2  ");
+    EXPECT_EQ(d->lblDescricao->text(), "Tabela de verao");
+    EXPECT_TRUE(d->txtMoeda->hasFocus());
+    click(d->cmdLimpar);
+    EXPECT_EQ(d->txtTabPreco->text(), "TB2  ");
+    create(d, "R$", "01012024", "31122024", "3 registros incluídos.");
+    EXPECT_EQ(priceList("TB2"), (QStringList{
+                                    "P1|20240101|20241231|R$|123.00",
+                                    "P2|20240101|20241231|R$|65.50",
+                                    "P3|20240101|20241231|R$|1043.00",
+                                }));
+    EXPECT_TRUE(priceList("TB1").isEmpty());
+}

@@ -197,7 +197,9 @@ TEST_F(OperationSheetTest, RevisionsSourcesAndTheSubcentreRange) {
     click(w->cmdConsultar);
     EXPECT_EQ(lines().filter(QRegularExpression("^A")),
               QStringList({"A|02||||Eixo A", "A|02||1 operação||Eixo A"}));
+    // The range typed over takes the result away: queried again before the options.
     typeInto(w->txtRevisaoInicial, "");
+    click(w->cmdConsultar);
     click(w->chkUltRev);
 
     // The engineering sheets: priority "00" only.
@@ -275,13 +277,14 @@ TEST_F(OperationSheetTest, ThePrintoutWithTheRangesInItsHeading) {
     open();
     typeInto(w->txtCodigoItemInicial, "A");
     click(w->cmdConsultar);
-    // A range changed after the query does not reach the heading of its lines.
-    typeInto(w->txtCodigoItemInicial, "B");
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs->answerPrintSetup(landscape);
     click(w->cmdImprimir);
     EXPECT_TRUE(structuretest::MatchesExpectedFile("folha_de_operacao.txt", pagesText()));
+    // A range changed after the query takes its lines away: none prints under another.
+    typeInto(w->txtCodigoItemInicial, "B");
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
 }
 
 // An amount wider than its printed column prints whole, as on every printout: never cut

@@ -337,8 +337,6 @@ TEST_F(RangeStructureTest, ThePrintoutStartsEveryProductOnAPageOfItsOwn) {
     open();
     query("P", "Q");
     click(w->chkMoeda[0]);  // US$ and EUR only, packed to the right
-    // A quantity changed after the query does not reach the heading of its lines.
-    typeInto(w->txtQuantidade, "5");
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs->answerPrintSetup(landscape);

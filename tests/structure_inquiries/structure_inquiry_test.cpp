@@ -246,13 +246,15 @@ TEST_F(StructureInquiryTest, ThePrintoutHoldsTheOpenedLinesUnderTheQuerysParamet
     open();
     query("P", "3");
     doubleClickRow(w->grdconsulta, 3);
-    // A quantity changed after the query is checked, but the heading keeps the query's.
-    typeInto(w->txtQuantidade, "7");
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs->answerPrintSetup(landscape);
     click(w->cmdImprimir);
     EXPECT_TRUE(structuretest::MatchesExpectedFile("estrutura_do_produto.txt", pagesText()));
+    // A quantity changed after the query takes its lines away: none prints under another.
+    typeInto(w->txtQuantidade, "7");
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->grdconsulta->isVisible());
 }
 
 TEST_F(StructureInquiryTest, LookUpsBindTheirCodesAndAPickIsCheckedAsTyped) {

@@ -25,6 +25,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/grid_cells.h"
 #include "common/kit/pick_list.h"
+#include "common/kit/requery.h"
 #include "common/kit/window_layout.h"
 #include "common/services/errors.h"
 #include "common/services/lookups.h"
@@ -282,6 +283,12 @@ void ChildWindow::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     wireStandardButtons();
     watchTyping();
+    // A record window's browse lists the table, whatever its keys hold.
+    if (grdconsulta && resultShape_.kind() != ResultKind::Browse)
+        ResultFollowsControls(*this, [this] {
+            // A result to print and export; "Sem movimento" names no rows to act on.
+            if (cmdImprimir ? cmdImprimir->isEnabled() : listShown()) dropResult();
+        });
     // Tab goes the way Enter goes, then on to the buttons.
     orderTabChain();
     if (rangeEndsWhole_) keepRangeEndsWhole();
@@ -405,6 +412,8 @@ void ChildWindow::query(ResultTable&) {}
 
 void ChildWindow::refreshResult() {
     if (!grdconsulta) return;
+    // What this gesture changed, the window showed the result for (a layout redrawn).
+    QueryRuns(*this);
     ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq, [this] { growToContents(); }});
     growToContents();
 }
@@ -439,7 +448,11 @@ void ChildWindow::Consultar() {
         // One click: what the checks told (an item's status without its flag) the query
         // does not tell again.
         const OneTelling telling;
-        if (!mayAct() || !ValidateParams()) return;
+        if (!mayAct() || !ValidateParams()) {
+            QueryRefused(*this);
+            return;
+        }
+        QueryRuns(*this);
         // The grid is cleared and hidden before anything is read: a look or a query that
         // could not read shows no result of an earlier one.
         dropResult();

@@ -75,6 +75,14 @@ class ShownTexts {
         }
     }
 
+    // The labels whose text differs now from what they showed.
+    std::vector<QLabel*> changedLabels() const {
+        std::vector<QLabel*> changed;
+        for (const auto& [label, text] : labels_)
+            if (label && label->text() != text) changed.push_back(label);
+        return changed;
+    }
+
   private:
     struct Box {
         QPointer<QLineEdit> box;
@@ -422,6 +430,7 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
     auto* combo = qobject_cast<QComboBox*>(watched);
     const Field* f = combo ? find(combo) : nullptr;
     if (!f || combo->view()->isVisible()) return false;
+    QString letter;  // typed into a budget type's list
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
@@ -441,6 +450,7 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
                     !text.front().isPrint() ||
                     (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
                     return false;
+                if (!text.front().isSpace()) letter = text;  // Space opens the list
                 break;
             }
         }
@@ -449,7 +459,10 @@ bool FieldHost::browses(QObject* watched, QEvent* event) {
     // is; but the focus stays in the box, for the next key.
     const bool was = browsing_;
     browsing_ = true;
-    static_cast<QObject*>(combo)->event(event);
+    if (letter.isEmpty())
+        static_cast<QObject*>(combo)->event(event);
+    else
+        chooseNextStartingWith(combo, letter);
     browsing_ = was;
     return true;
 }
@@ -699,6 +712,10 @@ bool FieldHost::enter(QWidget* widget) {
             if (!run([&] { ok = f->check_(); }, {}, false)) ok = false;
         }
         if (programTextsRefused_ != refusedBefore) ok = false;
+        // A record's key shows the whole record, which is not the key's description.
+        if (!f->readsRecord_)
+            if (auto* box = qobject_cast<QLineEdit*>(f->widget_))
+                DescribedBy(box, shown.changedLabels());
     }
     f->failed_ = !ok;
     if (ok) advance(f->next_);

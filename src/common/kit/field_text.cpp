@@ -1,5 +1,6 @@
 #include "common/kit/field_text.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -43,6 +44,24 @@ void typeFieldText(QWidget* w, const QString& text) {
             emit combo->textActivated(text);
         }
     }
+}
+
+bool chooseNextStartingWith(QComboBox* combo, const QString& letter) {
+    const int rows = combo->count();
+    if (rows == 0 || letter.isEmpty()) return false;
+    // The list's own search of the keys typed would take two presses within its interval
+    // as one text ("cc"), found nowhere; the entries' model compares as the user reads.
+    const QAbstractItemModel* entries = combo->model();
+    const QModelIndex from = entries->index((combo->currentIndex() + 1) % rows,
+                                            combo->modelColumn(), combo->rootModelIndex());
+    const QModelIndexList found =
+        entries->match(from, Qt::DisplayRole, letter, 1, Qt::MatchStartsWith | Qt::MatchWrap);
+    if (found.isEmpty() || found.front().row() == combo->currentIndex()) return false;
+    const int index = found.front().row();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    emit combo->textActivated(combo->itemText(index));
+    return true;
 }
 
 // A masked box holding nothing but its separators.

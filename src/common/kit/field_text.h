@@ -18,6 +18,10 @@ void setFieldText(QWidget* w, const QString& text);
 // edit, so that what follows the user's typing (a text box's textEdited, a list's
 // activation) follows the pick too.
 void typeFieldText(QWidget* w, const QString& text);
+// A letter typed into a list box: the next entry after the one shown (round to the
+// first) that starts with it, chosen as a pick in its list is (its activation); each
+// press reaches the next, however quickly they follow. False when none does.
+bool chooseNextStartingWith(QComboBox* combo, const QString& letter);
 // A masked box holding nothing but its separators.
 bool maskedBoxBlank(const QLineEdit* edit);
 // The entry selected in the combo's list; -1 when the text shown is not that entry's

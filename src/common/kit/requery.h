@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 class QAbstractButton;
@@ -20,5 +21,20 @@ void Requery(ChildWindow& window);
 // (ChildWindow::listShown), the list a deletion left included; never while the checks
 // are replayed.
 void ListAgainOnChoice(ChildWindow& window, QComboBox* list);
+
+// The result a window shows belongs to the controls its query read: a text box, list box,
+// tick box or option of the window (outside its result grid) that the user changes (a
+// key, a paste, a pick, a row's keys, an entry chosen by any way, a click, a letter)
+// runs `drop` (the result let go: "Imprimir", "Gera Arq." and the buttons that act on
+// the rows shown off), unless the same gesture queried again or showed the result again
+// (an option that changes only what is shown: RequeryOn, a layout redrawn; QueryRuns).
+// Installed once the window's own handlers are connected, as it is first shown.
+void ResultFollowsControls(ChildWindow& window, std::function<void()> drop);
+// The window queried again (its checks passed) or showed its result again, in the user's
+// gesture under way: what the gesture changed has the result it shows.
+void QueryRuns(ChildWindow& window);
+// The window's query refused by its checks in the user's gesture under way: what the
+// gesture changed leaves the result shown as it was (the refusal says why).
+void QueryRefused(ChildWindow& window);
 
 }  // namespace common

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <Qt>
+#include <initializer_list>
 
 class QLabel;
 class QLineEdit;
@@ -13,6 +14,12 @@ class FormBuilder;
 
 // The red mark beside a code whose record is inactive ("Item Inativo").
 QLabel* InactiveMark(FormBuilder& form, const QString& name);
+// The labels that show what a code names (its description, a status) belong to the code
+// they were read for: the user changing the code's text (typing, a paste, a pick) clears
+// them, until the code's check shows the new one's. A field's check declares the labels
+// it changes by itself; this names them from the start, for a description the window
+// shows with a record before any check of the field ran.
+void DescriptionsOf(QLineEdit* code, std::initializer_list<QLabel*> labels);
 // A labelled text box that shows what another window passed and takes no focus.
 QLineEdit* LockedBox(FormBuilder& form, const QString& name, const QString& caption, int width);
 
