@@ -41,7 +41,13 @@ SearchTables searchTables() {
     return {QStringLiteral("AUTORIZAMATQV"), QStringLiteral("ERPQVMENUSEL")};
 }
 
-QString like(const QString& column) { return common::SqlLike(column); }
+// A catalogue description as the search compares it: one left empty is blank, an entry
+// (an option) as any other.
+QString description(const QString& column) {
+    return QStringLiteral("COALESCE(%1, '')").arg(column);
+}
+
+QString like(const QString& column) { return common::SqlLike(description(column)); }
 
 // The code of `menu` less its last n characters, compared with `heading`; none for a
 // code no longer than n.
@@ -98,8 +104,13 @@ std::vector<FoundFunction> SearchFunctions(platform::Database& db, const Functio
     const SearchTables t = searchTables();
     const QString pattern = DescriptionPattern(search.text);
     const QVariantList who = {padTo(company, CompanyWidth), padTo(user, UserWidth)};
-    const QString headings = QStringLiteral(" AND M.DESCRICAO LIKE '%&%' ");
-    const QString options = QStringLiteral(" AND M.DESCRICAO NOT LIKE '%&%' ");
+    const QString headings = QStringLiteral(" AND ") + description(QStringLiteral("M.DESCRICAO")) +
+                             QStringLiteral(" LIKE '%&%' ");
+    const QString options = QStringLiteral(" AND ") + description(QStringLiteral("M.DESCRICAO")) +
+                            QStringLiteral(" NOT LIKE '%&%' ");
+    const QString optionBelow = QStringLiteral(" AND ") +
+                                description(QStringLiteral("MENUSEL1.DESCRICAO")) +
+                                QStringLiteral(" NOT LIKE '%&%')) ");
     QString sql;
     QVariantList values;
     if (restricted) {
@@ -121,8 +132,7 @@ std::vector<FoundFunction> SearchFunctions(platform::Database& db, const Functio
                       " AND AUTORIZAMATR1.MATRICULA = A.MATRICULA AND ") +
                   aHeadingAbove(QStringLiteral("A.FUNCAO")) +
                   QStringLiteral(" AND AUTORIZAMATR1.FUNCAO = MENUSEL1.FUNCAO AND ") +
-                  like(QStringLiteral("MENUSEL1.DESCRICAO")) +
-                  QStringLiteral(" AND MENUSEL1.DESCRICAO NOT LIKE '%&%')) ") + headings +
+                  like(QStringLiteral("MENUSEL1.DESCRICAO")) + optionBelow + headings +
                   QStringLiteral(" UNION ALL ") + Selected + authorised + matching + options;
             values = who;
             values << pattern << pattern;
@@ -141,9 +151,8 @@ std::vector<FoundFunction> SearchFunctions(platform::Database& db, const Functio
                   QStringLiteral(" OR EXISTS (SELECT '1' FROM ") + t.catalogue +
                   QStringLiteral(" MENUSEL1 WHERE ") + aHeadingAbove(QStringLiteral("M.FUNCAO")) +
                   QStringLiteral(" AND ") + like(QStringLiteral("MENUSEL1.DESCRICAO")) +
-                  QStringLiteral(" AND MENUSEL1.DESCRICAO NOT LIKE '%&%')) ") + headings +
-                  QStringLiteral(" UNION ALL ") + Selected + catalogue + QStringLiteral(" WHERE ") +
-                  like(QStringLiteral("M.DESCRICAO")) + options;
+                  optionBelow + headings + QStringLiteral(" UNION ALL ") + Selected + catalogue +
+                  QStringLiteral(" WHERE ") + like(QStringLiteral("M.DESCRICAO")) + options;
             values = {pattern, pattern, pattern};
         } else {
             sql = Selected + catalogue + QStringLiteral(" WHERE ") +

@@ -94,10 +94,10 @@ QString OperationSheetStore::OperationDisplay(const QString& stored) {
 }
 
 std::optional<QString> OperationSheetStore::subcentreDescription(const QString& subcentre) const {
-    const platform::RowSet rows =
-        db_.read(QStringLiteral("SELECT DESC_SUBCENTRO FROM GRLASBCT WHERE EMPRESA = ? "
-                                "   AND SUBCENTRO = ? AND STATUS_SUBCENTRO = 'S' ORDER BY 1"),
-                 {company_, common::KeyText(subcentre, SubcentreWidth)});
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT DESC_SUBCENTRO FROM GRLASBCT WHERE EMPRESA = ? "
+                       "   AND SUBCENTRO = ? AND COALESCE(STATUS_SUBCENTRO, 'S') = 'S' ORDER BY 1"),
+        {company_, common::KeyText(subcentre, SubcentreWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("DESC_SUBCENTRO"));
 }
@@ -317,10 +317,11 @@ WriteResult OperationSheetStore::remove(const OperationKey& key) {
 }
 
 common::LookupRequest SubcentreLookup(const QString& company) {
-    return {QStringLiteral("Selecione um Subcentro"),
-            QStringLiteral("SELECT SUBCENTRO AS Codigo, DESC_SUBCENTRO AS Nome FROM GRLASBCT "
-                           " WHERE EMPRESA = ? AND STATUS_SUBCENTRO = 'S' ORDER BY 1"),
-            {padTo(company, 2)}};
+    return {
+        QStringLiteral("Selecione um Subcentro"),
+        QStringLiteral("SELECT SUBCENTRO AS Codigo, DESC_SUBCENTRO AS Nome FROM GRLASBCT "
+                       " WHERE EMPRESA = ? AND COALESCE(STATUS_SUBCENTRO, 'S') = 'S' ORDER BY 1"),
+        {padTo(company, 2)}};
 }
 
 common::LookupRequest SheetItemLookup(const QString& company, const QString& unit,

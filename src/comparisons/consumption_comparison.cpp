@@ -199,7 +199,8 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
                 return common::ItemWhere(item) + QStringLiteral(", OP ") + c.order.trimmed();
             };
         };
-        if (endBounded && r[10].isNull())
+        c.orderLeftOut = endBounded && r[10].isNull();
+        if (c.orderLeftOut)
             issues.add(common::NullNumberText(QStringLiteral("CPRAOPSF.AOPSF_DATA_TER"),
                                               orderOf(c.product)()));
         issues.figure(r[7].isNull(), c.toMake, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAR"),
@@ -334,11 +335,15 @@ common::ResultTable ConsumptionTable(const std::array<QString, 3>& currencies,
     return table;
 }
 
-bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponent>& components,
+bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponent>& read,
                      const std::array<bool, 3>& shown, bool anyType,
                      const QSet<QString>& inactive) {
     common::ReadIssues leftOut;
-    for (const OrderComponent& c : components) leftOut.add(c.invalid);
+    std::vector<OrderComponent> components;
+    for (const OrderComponent& c : read) {
+        leftOut.add(c.invalid);
+        if (!c.orderLeftOut) components.push_back(c);
+    }
     table.setLeftOut(leftOut.texts());
     int firstShown = -1;
     for (int n = 2; n >= 0; --n)

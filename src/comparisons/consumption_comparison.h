@@ -44,6 +44,9 @@ struct OrderComponent {
     // The numbers read for it that are none, named by column and row
     // (common/services/read_checks.h): their cells stay empty and the window names them.
     QStringList invalid;
+    // The order has no finishing date while a range bounds it: it cannot be told inside
+    // the range or not, and is left out, named among `invalid`.
+    bool orderLeftOut = false;
 };
 
 // The components of the orders of the selection in the order family, order,
@@ -83,7 +86,8 @@ common::ResultTable ConsumptionTable(const std::array<QString, 3>& currencies,
                                      bool anyType);
 
 // The rows: per family its row, per order its row, one row per component and the
-// order's totals, a blank row between orders. False when the table was full.
+// order's totals, a blank row between orders; an order left out shows none of these.
+// False when the table was full.
 bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponent>& components,
                      const std::array<bool, 3>& shown, bool anyType, const QSet<QString>& inactive);
 

@@ -97,6 +97,22 @@ void customerParams(QVariantList& params, const SalesValueFilter& f) {
     params << from.left(1) << from.left(1) << from.mid(1) << to.left(1) << to.left(1) << to.mid(1);
 }
 
+// The bounds of a sale's day. A sale without its day is read within any bounds: it
+// cannot be told inside them or not, and is named (dayOf).
+void addDayBounds(QString& sql, QVariantList& params, const QString& column,
+                  const SalesValueFilter& f) {
+    if (f.dateFrom.isEmpty() && f.dateTo.isEmpty()) return;
+    sql += QStringLiteral(" AND (%1 IS NULL OR (1 = 1 ").arg(column);
+    common::AddDateBounds(sql, params, column, f.dateFrom, f.dateTo);
+    sql += QStringLiteral(")) ");
+}
+
+// The text naming a day's sales read without their day: no budget can be told in force
+// for them, nor whether they fall within the dates asked.
+QString dayOf(const QVariant& day, const QString& column, const std::function<QString()>& where) {
+    return day.isNull() ? common::NullNumberText(column, where()) : QString();
+}
+
 SalesValueRecord recordOf(const QVariantList& r) {
     SalesValueRecord rec;
     rec.family = text(r[0]);
@@ -142,8 +158,7 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
                            common::NoNumberInSumSql(InvoiceColumns, db.isSqlite()),
                            nullCountSql(InvoiceFlagColumn));
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
-    common::AddDateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f.dateFrom,
-                          f.dateTo);
+    addDayBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f);
     sql +=
         customerBounds(QStringLiteral("VNDANFCD.ANFCD_TIPO_EMPR"),
                        QStringLiteral("VNDANFCD.ANFCD_CLIENTE")) +
@@ -162,7 +177,8 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         SalesValueRecord rec = recordOf(r);
         const auto where = [&] { return salesWhere(rec); };
-        rec.noValue = nullOf(r[9], InvoiceFlagColumn, where);
+        rec.noValue = dayOf(r[5], QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), where);
+        if (rec.noValue.isEmpty()) rec.noValue = nullOf(r[9], InvoiceFlagColumn, where);
         if (rec.noValue.isEmpty())
             rec.noValue = noValueOf({{r[6], InvoiceColumns[0]}, {r[7], InvoiceColumns[1]}}, where);
         if (rec.noValue.isEmpty())
@@ -215,8 +231,7 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
     customerParams(params, f);
     rangeParams(params, f);
-    common::AddDateBounds(sql, params, QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), f.dateFrom,
-                          f.dateTo);
+    addDayBounds(sql, params, QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), f);
     sql += groupBy(QStringLiteral("VNDAPEIT.APEIT_COD_ITEM"),
                    QStringLiteral("VNDAPEIT.APEIT_REV_ITEM"),
                    QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR")) +
@@ -229,7 +244,8 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
         const auto where = [&] { return salesWhere(rec); };
         // The order's status, value and currency must be there; a discount or charge left
         // empty counts as 0.
-        rec.noValue = nullOf(r[16], OrderStatusColumn, where);
+        rec.noValue = dayOf(r[5], QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), where);
+        if (rec.noValue.isEmpty()) rec.noValue = nullOf(r[16], OrderStatusColumn, where);
         if (rec.noValue.isEmpty()) rec.noValue = noValueOf({{r[7], OrderColumns[0]}}, where);
         if (rec.noValue.isEmpty() && r[6].isNull())
             rec.noValue = common::NullNumberText(QStringLiteral("VNDAPEPC.APEPC_MOEDA"), where());
@@ -336,6 +352,8 @@ bool FillSalesValues(common::ResultTable& table, const std::vector<SalesValueRec
     const SalesValueRecord* last = nullptr;  // the record of the last row written
     bool red = false;
     for (const SalesValueRecord& rec : records) {
+        // A day's sales without their day cannot be compared: named.
+        if (rec.date.isEmpty() && !rec.noValue.isEmpty()) throw common::NoFigureRead(rec.noValue);
         // Only a day with a budget of the type in force is compared.
         const budget_tables::BudgetHistory::Budget* budget =
             budgets.inForce(rec.item, rec.revision, rec.date);

@@ -57,9 +57,12 @@ std::vector<ApplicationLine> ReadApplicationLines(platform::Database& db, const 
             "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
             "AND ORCAORPR.AORPR_COD_PRODUTO >= ? AND ORCAORPR.AORPR_COD_PRODUTO <= ? "
             "AND ORCAORPR.AORPR_APLICACAO >= ? AND ORCAORPR.AORPR_APLICACAO <= ? "
-            "AND ORCAORPR.AORPR_APLICACAO = GRLAAPLC.AAPLC_CODIGO AND ") +
+            "AND ORCAORPR.AORPR_APLICACAO = GRLAAPLC.AAPLC_CODIGO "
+            // An application without its customer is within every customer range: its
+            // lines shown, without a customer.
+            "AND (GRLAAPLC.AAPLC_TIPO_EMPR IS NULL OR GRLAAPLC.AAPLC_COD_EMPR IS NULL OR (") +
         party + QStringLiteral(" >= ? AND ") + party +
-        QStringLiteral(" <= ? AND ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM ");
+        QStringLiteral(" <= ?)) AND ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM ");
     QVariantList params = {padTo(company, 2),
                            padTo(unit, 8),
                            padTo(f.itemFrom, 16),

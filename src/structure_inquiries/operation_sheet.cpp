@@ -79,6 +79,11 @@ QString operationsSql(const SheetTable& t, const OperationRanges& r, QVariantLis
         params << value;
         return QStringLiteral("?");
     };
+    // The sub-centre's row of the company, joined to the line's sub-centre: a line whose
+    // sub-centre is left empty is shown blank, without a description or a status.
+    const QString subcentreRow = QStringLiteral(" LEFT JOIN GRLASBCT ON GRLASBCT.EMPRESA = ") +
+                                 keptOr(t.company, r.company) +
+                                 QStringLiteral(" AND GRLASBCT.SUBCENTRO = ") + column(t.subcentre);
     QStringList conditions;
     if (t.company) {
         conditions << column(t.company) + QStringLiteral(" = ?")
@@ -90,11 +95,16 @@ QString operationsSql(const SheetTable& t, const OperationRanges& r, QVariantLis
     params << r.itemFrom << r.itemTo;
     if (t.priority) conditions << common::FirstPriorityLine(column(t.priority));
     conditions << column(t.item) + QStringLiteral(" = ENGAITCD.AITCD_COD_ITEM");
-    conditions << QStringLiteral("GRLASBCT.EMPRESA = ") + keptOr(t.company, r.company);
-    conditions << column(t.subcentre) + QStringLiteral(" = GRLASBCT.SUBCENTRO")
-               << column(t.subcentre) + QStringLiteral(" >= ?")
-               << column(t.subcentre) + QStringLiteral(" <= ?");
-    params << r.subcentreFrom << r.subcentreTo << r.familyFrom << r.familyTo;
+    // A sub-centre left empty is blank: below every sub-centre typed, within a range that
+    // starts blank.
+    if (r.subcentreFrom.trimmed().isEmpty()) {
+        conditions << QStringLiteral("COALESCE(%1, '') <= ?").arg(column(t.subcentre));
+    } else {
+        conditions << column(t.subcentre) + QStringLiteral(" >= ?")
+                   << column(t.subcentre) + QStringLiteral(" <= ?");
+        params << r.subcentreFrom;
+    }
+    params << r.subcentreTo << r.familyFrom << r.familyTo;
     QString sql =
         QStringLiteral(
             "SELECT %1 AS Familia, %2 AS CodigoItem, %3 AS RevItem, %4 AS Operacao, "
@@ -102,12 +112,12 @@ QString operationsSql(const SheetTable& t, const OperationRanges& r, QVariantLis
             " %9 AS NroOperador, %10 AS DescFamilia, ENGAITCD.AITCD_DESCRICAO AS DescItem, "
             " GRLASBCT.DESC_SUBCENTRO AS DescSubcentro, "
             " GRLASBCT.STATUS_SUBCENTRO AS StatusSubcentro "
-            " FROM %11, ENGAITCD, %12, GRLASBCT "
-            " WHERE ")
+            " FROM ENGAITCD, %11, %12")
             .arg(family.code, column(t.item), column(t.revision), column(t.operation),
                  column(t.subcentre), column(t.batch), column(t.setup), column(t.run),
-                 column(t.operators), family.description, QLatin1String(t.table), family.tables) +
-        conditions.join(QStringLiteral(" AND ")) + u' ' + family.join;
+                 column(t.operators), family.description, family.tables, QLatin1String(t.table)) +
+        subcentreRow + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")) + u' ' +
+        family.join;
     if (r.releasedRevision) {
         const QString company = keptOr(t.company, r.company);
         const QString unit = keptOr(t.unit, r.unit);

@@ -434,6 +434,18 @@ TEST_F(FunctionSearchTest, FindsTheOptionAndTheHeadingsAboveIt) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
+// The catalogue's descriptions left empty: every entry found all the same, blank, without
+// a box.
+TEST_F(FunctionSearchTest, EntriesWithoutTheirDescriptionsAreFoundBlank) {
+    search(QString());
+    const qsizetype found = rows().size();
+    ASSERT_GT(found, 1);
+    db().execute(QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = NULL"));
+    search(QString());
+    EXPECT_EQ(rows().size(), found);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
 TEST_F(FunctionSearchTest, WildcardsAreTheUsersAndABackslashIsItself) {
     catalogue("4", "4-. Custo\\Orçado de Terceiros", "mnuTerceiros", "Compras");
     struct Case {

@@ -258,9 +258,6 @@ TEST_F(Lookups, AValueThatIsNoValueIsToldNamedAndGivesTheDefault) {
         {"inactive mark", [] { return markOf(pad("SEMSTATUS", 16)); }, "active",
          "Erro obtendo status do código de item: " + pad("SEMSTATUS", 16),
          "Valor nulo na coluna GRLASTDC.ASTDC_INATIVO do item SEMSTATUS"},
-        {"description", [] { return common::ItemInfo(pad("SEMSTATUS", 16)); }, "",
-         "Erro obtendo informações do código de item: " + pad("SEMSTATUS", 16),
-         "Valor nulo na coluna ENGAITCD.AITCD_DESCRICAO do item SEMSTATUS"},
         {"factor",
          [] { return QString::number(common::UnitConversionFactor(pad("CX", 4), pad("PC", 4))); },
          "1", "Erro obtendo fator de conversão de: CX   para PC  ",
@@ -270,18 +267,6 @@ TEST_F(Lookups, AValueThatIsNoValueIsToldNamedAndGivesTheDefault) {
          [] { return QString::number(common::UnitConversionFactor(pad("KG", 4), pad("G", 4))); },
          "1", "Erro obtendo fator de conversão de: KG   para G   ",
          "na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de KG para G"},
-        {"sub-centre", [] { return common::SubcentreStatus(pad("PINTURA", 15)); }, "S",
-         "Erro obtendo status do subcentro: " + pad("PINTURA", 15),
-         "Valor nulo na coluna GRLASBCT.STATUS_SUBCENTRO do subcentro PINTURA"},
-        {"sales family", [] { return common::SalesFamilyShortName(pad("NULA", 10)); }, "",
-         "Erro obtendo família de vendas: " + pad("NULA", 10),
-         "Valor nulo na coluna GRLAFAVE.AFAVE_ABREVIADA do cadastro da família de vendas NULA"},
-        {"company", [] { return common::CompanyNameOf("07", "N"); }, "",
-         "Erro obtendo nome da empresa: 07",
-         "Valor nulo na coluna VIEWEMPUNIDS.NOME do cadastro da empresa 07"},
-        {"closed date", [] { return common::ApplicationClosedDate("APL3"); }, "FALSE",
-         "Erro verificando encerramento da Aplicação: APL3",
-         "Valor nulo na coluna GRLAAPLC.AAPLC_DATA_ENC do cadastro da aplicação APL3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,6 +281,40 @@ TEST_F(Lookups, AValueThatIsNoValueIsToldNamedAndGivesTheDefault) {
     // A value column hands a null back as it is.
     dialogs->clear();
     EXPECT_EQ(common::ApplicationDescription(pad("APL3", 15), "N"), QString());
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// A text that decides no figure, left empty, is blank, or the default it stands for,
+// without a box; a closed application without its date is closed, its date blank.
+TEST_F(Lookups, ATextThatDecidesNoFigureLeftEmptyIsBlankWithoutABox) {
+    insert("ENGAITCD", {"AITCD_COD_ITEM"}, {pad("SEMDESCR", 16)});
+    insert("GRLASBCT", {"EMPRESA", "SUBCENTRO"}, {"01", pad("PINTURA", 15)});
+    insert("GRLASBCT", {"EMPRESA", "SUBCENTRO"}, {"01", pad("LIXA", 15)});
+    insert("GRLASBCT", {"EMPRESA", "SUBCENTRO", "STATUS_SUBCENTRO"}, {"02", pad("LIXA", 15), "N"});
+    insert("GRLAFAVE", {"AFAVE_CODIGO"}, {pad("NULA", 10)});
+    insert("VIEWEMPUNIDS", {"EMPRESA", "UNIDADE"}, {"07", pad("01", 8)});
+    insert("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_ENCERRADA"}, {pad("APL3", 15), "S"});
+    insert("SUPAEMPR", {"AEMPR_TIPO", "AEMPR_CODIGO"}, {"C", "00099"});
+    insert("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR"},
+           {pad("APL4", 15), "C", "00099"});
+    const std::pair<const char*, std::function<QString()>> cases[] = {
+        {"", [] { return common::ItemInfo(pad("SEMDESCR", 16)); }},
+        {"",
+         [] {
+             return common::ItemsDescriptionAndFlag({pad("SEMDESCR", 16)})
+                 .value(pad("SEMDESCR", 16), {QStringLiteral("none"), {}})
+                 .description;
+         }},
+        {"S", [] { return common::SubcentreStatus(pad("PINTURA", 15)); }},
+        // Inactive in one company, without a status in another.
+        {"N", [] { return common::SubcentreStatus(pad("LIXA", 15)); }},
+        {"", [] { return common::SalesFamilyShortName(pad("NULA", 10)); }},
+        {"", [] { return common::CompanyNameOf("07", "N"); }},
+        {"", [] { return common::CompanyNameOf("07", "A"); }},
+        {"", [] { return common::ApplicationClosedDate("APL3"); }},
+        {"C 00099-", [] { return common::ApplicationPartyText(pad("APL4", 15), "N"); }},
+    };
+    for (const auto& [expected, lookup] : cases) EXPECT_EQ(lookup(), QString::fromLatin1(expected));
     EXPECT_TRUE(dialogs->messages().empty());
 }
 

@@ -395,6 +395,27 @@ TEST_F(ApplicationListTest, FiltersAndSituations) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// An application without its closed mark is open: listed among the open ones, not among
+// the closed.
+TEST_F(ApplicationListTest, AnApplicationWithoutItsMarkIsOpen) {
+    application("CPL-C1", "N", "20240301", "        ", "01      ", "S");
+    db().execute(
+        QStringLiteral("UPDATE GRLAAPLC SET AAPLC_ENCERRADA = NULL "
+                       "WHERE AAPLC_CODIGO = 'CPL-C1         '"));
+    for (const bool open : {true, false}) {
+        common::frmGridAplicacao list;
+        show(list);
+        check(list, "chkSituacao(0)")->setChecked(open);
+        check(list, "chkSituacao(1)")->setChecked(!open);
+        process(list);
+        QStringList codes;
+        for (const QString& code : column(list.grid(), 0)) codes << code.trimmed();
+        EXPECT_EQ(codes,
+                  open ? QStringList({"APL-A1", "BPL-B1", "CPL-C1"}) : QStringList({"APL-A2"}));
+    }
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
 TEST_F(ApplicationListTest, EnterMovesThroughTheFiltersWithTheirHints) {
     common::frmGridAplicacao list;
     show(list);

@@ -58,11 +58,15 @@ enum class Bad {
     NoNumber,
     // A value that must be above 0, stored as 0.
     Zero,
+    // A text left empty.
+    Blank,
     // The rows gone.
     Gone,
 };
 
-enum class Gives { Failure, LeftOut, Default, Stopped };
+// Unchanged: a column that decides no figure; the window gives the same figures, rows
+// and boxes.
+enum class Gives { Failure, LeftOut, Default, Stopped, Unchanged };
 
 // What the windows `forms` give. Stopped: a calculation run stops the product that
 // reads it, its "Ocorrências" naming it, and stores the rest.
@@ -76,6 +80,10 @@ struct Outcome {
     bool noted = false;
     // A default that is what the window gives with the rows gone.
     bool asWithoutTheRow = false;
+    // The window shows as many rows as on the untouched demo (a value "shown blank"); or,
+    // where it leaves out, the rows made from the value are left out, not their cells.
+    bool keepsRows = false;
+    bool rowsGone = false;
 };
 
 struct FigureRead {
@@ -93,6 +101,9 @@ struct FigureRead {
     // Only the windows the outcomes name are driven: those of a line of docs/reads.md,
     // which names every window that reads the column (ReadColumns).
     bool namedWindowsOnly = false;
+    // A column that decides no figure: every window whose statements name it is driven,
+    // and gives what it gives on the untouched demo but for the texts it shows.
+    bool noFigure = false;
 };
 
 void PrintTo(const FigureRead& read, std::ostream* out) { *out << read.name; }
@@ -743,7 +754,7 @@ const std::vector<FigureRead>& TheReads() {
          {"item MOTOR-01"},
          {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCPre"}, "'SEM-TAXA'", true},
           {Gives::LeftOut, {"frmConQvCPro"}},
-          {Gives::Default, {"frmConQvFop"}, "''"}}},
+          {Gives::Default, {"frmConQvFop"}, "''", false, false, true}}},
         {"OrderStatusNull",
          "VNDAPEPC",
          "APEPC_STATUS",
@@ -781,6 +792,27 @@ const std::vector<FigureRead>& TheReads() {
          {"MOTOR-01", "OP 0000000065"},
          {{Gives::Failure, {"frmConQvOrcCs"}}},
          {PRODUCTION_ORDERS}},
+        // The fan's order without its finishing date: shown blank, as many rows as ever;
+        // with a range of finishing dates, it cannot be told inside it or not, and the
+        // order is left out, named.
+        {"FanOrderFinishingDateNull",
+         "CPRAOPSF",
+         "AOPSF_DATA_TER",
+         FAN_ORDER,
+         Bad::Null,
+         {"VENT-100", "OP 0000000080"},
+         {{Gives::Default, {"frmConQvOrcCC"}, "NULL", false, false, true}},
+         {},
+         true},
+        {"FanOrderFinishingDateNullInRange",
+         "CPRAOPSF",
+         "AOPSF_DATA_TER",
+         FAN_ORDER,
+         Bad::Null,
+         {"VENT-100", "OP 0000000080"},
+         {{Gives::LeftOut, {"frmConQvOrcCC"}, nullptr, false, false, false, true}},
+         {{"frmConQvOrcCC", "=txtInicial:01012024 =txtFinal:31122024"}},
+         true},
         // The items' data: an item without an economic lot shows none; one without a
         // released revision, or whose procedence has no type, is as one with a blank one.
         {"EconomicLotNull",
@@ -833,7 +865,10 @@ QStringList formsOf(const QStringList& menus) {
 // What a cell of the list says a value that is no value gives, as the test checks it; none
 // where the cell says nothing it can check ("—", a program of its own holds it, or it
 // gives one thing in a window and another in the next, which a case of TheReads shows).
-std::optional<Outcome> outcomeIn(const QString& cell) {
+std::optional<Outcome> outcomeIn(const QString& whole) {
+    // A second outcome under a condition ("; with an end-date range, ...") is a case of
+    // TheReads of its own.
+    const QString cell = whole.section(QStringLiteral("; with "), 0, 0);
     static const QRegularExpression held(QStringLiteral("`\\w+_test`"));
     static const QRegularExpression standIn(QStringLiteral("^as `([^`]*)`(, named)?"));
     if (cell.contains(held) || cell.contains(QStringLiteral("not driven"))) return std::nullopt;
@@ -867,6 +902,9 @@ std::optional<Outcome> outcomeIn(const QString& cell) {
     } else {
         return std::nullopt;
     }
+    // A value shown blank (or as the default it stands for) keeps its rows.
+    static const QRegularExpression shown(QStringLiteral("(?<!not )\\bshown\\b"));
+    o.keepsRows = o.gives == Gives::Default && cell.contains(shown);
     return o;
 }
 
@@ -931,14 +969,20 @@ const std::vector<FigureRead>& ListedReads() {
                 const frametest::SchemaColumn* c = TheSchema().column(table, name);
                 // A view is spoiled through the table it reads.
                 if (TheSchema().table(table)->view) continue;
-                for (const Bad bad : {Bad::Null, Bad::NoNumber}) {
+                for (const Bad bad : {Bad::Null, Bad::NoNumber, Bad::Blank}) {
                     if (bad == Bad::NoNumber && !c->numeric) continue;
                     if (c->notNull && bad == Bad::Null) continue;
+                    if (bad == Bad::Blank && !c->text) continue;
                     // A line a program of its own holds is held whole by it.
                     if (line.null.contains(QStringLiteral("_test`"))) continue;
                     const std::optional<Outcome> o =
-                        outcomeIn(bad == Bad::Null ? line.null : line.text);
+                        outcomeIn(bad == Bad::NoNumber ? line.text : line.null);
                     if (!o) continue;
+                    // A text left blank gives what the line says its NULL is taken as, where
+                    // that is a blank.
+                    if (bad == Bad::Blank &&
+                        (o->gives != Gives::Default || QLatin1String(o->defaultSql) != "''"))
+                        continue;
                     // A case of TheReads spoils the column so already; every other
                     // column is spoiled on its own (each currency, each cost element).
                     bool shown = false;
@@ -963,8 +1007,9 @@ const std::vector<FigureRead>& ListedReads() {
             const bool ownRows = rows != listedRows(table, {});
             FigureRead r{kept(QStringLiteral("Listed_%1_%2_%3%4")
                                   .arg(table, column.section(u'.', 1),
-                                       bad == Bad::Null ? QStringLiteral("Null")
-                                                        : QStringLiteral("NoNumber"),
+                                       bad == Bad::Null    ? QStringLiteral("Null")
+                                       : bad == Bad::Blank ? QStringLiteral("Blank")
+                                                           : QStringLiteral("NoNumber"),
                                        ownRows ? QStringLiteral("_StandardCost") : QString())),
                          kept(table),
                          kept(column.section(u'.', 1)),
@@ -1002,11 +1047,70 @@ const std::vector<FigureRead>& ListedReads() {
     return reads;
 }
 
+// Every column the list says decides no figure, spoiled on every row of its table: NULL,
+// a blank text and, where a number stands, a text (NaN on PostgreSQL). Every window whose
+// statements name it gives the figures, the rows and the boxes of the untouched demo.
+const std::vector<FigureRead>& NoFigureReads() {
+    static std::vector<QByteArray> texts;
+    static const std::vector<FigureRead> reads = [] {
+        texts.reserve(1024);
+        const auto kept = [](const QString& text) {
+            texts.push_back(text.toUtf8());
+            return texts.back().constData();
+        };
+        std::vector<FigureRead> out;
+        for (const frametest::ListLine& line : TheList()) {
+            if (line.kind != frametest::ListLine::NoFigure) continue;
+            for (const QString& column : line.columns) {
+                const QString table = column.section(u'.', 0, 0), name = column.section(u'.', 1);
+                const frametest::SchemaColumn* c = TheSchema().column(table, name);
+                if (TheSchema().table(table)->view) continue;
+                const std::pair<Bad, const char*> spoils[] = {
+                    {Bad::Null, "Null"}, {Bad::Blank, "Blank"}, {Bad::NoNumber, "NoNumber"}};
+                for (const auto& [bad, word] : spoils) {
+                    if (bad == Bad::Null && c->notNull) continue;
+                    if (bad == Bad::Blank && !c->text) continue;
+                    if (bad == Bad::NoNumber && !c->numeric) continue;
+                    FigureRead r{kept(QStringLiteral("NoFigure_%1_%2_%3")
+                                          .arg(table, name, QLatin1String(word))),
+                                 kept(table),
+                                 kept(name),
+                                 "1 = 1",
+                                 bad,
+                                 {},
+                                 {{Gives::Unchanged, {}}}};
+                    r.noFigure = true;
+                    out.push_back(r);
+                }
+            }
+        }
+        return out;
+    }();
+    return reads;
+}
+
+// The figures of a result: each row's cells that hold a number with its decimals and
+// nothing else (a number within a text, as a description's, is no figure, nor are the
+// digits of a code or a moment), the rows in order of their figures.
+QStringList figuresOf(const QStringList& result) {
+    static const QRegularExpression number(QStringLiteral("^-?[\\d.]*\\d,\\d+%?$"));
+    QStringList rows;
+    for (const QString& row : result) {
+        QStringList numbers;
+        for (const QString& cell : row.split(u'|'))
+            if (number.match(cell.trimmed()).hasMatch()) numbers << cell.trimmed();
+        rows << numbers.join(u' ');
+    }
+    rows.sort();
+    return rows;
+}
+
 // What a window gave: its boxes, its run's reports, its result and what it wrote.
 struct Given {
     bool opened = false;
     QStringList boxes, reports, result;
-    QStringList written;  // what it wrote (frametest::writtenBetween)
+    QStringList written;        // what it wrote (frametest::writtenBetween)
+    std::set<QString> columns;  // the columns of the schema its statements named
 };
 
 QString firstDifference(const QStringList& got, const QStringList& expected) {
@@ -1091,7 +1195,9 @@ class FigureReads : public frametest::DemoWindowsTest,
             db().execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + rows);
             return;
         }
-        QString value = read.bad == Bad::Zero ? QStringLiteral("0") : QStringLiteral("NULL");
+        QString value = read.bad == Bad::Zero    ? QStringLiteral("0")
+                        : read.bad == Bad::Blank ? QStringLiteral("''")
+                                                 : QStringLiteral("NULL");
         QVariantList bound;
         if (read.bad == Bad::NoNumber) {
             if (db().isSqlite()) {
@@ -1144,6 +1250,12 @@ class FigureReads : public frametest::DemoWindowsTest,
                 if (option.contains(u':')) w->setProperty("budgetDate", option.section(u':', 1));
                 continue;
             }
+            // "=field:text": the text typed into the field.
+            if (option.startsWith(u'=')) {
+                testsupport::typeIn(w, option.mid(1).section(u':', 0, 0).toUtf8().constData(),
+                                    option.section(u':', 1));
+                continue;
+            }
             const bool checked = option.startsWith(u'+');
             if (auto* button = w->findChild<QAbstractButton*>(checked ? option.mid(1) : option))
                 if (!checked || !button->isChecked()) testsupport::click(button);
@@ -1156,7 +1268,12 @@ class FigureReads : public frametest::DemoWindowsTest,
         const QString key = form + u'/' + QString::fromLatin1(tick ? tick : "");
         const auto found = given.find(key);
         if (found != given.end()) return found->second;
-        const Given g = drive(form, tick);
+        platform::testHooks::traceStatements(db(), true);
+        Given g = drive(form, tick);
+        for (const QString& statement : platform::testHooks::statementTrace(db()))
+            for (const QString& c : frametest::ColumnsNamed(statement, TheSchema()))
+                g.columns.insert(c);
+        platform::testHooks::traceStatements(db(), false);
         restoreWritten();
         return given.emplace(key, g).first->second;
     }
@@ -1193,6 +1310,7 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
     QStringList wrong;
     std::vector<QString> readers;
     const Snapshot kept = snapshot(QString::fromLatin1(read.table), QString::fromUtf8(read.rows));
+    if (read.noFigure && kept.read.rowCount() == 0) GTEST_SKIP() << "the demo holds no such rows";
     ASSERT_GT(kept.read.rowCount(), 0) << "the demo has no such rows";
     // What a window wrote, the rows it took out of those spoiled (or stood in for them)
     // aside: those are as they were made, not as the window made them.
@@ -1217,6 +1335,11 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
             if (form == QString::fromLatin1(f)) tick = button;
         const Given& before = healthy(form, tick);
         const Outcome* expected = outcomeOf(read, form);
+        // A column that decides no figure: the windows whose statements name it.
+        if (read.noFigure) {
+            if (!before.columns.count(column)) continue;
+            expected = &read.outcomes.front();
+        }
         const QStringList changed = spoiled();
         QPointer<common::ChildWindow> w;
         const Given given = drive(form, tick, &w);
@@ -1273,7 +1396,28 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
                 }
                 break;
             }
+            case Gives::Unchanged: {
+                // No box, no row more or less, no figure other than the untouched demo's,
+                // nothing else written.
+                if (given.boxes != before.boxes || given.reports != before.reports)
+                    wrong << name + QStringLiteral("told ") + told.join(u'/') +
+                                 newBoxes(given.reports, before.reports).join(u'/');
+                if (given.result.size() != before.result.size())
+                    wrong << name + QStringLiteral("shows %1 rows, the demo %2")
+                                        .arg(given.result.size())
+                                        .arg(before.result.size());
+                else if (figuresOf(given.result) != figuresOf(before.result))
+                    wrong << name + QStringLiteral("shows the figures ") +
+                                 firstDifference(figuresOf(given.result), figuresOf(before.result));
+                if (wrote != wroteBefore)
+                    wrong << name + QStringLiteral("wrote ") + firstDifference(wrote, wroteBefore);
+                break;
+            }
             case Gives::LeftOut: {
+                if (expected->rowsGone && given.result.size() >= before.result.size())
+                    wrong << name + QStringLiteral("left no row out: %1 rows, the demo %2")
+                                        .arg(given.result.size())
+                                        .arg(before.result.size());
                 int naming = 0;
                 for (const QString& box : told) naming += namesIt(box) ? 1 : 0;
                 if (told.size() != 1 || naming != 1)
@@ -1325,6 +1469,10 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
                 const QStringList standsIn =
                     frametest::writtenBetween(pristineWritten, frametest::writtenRows(db()));
                 const Given stood = drive(form, tick);
+                if (expected->keepsRows && given.result.size() != before.result.size())
+                    wrong << name + QStringLiteral("shows %1 rows, the demo %2")
+                                        .arg(given.result.size())
+                                        .arg(before.result.size());
                 if (given.result != stood.result)
                     wrong << name + QStringLiteral("shows ") +
                                  firstDifference(given.result, stood.result);
@@ -1349,7 +1497,7 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
     // Every window the list names as failing, leaving out or stopping reads it.
     for (const Outcome& o : read.outcomes)
         for (const char* f : o.forms)
-            if (o.gives != Gives::Default &&
+            if (o.gives != Gives::Default && o.gives != Gives::Unchanged &&
                 std::find(readers.begin(), readers.end(), QString::fromLatin1(f)) == readers.end())
                 wrong << QString::fromLatin1(f) + QStringLiteral(": does not read it");
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
@@ -1360,6 +1508,10 @@ INSTANTIATE_TEST_SUITE_P(Read, FigureReads, ::testing::ValuesIn(TheReads()),
                              return std::string(info.param.name);
                          });
 INSTANTIATE_TEST_SUITE_P(List, FigureReads, ::testing::ValuesIn(ListedReads()),
+                         [](const ::testing::TestParamInfo<FigureRead>& info) {
+                             return std::string(info.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(NoFigure, FigureReads, ::testing::ValuesIn(NoFigureReads()),
                          [](const ::testing::TestParamInfo<FigureRead>& info) {
                              return std::string(info.param.name);
                          });

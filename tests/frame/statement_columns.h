@@ -19,6 +19,7 @@ struct SchemaColumn {
     QString name;  // as the schema writes it
     bool numeric = false;
     bool integer = false;  // a whole number, which holds no NaN on PostgreSQL
+    bool text = false;     // a VARCHAR or a CHAR
     bool notNull = false;
 };
 
@@ -69,6 +70,7 @@ class Schema {
                 c.name = m.captured(1);
                 c.integer = m.captured(2) == u"INTEGER";
                 c.numeric = m.captured(2) == u"NUMERIC" || c.integer;
+                c.text = m.captured(2) == u"VARCHAR" || m.captured(2) == u"CHAR";
                 c.notNull = m.captured(3).contains(QStringLiteral("NOT NULL"));
                 open->columns[c.name.toUpper()] = c;
             }

@@ -187,7 +187,9 @@ Statement ApplicationListStatement(const ApplicationFilter& filter, const QStrin
         s.sql += QStringLiteral("AND AAPLC_STATUS = ? ");
         s.params << filter.status;
     }
-    if (filter.open && !filter.closed) s.sql += QStringLiteral(" AND AAPLC_ENCERRADA = 'N' ");
+    // An application without its mark is not closed ("S"): open, as its budgets take it.
+    if (filter.open && !filter.closed)
+        s.sql += QStringLiteral(" AND (AAPLC_ENCERRADA = 'N' OR AAPLC_ENCERRADA IS NULL) ");
     if (filter.closed && !filter.open) s.sql += QStringLiteral(" AND AAPLC_ENCERRADA = 'S' ");
     s.sql += QStringLiteral(" ORDER BY AAPLC_CODIGO");
     return s;

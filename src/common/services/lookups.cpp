@@ -201,8 +201,6 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
             SqlInJsonList(session().db().isSqlite()),
         {QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))},
         [&](const QVariantList& r) {
-            // A null description is left for the one-item look-up, which tells it.
-            if (r[Description].isNull()) return;
             ItemMark mark = ItemMarkOf(platform::VariantRow(r), Status);
             if (mark == ItemMark::Unreadable) {
                 unreadable.append(r[Code].toString());
@@ -278,27 +276,25 @@ QString ItemInfo(const QString& itemCode, const QString& what) {
                                         " WHERE AITCD_COD_ITEM = ? "
                                         " ORDER BY 1 "),
                      {itemCode});
-            return rows.isEmpty()
-                       ? QString()
-                       : textColumn(rows, QStringLiteral("DESCR"),
-                                    QStringLiteral("ENGAITCD.") + column, ItemWhere(itemCode));
+            if (rows.isEmpty()) return QString();
+            // A description decides nothing: one left empty is shown blank.
+            if (what.isEmpty()) return valueColumn(rows, QStringLiteral("DESCR"));
+            return textColumn(rows, QStringLiteral("DESCR"), QStringLiteral("ENGAITCD.") + column,
+                              ItemWhere(itemCode));
         });
 }
 
 QString SubcentreStatus(const QString& subcentre) {
     return orFallback(
         QStringLiteral("S"), QStringLiteral("Erro obtendo status do subcentro: ") + subcentre, [&] {
-            // Every company's row counts; ordered by status, an inactive
-            // "N" comes before "S".
+            // Every company's row counts: an inactive "N" in any of them wins; a row
+            // without its status is active, as one without the row.
             const RowSet rows = read(QStringLiteral("SELECT GRLASBCT.STATUS_SUBCENTRO AS STATUS "
                                                     " FROM GRLASBCT "
                                                     " WHERE GRLASBCT.SUBCENTRO = ? "
-                                                    " ORDER BY 1 "),
+                                                    "  AND  GRLASBCT.STATUS_SUBCENTRO = 'N' "),
                                      {subcentre});
-            return rows.isEmpty() ? QStringLiteral("S")
-                                  : textColumn(rows, QStringLiteral("STATUS"),
-                                               QStringLiteral("GRLASBCT.STATUS_SUBCENTRO"),
-                                               QStringLiteral("subcentro ") + subcentre.trimmed());
+            return rows.isEmpty() ? QStringLiteral("S") : QStringLiteral("N");
         });
 }
 
@@ -308,11 +304,8 @@ QString SalesFamilyShortName(const QString& family) {
                                                 " WHERE AFAVE_CODIGO = ? "
                                                 " ORDER BY 1 "),
                                  {family});
-        return rows.isEmpty() ? QString()
-                              : textColumn(rows, QStringLiteral("AFAVE_ABREVIADA"),
-                                           QStringLiteral("GRLAFAVE.AFAVE_ABREVIADA"),
-                                           QStringLiteral("cadastro da família de vendas ") +
-                                               family.trimmed());
+        // A name left empty is shown blank.
+        return rows.isEmpty() ? QString() : valueColumn(rows, QStringLiteral("AFAVE_ABREVIADA"));
     });
 }
 
@@ -324,10 +317,8 @@ QString CompanyNameOf(const QString& company, const QString& mode) {
                                      QStringLiteral(" AS NOMESAI FROM VIEWEMPUNIDS "
                                                     " WHERE EMPRESA = ? "),
                                  {padTo(company, 2)});
-        return rows.isEmpty() ? QString()
-                              : textColumn(rows, QStringLiteral("NOMESAI"),
-                                           QStringLiteral("VIEWEMPUNIDS.") + column,
-                                           QStringLiteral("cadastro da empresa ") + company);
+        // A name left empty is shown blank.
+        return rows.isEmpty() ? QString() : valueColumn(rows, QStringLiteral("NOMESAI"));
     });
 }
 
@@ -376,11 +367,9 @@ QString ApplicationClosedDate(const QString& application) {
                                                     " WHERE AAPLC_CODIGO = ? "
                                                     "  AND  AAPLC_ENCERRADA = 'S' "),
                                      {padTo(application, 15)});
-            return rows.isEmpty() ? open
-                                  : textColumn(rows, QStringLiteral("DATA_ENCERRADA"),
-                                               QStringLiteral("GRLAAPLC.AAPLC_DATA_ENC"),
-                                               QStringLiteral("cadastro da aplicação ") +
-                                                   application.trimmed());
+            // A closed application without its date is closed all the same: its date
+            // blank, which the caller names.
+            return rows.isEmpty() ? open : valueColumn(rows, QStringLiteral("DATA_ENCERRADA"));
         });
 }
 
@@ -409,7 +398,7 @@ QString ApplicationPartyText(const QString& application, const QString& mode) {
             return RightTrimmed(
                 text(QStringLiteral("AEMPR_TIPO"), QStringLiteral("AEMPR_TIPO")) + u' ' +
                 text(QStringLiteral("AEMPR_CODIGO"), QStringLiteral("AEMPR_CODIGO")) + u'-' +
-                text(QStringLiteral("DescEmpresa"), column));
+                valueColumn(rows, QStringLiteral("DescEmpresa")));
         });
 }
 

@@ -60,8 +60,8 @@ InactiveTest SessionInactiveTest();
 InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo);
 // The description (as ItemInfo gives it) and the mark (as ItemInactiveFlag) of each of
 // the items, read with one statement: for a display of many items. An unknown item is
-// left out, and so is one without its description, which ItemInfo tells; one without
-// its flag is told, after the read, and taken as active.
+// left out; one without its description has a blank one; one without its flag is told,
+// after the read, and taken as active.
 struct ItemDescriptionAndFlag {
     QString description;
     ItemMark mark = ItemMark::Active;
@@ -77,19 +77,19 @@ double UnitConversionFactor(const QString& fromUnit, const QString& toUnit);
 // 4 characters each; 8 blanks when the planning parameters are missing.
 QString UnitMeasurePair();
 
-// The item's description (what empty) or its stock unit (what "UM"); "" when the
-// item is unknown.
+// The item's description (what empty; blank when left empty, without a word) or its
+// stock unit (what "UM"); "" when the item is unknown.
 QString ItemInfo(const QString& itemCode, const QString& what = {});
 
 // The sub-centre's status over every company ("N" = inactive wins); "S" when
-// unknown.
+// unknown or left empty.
 QString SubcentreStatus(const QString& subcentre);
 
-// The short name of a sales family; "" when unknown.
+// The short name of a sales family; "" when unknown or left empty.
 QString SalesFamilyShortName(const QString& family);
 
 // The company's name (mode "N") or short name (any other mode); the code is
-// padded with blanks to 2. "" when unknown.
+// padded with blanks to 2. "" when unknown or left empty.
 QString CompanyNameOf(const QString& company, const QString& mode);
 
 // Whether the application (padded to 15) exists and is kept by the company
@@ -105,12 +105,12 @@ bool ApplicationExists(const QString& application, const QString& extraCondition
 // (any other mode, 20 blanks when unknown).
 QString ApplicationDescription(const QString& application, const QString& mode);
 
-// The closing date of a closed application (padded to 15); "FALSE" when it is open
-// or unknown.
+// The closing date of a closed application (padded to 15), blank when it has none;
+// "FALSE" when it is open or unknown.
 QString ApplicationClosedDate(const QString& application);
 
 // "type code-name" of the application's party, name in full (mode "N") or short;
-// 63 (mode "N") or 28 blanks when there is none.
+// 63 (mode "N") or 28 blanks when there is none; a name left empty is blank.
 QString ApplicationPartyText(const QString& application, const QString& mode);
 
 // A party's company name (mode "R") or short name (any other mode), trimmed. Mode
