@@ -87,6 +87,13 @@ void CostEngine::note(IssueKind kind, const QString& text) {
     issues_.push_back({kind, calcItem_.trimmed(), text});
 }
 
+void CostEngine::noteOf(const QString& item, IssueKind kind, const QString& text) {
+    const QString key = QString::number(int(kind)) + item + text;
+    if (noted_.contains(key)) return;
+    noted_.insert(key);
+    issues_.push_back({kind, item.trimmed(), text});
+}
+
 DoubtfulNumber CostEngine::doubtful() {
     return [this](const QString& text) { note(IssueKind::DoubtfulNumber, text); };
 }
@@ -310,7 +317,16 @@ void CostEngine::costFromStock(const WorkRow& row, StockBasis basis) {
     const StockFind found =
         FindStockRecord(inputs_, basis, inputs_.originKind(row.procedence), row.item, cutOffDate_);
     if (!found.record) return;
-    CheckStockRecord(*found.record, row.item, found.source);
+    try {
+        CheckStockRecord(*found.record, row.item, found.source);
+    } catch (const ProductStopped& stop) {
+        // A purchased component's own budget is not stored either: it is named as a
+        // product of its own, once, after the product that read it.
+        note(stop.kind(), stop.text());
+        if (row.item != calcItem_ && inputs_.originKind(row.procedence) == OriginKind::Purchased)
+            noteOf(row.item, stop.kind(), stop.text());
+        throw;
+    }
     sourceDate_ = found.record->date;
     if (BasisDatesTheRun(basis) && row.item == calcItem_) cutOffDate_ = found.record->date;
     value(*found.record, row.quantity);

@@ -148,9 +148,9 @@ QString StockRecordWhere(const QString& item, const QString& date) {
     return itemText(item) + QStringLiteral(", data ") + date;
 }
 
-QString StockValuesCountSql(const QStringList& columns, bool sqlite) {
+QString StockValuesCountSql(const QStringList& columns, bool sqlite, bool nulls) {
     return QStringLiteral(" AND ((") + columns.join(QStringLiteral(" + ")) +
-           QStringLiteral(") <> 0 OR ") + common::NoNumberSql(columns, sqlite, false) +
+           QStringLiteral(") <> 0 OR ") + common::NoNumberSql(columns, sqlite, nulls) +
            QStringLiteral(" IS NOT NULL) ");
 }
 

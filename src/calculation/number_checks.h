@@ -51,8 +51,10 @@ QStringList ReceivingDayQuantityColumn();
 // Where the read checks' texts place a stock record: "item 1001, data 20240601".
 QString StockRecordWhere(const QString& item, const QString& date);
 // The stock readers' test that a record's values count: they do not add up to zero, or
-// one of them is no number (which the record's check then names rather than pass over).
-QString StockValuesCountSql(const QStringList& columns, bool sqlite);
+// one of them is no number (which the record's check then names rather than pass over);
+// with `nulls`, a NULL among them is no number either (a receiving note's value, which
+// the suite always writes: a NULL there is a value lost, never a value of 0).
+QString StockValuesCountSql(const QStringList& columns, bool sqlite, bool nulls = false);
 // The select list's test of a receipt's own quantity and of a day's sums: NoNumberSql
 // and NoNumberInSumSql of the columns, each read by StockNoFigure.
 QString StockNoFigure(const QVariant& read, const QStringList& columns, const QString& item,
