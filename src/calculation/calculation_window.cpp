@@ -165,15 +165,15 @@ CalculationRequest CalculationWindow::runRequest() const {
     return request;
 }
 
-void CalculationWindow::showNothingCalculated(const QString& why) {
+void CalculationWindow::showNothingCalculated(const QString& why, const QStringList& named) {
     mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
     grdconsulta->hide();
     cmdCalcular->setEnabled(true);
-    platform::showMessage(
-        QStringLiteral("Nada foi calculado: ") + why +
-            (chkEstruturaOrc->isChecked() ? QStringLiteral(" na Estrutura de Orçamento.")
-                                          : QStringLiteral(" na Estrutura de Engenharia.")),
-        platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    QString text = QStringLiteral("Nada foi calculado: ") + why +
+                   (chkEstruturaOrc->isChecked() ? QStringLiteral(" na Estrutura de Orçamento.")
+                                                 : QStringLiteral(" na Estrutura de Engenharia."));
+    for (const QString& n : named) text += u'\n' + n;
+    platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
 void CalculationWindow::showBudget(const std::function<void(common::ResultTable&)>& fill) {
