@@ -44,6 +44,9 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
             case IssueKind::DoubtfulNumber:
                 kind = QStringLiteral("Valor negativo ou nulo");
                 break;
+            case IssueKind::NoRate:
+                kind = QStringLiteral("Subcentro sem taxa");
+                break;
             case IssueKind::Failure:
                 kind = QStringLiteral("Cálculo interrompido");
                 break;

@@ -79,9 +79,10 @@ CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetW
 }
 
 void CostEngine::note(IssueKind kind, const QString& text) {
-    // A doubtful number is named once, by the first product that reads it.
-    const QString key = QString::number(int(kind)) +
-                        (kind == IssueKind::DoubtfulNumber ? QString() : calcItem_) + text;
+    // A doubtful number, or a sub-centre without a rate, is named once, by the first
+    // product that reads it.
+    const bool once = kind == IssueKind::DoubtfulNumber || kind == IssueKind::NoRate;
+    const QString key = QString::number(int(kind)) + (once ? QString() : calcItem_) + text;
     if (noted_.contains(key)) return;
     noted_.insert(key);
     issues_.push_back({kind, calcItem_.trimmed(), text});
@@ -350,7 +351,11 @@ void CostEngine::costOperations(const WorkRow& row) {
     for (const SubcentreDemand& sd : demands) {
         const QString& subcentre = sd.subcentre;
         const double d = sd.demand;
-        for (const RateRow& rate : inputs_.rates(subcentre, cutOffDate_)) {
+        const std::vector<RateRow> rates = inputs_.rates(subcentre, cutOffDate_);
+        if (rates.empty())
+            NoRateAt(row.item, subcentre, cutOffDate_,
+                     [this](const QString& text) { note(IssueKind::NoRate, text); });
+        for (const RateRow& rate : rates) {
             if (loaded(rate.component)) {
                 CheckRate(rate, row.item, subcentre);
                 DoubtfulRate(rate, row.item, subcentre, doubtful());

@@ -1,5 +1,7 @@
 #include "calculation/number_checks.h"
 
+#include <QDate>
+
 #include "calculation/cost_settings.h"
 #include "calculation/run_issue.h"
 #include "common/services/read_checks.h"
@@ -136,6 +138,16 @@ void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subce
                                             itemText(item) + QStringLiteral(", subcentro ") +
                                                 subcentre.trimmed() +
                                                 QStringLiteral(", componente ") + rate.component));
+}
+
+void NoRateAt(const QString& item, const QString& subcentre, const QString& date,
+              const DoubtfulNumber& told) {
+    if (subcentre.trimmed().isEmpty()) return;
+    told(QStringLiteral("Nenhuma taxa na tabela ORCATAXA do %1, subcentro %2, na data %3: as "
+                        "operações nesse subcentro custam zero")
+             .arg(itemText(item), subcentre.trimmed(),
+                  QDate::fromString(date, QStringLiteral("yyyyMMdd"))
+                      .toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 QStringList ReceivingDayValueColumns() {

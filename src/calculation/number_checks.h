@@ -40,6 +40,12 @@ void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources
                        const DoubtfulNumber& doubtful);
 void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subcentre,
                   const DoubtfulNumber& doubtful);
+// A sub-centre of the item's sheet without any rate at the date (YYYYMMDD): its
+// operations cost nothing, and `told` names it ("Nenhuma taxa na tabela ORCATAXA do item
+// MOTOR-01, subcentro BOBINAGEM, na data 30/06/2026: as operações nesse subcentro custam
+// zero"). A line of no sub-centre is named by DoubtfulSheetLine instead.
+void NoRateAt(const QString& item, const QString& subcentre, const QString& date,
+              const DoubtfulNumber& told);
 
 // Where a stock reader took its record from: the stock movements, or the
 // receiving notes of one day.

@@ -511,6 +511,21 @@ TEST_F(CalculationInquiryTest, ASheetLineWithoutABatchIsLeftOutAndNamedOnce) {
               "PROD|01|F|1,000|0|10,000|Total Processo|120,00000|24,00000|19,50000||||PROD");
 }
 
+// A sub-centre without a rate at the date costs nothing, as the calculation costs it, and
+// is named in the box after the rows.
+TEST_F(CalculationInquiryTest, ASubcentreWithoutARateAtTheDateIsNamedOnce) {
+    product();
+    db().execute(QStringLiteral("UPDATE ORCATAXA SET ATAXA_DATA_FINAL = '20240531'"));
+    open();
+    fill(1, "PROD", "30062024", "10");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Nenhuma taxa na tabela ORCATAXA do item PROD, subcentro SC1, na data "
+                           "30/06/2024: as operações nesse subcentro custam zero");
+    consult();
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(w->grdconsulta->isVisible());
+}
+
 // A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is not
 // shown as a cell: the query fails as any query does, its box saying where the number
 // stands, as the calculation's run does.

@@ -582,8 +582,19 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
         const char* key;
         const char* equivalent;  // the same costs without the doubtful number; none: ""
         const char* text;
+        IssueKind kind = IssueKind::DoubtfulNumber;
     };
     const std::vector<Case> cases{
+        // A sub-centre without a rate at the budget date costs nothing, named.
+        {"no rate at the date",
+         "UPDATE ORCATAXA SET ATAXA_DATA_INICIO = '20230101', ATAXA_DATA_FINAL = '20231231' "
+         "WHERE ATAXA_SUBCENTRO = ?",
+         "S1",
+         "UPDATE ORCATAXA SET ATAXA_VALOR_01 = 0, ATAXA_VALOR_02 = 0, ATAXA_VALOR_03 = 0 "
+         "WHERE ATAXA_SUBCENTRO = ?",
+         "Nenhuma taxa na tabela ORCATAXA do item S, subcentro S1, na data 30/06/2024: as "
+         "operações nesse subcentro custam zero",
+         IssueKind::NoRate},
         {"NULL structure quantity",
          "UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?", "C",
          "UPDATE EstruturaOrc SET Quantidade = 0 WHERE Componente = ?",
@@ -646,8 +657,7 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
                 equivalent = storedRows();
                 continue;
             }
-            EXPECT_EQ(r.issues, (std::vector<RunIssue>{
-                                    {IssueKind::DoubtfulNumber, "A", QString::fromUtf8(c.text)}}));
+            EXPECT_EQ(r.issues, (std::vector<RunIssue>{{c.kind, "A", QString::fromUtf8(c.text)}}));
             // Costed as it stands: NULL as 0.
             if (mode != OneItem && !equivalent.empty())
                 calctest::ExpectStored(equivalent, storedRows());
