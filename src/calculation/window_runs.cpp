@@ -2,7 +2,7 @@
 
 #include "common/services/item_families.h"
 #include "common/services/read_checks.h"
-#include "common/services/text.h"
+#include "common/services/session.h"
 
 namespace calculation {
 
