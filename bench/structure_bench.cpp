@@ -112,7 +112,7 @@ void generate(platform::Database& db, bool chain, int lines) {
                        {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM", "APEST_LT_ECONOMICO"});
     BulkInserter structure(db, QStringLiteral("EstruturaOrc"),
                            {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia",
-                            "Componente", "RevComp", "Quantidade"});
+                            "Componente", "RevComp", "Quantidade", "UnidProjeto"});
     BulkInserter budgets(db, QStringLiteral("ORCAORCA"),
                          {"AORCA_TIPO", "AORCA_COD_ITEM", "AORCA_REV_ITEM", "AORCA_DATA",
                           "AORCA_COMPONENTE", "AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA",
@@ -134,7 +134,8 @@ void generate(platform::Database& db, bool chain, int lines) {
         // The sequence takes three characters; the component tells equal ones apart.
         const QString sequence =
             chain ? QStringLiteral("010") : QStringLiteral("%1").arg(n % 1000, 3, 10, QChar(u'0'));
-        structure.add({Company, Unit, parent, revision, sequence, item, revision, 1.0});
+        structure.add(
+            {Company, Unit, parent, revision, sequence, item, revision, 1.0, QStringLiteral("PC")});
     }
     for (BulkInserter* b : {&items, &itemData, &revisions, &stock, &structure, &budgets})
         b->flush();

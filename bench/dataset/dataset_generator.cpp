@@ -16,6 +16,8 @@ namespace {
 const QString Company = QStringLiteral("01");
 const QString Unit = QStringLiteral("01      ");
 const QString Revision = QStringLiteral("01");
+// The unit every item is kept in and every structure line typed in.
+const QString PieceUnit = QStringLiteral("PC  ");
 
 // A small deterministic generator, the same on every platform.
 class Random {
@@ -115,8 +117,9 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
     setting(QStringLiteral("GRLACOMC"), {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, 1,
             {padded(QStringLiteral("FAM"), 10), QStringLiteral("Familia")});
 
-    BulkInserter itemCodes(db, QStringLiteral("ENGAITCD"),
-                           {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"});
+    BulkInserter itemCodes(
+        db, QStringLiteral("ENGAITCD"),
+        {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE", "AITCD_UNID_MEDIDA"});
     BulkInserter itemData(
         db, QStringLiteral("ENGAITDT"),
         {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA", "AITDT_RV_LIB"});
@@ -124,10 +127,11 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
                            {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM"});
     BulkInserter structure(db, QStringLiteral("EstruturaOrc"),
                            {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia",
-                            "Componente", "RevComp", "Quantidade"});
-    BulkInserter engStructure(db, QStringLiteral("ENGAESTE"),
-                              {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA",
-                               "AESTE_COD_COMP", "AESTE_REV_COMP", "AESTE_QNT_UTIL"});
+                            "Componente", "RevComp", "Quantidade", "UnidProjeto"});
+    BulkInserter engStructure(
+        db, QStringLiteral("ENGAESTE"),
+        {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA", "AESTE_COD_COMP",
+         "AESTE_REV_COMP", "AESTE_QNT_UTIL", "AESTE_UM_PROJETO"});
     BulkInserter sheet(db, QStringLiteral("FolhaOperOrc"),
                        {"CodigoEmp", "CodigoUnidade", "CodigoItem", "RevItem", "Operacao",
                         "Subcentro", "LoteProducao", "Execucao", "Preparacao"});
@@ -167,7 +171,7 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
     BulkInserter noteValues(db, QStringLiteral("CSTABENE"), noteValueCols);
 
     auto addItem = [&](const QString& code, const QString& procedence) {
-        itemCodes.add({padded(code, 16), code, padded(QStringLiteral("FAM"), 10)});
+        itemCodes.add({padded(code, 16), code, padded(QStringLiteral("FAM"), 10), PieceUnit});
         itemData.add({Company, Unit, padded(code, 16), procedence, Revision});
         if (procedence != QLatin1String("C")) stockData.add({Company, Unit, padded(code, 16)});
         ++counts.items;
@@ -309,10 +313,10 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
                 const double q = atScale(rnd.between(0.25, 4.0, 3), 10);
                 const QString seq = QStringLiteral("%1").arg(k + 1, 3, 10, QChar(u'0'));
                 structure.add({Company, Unit, padded(code, 16), Revision, seq,
-                               padded(component, 16), Revision, q});
+                               padded(component, 16), Revision, q, PieceUnit});
                 if (shape.engineering)
-                    engStructure.add(
-                        {padded(code, 16), Revision, seq, padded(component, 16), Revision, q});
+                    engStructure.add({padded(code, 16), Revision, seq, padded(component, 16),
+                                      Revision, q, PieceUnit});
                 ++counts.structureLines;
             }
             const int lines =

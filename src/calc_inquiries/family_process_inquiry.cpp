@@ -250,6 +250,8 @@ bool FamilyProcessInquiry::processLines(const FamilyItem& item, int itemRow) {
              SubcentreDemands(sheetLines(item), item.item, p_.quantity, settings_.timeFactor,
                               calculation::Sources{true, p_.budgetSheet}, &zeroBatch, doubtful)) {
             demands.emplace_back(d, inputs_.rates(d.subcentre, cutOff_));
+            if (demands.back().second.empty())
+                calculation::NoRateAt(item.item, d.subcentre, cutOff_, doubtful);
             for (const calculation::RateRow& rate : demands.back().second)
                 if (std::find(settings_.components.begin(), settings_.components.end(),
                               rate.component) != settings_.components.end()) {

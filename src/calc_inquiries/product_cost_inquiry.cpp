@@ -190,7 +190,9 @@ bool ProductCostInquiry::processCost(const WorkRow& row,
     for (const QString& text : zeroBatch) note(text);
     Money sums{};
     for (const SubcentreDemand& d : demands) {
-        for (const calculation::RateRow& rate : inputs_.rates(d.subcentre, cutOff_)) {
+        const std::vector<calculation::RateRow> rates = inputs_.rates(d.subcentre, cutOff_);
+        if (rates.empty()) calculation::NoRateAt(row.item, d.subcentre, cutOff_, doubtful());
+        for (const calculation::RateRow& rate : rates) {
             const int k = slotOf(rate.component);
             if (k < 0) continue;
             calculation::CheckRate(rate, row.item, d.subcentre);

@@ -44,6 +44,9 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
             case IssueKind::DoubtfulNumber:
                 kind = QStringLiteral("Valor negativo ou nulo");
                 break;
+            case IssueKind::NoRate:
+                kind = QStringLiteral("Subcentro sem taxa");
+                break;
             case IssueKind::Failure:
                 kind = QStringLiteral("Cálculo interrompido");
                 break;
@@ -165,15 +168,15 @@ CalculationRequest CalculationWindow::runRequest() const {
     return request;
 }
 
-void CalculationWindow::showNothingCalculated(const QString& why) {
+void CalculationWindow::showNothingCalculated(const QString& why, const QStringList& named) {
     mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
     grdconsulta->hide();
     cmdCalcular->setEnabled(true);
-    platform::showMessage(
-        QStringLiteral("Nada foi calculado: ") + why +
-            (chkEstruturaOrc->isChecked() ? QStringLiteral(" na Estrutura de Orçamento.")
-                                          : QStringLiteral(" na Estrutura de Engenharia.")),
-        platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    QString text = QStringLiteral("Nada foi calculado: ") + why +
+                   (chkEstruturaOrc->isChecked() ? QStringLiteral(" na Estrutura de Orçamento.")
+                                                 : QStringLiteral(" na Estrutura de Engenharia."));
+    for (const QString& n : named) text += u'\n' + n;
+    platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
 void CalculationWindow::showBudget(const std::function<void(common::ResultTable&)>& fill) {

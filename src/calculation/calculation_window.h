@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -93,8 +94,9 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     QString budgetDateText() const;
     // Nothing was calculated: what is stored is no result of this run, so the grid
     // goes and the user is told why, "Nada foi calculado: `why` na Estrutura de ...",
-    // naming the structure the run used.
-    void showNothingCalculated(const QString& why);
+    // naming the structure the run used, then each of `named` on a line of its own (the
+    // values that are no value that left products out, with their column and row).
+    void showNothingCalculated(const QString& why, const QStringList& named = {});
     // The stored budget the fill routine puts in the grid's table, shown.
     void showBudget(const std::function<void(common::ResultTable&)>& fill);
     // Keeps with the budget's table what its printout reads: the run's parameters and

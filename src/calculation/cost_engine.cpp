@@ -79,12 +79,20 @@ CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetW
 }
 
 void CostEngine::note(IssueKind kind, const QString& text) {
-    // A doubtful number is named once, by the first product that reads it.
-    const QString key = QString::number(int(kind)) +
-                        (kind == IssueKind::DoubtfulNumber ? QString() : calcItem_) + text;
+    // A doubtful number, or a sub-centre without a rate, is named once, by the first
+    // product that reads it.
+    const bool once = kind == IssueKind::DoubtfulNumber || kind == IssueKind::NoRate;
+    const QString key = QString::number(int(kind)) + (once ? QString() : calcItem_) + text;
     if (noted_.contains(key)) return;
     noted_.insert(key);
     issues_.push_back({kind, calcItem_.trimmed(), text});
+}
+
+void CostEngine::noteOf(const QString& item, IssueKind kind, const QString& text) {
+    const QString key = QString::number(int(kind)) + item + text;
+    if (noted_.contains(key)) return;
+    noted_.insert(key);
+    issues_.push_back({kind, item.trimmed(), text});
 }
 
 DoubtfulNumber CostEngine::doubtful() {
@@ -310,7 +318,16 @@ void CostEngine::costFromStock(const WorkRow& row, StockBasis basis) {
     const StockFind found =
         FindStockRecord(inputs_, basis, inputs_.originKind(row.procedence), row.item, cutOffDate_);
     if (!found.record) return;
-    CheckStockRecord(*found.record, row.item, found.source);
+    try {
+        CheckStockRecord(*found.record, row.item, found.source);
+    } catch (const ProductStopped& stop) {
+        // A purchased component's own budget is not stored either: it is named as a
+        // product of its own, once, after the product that read it.
+        note(stop.kind(), stop.text());
+        if (row.item != calcItem_ && inputs_.originKind(row.procedence) == OriginKind::Purchased)
+            noteOf(row.item, stop.kind(), stop.text());
+        throw;
+    }
     sourceDate_ = found.record->date;
     if (BasisDatesTheRun(basis) && row.item == calcItem_) cutOffDate_ = found.record->date;
     value(*found.record, row.quantity);
@@ -334,7 +351,11 @@ void CostEngine::costOperations(const WorkRow& row) {
     for (const SubcentreDemand& sd : demands) {
         const QString& subcentre = sd.subcentre;
         const double d = sd.demand;
-        for (const RateRow& rate : inputs_.rates(subcentre, cutOffDate_)) {
+        const std::vector<RateRow> rates = inputs_.rates(subcentre, cutOffDate_);
+        if (rates.empty())
+            NoRateAt(row.item, subcentre, cutOffDate_,
+                     [this](const QString& text) { note(IssueKind::NoRate, text); });
+        for (const RateRow& rate : rates) {
             if (loaded(rate.component)) {
                 CheckRate(rate, row.item, subcentre);
                 DoubtfulRate(rate, row.item, subcentre, doubtful());

@@ -85,6 +85,8 @@ class CostEngine {
     bool loaded(const QString& component) const;
     void value(const StockRecord& record, double quantity);
     void note(IssueKind kind, const QString& text);
+    // The same for another item than the product worked out (a component of its own).
+    void noteOf(const QString& item, IssueKind kind, const QString& text);
     // What notes a doubtful number (a negative or NULL one, costed as it stands).
     std::function<void(const QString&)> doubtful();
     LineSeen lineSeen();

@@ -102,14 +102,14 @@ void MemoryInputs::loadReceivingDays() {
     QString sums;
     for (const QString& c : cols) sums += QStringLiteral(", SUM(") + c + u')';
     sums += u',' + common::NoNumberInSumSql(ReceivingDayQuantityColumn(), sqlite) + u',' +
-            common::NoNumberInSumSql(cols, sqlite, false);
+            common::NoNumberInSumSql(cols, sqlite);
     const platform::RowSet rows = read(
         QStringLiteral("SELECT ANRMI_COD_ITEM, ANRMI_DATA_CONF, SUM(ANRMI_QTD_ACEITA)") + sums +
             QStringLiteral(" FROM CSTABENE, ADMANRMI WHERE ABENE_EMPRESA = ? AND ABENE_UNIDADE = ? "
                            " AND ABENE_EMPRESA = ANRMI_EMPRESA AND ABENE_UNIDADE = ANRMI_UNIDADE "
                            " AND ABENE_NUM_NRM = ANRMI_NUM_NRM "
                            " AND ABENE_LINHA_NRM = ANRMI_LINHA_NRM AND ANRMI_QTD_ACEITA <> 0 ") +
-            StockValuesCountSql(cols, sqlite) + closure +
+            StockValuesCountSql(cols, sqlite, true) + closure +
             QStringLiteral(" GROUP BY ANRMI_COD_ITEM, ANRMI_DATA_CONF "
                            " ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
         params);

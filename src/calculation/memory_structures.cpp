@@ -44,12 +44,14 @@ class ShortTexts {
 struct UnitNumbers {
     std::vector<QString> texts;
     ShortTexts numbers;
+    // NULL as an empty text.
     int of(const platform::RowView& r, int column) {
         return numbers.find(r.utf8(column), [&] {
             texts.push_back(r.text(column));
             return static_cast<int>(texts.size() - 1);
         });
     }
+    bool blank(int number) const { return texts[static_cast<size_t>(number)].trimmed().isEmpty(); }
 };
 
 // An item with item data in the company and unit, as the structures' lines name it:
@@ -129,9 +131,10 @@ struct MemoryInputs::StructurePart {
         });
         // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
         const bool noQuantity = r.isNull(4);
-        if (!r.isNull(5)) {
+        // A unit NULL or blank converts nothing: told by the conversion.
+        if (!noQuantity) {
             const int projectUnit = units.of(r, 5);
-            if (projectUnit != component->stockUnit && !noQuantity)
+            if (projectUnit != component->stockUnit || units.blank(projectUnit))
                 conversions.push_back(
                     {product, productRevision, gathered.size(), projectUnit, component->stockUnit});
         }
@@ -456,9 +459,9 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         }
         const QString componentRevision = r.text(3);
         const int revision = shortText(r, 3);
-        if (!r.isNull(6)) {
+        if (!r.isNull(4)) {
             const int projectUnit = units.of(r, 6);
-            if (projectUnit != component->stockUnit && !r.isNull(4))
+            if (projectUnit != component->stockUnit || units.blank(projectUnit))
                 conversions.push_back(
                     {product, productRevision, lines->size(), projectUnit, component->stockUnit});
         }
@@ -542,7 +545,9 @@ void MemoryInputs::loadClosure(const Sources& sources) {
 void MemoryInputs::toStockUnit(const QString& product, const QString& revision, size_t line,
                                const QString& projectUnit, const QString& stockUnit) {
     NumberedLine& l = linesOf(structures_[product], revision, &bulk_)[line];
-    const common::UnitFactor factor = unitFactors_.projectToStock(projectUnit, stockUnit);
+    const common::UnitFactor factor = unitFactors_.projectToStock(
+        projectUnit, stockUnit,
+        {structuresFromBudget_.value_or(true), product, texts_[static_cast<size_t>(l.component)]});
     if (factor.usable()) {
         l.quantity *= factor.value;
         return;

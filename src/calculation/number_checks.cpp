@@ -1,5 +1,7 @@
 #include "calculation/number_checks.h"
 
+#include <QDate>
+
 #include "calculation/cost_settings.h"
 #include "calculation/run_issue.h"
 #include "common/services/read_checks.h"
@@ -138,6 +140,16 @@ void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subce
                                                 QStringLiteral(", componente ") + rate.component));
 }
 
+void NoRateAt(const QString& item, const QString& subcentre, const QString& date,
+              const DoubtfulNumber& told) {
+    if (subcentre.trimmed().isEmpty()) return;
+    told(QStringLiteral("Nenhuma taxa na tabela ORCATAXA do %1, subcentro %2, na data %3: as "
+                        "operações nesse subcentro custam zero")
+             .arg(itemText(item), subcentre.trimmed(),
+                  QDate::fromString(date, QStringLiteral("yyyyMMdd"))
+                      .toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
 QStringList ReceivingDayValueColumns() {
     return ValueColumns(QStringLiteral("CSTABENE.ABENE_VALOR_%1%2"));
 }
@@ -148,9 +160,9 @@ QString StockRecordWhere(const QString& item, const QString& date) {
     return itemText(item) + QStringLiteral(", data ") + date;
 }
 
-QString StockValuesCountSql(const QStringList& columns, bool sqlite) {
+QString StockValuesCountSql(const QStringList& columns, bool sqlite, bool nulls) {
     return QStringLiteral(" AND ((") + columns.join(QStringLiteral(" + ")) +
-           QStringLiteral(") <> 0 OR ") + common::NoNumberSql(columns, sqlite, false) +
+           QStringLiteral(") <> 0 OR ") + common::NoNumberSql(columns, sqlite, nulls) +
            QStringLiteral(" IS NOT NULL) ");
 }
 

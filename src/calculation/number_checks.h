@@ -40,6 +40,12 @@ void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources
                        const DoubtfulNumber& doubtful);
 void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subcentre,
                   const DoubtfulNumber& doubtful);
+// A sub-centre of the item's sheet without any rate at the date (YYYYMMDD): its
+// operations cost nothing, and `told` names it ("Nenhuma taxa na tabela ORCATAXA do item
+// MOTOR-01, subcentro BOBINAGEM, na data 30/06/2026: as operações nesse subcentro custam
+// zero"). A line of no sub-centre is named by DoubtfulSheetLine instead.
+void NoRateAt(const QString& item, const QString& subcentre, const QString& date,
+              const DoubtfulNumber& told);
 
 // Where a stock reader took its record from: the stock movements, or the
 // receiving notes of one day.
@@ -51,8 +57,10 @@ QStringList ReceivingDayQuantityColumn();
 // Where the read checks' texts place a stock record: "item 1001, data 20240601".
 QString StockRecordWhere(const QString& item, const QString& date);
 // The stock readers' test that a record's values count: they do not add up to zero, or
-// one of them is no number (which the record's check then names rather than pass over).
-QString StockValuesCountSql(const QStringList& columns, bool sqlite);
+// one of them is no number (which the record's check then names rather than pass over);
+// with `nulls`, a NULL among them is no number either (a receiving note's value, which
+// the suite always writes: a NULL there is a value lost, never a value of 0).
+QString StockValuesCountSql(const QStringList& columns, bool sqlite, bool nulls = false);
 // The select list's test of a receipt's own quantity and of a day's sums: NoNumberSql
 // and NoNumberInSumSql of the columns, each read by StockNoFigure.
 QString StockNoFigure(const QVariant& read, const QStringList& columns, const QString& item,

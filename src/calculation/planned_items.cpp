@@ -248,6 +248,8 @@ PlannedRun::Range PlannedRun::ratesOf(const QString& subcentre) {
                 if (rate.nulls) doubtfulRates_.insert(subcentre);
             }
         r.count = static_cast<int>(values_.size()) - r.first;
+        // Without a rate the sequence names the sub-centre.
+        if (r.count == 0) doubtfulRates_.insert(subcentre);
         rates = ratesBySubcentre_.insert(subcentre, r);
     }
     return *rates;

@@ -105,8 +105,15 @@ void frmMovQvCor::Calcular() {
     calculationNanos_ = timer.nsecsElapsed();
     if (result.productsSelected == 0) {
         lastRun_.reset();
-        showNothingCalculated(QStringLiteral(
-            "nenhum produto das faixas informadas tem estrutura na revisão liberada"));
+        // A value that is no value that left the products out is named, with its row.
+        const QStringList why = NoValueLeavingOut(common::session().db(), settings_.company,
+                                                  settings_.unit, run.ranges, request.sources);
+        showNothingCalculated(
+            why.isEmpty()
+                ? QStringLiteral(
+                      "nenhum produto das faixas informadas tem estrutura na revisão liberada")
+                : QStringLiteral("nenhum produto das faixas informadas pode ser calculado"),
+            why);
         return;
     }
     lastRun_ = run;

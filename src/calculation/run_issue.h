@@ -14,6 +14,7 @@ enum class IssueKind {
     InvalidNumber,   // a number read that is not one, or infinite, or a unit factor that is
                      // no factor (NULL, negative): the product stored nothing
     DoubtfulNumber,  // a negative or NULL number read and costed as it stands (NULL as 0)
+    NoRate,          // a sub-centre without a rate at the date: its operations cost nothing
     Failure,         // the database refused a read or write: the run stopped there
     NotShown,        // what the run stored could not be read back to be shown
 };

@@ -140,8 +140,7 @@ std::optional<StockRecord> StatementInputs::latestReceivingDay(const QString& it
     for (int i = 0; i < cols.size(); ++i)
         sql += QStringLiteral(" SUM(") + cols[i] + QStringLiteral(") AS ") + resultName(i) + u',';
     sql += common::NoNumberInSumSql(ReceivingDayQuantityColumn(), db_.isSqlite()) +
-           QStringLiteral(" AS SEM_NUMERO_QTD, ") +
-           common::NoNumberInSumSql(cols, db_.isSqlite(), false) +
+           QStringLiteral(" AS SEM_NUMERO_QTD, ") + common::NoNumberInSumSql(cols, db_.isSqlite()) +
            QStringLiteral(" AS SEM_NUMERO ");
     sql += QStringLiteral(
                " FROM CSTABENE, ADMANRMI"
@@ -153,7 +152,7 @@ std::optional<StockRecord> StatementInputs::latestReceivingDay(const QString& it
                "  AND  ABENE_LINHA_NRM = ANRMI_LINHA_NRM"
                "  AND  ANRMI_COD_ITEM  = ? "
                "  AND  ANRMI_QTD_ACEITA <> 0") +
-           StockValuesCountSql(cols, db_.isSqlite()) +
+           StockValuesCountSql(cols, db_.isSqlite(), true) +
            QStringLiteral(
                "  AND  ADMANRMI.ANRMI_DATA_CONF <= (SELECT MAX(ANRMI_DATA_CONF) "
                "FROM ADMANRMI NRTRNOVA"

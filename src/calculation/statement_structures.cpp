@@ -108,7 +108,8 @@ QString structureSql(bool budget, const QString& condition, const QString& order
            order;
 }
 
-std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows, bool walk = false) {
+std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows, bool budget,
+                                            bool walk = false) {
     std::vector<StructureLine> lines;
     lines.reserve(rows.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i) {
@@ -124,10 +125,12 @@ std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows, bool w
                          rows.text(i, QStringLiteral("AITDT_PROCEDENCIA")), -1,
                          rows.value(i, QStringLiteral("AESTE_QNT_UTIL")).isNull()});
         // The quantity in the component's stock unit.
+        const StructureLine& l = lines.back();
         ToStockUnit(lines.back(),
                     UnitFactors::ProjectToStock(rows.text(i, QStringLiteral("UM_PROJETO")),
                                                 rows.text(i, QStringLiteral("UM_ESTOQUE")),
-                                                rows.value(i, QStringLiteral("FATOR"))));
+                                                rows.value(i, QStringLiteral("FATOR")),
+                                                {budget, l.product, l.component}));
     }
     return lines;
 }
@@ -155,7 +158,7 @@ std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
                                                            const Sources& sources) {
     QVariantList params;
     const QString sql = revisionLinesSql(item, revision, sources.budgetStructure, params);
-    return structureLinesIn(read(sql, params));
+    return structureLinesIn(read(sql, params), sources.budgetStructure);
 }
 
 std::vector<StructureLine> StatementInputs::structureLinesOf(const QStringList& products,
@@ -166,20 +169,22 @@ std::vector<StructureLine> StatementInputs::structureLinesOf(const QStringList& 
     for (const QString& p : products) params << p;
     if (!sources.budgetStructure) params << company_ << unit_;
     // Lines of equal sequence keep the order of their key.
-    return structureLinesIn(read(
-        sources.budgetStructure
-            ? structureSql(true,
-                           QStringLiteral("  AND EstruturaOrc.Produto IN (") +
-                               common::Marks(products.size()) + QStringLiteral(") "),
-                           QStringLiteral("EstruturaOrc.Produto, EstruturaOrc.RevProd, "
-                                          "EstruturaOrc.Sequencia, EstruturaOrc.Componente, "
-                                          "EstruturaOrc.RevComp"))
-            : structureSql(false,
-                           QStringLiteral("NOVOESTR.AESTE_COD_PRODUTO IN (") +
-                               common::Marks(products.size()) + QStringLiteral(") "),
-                           QStringLiteral("AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA, "
-                                          "AESTE_COD_COMP, AESTE_REV_COMP")),
-        params));
+    return structureLinesIn(
+        read(sources.budgetStructure
+                 ? structureSql(true,
+                                QStringLiteral("  AND EstruturaOrc.Produto IN (") +
+                                    common::Marks(products.size()) + QStringLiteral(") "),
+                                QStringLiteral("EstruturaOrc.Produto, EstruturaOrc.RevProd, "
+                                               "EstruturaOrc.Sequencia, EstruturaOrc.Componente, "
+                                               "EstruturaOrc.RevComp"))
+                 : structureSql(
+                       false,
+                       QStringLiteral("NOVOESTR.AESTE_COD_PRODUTO IN (") +
+                           common::Marks(products.size()) + QStringLiteral(") "),
+                       QStringLiteral("AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA, "
+                                      "AESTE_COD_COMP, AESTE_REV_COMP")),
+             params),
+        sources.budgetStructure);
 }
 
 std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& item,
@@ -216,9 +221,11 @@ std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& 
                          noQuantity ? 0.0 : r.number(Quantity), r.text(Procedence), -1,
                          noQuantity});
         // The quantity in the component's stock unit.
+        const StructureLine& l = lines.back();
         ToStockUnit(lines.back(),
                     UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
-                                                UnitFactors::Registered(r, Factor)));
+                                                UnitFactors::Registered(r, Factor),
+                                                {sources.budgetStructure, l.product, l.component}));
     };
     ++statements_;
     // On PostgreSQL through the server's own client library, planned as the statement
@@ -409,9 +416,11 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         out.lines.push_back({out.explored.back().first, out.explored.back().second,
                              r.text(Component), componentRevision.of(r, ComponentRevision),
                              quantity, procedence.of(r, Procedence), -1, noQuantity});
+        const StructureLine& l = out.lines.back();
         ToStockUnit(out.lines.back(),
                     UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
-                                                UnitFactors::Registered(r, Factor)));
+                                                UnitFactors::Registered(r, Factor),
+                                                {budget, l.product, l.component}));
     };
     // Planned for all its rows, which are all read.
     if (platform::NativeConnection* direct = db_.native())
@@ -429,12 +438,14 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
     for (StoredLine& line : stored) {
         const auto component = found.constFind(line.component);
         if (component == found.constEnd()) continue;
+        const auto& [product, revision] = out.explored[line.explored];
         // A NULL unit matches no registered factor.
+        const UnitFactors::LineOf of{budget, product, line.component};
         const common::UnitFactor factor =
             line.noProjectUnit || !component->hasStockUnit
-                ? UnitFactors::ProjectToStock(line.projectUnit, component->stockUnit, std::nullopt)
-                : factors.projectToStock(line.projectUnit, component->stockUnit);
-        const auto& [product, revision] = out.explored[line.explored];
+                ? UnitFactors::ProjectToStock(line.projectUnit, component->stockUnit, std::nullopt,
+                                              of)
+                : factors.projectToStock(line.projectUnit, component->stockUnit, of);
         out.lines.push_back({product, revision, std::move(line.component),
                              std::move(line.componentRevision), line.quantity,
                              component->procedence, -1, line.noQuantity});

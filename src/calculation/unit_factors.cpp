@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "common/services/read_checks.h"
+
 namespace calculation {
 
 namespace {
@@ -38,17 +40,29 @@ bool UnitFactors::load(platform::Database& db) {
     return true;
 }
 
-common::UnitFactor UnitFactors::projectToStock(const QString& projectUnit,
-                                               const QString& stockUnit) const {
+common::UnitFactor UnitFactors::projectToStock(const QString& projectUnit, const QString& stockUnit,
+                                               const LineOf& line) const {
     const auto it = factors_.constFind(conversionKey(projectUnit, stockUnit));
     return ProjectToStock(projectUnit, stockUnit,
-                          it == factors_.constEnd() ? std::nullopt : std::optional(*it));
+                          it == factors_.constEnd() ? std::nullopt : std::optional(*it), line);
 }
 
 common::UnitFactor UnitFactors::ProjectToStock(const QString& projectUnit, const QString& stockUnit,
-                                               const std::optional<QVariant>& registered) {
+                                               const std::optional<QVariant>& registered,
+                                               const LineOf& line) {
     const QString from = projectUnit.trimmed();
-    if (from.isEmpty() || from == stockUnit.trimmed()) return {};
+    const QString to = stockUnit.trimmed();
+    common::UnitFactor none;
+    if (from.isEmpty())
+        none.unusable =
+            common::NoUnitText(line.budgetStructure ? QStringLiteral("EstruturaOrc.UnidProjeto")
+                                                    : QStringLiteral("ENGAESTE.AESTE_UM_PROJETO"),
+                               common::ItemComponentWhere(line.product, line.component));
+    else if (to.isEmpty())
+        none.unusable = common::NoUnitText(QStringLiteral("ENGAITCD.AITCD_UNID_MEDIDA"),
+                                           common::ItemWhere(line.component));
+    if (!none.usable()) return none;
+    if (from == to) return {};
     return common::UnitFactorOf(registered, projectUnit, stockUnit);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "calculation/cost_engine.h"
 #include "calculation/memory_inputs.h"
@@ -20,6 +21,14 @@ RunResult RunRange(platform::Database& db, const CostSettings& settings, const Q
 // windows and in the inquiries alike.
 void LimitToProduct(MemoryInputs& inputs, const QString& item, const QString& revision,
                     const Sources& sources);
+
+// Why a range selected no product, where a value that is no value is the cause: each
+// item of the item range with item data in the company and unit and a structure (the
+// one the run reads, at any revision) whose origin, released revision or family (the
+// one the ranges bound) is NULL, named by the read checks' text ("Valor nulo na coluna
+// ENGAITDT.AITDT_PROCEDENCIA do item VENT-100"), in code order. Empty when none is.
+QStringList NoValueLeavingOut(platform::Database& db, const QString& company, const QString& unit,
+                              const RangeSelection& ranges, const Sources& sources);
 
 // The one-item run, read for the product only.
 RunResult RunItem(platform::Database& db, const CostSettings& settings, const QString& dbKind,

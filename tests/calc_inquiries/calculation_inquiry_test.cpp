@@ -511,6 +511,21 @@ TEST_F(CalculationInquiryTest, ASheetLineWithoutABatchIsLeftOutAndNamedOnce) {
               "PROD|01|F|1,000|0|10,000|Total Processo|120,00000|24,00000|19,50000||||PROD");
 }
 
+// A sub-centre without a rate at the date costs nothing, as the calculation costs it, and
+// is named in the box after the rows.
+TEST_F(CalculationInquiryTest, ASubcentreWithoutARateAtTheDateIsNamedOnce) {
+    product();
+    db().execute(QStringLiteral("UPDATE ORCATAXA SET ATAXA_DATA_FINAL = '20240531'"));
+    open();
+    fill(1, "PROD", "30062024", "10");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Nenhuma taxa na tabela ORCATAXA do item PROD, subcentro SC1, na data "
+                           "30/06/2024: as operações nesse subcentro custam zero");
+    consult();
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(w->grdconsulta->isVisible());
+}
+
 // A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is not
 // shown as a cell: the query fails as any query does, its box saying where the number
 // stands, as the calculation's run does.
@@ -585,10 +600,10 @@ TEST_F(CalculationInquiryTest, ALineTypedInItsProjectUnitIsShownAndCostedInTheSt
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
-// A line typed in grams whose factor to KG is no factor (NULL, negative) is never
-// costed as 1: the query fails as any query does, naming the column and the two units;
-// mended,
-// the same query shows the structure typed in KG.
+// A line typed in grams whose factor to KG is no factor (NULL, negative), or whose unit
+// or its component's stock unit is none (NULL, blank), is never costed as 1: the query
+// fails as any query does, naming the column and the row; mended, the same query shows
+// the structure typed in KG.
 TEST_F(CalculationInquiryTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfShown) {
     product();
     standardBudgets();
@@ -598,22 +613,42 @@ TEST_F(CalculationInquiryTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfSho
     consult();
     const QStringList inKilograms = shownRows();
     typedInGrams("C2");
-    for (const auto& [value, told] :
-         {std::pair{"NULL", "Valor nulo"}, std::pair{"-0.001", "Valor negativo (-0,001)"}}) {
-        SCOPED_TRACE(value);
-        db().execute(QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = ") + QLatin1String(value) +
-                     QStringLiteral(" WHERE AFCNV_UM_ORIGEM = 'G   '"));
+    const QString factor =
+        QStringLiteral(" na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG");
+    const QString mendFactor =
+        QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '");
+    const QString projectUnit = QStringLiteral(
+        "UPDATE EstruturaOrc SET UnidProjeto = %1 WHERE Componente = 'C2              '");
+    const QString stockUnit = QStringLiteral(
+        "UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = %1 WHERE AITCD_COD_ITEM = 'C2              '");
+    struct Case {
+        QString spoil, mend, told;
+    };
+    const Case cases[] = {
+        {QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = NULL WHERE AFCNV_UM_ORIGEM = 'G   '"),
+         mendFactor, QStringLiteral("Valor nulo") + factor},
+        {QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = -0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"),
+         mendFactor, QStringLiteral("Valor negativo (-0,001)") + factor},
+        {projectUnit.arg(QStringLiteral("NULL")), projectUnit.arg(QStringLiteral("'G   '")),
+         QStringLiteral("Valor nulo ou em branco na coluna EstruturaOrc.UnidProjeto do item SUB, "
+                        "componente C2")},
+        {projectUnit.arg(QStringLiteral("'    '")), projectUnit.arg(QStringLiteral("'G   '")),
+         QStringLiteral("Valor nulo ou em branco na coluna EstruturaOrc.UnidProjeto do item SUB, "
+                        "componente C2")},
+        {stockUnit.arg(QStringLiteral("NULL")), stockUnit.arg(QStringLiteral("'KG  '")),
+         QStringLiteral("Valor nulo ou em branco na coluna ENGAITCD.AITCD_UNID_MEDIDA do item C2")},
+        {stockUnit.arg(QStringLiteral("''")), stockUnit.arg(QStringLiteral("'KG  '")),
+         QStringLiteral("Valor nulo ou em branco na coluna ENGAITCD.AITCD_UNID_MEDIDA do item C2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spoil.toStdString());
+        db().execute(c.spoil);
         dialogs->clear();
-        dialogs->expectMessage(
-            MsgAnswer::Ok,
-            QString::fromUtf8(told) +
-                QStringLiteral(
-                    " na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG"));
+        dialogs->expectMessage(MsgAnswer::Ok, c.told);
         consult();
         ASSERT_EQ(dialogs->messages().size(), 1u);
         expectFailedAsAnyQuery();
-        db().execute(QStringLiteral(
-            "UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
+        db().execute(c.mend);
         dialogs->clear();
         consult();
         EXPECT_TRUE(dialogs->messages().empty())

@@ -37,8 +37,9 @@ void CalculationFixture::SetUp() {
 }
 
 void CalculationFixture::item(const QString& code, const QString& procedence) {
-    insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"},
-           {padTo(code, 16), code, padTo("FAM", 10)});
+    insert("ENGAITCD",
+           {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE", "AITCD_UNID_MEDIDA"},
+           {padTo(code, 16), code, padTo("FAM", 10), "PC  "});
     insert(
         "ENGAITDT",
         {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA", "AITDT_RV_LIB"},
@@ -55,13 +56,14 @@ void CalculationFixture::line(const QString& product, const QString& component, 
     if (engineering)
         insert("ENGAESTE",
                {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA", "AESTE_COD_COMP",
-                "AESTE_REV_COMP", "AESTE_QNT_UTIL"},
-               {padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity});
+                "AESTE_REV_COMP", "AESTE_QNT_UTIL", "AESTE_UM_PROJETO"},
+               {padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity, "PC  "});
     else
         insert("EstruturaOrc",
                {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
-                "RevComp", "Quantidade"},
-               {"01", kUnit, padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity});
+                "RevComp", "Quantidade", "UnidProjeto"},
+               {"01", kUnit, padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity,
+                "PC  "});
 }
 
 void CalculationFixture::sheet(const QString& item, const QString& subcentre, const QVariant& batch,

@@ -460,6 +460,54 @@ TEST_F(CalculationWindowsTest, ARangeWithoutProductsSaysThatNothingWasCalculated
     EXPECT_EQ(QApplication::focusWidget(), w->txtProdutoInicial);
 }
 
+// A range whose products all drop out because of a value that is no value (the origin,
+// the released revision or the family NULL) names each, with its column and row, in the
+// one box that says nothing was calculated; mended, the same button stores them.
+TEST_F(CalculationWindowsTest, ARangeLeftEmptyByAValueThatIsNoValueNamesIt) {
+    struct Case {
+        const char* column;
+        const char* spoil;  // ? the item
+        const char* mend;
+    };
+    const Case cases[] = {
+        {"ENGAITDT.AITDT_PROCEDENCIA",
+         "UPDATE ENGAITDT SET AITDT_PROCEDENCIA = NULL WHERE AITDT_COD_ITEM = ?",
+         "UPDATE ENGAITDT SET AITDT_PROCEDENCIA = 'F' WHERE AITDT_COD_ITEM = ?"},
+        {"ENGAITDT.AITDT_RV_LIB",
+         "UPDATE ENGAITDT SET AITDT_RV_LIB = NULL WHERE AITDT_COD_ITEM = ?",
+         "UPDATE ENGAITDT SET AITDT_RV_LIB = '01' WHERE AITDT_COD_ITEM = ?"},
+        {"ENGAITCD.AITCD_COMMC_CODE",
+         "UPDATE ENGAITCD SET AITCD_COMMC_CODE = NULL WHERE AITCD_COD_ITEM = ?",
+         "UPDATE ENGAITCD SET AITCD_COMMC_CODE = 'FAM2      ' WHERE AITCD_COD_ITEM = ?"},
+    };
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtProdutoInicial, "P2");
+    typeInto(w->txtProdutoFinal, "P2");
+    typeInto(w->txtDataOrc, "30062024");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_COD_ITEM = ?"),
+                     {padTo("P2", 16)});
+        db().execute(QLatin1String(c.spoil), {padTo("P2", 16)});
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, "Nada foi calculado");
+        click(w->cmdCalcular);
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_TRUE(dialogs->messages()[0].text.endsWith(
+            QStringLiteral("\nValor nulo na coluna %1 do item P2").arg(QLatin1String(c.column))))
+            << dialogs->messages()[0].text.toStdString();
+        EXPECT_FALSE(w->grdconsulta->isVisible());
+        EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
+        db().execute(QLatin1String(c.mend), {padTo("P2", 16)});
+        dialogs->clear();
+        click(w->cmdCalcular);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), 30.0);
+    }
+}
+
 TEST_F(CalculationWindowsTest, TheRunsIssuesAreListedAtTheEnd) {
     // P2 is its own component: a cycle stops it, P1 is stored.
     line("P2", "P2", 1);

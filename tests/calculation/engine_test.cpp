@@ -334,6 +334,8 @@ TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesN
         const char* column;
         const char* where;
         QStringList stopped;
+        // A purchased component stopped by its own record: named as a product of its own.
+        const char* component = "";
     };
     const std::vector<Case> cases{
         {"structure quantity",
@@ -377,7 +379,8 @@ TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesN
          "D",
          "ADMATRNS.ATRNS_VALOR_MAP_01",
          "item D, data 20240601",
-         {"A"}},
+         {"A"},
+         "D"},
     };
     // What each database can hold that is no finite number.
     const QString invalid = invalidNumberSql();
@@ -439,6 +442,9 @@ TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesN
                     {IssueKind::InvalidNumber, product,
                      QStringLiteral("Número inválido (%1) na coluna %2 do %3")
                          .arg(shown, QLatin1String(c.column), QString::fromUtf8(c.where))});
+            if (*c.component)
+                expected.push_back({IssueKind::InvalidNumber, QString::fromLatin1(c.component),
+                                    expected.back().text});
             EXPECT_EQ(r.issues, expected);
             calctest::ExpectStored(before, rowsOfStopped());
             // B, which reads none of it, is stored.
@@ -456,7 +462,9 @@ TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesN
 // own quantity that chooses it. The product reading it stops, named with the item, the
 // column and the record's date, and nothing of it is stored or deleted; the product that
 // does not read it is stored. The same whether each product is stored on its own or the
-// run is planned.
+// run is planned. A purchased component whose own record stops it is named as a product of
+// its own (its own budget is not stored either). A receiving note's value NULL is no value
+// either: named as a text is, never summed as 0.
 TEST_F(EngineTest, AStockFigureThatIsNoNumberStopsTheProductReadingIt) {
     struct Case {
         const char* name;
@@ -464,34 +472,43 @@ TEST_F(EngineTest, AStockFigureThatIsNoNumberStopsTheProductReadingIt) {
         const char* update;  // %1: the value
         const char* column;
         const char* where;
+        const char* component;  // the purchased component stopped by its own record
+        bool nullToo = false;   // a NULL named as a text is
     };
     const std::vector<Case> cases{
         {"receiving note's only value", "E",
          "UPDATE CSTABENE SET ABENE_VALOR_MAP1 = %1 WHERE ABENE_NUM_NRM = 'N1'",
-         "CSTABENE.ABENE_VALOR_MAP1", "item D, data 20240610"},
+         "CSTABENE.ABENE_VALOR_MAP1", "item D, data 20240610", "D", true},
         {"receiving note's value", "E",
          "UPDATE CSTABENE SET ABENE_VALOR_MAP2 = %1 WHERE ABENE_NUM_NRM = 'N1'",
-         "CSTABENE.ABENE_VALOR_MAP2", "item D, data 20240610"},
+         "CSTABENE.ABENE_VALOR_MAP2", "item D, data 20240610", "D", true},
         {"receiving note's quantity", "E",
          "UPDATE ADMANRMI SET ANRMI_QTD_ACEITA = %1 WHERE ANRMI_NUM_NRM = 'N1'",
-         "ADMANRMI.ANRMI_QTD_ACEITA", "item D, data 20240610"},
+         "ADMANRMI.ANRMI_QTD_ACEITA", "item D, data 20240610", "D"},
         {"receipt's quantity", "E",
          "UPDATE ADMANRTR SET ANRTR_QTD_ESTOQUE = %1 WHERE ANRTR_COD_ITEM = 'C               '",
-         "ADMANRTR.ANRTR_QTD_ESTOQUE", "item C, data 20240601"},
+         "ADMANRTR.ANRTR_QTD_ESTOQUE", "item C, data 20240601", "C"},
         {"production receipt's quantity", "U",
          "UPDATE CPRAOPTR SET AOPTR_QTD_ESTOQUE = %1 WHERE AOPTR_COD_ITEM = 'S               '",
-         "CPRAOPTR.AOPTR_QTD_ESTOQUE", "item S, data 20240520"},
+         "CPRAOPTR.AOPTR_QTD_ESTOQUE", "item S, data 20240520", ""},
         {"issue's only value", "M",
          "UPDATE ADMATRNS SET ATRNS_VALOR_MAP_01 = %1 WHERE ATRNS_SINAL = '-' "
          "AND ATRNS_COD_ITEM = 'C               '",
-         "ADMATRNS.ATRNS_VALOR_MAP_01", "item C, data 20240615"},
+         "ADMATRNS.ATRNS_VALOR_MAP_01", "item C, data 20240615", "C"},
     };
     const QString noNumber =
         db().isSqlite() ? QStringLiteral("'um'") : QStringLiteral("CAST('NaN' AS NUMERIC)");
-    const QString shown = db().isSqlite() ? QStringLiteral("texto") : QStringLiteral("NaN");
+    const QString shownNoNumber =
+        QStringLiteral("Número inválido (%1)")
+            .arg(db().isSqlite() ? QStringLiteral("texto") : QStringLiteral("NaN"));
     for (const Case& c : cases)
-        for (const bool planned : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (planned ? ", planned" : ", each product"));
+        for (const auto& [null, planned] : {std::pair{false, false}, std::pair{false, true},
+                                            std::pair{true, false}, std::pair{true, true}}) {
+            if (null && !c.nullToo) continue;
+            const QString value = null ? QStringLiteral("NULL") : noNumber;
+            const QString shown = null ? QStringLiteral("Valor nulo") : shownNoNumber;
+            SCOPED_TRACE(std::string(c.name) + (null ? ", NULL" : "") +
+                         (planned ? ", planned" : ", each product"));
             engine_.reset();
             TearDown();
             SetUp();
@@ -516,7 +533,7 @@ TEST_F(EngineTest, AStockFigureThatIsNoNumberStopsTheProductReadingIt) {
             noteLine("N5", "1", "E", 2, "20240605", 5);
             for (const char* made : {"A", "B", "S"})
                 budget(c.type, made, "20240630", "005", 1, 9, 9, 9);
-            db().execute(QString::fromLatin1(c.update).arg(noNumber));
+            db().execute(QString::fromLatin1(c.update).arg(value));
             auto rowsOfA = [&] {
                 std::vector<Stored> rows;
                 for (const Stored& s : storedRows())
@@ -537,10 +554,13 @@ TEST_F(EngineTest, AStockFigureThatIsNoNumberStopsTheProductReadingIt) {
                 r = engine().calculateRange(request(QLatin1String(c.type)), RangeSelection{});
             }
             EXPECT_FALSE(r.stopped);
-            const std::vector<RunIssue> expected{
-                {IssueKind::InvalidNumber, QStringLiteral("A"),
-                 QStringLiteral("Número inválido (%1) na coluna %2 do %3")
-                     .arg(shown, QLatin1String(c.column), QString::fromUtf8(c.where))}};
+            const QString text =
+                QStringLiteral("%1 na coluna %2 do %3")
+                    .arg(shown, QLatin1String(c.column), QString::fromUtf8(c.where));
+            std::vector<RunIssue> expected{{IssueKind::InvalidNumber, QStringLiteral("A"), text}};
+            if (*c.component)
+                expected.push_back(
+                    {IssueKind::InvalidNumber, QString::fromLatin1(c.component), text});
             EXPECT_EQ(r.issues, expected);
             calctest::ExpectStored(before, rowsOfA());
             bool storedB = false;
@@ -562,8 +582,19 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
         const char* key;
         const char* equivalent;  // the same costs without the doubtful number; none: ""
         const char* text;
+        IssueKind kind = IssueKind::DoubtfulNumber;
     };
     const std::vector<Case> cases{
+        // A sub-centre without a rate at the budget date costs nothing, named.
+        {"no rate at the date",
+         "UPDATE ORCATAXA SET ATAXA_DATA_INICIO = '20230101', ATAXA_DATA_FINAL = '20231231' "
+         "WHERE ATAXA_SUBCENTRO = ?",
+         "S1",
+         "UPDATE ORCATAXA SET ATAXA_VALOR_01 = 0, ATAXA_VALOR_02 = 0, ATAXA_VALOR_03 = 0 "
+         "WHERE ATAXA_SUBCENTRO = ?",
+         "Nenhuma taxa na tabela ORCATAXA do item S, subcentro S1, na data 30/06/2024: as "
+         "operações nesse subcentro custam zero",
+         IssueKind::NoRate},
         {"NULL structure quantity",
          "UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?", "C",
          "UPDATE EstruturaOrc SET Quantidade = 0 WHERE Componente = ?",
@@ -626,8 +657,7 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
                 equivalent = storedRows();
                 continue;
             }
-            EXPECT_EQ(r.issues, (std::vector<RunIssue>{
-                                    {IssueKind::DoubtfulNumber, "A", QString::fromUtf8(c.text)}}));
+            EXPECT_EQ(r.issues, (std::vector<RunIssue>{{c.kind, "A", QString::fromUtf8(c.text)}}));
             // Costed as it stands: NULL as 0.
             if (mode != OneItem && !equivalent.empty())
                 calctest::ExpectStored(equivalent, storedRows());
@@ -1077,9 +1107,9 @@ TEST_F(EngineTest, AComponentAtTwoRevisionsIsCostedPerRevisionInThePlannedRun) {
                          const char* component, const char* componentRevision, double quantity) {
         insert("EstruturaOrc",
                {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
-                "RevComp", "Quantidade"},
+                "RevComp", "Quantidade", "UnidProjeto"},
                {"01", calctest::kUnit, common::padTo(product, 16), revision, sequence,
-                common::padTo(component, 16), componentRevision, quantity});
+                common::padTo(component, 16), componentRevision, quantity, "PC  "});
     };
     structure("A", "01", "001", "B", "01", 1);
     structure("A", "02", "001", "B", "01", 3);

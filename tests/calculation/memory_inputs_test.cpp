@@ -332,8 +332,8 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
         if (db().read(QStringLiteral("SELECT 1 FROM ENGAITCD WHERE AITCD_COD_ITEM = ?"), {padded})
                 .isEmpty())
             insert(QStringLiteral("ENGAITCD"),
-                   {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"},
-                   {padded, code, common::padTo(family, 10)});
+                   {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE", "AITCD_UNID_MEDIDA"},
+                   {padded, code, common::padTo(family, 10), "PC  "});
         insert(QStringLiteral("ENGAITDT"),
                {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
                 "AITDT_RV_LIB"},
@@ -347,17 +347,17 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
                     const QString& revision, const QString& component) {
         insert(QStringLiteral("EstruturaOrc"),
                {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
-                "RevComp", "Quantidade"},
+                "RevComp", "Quantidade", "UnidProjeto"},
                {company, inUnit, common::padTo(product, 16), revision, QStringLiteral("001"),
-                common::padTo(component, 16), QStringLiteral("01"), 1.0});
+                common::padTo(component, 16), QStringLiteral("01"), 1.0, "PC  "});
         insert(QStringLiteral("ENGAESTE"),
                {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA", "AESTE_COD_COMP",
-                "AESTE_REV_COMP", "AESTE_QNT_UTIL"},
+                "AESTE_REV_COMP", "AESTE_QNT_UTIL", "AESTE_UM_PROJETO"},
                {common::padTo(product, 16), revision,
                 QStringLiteral("%1").arg(
                     db().read(QStringLiteral("SELECT COUNT(*) FROM ENGAESTE")).value(0, 0).toInt(),
                     3, 10, QLatin1Char('0')),
-                common::padTo(component, 16), QStringLiteral("01"), 1.0});
+                common::padTo(component, 16), QStringLiteral("01"), 1.0, "PC  "});
     };
     insert(QStringLiteral("GRLACOMC"), {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
            {common::padTo(QStringLiteral("OUTRA"), 10), QStringLiteral("Outra")});

@@ -20,16 +20,20 @@ using calctest::Stored;
 
 namespace {
 
-// What the factor from G to KG is made, and what the run then says of each product
-// whose explosion reads a line typed in G: nothing when the factor counts as 1.
+// What the factor from G to KG is made, or one of the two units of S's line of C (250
+// G, C kept in KG), and what the run then says of each product whose explosion reads
+// that line: nothing when the factor counts as 1.
+enum class Spoiled { Factor, ProjectUnit, StockUnit };
+
 struct FactorCase {
     const char* name;
-    const char* valueSql;  // the factor's new value; "?" binds `bound`; nullptr: no row
+    const char* valueSql;  // the new value; "?" binds `bound`; nullptr: no factor row
     QVariant bound;
     const char* told;
     bool sqliteOnly = false;
     // What the factor counts as where the run goes on: the untouched copy's factor.
     double countsAs = 1.0;
+    Spoiled spoiled = Spoiled::Factor;
 };
 
 enum class Path {
@@ -84,7 +88,7 @@ class UnitFactorTest : public calctest::CalculationFixture {
                                         "WHERE AITCD_COD_ITEM = ?"),
                          {unit, common::padTo(code, 16)});
         const std::vector<std::tuple<const char*, const char*, double, const char*>> lines{
-            {"A", "S", 1, "    "},
+            {"A", "S", 1, "PC  "},
             {"A", "D", 2, "PC  "},
             {"S", "C", 250, "G   "},
             {"B", "E", 3, "CX  "},
@@ -116,6 +120,23 @@ class UnitFactorTest : public calctest::CalculationFixture {
     }
 
     void setFactor(const FactorCase& c) {
+        if (c.spoiled != Spoiled::Factor) {
+            const QVariantList bound = c.bound.isValid() ? QVariantList{c.bound} : QVariantList{};
+            const QString value = QLatin1String(c.valueSql);
+            if (c.spoiled == Spoiled::StockUnit) {
+                db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = ") + value +
+                                 QStringLiteral(" WHERE AITCD_COD_ITEM = 'C               '"),
+                             bound);
+                return;
+            }
+            db().execute(QStringLiteral("UPDATE EstruturaOrc SET UnidProjeto = ") + value +
+                             QStringLiteral(" WHERE Componente = 'C               '"),
+                         bound);
+            db().execute(QStringLiteral("UPDATE ENGAESTE SET AESTE_UM_PROJETO = ") + value +
+                             QStringLiteral(" WHERE AESTE_COD_COMP = 'C               '"),
+                         bound);
+            return;
+        }
         if (!c.valueSql) {
             db().execute(QStringLiteral("DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'G   '"));
             return;
@@ -126,8 +147,17 @@ class UnitFactorTest : public calctest::CalculationFixture {
                      c.bound.isValid() ? QVariantList{c.bound} : QVariantList{});
     }
 
-    // The budgets as before any run, and the factor as registered.
+    // The budgets as before any run, and the factor and units as registered.
     void restore() {
+        db().execute(
+            QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'KG  ' "
+                           "WHERE AITCD_COD_ITEM = 'C               '"));
+        db().execute(
+            QStringLiteral("UPDATE EstruturaOrc SET UnidProjeto = 'G   ' "
+                           "WHERE Componente = 'C               '"));
+        db().execute(
+            QStringLiteral("UPDATE ENGAESTE SET AESTE_UM_PROJETO = 'G   ' "
+                           "WHERE AESTE_COD_COMP = 'C               '"));
         db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
         for (const Stored& b : before_)
             budget(b.type, b.item, b.date, b.component, b.quantity, b.v1, b.v2, b.v3);
@@ -204,7 +234,8 @@ class UnitFactorTest : public calctest::CalculationFixture {
 // among the run's issues with the column and the two units, nothing of it is stored or
 // deleted, and every other product stores what it stores on an untouched copy. Without
 // a row, and at 0, the factor counts as 1, and a text in the regional form reads as its
-// number.
+// number. So does a unit that is none (NULL or blank), the line's or its component's:
+// never a factor of 1 for a quantity of no unit; it is named with its column and row.
 TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersGoOn) {
     const QString named =
         QStringLiteral(" na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG");
@@ -219,6 +250,31 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
         {"zero", "0", {}, ""},
         {"no row", nullptr, {}, ""},
         {"regional text", "?", QStringLiteral("0,001"), "", true, 0.001},
+        {"project unit NULL",
+         "NULL",
+         {},
+         "Valor nulo ou em branco",
+         false,
+         1.0,
+         Spoiled::ProjectUnit},
+        {"project unit blank", "?", QStringLiteral("    "), "Valor nulo ou em branco", false, 1.0,
+         Spoiled::ProjectUnit},
+        {"stock unit NULL", "NULL", {}, "Valor nulo ou em branco", false, 1.0, Spoiled::StockUnit},
+        {"stock unit blank", "?", QStringLiteral(""), "Valor nulo ou em branco", false, 1.0,
+         Spoiled::StockUnit},
+    };
+    const auto namedBy = [&](const FactorCase& c, bool budgetStructure) {
+        switch (c.spoiled) {
+            case Spoiled::ProjectUnit:
+                return (budgetStructure ? QStringLiteral(" na coluna EstruturaOrc.UnidProjeto")
+                                        : QStringLiteral(" na coluna ENGAESTE.AESTE_UM_PROJETO")) +
+                       QStringLiteral(" do item S, componente C");
+            case Spoiled::StockUnit:
+                return QStringLiteral(" na coluna ENGAITCD.AITCD_UNID_MEDIDA do item C");
+            case Spoiled::Factor:
+                break;
+        }
+        return named;
     };
     // The connections the runs read and write on: on PostgreSQL the server's own client
     // library and ODBC.
@@ -276,7 +332,8 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                         std::vector<RunIssue> expected;
                         for (const QString& p : stopped)
                             expected.push_back(
-                                {IssueKind::InvalidNumber, p, QString::fromUtf8(c.told) + named});
+                                {IssueKind::InvalidNumber, p,
+                                 QString::fromUtf8(c.told) + namedBy(c, budgetStructure)});
                         EXPECT_EQ(issues, expected);
                         // Nothing of the stopped products, each other product as untouched.
                         calctest::ExpectStored(untouchedOthers, storedRows());

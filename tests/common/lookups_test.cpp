@@ -258,15 +258,6 @@ TEST_F(Lookups, AValueThatIsNoValueIsToldNamedAndGivesTheDefault) {
         {"inactive mark", [] { return markOf(pad("SEMSTATUS", 16)); }, "active",
          "Erro obtendo status do código de item: " + pad("SEMSTATUS", 16),
          "Valor nulo na coluna GRLASTDC.ASTDC_INATIVO do item SEMSTATUS"},
-        {"factor",
-         [] { return QString::number(common::UnitConversionFactor(pad("CX", 4), pad("PC", 4))); },
-         "1", "Erro obtendo fator de conversão de: CX   para PC  ",
-         "Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de CX para PC"},
-        // NaN on PostgreSQL's NUMERIC, a text on SQLite.
-        {"factor that is no number",
-         [] { return QString::number(common::UnitConversionFactor(pad("KG", 4), pad("G", 4))); },
-         "1", "Erro obtendo fator de conversão de: KG   para G   ",
-         "na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de KG para G"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +307,55 @@ TEST_F(Lookups, ATextThatDecidesNoFigureLeftEmptyIsBlankWithoutABox) {
     };
     for (const auto& [expected, lookup] : cases) EXPECT_EQ(lookup(), QString::fromLatin1(expected));
     EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// A conversion factor that is no factor (NULL, no number, negative) is never taken as 1:
+// the look-up fails as a read does, with its context and the column and pair named, and
+// shows nothing itself (the action that asked shows the one box). Without a row, and at
+// 0, it is 1.
+TEST_F(Lookups, AFactorThatIsNoFactorFailsTheLookUpAndIsNeverOne) {
+    const QStringList columns{"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"};
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO"}, {pad("CX", 4), pad("PC", 4)});
+    // NaN on PostgreSQL's NUMERIC, a text on SQLite.
+    insert("GRLAFCNV", columns, {pad("KG", 4), pad("G", 4), "NaN"});
+    insert("GRLAFCNV", columns, {pad("MIN", 4), pad("HR", 4), -0.5});
+    insert("GRLAFCNV", columns, {pad("DZ", 4), pad("PC", 4), 0});
+    struct Case {
+        const char* from;
+        const char* to;
+        QString description;  // empty: the factor given
+        double factor = 1.0;
+    };
+    const Case cases[] = {
+        {"CX", "PC",
+         "Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de CX para PC"},
+        {"KG", "G", "na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de KG para G"},
+        {"MIN", "HR",
+         "Valor negativo (-0,5) na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN "
+         "para HR"},
+        {"DZ", "PC", ""},
+        {"M", "CM", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        dialogs->clear();
+        const QString from = pad(c.from, 4), to = pad(c.to, 4);
+        if (c.description.isEmpty()) {
+            EXPECT_EQ(common::UnitConversionFactor(from, to), c.factor);
+        } else {
+            try {
+                common::UnitConversionFactor(from, to);
+                ADD_FAILURE() << "a factor was given";
+            } catch (const platform::Failure& f) {
+                EXPECT_EQ(common::ContextOf(f),
+                          QStringLiteral("Erro obtendo fator de conversão de: ") + from +
+                              QStringLiteral(" para ") + to);
+                EXPECT_TRUE(f.error().description.contains(c.description))
+                    << f.error().description.toStdString();
+            }
+        }
+        EXPECT_TRUE(dialogs->messages().empty());
+    }
 }
 
 // The readers of many items tell an item whose status has no flag once, however often

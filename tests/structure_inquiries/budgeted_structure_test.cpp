@@ -187,8 +187,9 @@ TEST_F(BudgetedStructureTest, TheWalkShowsWhatOpeningEveryLineByHandShows) {
 // structure large enough to be sorted rather than read by its key.
 TEST_F(BudgetedStructureTest, LinesOfEqualSequenceComeAsTheOneLevelReadingReturnsThem) {
     item("W", "F", "Produto W");
-    const QStringList columns{"CodigoEmp", "CodigoUnidade", "Produto", "RevProd",
-                              "Sequencia", "Componente",    "RevComp", "Quantidade"};
+    const QStringList columns{"CodigoEmp", "CodigoUnidade", "Produto",
+                              "RevProd",   "Sequencia",     "Componente",
+                              "RevComp",   "Quantidade",    "UnidProjeto"};
     constexpr int Count = 240;
     for (int n = 0; n < Count; ++n)
         item(QStringLiteral("Q%1").arg(n, 3, 10, QChar(u'0')), "C", "Q");
@@ -197,7 +198,8 @@ TEST_F(BudgetedStructureTest, LinesOfEqualSequenceComeAsTheOneLevelReadingReturn
         insert("EstruturaOrc", columns,
                {"01", structuretest::kUnit, padTo("W", 16), "01",
                 QStringLiteral("0%10").arg(k % 4 + 1),
-                padTo(QStringLiteral("Q%1").arg(k * 97 % Count, 3, 10, QChar(u'0')), 16), "01", 1});
+                padTo(QStringLiteral("Q%1").arg(k * 97 % Count, 3, 10, QChar(u'0')), 16), "01", 1,
+                "PC  "});
     db().execute("ANALYZE");
     calculation::StatementInputs inputs(db(), "01", structuretest::kUnit, common::ctx().dbKind);
     QStringList underW;
@@ -327,12 +329,15 @@ TEST_F(BudgetedStructureTest, ExplodeWalksEveryLevelAndACycleEndsWithOneMessage)
 TEST_F(BudgetedStructureTest, TheProductUnderAnotherRevisionIsNeitherWalkedNorOpened) {
     insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
            {padTo("P", 16), "02", "20240115"});
-    const QStringList columns{"CodigoEmp", "CodigoUnidade", "Produto", "RevProd",
-                              "Sequencia", "Componente",    "RevComp", "Quantidade"};
-    insert("EstruturaOrc", columns,
-           {"01", structuretest::kUnit, padTo("P", 16), "01", "900", padTo("P", 16), "02", 1});
-    insert("EstruturaOrc", columns,
-           {"01", structuretest::kUnit, padTo("P", 16), "02", "010", padTo("C", 16), "01", 1});
+    const QStringList columns{"CodigoEmp", "CodigoUnidade", "Produto",
+                              "RevProd",   "Sequencia",     "Componente",
+                              "RevComp",   "Quantidade",    "UnidProjeto"};
+    insert(
+        "EstruturaOrc", columns,
+        {"01", structuretest::kUnit, padTo("P", 16), "01", "900", padTo("P", 16), "02", 1, "PC  "});
+    insert(
+        "EstruturaOrc", columns,
+        {"01", structuretest::kUnit, padTo("P", 16), "02", "010", padTo("C", 16), "01", 1, "PC  "});
     open();
     w->chkExplodir->setChecked(true);
     query();
@@ -492,7 +497,8 @@ TEST_F(BudgetedStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) 
 // A line typed in grams whose factor to KG is no factor (NULL) is never costed as 1,
 // read a level at a time or walked to the last level: the query fails as every query
 // does, naming the column and the two units; mended, the same query shows the structure
-// typed in KG.
+// typed in KG. So does a line whose unit, or its component's stock unit, is NULL or
+// blank: never taken as a factor of 1.
 TEST_F(BudgetedStructureTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfCosted) {
     keptInKilograms("C");
     open();
@@ -505,25 +511,48 @@ TEST_F(BudgetedStructureTest, ALineWhoseUnitFactorIsNoFactorIsNamedInsteadOfCost
     EXPECT_TRUE(inKilograms[0].join('\n').contains("C|01|C|KG|0,250|1|0,750"))
         << inKilograms[0].join('\n').toStdString();
     typedInGrams("C");
-    const QString why = QStringLiteral(
-        "Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG");
-    for (const bool walk : {false, true}) {
-        SCOPED_TRACE(walk ? "walked" : "a level at a time");
-        w->chkExplodir->setChecked(walk);
-        db().execute(QStringLiteral(
-            "UPDATE GRLAFCNV SET AFCNV_FATOR = NULL WHERE AFCNV_UM_ORIGEM = 'G   '"));
-        dialogs->clear();
-        dialogs->expectMessage(MsgAnswer::Ok, why);
-        query();
-        EXPECT_EQ(failedAsAnyQuery(*w, why), QStringList());
-        db().execute(QStringLiteral(
-            "UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"));
-        dialogs->clear();
-        query();
-        EXPECT_TRUE(dialogs->messages().empty());
-        EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2),
-                  inKilograms[walk ? 1 : 0]);
-    }
+    // The factor, the line's unit and the component's stock unit, each no value.
+    const QString projectUnit = QStringLiteral(
+        "UPDATE EstruturaOrc SET UnidProjeto = %1 WHERE Componente = 'C               '");
+    const QString stockUnit = QStringLiteral(
+        "UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = %1 WHERE AITCD_COD_ITEM = 'C               '");
+    const QString noProjectUnit = QStringLiteral(
+        "Valor nulo ou em branco na coluna EstruturaOrc.UnidProjeto do item P, componente C");
+    const QString noStockUnit =
+        QStringLiteral("Valor nulo ou em branco na coluna ENGAITCD.AITCD_UNID_MEDIDA do item C");
+    struct Case {
+        QString spoil, mend, why;
+    };
+    const Case cases[] = {
+        {QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = NULL WHERE AFCNV_UM_ORIGEM = 'G   '"),
+         QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0.001 WHERE AFCNV_UM_ORIGEM = 'G   '"),
+         QStringLiteral(
+             "Valor nulo na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG")},
+        {projectUnit.arg(QStringLiteral("NULL")), projectUnit.arg(QStringLiteral("'G   '")),
+         noProjectUnit},
+        {projectUnit.arg(QStringLiteral("'    '")), projectUnit.arg(QStringLiteral("'G   '")),
+         noProjectUnit},
+        {stockUnit.arg(QStringLiteral("NULL")), stockUnit.arg(QStringLiteral("'KG  '")),
+         noStockUnit},
+        {stockUnit.arg(QStringLiteral("'  '")), stockUnit.arg(QStringLiteral("'KG  '")),
+         noStockUnit},
+    };
+    for (const Case& c : cases)
+        for (const bool walk : {false, true}) {
+            SCOPED_TRACE(c.spoil.toStdString() + (walk ? ", walked" : ", a level at a time"));
+            w->chkExplodir->setChecked(walk);
+            db().execute(c.spoil);
+            dialogs->clear();
+            dialogs->expectMessage(MsgAnswer::Ok, c.why);
+            query();
+            EXPECT_EQ(failedAsAnyQuery(*w, c.why), QStringList());
+            db().execute(c.mend);
+            dialogs->clear();
+            query();
+            EXPECT_TRUE(dialogs->messages().empty());
+            EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2),
+                      inKilograms[walk ? 1 : 0]);
+        }
 }
 
 TEST_F(BudgetedStructureTest, AFullGridStopsTheWalkKeepsItsRowsAndPrintsThemAsIncomplete) {

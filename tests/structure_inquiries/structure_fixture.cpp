@@ -78,13 +78,14 @@ void StructureFixture::line(const QString& product, const QString& component, do
     if (engineering)
         insert("ENGAESTE",
                {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA", "AESTE_COD_COMP",
-                "AESTE_REV_COMP", "AESTE_QNT_UTIL"},
-               {padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity});
+                "AESTE_REV_COMP", "AESTE_QNT_UTIL", "AESTE_UM_PROJETO"},
+               {padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity, "PC  "});
     else
         insert("EstruturaOrc",
                {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
-                "RevComp", "Quantidade"},
-               {"01", kUnit, padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity});
+                "RevComp", "Quantidade", "UnidProjeto"},
+               {"01", kUnit, padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity,
+                "PC  "});
 }
 
 void StructureFixture::budget(const QString& type, const QString& item, const QString& date,

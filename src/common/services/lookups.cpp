@@ -214,22 +214,21 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
 }
 
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {
-    return orFallback(
-        1.0,
-        QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
-            QStringLiteral(" para ") + toUnit,
-        [&] {
-            const RowSet rows = read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
-                                                    " WHERE AFCNV_UM_ORIGEM = ? "
-                                                    "  AND  AFCNV_UM_DESTINO = ? "),
-                                     {fromUnit, toUnit});
-            const UnitFactor factor = UnitFactorOf(
-                rows.isEmpty() ? std::nullopt
-                               : std::optional(rows.value(0, QStringLiteral("AFCNV_FATOR"))),
-                fromUnit, toUnit);
-            if (!factor.usable()) throw NoValue(factor.unusable);
-            return factor.value;
-        });
+    const QString context = QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
+                            QStringLiteral(" para ") + toUnit;
+    return orFallback(1.0, context, [&] {
+        const RowSet rows = read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
+                                                " WHERE AFCNV_UM_ORIGEM = ? "
+                                                "  AND  AFCNV_UM_DESTINO = ? "),
+                                 {fromUnit, toUnit});
+        const UnitFactor factor = UnitFactorOf(
+            rows.isEmpty() ? std::nullopt
+                           : std::optional(rows.value(0, QStringLiteral("AFCNV_FATOR"))),
+            fromUnit, toUnit);
+        // A factor that is no factor is never taken as 1: what it converts fails.
+        if (!factor.usable()) throw FailureInContext(NoValue(factor.unusable).error(), context);
+        return factor.value;
+    });
 }
 
 QString UnitMeasurePair() {

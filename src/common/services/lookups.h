@@ -70,7 +70,8 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
 
 // The factor that converts a quantity in one unit of measure into another, by the
 // rule of common::UnitFactorOf: 1 without a conversion row or at 0; a NULL, a value
-// that is no number or a negative one is a value that is no value (see above).
+// that is no number or a negative one is never taken as 1: the look-up fails as a read
+// does (its context and the column named), in a window's opening read as in any other.
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit);
 
 // The planning time unit and the rate time unit of the company and default unit,

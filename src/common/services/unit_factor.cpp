@@ -11,6 +11,10 @@ QString UnitFactorWhere(const QString& from, const QString& to) {
            QStringLiteral(" para ") + RightTrimmed(to);
 }
 
+QString NoUnitText(const QString& column, const QString& where) {
+    return QStringLiteral("Valor nulo ou em branco na coluna %1 do %2").arg(column, where);
+}
+
 UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
                         const QString& to) {
     UnitFactor f;

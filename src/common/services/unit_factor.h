@@ -33,4 +33,8 @@ struct UnitFactor {
 UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
                         const QString& to);
 
+// "Valor nulo ou em branco na coluna <column> do <where>": a unit a quantity is typed or
+// kept in that is none. Nothing is converted by guess: a quantity of no unit is no figure.
+QString NoUnitText(const QString& column, const QString& where);
+
 }  // namespace common
