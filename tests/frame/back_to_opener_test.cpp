@@ -466,3 +466,79 @@ TEST_F(BackToTheOpener, AWindowClosedGivesTheFrontAndTheKeysToTheOneUsedBefore) 
     EXPECT_GE(closed, 150);
 }
 
+// Every window of the registry with its record or result shown, and every box of it that
+// holds as much as it may take (a key as the suite stores it: padded with blanks), the
+// keys in it and nothing selected: a pick list (F2) and "Sobre" opened from it and left
+// with their "Fim" or OK, a digit typed next goes into the box, as when Tab reaches it.
+TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
+    QStringList wrong;
+    int tried = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window) continue;
+        frametest::showRecordOrResult(window);
+        QCoreApplication::processEvents();
+        const struct {
+            const char* what;
+            std::function<void(QLineEdit*)> open;
+        } routes[] = {{"a pick list", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_F2); }},
+                      {"Sobre", [this](QLineEdit*) {
+                           main->menuItem(QStringLiteral("mnuAjudaSobre"))->trigger();
+                       }}};
+        for (const QPointer<QLineEdit>& box : boxesOf(window)) {
+            if (!window) break;
+            if (!box || !box->isEnabled() || !box->inputMask().isEmpty() || box->maxLength() > 100)
+                continue;
+            for (const auto& route : routes) {
+                if (!box || !box->isVisible() || !box->isEnabled()) break;
+                QTest::mouseClick(box, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                if (!box || QApplication::focusWidget() != box) break;
+                const QString held = box->text();
+                // Read so from the suite's tables: the key, then blanks to the column's width.
+                const QString full =
+                    (QStringLiteral("1") + QString(box->maxLength(), u' ')).left(box->maxLength());
+                box->setText(full);
+                const qsizetype windows = main->mdiArea()->subWindowList().size();
+                ModalLeft modal;
+                leaveTheNextModal(Way::End, &modal);
+                route.open(box);
+                QCoreApplication::processEvents();
+                *modal.watching = false;
+                if (main->mdiArea()->subWindowList().size() > windows) {
+                    QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
+                    if (front && front->widget() && !front->isAncestorOf(box))
+                        leave(front->widget(), Way::End);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    QCoreApplication::processEvents();
+                }
+                if (!box) break;
+                if (modal.shown.isEmpty()) {
+                    if (box->text() == full) box->setText(held);
+                    continue;  // nothing opened
+                }
+                ++tried;
+                if (QApplication::focusWidget() == box) {
+                    QTest::keyClick(box, Qt::Key_2);
+                    if (!box->text().contains(u'2'))
+                        wrong << QStringLiteral("%1 %2 back from %3: \"%4\" took no key")
+                                     .arg(form, box->objectName(), QString::fromLatin1(route.what),
+                                          box->text());
+                } else {
+                    wrong << QStringLiteral("%1 %2 back from %3: the keys are on %4")
+                                 .arg(form, box->objectName(), QString::fromLatin1(route.what),
+                                      nameOf(QApplication::focusWidget()));
+                }
+                if (box) box->setText(held);
+                dialogs->clear();
+            }
+        }
+        closeAllWindows();
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(tried, 60);
+}
