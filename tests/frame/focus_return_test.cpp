@@ -675,7 +675,8 @@ QString keysIn(const QWidget* window) {
 // in it after the last character of its text, nothing selected: the window maximised by
 // its title bar's button, restored, minimised and restored again, each by its frame's
 // button. Each time the keys are in the same box, with the same text, the caret where it
-// was and nothing selected: the next key goes on where the typing stopped.
+// was and nothing selected: the next key goes on where the typing stopped (a box that could
+// take no key there comes back ready for one, as from any other window).
 TEST_F(FocusComesBack, AWindowsStateChangedKeepsItsKeys) {
     dialogs->acceptAllMessages();
     QStringList wrong;
@@ -716,18 +717,16 @@ TEST_F(FocusComesBack, AWindowsStateChangedKeepsItsKeys) {
                 if (!window) break;
                 // Minimised, the window keeps where its keys were for its return.
                 if (frame->isMinimized()) continue;
-                // Back from its icon the keys come back as from another window, ready for
-                // the next key: a box as full as it may be selected whole, an empty date or
-                // time box with the caret at its first digit.
-                const bool fromIcon = step.button == QStyle::SC_TitleBarNormalButton &&
-                                      std::string(step.what) != "restored";
+                // The frame's title bar takes the keys as it is clicked and gives them
+                // back, as from another window: ready for the next key, a box as full as it
+                // may be is selected whole, and an empty date or time box has the caret at
+                // its first digit.
                 const bool masked = !box->inputMask().isEmpty();
                 const bool full = !masked && box->text().size() >= box->maxLength();
                 const bool blankDate =
                     masked && !box->text().contains(QRegularExpression(QStringLiteral("\\d")));
-                if (fromIcon && focusedControl() == box &&
-                    ((full && box->selectedText() == box->text()) ||
-                     (blankDate && box->cursorPosition() == 0))) {
+                if (focusedControl() == box && ((full && box->selectedText() == box->text()) ||
+                                                (blankDate && box->cursorPosition() == 0))) {
                     ++kept;
                     continue;
                 }

@@ -179,12 +179,8 @@ void WindowService::stateChanged(QMdiSubWindow* frame) {
 bool WindowService::eventFilter(QObject* watched, QEvent* event) {
     // Every window of the area keeps its keys through a change of its state.
     if (event->type() == QEvent::ChildPolished && area_ && watched == area_->viewport())
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child())) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
             frame->installEventFilter(this);
-            // A click on its title bar (its buttons too) leaves the keys on the control
-            // that has them: the frame taking them would hand them back as a new arrival.
-            frame->setFocusPolicy(Qt::NoFocus);
-        }
     if (event->type() == QEvent::WindowStateChange)
         if (auto* frame = qobject_cast<QMdiSubWindow*>(watched); frame && frame->widget()) {
             // Maximised, minimised or restored; not made the active one.
@@ -453,10 +449,16 @@ void BackToTheLastUsed(QMdiSubWindow* closing) {
     const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = used.crbegin(); it != used.crend(); ++it) {
         QMdiSubWindow* before = *it;
-        if (before == closing || !before->isVisible() || before->isMinimized() ||
-            !before->widget() || !before->widget()->isVisible())
+        QWidget* window = before->widget();
+        if (before == closing || !before->isVisible() || before->isMinimized() || !window ||
+            !window->isVisible())
             continue;
-        GiveBackTo(before->widget());
+        // The focus first, on the control of that window the keys were on (a window waiting
+        // on a detail brings the detail in front as it is activated).
+        if (QWidget* keys = window->focusWidget();
+            window->isEnabled() && keys && keys->isVisible() && keys->isEnabled())
+            keys->setFocus(Qt::OtherFocusReason);
+        area->setActiveSubWindow(before);
         return;
     }
 }

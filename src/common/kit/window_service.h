@@ -156,7 +156,7 @@ WindowService& windowService();
 
 // The window in front closing (its "Fim", its letter, Ctrl+F4, the X of its frame) gives
 // the front and the keys to the window the user was in before it, the order of use (not
-// of opening) telling which: the keys where he left them there (GiveBackTo). Nothing when
+// of opening) telling which: the keys where he left them there. Nothing when
 // `closing` is not the window in front, or no other window is shown.
 void BackToTheLastUsed(QMdiSubWindow* closing);
 
