@@ -368,3 +368,177 @@ TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpene
           "frmMovEMLCx", "frmMovQvTOrcItemC", "frmMovQvTOrcTaxaCC"})
         EXPECT_GT(leftKinds[QString::fromUtf8(kind)], 0) << kind;
 }
+
+namespace {
+
+// The ways a window of the main window's area is closed: those of ways_out.h, and Ctrl+F4.
+enum class Closing { End, EndLetter, CtrlF4, Cross };
+
+const char* nameOf(Closing way) {
+    switch (way) {
+        case Closing::End:
+            return "its Fim";
+        case Closing::EndLetter:
+            return "its Fim's Alt letter";
+        case Closing::CtrlF4:
+            return "Ctrl+F4";
+        case Closing::Cross:
+            return "the X of its frame";
+    }
+    return "";
+}
+
+bool close(QWidget* window, Closing way) {
+    switch (way) {
+        case Closing::End:
+            return leave(window, Way::End);
+        case Closing::EndLetter:
+            return leave(window, Way::EndLetter);
+        case Closing::Cross:
+            return leave(window, Way::Cross);
+        case Closing::CtrlF4: {
+            QWidget* keys = QApplication::focusWidget();
+            if (!keys || !window->isAncestorOf(keys)) keys = window;
+            QTest::keyClick(keys, Qt::Key_F4, Qt::ControlModifier);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every window of the registry, with three others open that the user went through in
+// another order than they opened (the third, then the second, then the window): closed by
+// each way it has ("Fim", its Alt letter, Ctrl+F4, the X of its frame), it gives the front
+// and the keys to the second, on the box he left them in, neither to the first opened nor
+// to the one opened just before it.
+TEST_F(BackToTheOpener, AWindowClosedGivesTheFrontAndTheKeysToTheOneUsedBefore) {
+    const QStringList pool = {QStringLiteral("frmMovQvTOrcItem"), QStringLiteral("frmMovQvTabFop"),
+                              QStringLiteral("frmTabQVPer"), QStringLiteral("frmMovQvTOrcTaxa")};
+    QStringList wrong;
+    int closed = 0;
+    // The user clicks into the window's first box: the keys are there.
+    const auto use = [](QWidget* window) -> QPointer<QLineEdit> {
+        const auto boxes = boxesOf(window);
+        if (boxes.empty()) return nullptr;
+        QTest::mouseClick(boxes.front(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return boxes.front();
+    };
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        QStringList others;
+        for (const QString& p : pool)
+            if (p != form && others.size() < 3) others << p;
+        for (const Closing way :
+             {Closing::End, Closing::EndLetter, Closing::CtrlF4, Closing::Cross}) {
+            std::vector<QPointer<common::ChildWindow>> open;
+            for (const QString& o : others) open.emplace_back(openFromMenu(o));
+            for (const auto& o : open) ASSERT_NE(o, nullptr);
+            (void)use(open[2]);
+            const QPointer<QLineEdit> back = use(open[1]);
+            ASSERT_NE(back, nullptr);
+            const QPointer<common::ChildWindow> window = openFromMenu(form);
+            if (!window) break;  // closed itself for want of data
+            (void)use(window);
+            if (!window) break;
+            dialogs->clear();
+            if (!close(window, way)) continue;
+            (void)QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 500);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            if (window && window->isVisible()) {
+                wrong << QStringLiteral("%1 by %2: not closed").arg(form, nameOf(way));
+                window->parentWidget()->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                continue;
+            }
+            ++closed;
+            if (const QString said = keysWrong(back); !said.isEmpty())
+                wrong << QStringLiteral("%1 closed by %2 (%3 used before it): %4")
+                             .arg(form, nameOf(way), others[1], said);
+        }
+    }
+    closeAllWindows();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(closed, 150);
+}
+
+// Every window of the registry with its record or result shown, and every box of it that
+// holds as much as it may take (a key as the suite stores it: padded with blanks), the
+// keys in it and nothing selected: a pick list (F2) and "Sobre" opened from it and left
+// with their "Fim" or OK, a digit typed next goes into the box, as when Tab reaches it.
+TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
+    QStringList wrong;
+    int tried = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window) continue;
+        frametest::showRecordOrResult(window);
+        QCoreApplication::processEvents();
+        const struct {
+            const char* what;
+            std::function<void(QLineEdit*)> open;
+        } routes[] = {{"a pick list", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_F2); }},
+                      {"Sobre", [this](QLineEdit*) {
+                           main->menuItem(QStringLiteral("mnuAjudaSobre"))->trigger();
+                       }}};
+        for (const QPointer<QLineEdit>& box : boxesOf(window)) {
+            if (!window) break;
+            if (!box || !box->isEnabled() || !box->inputMask().isEmpty() || box->maxLength() > 100)
+                continue;
+            for (const auto& route : routes) {
+                if (!box || !box->isVisible() || !box->isEnabled()) break;
+                QTest::mouseClick(box, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                if (!box || QApplication::focusWidget() != box) break;
+                const QString held = box->text();
+                // Read so from the suite's tables: the key, then blanks to the column's width.
+                const QString full =
+                    (QStringLiteral("1") + QString(box->maxLength(), u' ')).left(box->maxLength());
+                box->setText(full);
+                const qsizetype windows = main->mdiArea()->subWindowList().size();
+                ModalLeft modal;
+                leaveTheNextModal(Way::End, &modal);
+                route.open(box);
+                QCoreApplication::processEvents();
+                *modal.watching = false;
+                if (main->mdiArea()->subWindowList().size() > windows) {
+                    QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
+                    if (front && front->widget() && !front->isAncestorOf(box))
+                        leave(front->widget(), Way::End);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    QCoreApplication::processEvents();
+                }
+                if (!box) break;
+                if (modal.shown.isEmpty()) {
+                    if (box->text() == full) box->setText(held);
+                    continue;  // nothing opened
+                }
+                ++tried;
+                if (QApplication::focusWidget() == box) {
+                    QTest::keyClick(box, Qt::Key_2);
+                    if (!box->text().contains(u'2'))
+                        wrong << QStringLiteral("%1 %2 back from %3: \"%4\" took no key")
+                                     .arg(form, box->objectName(), QString::fromLatin1(route.what),
+                                          box->text());
+                } else {
+                    wrong << QStringLiteral("%1 %2 back from %3: the keys are on %4")
+                                 .arg(form, box->objectName(), QString::fromLatin1(route.what),
+                                      nameOf(QApplication::focusWidget()));
+                }
+                if (box) box->setText(held);
+                dialogs->clear();
+            }
+        }
+        closeAllWindows();
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(tried, 60);
+}

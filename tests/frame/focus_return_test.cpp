@@ -15,12 +15,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -616,4 +618,132 @@ TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+namespace {
+
+// A button of a child window's frame: its title bar's (minimise, maximise, restore) while
+// it has one, else, maximised under the main window's menu bar, the bar's corner controls.
+void clickFrameButton(frame::mdiMain& main, QMdiSubWindow* frame, QStyle::SubControl button) {
+    if (frame->isMaximized() && main.menuBar()->cornerWidget(Qt::TopRightCorner) &&
+        main.menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible()) {
+        QWidget* corner = main.menuBar()->cornerWidget(Qt::TopRightCorner);
+        QStyleOptionComplex controls;
+        controls.initFrom(corner);
+        controls.subControls =
+            QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+        const QStyle::SubControl mdi = button == QStyle::SC_TitleBarMinButton
+                                           ? QStyle::SC_MdiMinButton
+                                           : QStyle::SC_MdiNormalButton;
+        const QRect at =
+            corner->style()->subControlRect(QStyle::CC_MdiControls, &controls, mdi, corner);
+        QTest::mouseMove(corner, at.center());
+        QTest::mouseClick(corner, Qt::LeftButton, {}, at.center());
+        QCoreApplication::processEvents();
+        return;
+    }
+    QStyleOptionTitleBar bar;
+    bar.initFrom(frame);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = frame->windowFlags();
+    bar.titleBarState = int(frame->windowState());
+    const int border = frame->isMinimized() ? 0 : 4;
+    const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame);
+    bar.rect = QRect(border, border, frame->width() - 2 * border, height - border);
+    const QRect at = frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, button, frame);
+    QTest::mouseMove(frame, frame->rect().center());
+    QTest::mouseMove(frame, at.center());
+    QTest::mouseClick(frame, Qt::LeftButton, {}, at.center());
+    QCoreApplication::processEvents();
+}
+
+// Where the keys are in a box and what they would replace.
+QString keysIn(const QWidget* window) {
+    QWidget* keys = focusedControl();
+    if (!keys || !window->isAncestorOf(keys)) return QStringLiteral("the keys outside the window");
+    auto* box = qobject_cast<QLineEdit*>(keys);
+    if (!box) return keys->objectName();
+    return QStringLiteral("%1 \"%2\" at %3, \"%4\" selected")
+        .arg(box->objectName(), box->text())
+        .arg(box->cursorPosition())
+        .arg(box->selectedText());
+}
+
+}  // namespace
+
+// Every box of every window the menu opens (a record window showing a record), the keys
+// in it after the last character of its text, nothing selected: the window maximised by
+// its title bar's button, restored, minimised and restored again, each by its frame's
+// button. Each time the keys are in the same box, with the same text, the caret where it
+// was and nothing selected: the next key goes on where the typing stopped (a box that could
+// take no key there comes back ready for one, as from any other window).
+TEST_F(FocusComesBack, AWindowsStateChangedKeepsItsKeys) {
+    dialogs->acceptAllMessages();
+    QStringList wrong;
+    int kept = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window) continue;
+        frametest::showRecordOrResult(window);
+        QCoreApplication::processEvents();
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        // A window of one size has no buttons to change it.
+        if (!(frame->windowFlags() & Qt::WindowMaximizeButtonHint) &&
+            frame->windowFlags() & Qt::CustomizeWindowHint) {
+            closeAllWindows();
+            continue;
+        }
+        for (const QPointer<QWidget>& field : fieldsByTab(window)) {
+            if (!window) break;
+            auto* box = qobject_cast<QLineEdit*>(field.data());
+            if (!box || !box->isVisible() || !box->isEnabled()) continue;
+            tabTo(window, box);
+            if (!window || focusedControl() != box) continue;
+            QTest::keyClick(box, Qt::Key_End);
+            const QString before = keysIn(window);
+            const struct {
+                const char* what;
+                QStyle::SubControl button;
+            } steps[] = {{"maximised", QStyle::SC_TitleBarMaxButton},
+                         {"restored", QStyle::SC_TitleBarNormalButton},
+                         {"minimised", QStyle::SC_TitleBarMinButton},
+                         {"restored from its icon", QStyle::SC_TitleBarNormalButton}};
+            for (const auto& step : steps) {
+                if (!window) break;
+                clickFrameButton(*main, frame, step.button);
+                if (!window) break;
+                // Minimised, the window keeps where its keys were for its return.
+                if (frame->isMinimized()) continue;
+                // The frame's title bar takes the keys as it is clicked and gives them
+                // back, as from another window: ready for the next key, a box as full as it
+                // may be is selected whole, and an empty date or time box has the caret at
+                // its first digit.
+                const bool masked = !box->inputMask().isEmpty();
+                const bool full = !masked && box->text().size() >= box->maxLength();
+                const bool blankDate =
+                    masked && !box->text().contains(QRegularExpression(QStringLiteral("\\d")));
+                if (focusedControl() == box && ((full && box->selectedText() == box->text()) ||
+                                                (blankDate && box->cursorPosition() == 0))) {
+                    ++kept;
+                    continue;
+                }
+                if (const QString now = keysIn(window); now != before)
+                    wrong << QStringLiteral("%1 %2: %3, was %4")
+                                 .arg(form, QString::fromLatin1(step.what), now, before);
+                else
+                    ++kept;
+            }
+            if (window && frame->windowState() != Qt::WindowNoState && window->isVisible()) {
+                frame->showNormal();
+                QCoreApplication::processEvents();
+            }
+        }
+        closeAllWindows();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(kept, 200);
 }

@@ -67,6 +67,44 @@ QStringList squeezed(QWidget* window) {
     return out;
 }
 
+// The controls of a window (grids aside) shown smaller than they need, either way, or
+// covering another: a field hidden, a caption cut.
+QStringList damaged(QWidget* window) {
+    QStringList out;
+    std::vector<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window->window()) continue;
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+            !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        bool inside = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p)) inside = true;
+        if (inside) continue;
+        controls.push_back(w);
+        // As the layouts take it: a minimum of its own, else what it asks; a box may be
+        // narrower than its text (it scrolls), a caption not.
+        const QSize need(
+            w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width(),
+            w->minimumHeight() > 0 ? w->minimumHeight() : w->minimumSizeHint().height());
+        const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+        if ((caption && need.width() > 0 && w->width() < need.width() &&
+             w->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) ||
+            (need.height() > 0 && w->height() < need.height() &&
+             w->sizePolicy().verticalPolicy() != QSizePolicy::Ignored))
+            out << QStringLiteral("%1 cut").arg(w->objectName());
+    }
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const QRect a(controls[i]->mapTo(window, QPoint(0, 0)), controls[i]->size());
+            const QRect b(controls[j]->mapTo(window, QPoint(0, 0)), controls[j]->size());
+            if (a.intersects(b))
+                out << QStringLiteral("%1 over %2")
+                           .arg(controls[i]->objectName(), controls[j]->objectName());
+        }
+    return out;
+}
+
 // A grid as tall as ten of its rows at least: a query shows a page of rows.
 void expectAPageOfRows(const QAbstractItemView* grid, const std::string& name) {
     auto* view = static_cast<const QTableView*>(grid);
@@ -837,6 +875,54 @@ TEST_F(WindowSizes, AWindowOpenedBesideAGrownOneFitsAndLeavesItsSize) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+// Every window opened from the menu, the main window then made smaller than the window
+// (half the screen each way) and large again: while small no control of the window is
+// cut or covers another (the area scrolls to what it leaves out), and large again the
+// window stands where it stood, as large as it was.
+TEST_F(WindowSizes, AMainWindowMadeSmallerDamagesNoWindow) {
+    dialogs->acceptAllMessages();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    int checked = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+        ASSERT_NE(item, nullptr);
+        main->setGeometry(free);
+        QCoreApplication::processEvents();
+        main->menuItem(item->name)->trigger();
+        const QPointer<QWidget> window = main->openWindow(registered.formName);
+        if (!window) continue;  // closed itself for want of parameters
+        QCoreApplication::processEvents();
+        if (!window) continue;
+        const std::string name = registered.formName.toStdString();
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr) << name;
+        const QPointer<QMdiSubWindow> alive(sub);
+        const QRect stood = sub->geometry();
+        const QStringList before = damaged(window);
+        main->setGeometry(QRect(free.topLeft(), free.size() / 2));
+        QCoreApplication::processEvents();
+        if (!alive) continue;
+        for (const QString& hurt : damaged(window))
+            if (!before.contains(hurt))
+                ADD_FAILURE() << name << " smaller: " << hurt.toStdString() << " frame "
+                              << sub->width() << "x" << sub->height() << " needs "
+                              << sub->minimumSizeHint().width() << "x"
+                              << sub->minimumSizeHint().height() << " area "
+                              << main->mdiArea()->viewport()->width() << "x"
+                              << main->mdiArea()->viewport()->height();
+        main->setGeometry(free);
+        QCoreApplication::processEvents();
+        if (!alive) continue;
+        EXPECT_EQ(sub->geometry(), stood) << name << " is not back where it stood, as large";
+        for (const QString& hurt : damaged(window))
+            if (!before.contains(hurt)) ADD_FAILURE() << name << " again: " << hurt.toStdString();
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ++checked;
+    }
+    EXPECT_GE(checked, 15);
 }
 
 }  // namespace

@@ -357,7 +357,10 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             const bool blank = edit && maskedBoxBlank(edit);
             // Never left for another control, the field is still marked.
             if (returned && f->widget_ == lastMarked_) {
-                if (!blank) return false;
+                if (!blank) {
+                    RoomForTheNextKey(f->widget_);
+                    return false;
+                }
                 watched->event(event);
                 edit->setCursorPosition(0);
                 return true;

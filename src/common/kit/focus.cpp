@@ -324,11 +324,23 @@ bool FocusGoesToAnotherWindow(const QWidget* control, const QFocusEvent& event) 
     return sub && !(sub->windowState() & Qt::WindowActive);
 }
 
+void RoomForTheNextKey(QWidget* control) {
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (!edit || !edit->inputMask().isEmpty() || edit->isReadOnly() || edit->hasSelectedText() ||
+        edit->text().size() < edit->maxLength())
+        return;
+    if (control->property("tabIndex").toInt() > 0) {
+        const QString trimmed = withoutTrailingBlanks(edit->text());
+        if (trimmed != edit->text()) edit->setText(trimmed);
+    }
+    edit->selectAll();
+}
+
 void MarkFocus(QWidget* window, QWidget* control, const QString& hint, FocusArrival arrival) {
     if (!control) return;
     setTextColor(control, FocusColor);
     ShowHint(window, hint);
-    if (arrival == FocusArrival::Returned) return;
+    if (arrival == FocusArrival::Returned) return RoomForTheNextKey(control);
 
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (!edit->inputMask().isEmpty()) {

@@ -45,11 +45,17 @@ bool FocusGoesToAnotherWindow(const QWidget* control, const QFocusEvent& event);
 // above 0 also loses its trailing blanks (a text of several lines keeps them: its last
 // blank separates the word typed next), and a masked box (a line edit with an input mask) is
 // selected whole. Returned to it, the text, its selection and the cursor stay as they
-// were, so the next key goes on where the typing stopped.
+// were, so the next key goes on where the typing stopped, unless no key could go there
+// (RoomForTheNextKey).
 void MarkFocus(QWidget* window, QWidget* control, const QString& hint,
                FocusArrival arrival = FocusArrival::Moved);
 // On the active window (or, when none is active, the control's own window).
 void MarkFocus(QWidget* control, const QString& hint);
+// A one-line box the keys come back to that would refuse the next key (as full as it may
+// be and nothing selected: a key field padded with blanks) made ready as Tab makes it:
+// trailing blanks dropped where Tab drops them, and the text selected whole. A box with
+// room left, or with a selection, stays as the user left it; a masked box too.
+void RoomForTheNextKey(QWidget* control);
 // A field that loses the focus: black text; the hint stays.
 void UnmarkFocus(QWidget* control);
 // The window's hint line (lblComentário) says `hint` (an empty one clears it); nothing

@@ -89,17 +89,22 @@ void KeepInArea(QWidget* frame) {
     const QSize area = sub->mdiArea()->viewport()->size();
     // An area not laid out yet tells nothing.
     if (area.width() < 200 || area.height() < 200) return;
-    const QSize need = sub->minimumSizeHint().expandedTo(sub->minimumSize()).boundedTo(area);
+    // Never narrower than its controls need, nor less tall than they ask for (its
+    // layout's least height squeezes them): one would cover another. What the area has no
+    // room for, it scrolls to.
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    const QSize need(least.width(), std::max(least.height(), sub->sizeHint().height()));
     int x = std::max(0, sub->x()), y = std::max(0, sub->y());
     int w = std::min(sub->width(), area.width() - x);
     int h = std::min(sub->height(), area.height() - y);
     if (w < need.width()) {
-        w = need.width();
-        x = area.width() - w;
+        w = std::max(std::min(least.width(), area.width()), std::min(need.width(), sub->width()));
+        x = std::max(0, area.width() - w);
     }
     if (h < need.height()) {
-        h = need.height();
-        y = area.height() - h;
+        h = std::max(std::min(least.height(), area.height()),
+                     std::min(need.height(), sub->height()));
+        y = std::max(0, area.height() - h);
     }
     if (QPoint(x, y) != sub->pos()) sub->move(x, y);
     if (QSize(w, h) != sub->size()) sub->resize(w, h);

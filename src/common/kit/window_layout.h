@@ -58,7 +58,8 @@ QSize RoomInArea(const QWidget* frame);
 
 // A child window's frame wholly inside the area: narrowed or lowered to the room it
 // has where it stands, or, where its controls need more than that, moved back towards
-// the corner.
+// the corner. Never made smaller than its controls need: what an area smaller than that
+// leaves out, the area scrolls to.
 void KeepInArea(QWidget* frame);
 
 // The width a child window's frame needs for its title bar to show the whole caption

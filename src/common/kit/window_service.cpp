@@ -1,10 +1,14 @@
 #include "common/kit/window_service.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QResizeEvent>
+#include <QWindowStateChangeEvent>
 
 #include "common/kit/child_window.h"
 #include "common/kit/window_layout.h"
@@ -39,26 +43,163 @@ Standing openingStandingNow(int functionCode) {
     return WriterStandingNow(session().db(), c.companyCode, c.userMatricula, functionCode);
 }
 
+// While a window's frame changes its state (maximised, restored, minimised), Qt hides and
+// shows it and hands the keys from control to control: none of its controls hears of the
+// focus coming or going, so none is left (its check run) nor entered (its text selected).
+class FocusHeld : public QObject {
+  public:
+    explicit FocusHeld(QWidget* frame) : frame_(frame) { qApp->installEventFilter(this); }
+    ~FocusHeld() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+    FocusHeld(const FocusHeld&) = delete;
+    FocusHeld& operator=(const FocusHeld&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut &&
+            type != QEvent::FocusAboutToChange)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return frame_ && widget && (widget == frame_ || frame_->isAncestorOf(widget));
+    }
+
+  private:
+    QPointer<QWidget> frame_;
+};
+
 }  // namespace
 
 void WindowService::setArea(QMdiArea* area) {
     if (area_) area_->viewport()->removeEventFilter(this);
     area_ = area;
-    if (area_) area_->viewport()->installEventFilter(this);
+    if (!area_) return;
+    area_->viewport()->installEventFilter(this);
+    // A window larger than the area is scrolled to, never squeezed.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void WindowService::keepWindowsInArea(bool shrunk) {
+    const QList<QMdiSubWindow*> windows = area_->subWindowList();
+    for (auto it = own_.begin(); it != own_.end();)
+        it = windows.contains(it.key()) ? std::next(it) : own_.erase(it);
+    for (QMdiSubWindow* sub : windows) {
+        if (sub->isMaximized() || sub->isMinimized()) continue;
+        const auto kept = own_.constFind(sub);
+        const bool made = kept != own_.cend();
+        if (!shrunk && !made) continue;
+        // Moved or sized since it was made room for (by the user, by its result): that
+        // is its own now.
+        if (made && sub->geometry() != kept->given) {
+            own_.remove(sub);
+            continue;
+        }
+        const QRect before = made ? kept->own : sub->geometry();
+        if (!shrunk && made) sub->setGeometry(before);
+        KeepInArea(sub);
+        if (sub->geometry() == before)
+            own_.remove(sub);
+        else
+            own_.insert(sub, {before, sub->geometry()});
+    }
+}
+
+bool WindowService::keepKeys(QMdiSubWindow* frame, QEvent* event) {
+    // Qt goes on with the change after this event (it shows the frame again): the keys
+    // are held until it is done, and put back then.
+    if (!changing_.contains(frame)) {
+        Change change;
+        // Where the user left the keys: minimised, where they were then (still there
+        // while no other window took them); else in the window now.
+        QWidget* focus = QApplication::focusWidget();
+        if (minimisedKeys_.contains(frame)) {
+            change = minimisedKeys_.take(frame);
+            change.fromIcon = !change.keys || focus != change.keys;
+        } else if (focus && frame->isAncestorOf(focus)) {
+            change.keys = focus;
+            if (auto* box = qobject_cast<QLineEdit*>(focus)) {
+                change.cursor = box->cursorPosition();
+                change.selectionStart = box->selectionStart();
+                change.selectionLength = box->selectionLength();
+            }
+        }
+        change.held = std::make_shared<FocusHeld>(frame);
+        changing_.insert(frame, change);
+        QMetaObject::invokeMethod(
+            this, [this, frame = QPointer<QMdiSubWindow>(frame)] { stateChanged(frame); },
+            Qt::QueuedConnection);
+    }
+    static_cast<QObject*>(frame)->event(event);
+    return true;
+}
+
+void WindowService::stateChanged(QMdiSubWindow* frame) {
+    // Those of frames gone meanwhile go with them.
+    const QList<QMdiSubWindow*> windows = area_ ? area_->subWindowList() : QList<QMdiSubWindow*>();
+    for (auto it = changing_.begin(); it != changing_.end();)
+        it = windows.contains(it.key()) ? std::next(it) : changing_.erase(it);
+    if (!frame || !changing_.contains(frame)) return;
+    Change change = changing_.take(frame);
+    if (frame->isMinimized()) {
+        change.held.reset();
+        if (change.keys) minimisedKeys_.insert(frame, change);
+        return;
+    }
+    const bool inFront = frame->isVisible() && frame->mdiArea() &&
+                         frame->mdiArea()->activeSubWindow() == frame &&
+                         frame->widget()->isEnabled();
+    if (!inFront) return;
+    QWidget* keys = change.keys;
+    const bool there = keys && keys->isVisible() && keys->isEnabled() && frame->isAncestorOf(keys);
+    if (there && !change.fromIcon) {
+        // Back on the control that had them, as it was: it heard nothing meanwhile.
+        if (QApplication::focusWidget() != keys) keys->setFocus(Qt::OtherFocusReason);
+        if (auto* box = qobject_cast<QLineEdit*>(keys)) {
+            if (change.selectionLength <= 0)
+                box->setCursorPosition(change.cursor);
+            else if (change.cursor == change.selectionStart)
+                box->setSelection(change.selectionStart + change.selectionLength,
+                                  -change.selectionLength);
+            else
+                box->setSelection(change.selectionStart, change.selectionLength);
+        }
+        return;
+    }
+    // Shown again from its icon (the keys were in another window meanwhile), or their
+    // control gone: back where the window last had them, as from another window.
+    if (QWidget* focus = QApplication::focusWidget(); focus && frame->isAncestorOf(focus))
+        focus->clearFocus();
+    change.held.reset();
+    if (auto* host = dynamic_cast<FieldHost*>(frame->widget()))
+        host->giveFocusBack(there ? keys : nullptr);
 }
 
 bool WindowService::eventFilter(QObject* watched, QEvent* event) {
+    // Every window of the area keeps its keys through a change of its state.
+    if (event->type() == QEvent::ChildPolished && area_ && watched == area_->viewport())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+            frame->installEventFilter(this);
+    if (event->type() == QEvent::WindowStateChange)
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(watched); frame && frame->widget()) {
+            // Maximised, minimised or restored; not made the active one.
+            constexpr Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized;
+            const Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            if ((was & sized) != (frame->windowState() & sized)) return keepKeys(frame, event);
+        }
     // A window waiting on a detail raised above the others keeps the detail above it.
     if (event->type() == QEvent::ZOrderChange)
         if (QMdiSubWindow* detail = detailOf(qobject_cast<QMdiSubWindow*>(watched)))
             detail->raise();
     // A window fitted to the area as it was, before a window manager's frame took its
-    // room, would stand past its bottom until something placed it again.
+    // room, would stand past its bottom until something placed it again: made smaller,
+    // the area keeps its windows inside as far as their controls let them; made larger
+    // again, it gives those it took room from the place and size they had.
     if (event->type() == QEvent::Resize && area_ && watched == area_->viewport()) {
         const auto* resized = static_cast<const QResizeEvent*>(event);
-        if (resized->size().height() < resized->oldSize().height() ||
-            resized->size().width() < resized->oldSize().width())
-            for (QMdiSubWindow* sub : area_->subWindowList()) KeepInArea(sub);
+        keepWindowsInArea(resized->size().height() < resized->oldSize().height() ||
+                          resized->size().width() < resized->oldSize().width());
     }
     return QObject::eventFilter(watched, event);
 }
@@ -97,9 +238,12 @@ WindowService::Opening WindowService::openFunction(const QString& formName, int 
         emit functionClosed(formName);
     });
     if (auto* child = qobject_cast<ChildWindow*>(window))
-        connect(child, &ChildWindow::closed, this, [this, formName] {
+        connect(child, &ChildWindow::closed, this, [this, formName, child, frame = QPointer(sub)] {
             open_.remove(formName);
             emit functionClosed(formName);
+            // Before it hides: the keys leaving a hidden window would go on to the next
+            // window in the order the windows were made.
+            if (!returns_.contains(child)) BackToTheLastUsed(frame);
         });
     sub->show();
     return {Outcome::Created, sub};
@@ -297,6 +441,26 @@ void GiveBackTo(QWidget* opener, QWidget* control) {
         area->setActiveSubWindow(frame);
     else
         platform::awaitActivation(opener);
+}
+
+void BackToTheLastUsed(QMdiSubWindow* closing) {
+    QMdiArea* area = closing ? closing->mdiArea() : nullptr;
+    if (!area || area->activeSubWindow() != closing) return;
+    const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = used.crbegin(); it != used.crend(); ++it) {
+        QMdiSubWindow* before = *it;
+        QWidget* window = before->widget();
+        if (before == closing || !before->isVisible() || before->isMinimized() || !window ||
+            !window->isVisible())
+            continue;
+        // The focus first, on the control of that window the keys were on (a window waiting
+        // on a detail brings the detail in front as it is activated).
+        if (QWidget* keys = window->focusWidget();
+            window->isEnabled() && keys && keys->isVisible() && keys->isEnabled())
+            keys->setFocus(Qt::OtherFocusReason);
+        area->setActiveSubWindow(before);
+        return;
+    }
 }
 
 WindowService& windowService() {

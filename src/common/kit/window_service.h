@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "common/services/permissions.h"
 
@@ -27,7 +29,8 @@ class WindowService : public QObject {
     // The main window's area, where every child opens; without one a window stands
     // on the screen by itself. Whenever the area shrinks (a window manager's frame put
     // round the main window once it is maximised, the main window made smaller) every
-    // child is kept inside it (KeepInArea).
+    // child is kept inside it as far as its controls let it (KeepInArea); the area scrolls
+    // to the rest, and grown again it gives each the place and size it had.
     void setArea(QMdiArea* area);
     QMdiArea* area() const { return area_; }
 
@@ -100,6 +103,34 @@ class WindowService : public QObject {
   private:
     QPointer<QMdiArea> area_;
     std::function<QAction*(const QString& name)> menuItems_;
+    // The windows a smaller area took room from: where they stood and how large they were
+    // (`own`), and what they were given (`given`), while nobody moves or sizes them.
+    struct Room {
+        QRect own;
+        QRect given;
+    };
+    QHash<const QMdiSubWindow*, Room> own_;
+    // A change of the frame's state (`event`) made with the keys kept where the user left
+    // them: the focus and the selection as they were, no control left nor entered.
+    bool keepKeys(QMdiSubWindow* frame, QEvent* event);
+    // The change of the frame's state done: the keys back where they were.
+    void stateChanged(QMdiSubWindow* frame);
+    // A window changing its state: its controls hear nothing of the focus meanwhile
+    // (`held`), and where the keys were, with the caret and the selection of a box.
+    struct Change {
+        std::shared_ptr<QObject> held;
+        QPointer<QWidget> keys;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        bool fromIcon = false;  // minimised before, the keys elsewhere meanwhile
+    };
+    QHash<const QMdiSubWindow*, Change> changing_;
+    // Where each minimised window had the keys.
+    QHash<const QMdiSubWindow*, Change> minimisedKeys_;
+    // After the area's resize: every window inside it as far as its controls let it
+    // (`shrunk`), or given back the room it had where the area has it again.
+    void keepWindowsInArea(bool shrunk);
     QHash<QString, QPointer<QMdiSubWindow>> open_;
     QHash<const QWidget*, QPointer<QWidget>> masters_;  // of the open details
     // Where each open window opened from another goes back to as it closes.
@@ -122,6 +153,12 @@ class WindowService : public QObject {
 };
 
 WindowService& windowService();
+
+// The window in front closing (its "Fim", its letter, Ctrl+F4, the X of its frame) gives
+// the front and the keys to the window the user was in before it, the order of use (not
+// of opening) telling which: the keys where he left them there. Nothing when
+// `closing` is not the window in front, or no other window is shown.
+void BackToTheLastUsed(QMdiSubWindow* closing);
 
 // Back from a detail window: the window that opened it enabled and the active one
 // again, unless its frame has already left the area (the program closing every
