@@ -1,13 +1,16 @@
 #include "frame/config_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
+#include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/screen_scale.h"
 #include "common/services/connection_file.h"
@@ -61,6 +64,34 @@ frmConfiguracao::frmConfiguracao(const QString& startFolder, QWidget* owner)
     folder_ = QDir(startFolder.isEmpty() ? QDir::currentPath() : startFolder).absolutePath();
     fillFolderList();
     fillFileList();
+    written_ = boxTexts();
+}
+
+QStringList frmConfiguracao::boxTexts() const {
+    return {txtServidor_->text(), txtConexao_->text(), txtIndicativo_->text(), txtRotEsp_->text()};
+}
+
+bool frmConfiguracao::holdsUnwrittenTyping() const { return boxTexts() != written_; }
+
+bool frmConfiguracao::mayLoseTyping(const QString& question) {
+    if (!holdsUnwrittenTyping()) return true;
+    const QPointer<QWidget> keys = QApplication::focusWidget();
+    if (platform::showMessage(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+                              {}, platform::MsgAnswer::No) == platform::MsgAnswer::Yes)
+        return true;
+    activateWindow();
+    if (keys && isAncestorOf(keys)) keys->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void frmConfiguracao::reject() {
+    if (!programCloses_ && !mayLoseTyping(common::UnwrittenTypingQuestion({windowTitle()}))) return;
+    QDialog::reject();
+}
+
+void frmConfiguracao::closeUnasked() {
+    programCloses_ = true;
+    close();
 }
 
 void frmConfiguracao::buildForm() {
@@ -197,6 +228,8 @@ void frmConfiguracao::onDirLocalChange(const QString& folder) {
 
 void frmConfiguracao::onFileLocalDoubleClick(QListWidgetItem* item) {
     if (!item) return;
+    // Another file's values take the place of those typed over once the user agreed.
+    if (!mayLoseTyping(common::ReplacedTypingQuestion(windowTitle()))) return;
     file_ = QDir(folder_).filePath(item->text());
     common::ConnectionValues values;
     try {
@@ -210,6 +243,7 @@ void frmConfiguracao::onFileLocalDoubleClick(QListWidgetItem* item) {
     txtConexao_->setText(values.connectString);
     txtIndicativo_->setText(values.decimalSeparator);
     txtRotEsp_->setText(values.specificRoutines);
+    written_ = boxTexts();
     cmdAltera_->setEnabled(true);
     cmdAltera_->setFocus();
 }
@@ -264,6 +298,7 @@ void frmConfiguracao::onAlteraClick() {
         fail(f.error().description);
         return;
     }
+    written_ = boxTexts();
     cmdAltera_->setEnabled(false);
     cmdFim_->setFocus();
     platform::showMessage(writtenMessage(file_), platform::MsgButtons::Ok,
@@ -274,7 +309,7 @@ void frmConfiguracao::onFimClick() { close(); }
 
 void frmConfiguracao::fail(const QString& description) {
     platform::showMessage(description);
-    close();
+    closeUnasked();
     emit programMustEnd();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include "common/kit/field_host.h"
 
@@ -27,6 +28,11 @@ class frmConfiguracao : public QDialog, public common::FieldHost {
 
     QString folder() const { return folder_; }
     QString loadedFile() const { return file_; }
+    // A box's text differs from what the file last read or written holds (from the
+    // empty boxes before any): typing not yet written.
+    bool holdsUnwrittenTyping() const;
+    // Closed by the program (the login window ending, a failure): nobody is asked.
+    void closeUnasked();
 
   signals:
     // A connection file could not be read or written: the program ends.
@@ -35,12 +41,18 @@ class frmConfiguracao : public QDialog, public common::FieldHost {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    // "&Fim", Esc and the close button: asked first while typing is not yet written.
+    void reject() override;
 
   private:
     void buildForm();
     void fillFolderList();
     void fillFileList();
     void fail(const QString& description);
+    QStringList boxTexts() const;
+    // The user asked whether what he typed may be lost (`question`); "Não" leaves the
+    // keys where they were. True at once when nothing is typed.
+    bool mayLoseTyping(const QString& question);
 
     void onDirLocalChange(const QString& folder);
     void onDirLocalActivated(QListWidgetItem* item);
@@ -51,6 +63,8 @@ class frmConfiguracao : public QDialog, public common::FieldHost {
     QString folder_;
     QString file_;  // full path of the file loaded last
     bool rescaled_ = false;
+    QStringList written_;         // the boxes as last read or written
+    bool programCloses_ = false;  // a failure ends it: nobody is asked
 
     QListWidget* dirLocal_;
     QListWidget* fileLocal_;

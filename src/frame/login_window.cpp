@@ -216,7 +216,7 @@ void MDIMainLog::closeEvent(QCloseEvent* event) {
     {
         platform::WaitCursor busy;
         if (passwordWindow_) passwordWindow_->abandon();
-        if (editor_) editor_->close();
+        if (editor_) editor_->closeUnasked();
         if (connected_) {
             common::session().closeDatabase();
             connected_ = false;

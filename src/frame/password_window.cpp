@@ -1,11 +1,13 @@
 #include "frame/password_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
+#include "common/kit/child_window.h"
 #include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/screen_scale.h"
@@ -91,6 +93,17 @@ bool frmAltSen::event(QEvent* event) {
 }
 
 void frmAltSen::closeEvent(QCloseEvent* event) {
+    if (!closed_ && !programCloses_ && !txtSenhaAtual_->text().isEmpty()) {
+        const QPointer<QWidget> keys = QApplication::focusWidget();
+        if (platform::showMessage(common::UnwrittenTypingQuestion({windowTitle()}),
+                                  platform::MsgButtons::YesNo, MsgIcon::Question, {},
+                                  platform::MsgAnswer::No) != platform::MsgAnswer::Yes) {
+            event->ignore();
+            activateWindow();
+            if (keys && isAncestorOf(keys)) keys->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     if (!closed_) {
         closed_ = true;
         emit finished(stored_, handBack_);
@@ -98,7 +111,13 @@ void frmAltSen::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void frmAltSen::closeHost() {
+    programCloses_ = true;
+    FieldHost::closeHost();
+}
+
 void frmAltSen::abandon() {
+    programCloses_ = true;
     handBack_ = false;
     stored_.clear();
     close();
@@ -178,6 +197,7 @@ void frmAltSen::onConfirmaClick() {
         platform::showMessage(QStringLiteral("A senha não foi alterada."), platform::MsgButtons::Ok,
                               MsgIcon::Warning);
     }
+    programCloses_ = true;
     close();
 }
 

@@ -36,7 +36,11 @@ class frmAltSen : public QWidget, public common::FieldHost {
 
   protected:
     bool event(QEvent* event) override;
+    // Closed by the user ("&Fim", its X) with a new password typed and not stored: asked
+    // first, as every window holding typing not yet written asks; "Não" leaves it open.
     void closeEvent(QCloseEvent* event) override;
+    // A failure closes it: nobody is asked.
+    void closeHost() override;
 
   private:
     bool checkCurrentPassword();
@@ -50,6 +54,7 @@ class frmAltSen : public QWidget, public common::FieldHost {
     bool handBack_ = false;
     QString stored_;  // the new password once stored
     bool closed_ = false;
+    bool programCloses_ = false;  // abandoned, stored or failed: nobody is asked
     QPointer<QWidget> over_;
 
     QLineEdit* txtSenhaAnterior_;

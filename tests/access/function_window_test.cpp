@@ -161,7 +161,10 @@ TEST_F(FunctionWindowTest, AWriteRechecksTheWorkingUsersRightInsideItsTransactio
     click(w->cmdIncluir);
     EXPECT_EQ(stored("999", "FUNCAO"), QStringLiteral("<none>"));
     grant("ADMIN", "111");
+    // What the refused write kept typed is let go as the key is confirmed again.
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
     typeInto(w->txtCodigo, "999");
+    EXPECT_TRUE(dialogs->allAnswered());
     typeInto(w->txtDescricao, "Nova");
     click(w->cmdIncluir);
     EXPECT_EQ(stored("999", "DESCRICAO"), padTo("Nova", 80));

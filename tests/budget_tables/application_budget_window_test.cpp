@@ -196,8 +196,12 @@ TEST_F(ApplicationBudgetWindowTest, ItemRevisionAndQuantityChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        dialogs->clear();
+        // A quantity the case before refused is let go as the keys are typed again.
+        if (w->holdsUnwrittenTyping())
+            dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
         typeInto(w->txtCodigoItem, "ITEM-A");
+        EXPECT_TRUE(dialogs->allAnswered());
+        dialogs->clear();
         QLineEdit* box = QString::fromUtf8(c.field) == "item"       ? w->txtCodigoItem
                          : QString::fromUtf8(c.field) == "revision" ? w->txtRevisao
                                                                     : w->txtQuantidade;
@@ -341,6 +345,8 @@ TEST_F(ApplicationBudgetWindowTest, AnApplicationInUseIsRefusedAndNothingWritten
     click(w->cmdIncluir);
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::None);
+    // The quantity the refused write kept typed is let go as another line is shown.
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
     typeKey("APL-OK", "ITEM-A", "01");
     dialogs->expectMessage(MsgAnswer::Ok, kInUse);
     click(w->cmdExcluir);

@@ -146,16 +146,20 @@ TEST_F(ItemBudgetWindowTest, EachKeyCheckRefusesWithItsMessageAndKeepsTheFocus) 
             SCOPED_TRACE(c.message);
             SCOPED_TRACE(late ? "activation back late" : "activation back at once");
             dialogs->clear();
+            // A value the case before left typed is let go as the keys are typed again.
+            const bool typedBefore = w->holdsUnwrittenTyping();
+            if (typedBefore)
+                dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
             dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
             chooseType(1);
             typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
             if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
             if (*c.date) typeInto(w->txtDataOrc, QString::fromUtf8(c.date));
             if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
-            ASSERT_EQ(dialogs->messages().size(), 1u)
+            ASSERT_EQ(dialogs->messages().size(), typedBefore ? 2u : 1u)
                 << dialogs->messageTexts().join('\n').toStdString();
-            EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
-            EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+            EXPECT_EQ(dialogs->messages().back().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::Warning);
             w->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));

@@ -196,6 +196,9 @@ TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         dialogs->clear();
+        // A value the case before left typed is let go as the keys are typed again.
+        const bool typedBefore = w->holdsUnwrittenTyping();
+        if (typedBefore) dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
         dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
         typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
         QString expectedFocus = QStringLiteral("txtCódigoItem");
@@ -215,10 +218,10 @@ TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus)
             typeInto(w->findChild<QLineEdit*>(name), QString::fromUtf8(c.typed));
             expectedFocus = name;
         }
-        ASSERT_EQ(dialogs->messages().size(), 1u)
+        ASSERT_EQ(dialogs->messages().size(), typedBefore ? 2u : 1u)
             << dialogs->messageTexts().join('\n').toStdString();
-        EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(dialogs->messages().back().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::Warning);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), expectedFocus);
     }
     EXPECT_TRUE(sheetRows().isEmpty());
@@ -328,13 +331,16 @@ TEST_F(OperationSheetWindowTest, AStoredOperationShowsItsSubcentresDescription) 
     typeKey("P", "30");
     typeInto(w->txtSubcentro, "MONTAGEM");
     EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
+    // The sub-centre typed for the new operation is let go as another is shown.
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
     typeKey("P", "20");
+    EXPECT_TRUE(dialogs->allAnswered());
     EXPECT_EQ(w->txtSubcentro->text().trimmed(), QStringLiteral("SOLDA"));
     EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Solda"));
     typeKey("P", "10");
     EXPECT_EQ(w->txtSubcentro->text().trimmed(), QStringLiteral("MONTAGEM"));
     EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
-    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 // A sub-centre typed over is left by Tab, by a click or picked with F2: the description

@@ -159,6 +159,11 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         dialogs->clear();
+        // A value the case before left typed is let go as the keys are typed again (one
+        // that is no quantity is cleared as the keys leave its box).
+        w->txtProduto->setFocus();
+        const bool typedBefore = w->holdsUnwrittenTyping();
+        if (typedBefore) dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
         dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
         typeInto(w->txtProduto, QString::fromUtf8(c.product));
         if (*c.revision)
@@ -172,10 +177,10 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
         if (*c.sequence) typeInto(w->txtSequencia, QString::fromUtf8(c.sequence));
         if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
         if (*c.unit) typeInto(w->txtUnidMedida, QString::fromUtf8(c.unit));
-        ASSERT_EQ(dialogs->messages().size(), 1u)
+        ASSERT_EQ(dialogs->messages().size(), typedBefore ? 2u : 1u)
             << dialogs->messageTexts().join('\n').toStdString();
-        EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(dialogs->messages().back().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::Warning);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
     }
     EXPECT_TRUE(structureRows().isEmpty());
@@ -521,15 +526,18 @@ TEST_F(StructureWindowTest, ADatabaseThatTakesNoWritesIsToldInTheUsersWords) {
         SCOPED_TRACE(c.name);
         if (!c.on()) continue;
         dialogs->clear();
+        // What the write refused before kept typed is let go as the keys are typed again.
+        const bool typedBefore = w->holdsUnwrittenTyping();
+        if (typedBefore) dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
         dialogs->expectMessage(MsgAnswer::Ok);  // the error box
         typeKey("P", "A", "1");
         typeInto(w->txtQuantidade, "2");
         enterOn(w->txtUnidMedida);
         click(w->cmdIncluir);
         c.off();
-        ASSERT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_TRUE(dialogs->messages()[0].text.startsWith(c.text))
-            << dialogs->messages()[0].text.toStdString();
+        ASSERT_EQ(dialogs->messages().size(), typedBefore ? 2u : 1u);
+        EXPECT_TRUE(dialogs->messages().back().text.startsWith(c.text))
+            << dialogs->messages().back().text.toStdString();
         EXPECT_TRUE(structureRows().isEmpty());
         EXPECT_FALSE(db().inTransaction());
         EXPECT_TRUE(w->isVisible());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <string>
 
 #include "common/services/connection_file.h"
 #include "platform/cp1252.h"
@@ -185,14 +188,17 @@ TEST_F(ConfigEditor, AlteraComesBackWithTheNextDoubleClick) {
     ASSERT_FALSE(altera->isEnabled());
     retype(servidor, "OUTRO");
 
+    // The file read again over what was typed: the user agrees first.
+    dialogs.expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
     doubleClick("ORC.INI");
+    EXPECT_TRUE(dialogs.allAnswered());
     EXPECT_TRUE(altera->isEnabled());
     EXPECT_TRUE(altera->hasFocus());
     EXPECT_EQ(servidor->text(), "ORACLE");
     QTest::mouseClick(altera, Qt::LeftButton);
     EXPECT_FALSE(altera->isEnabled());
     // Each write is told.
-    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messageTexts().filter(QStringLiteral("gravado")).size(), 2);
 }
 
 TEST_F(ConfigEditor, LinesInAnotherOrderAreWrittenBackInTheFormatsOrder) {
@@ -319,3 +325,88 @@ TEST_F(ConfigEditor, AFailedWriteKeepsTheOldFileAndSaysWhy) {
 }
 
 }  // namespace
+
+// A value typed over the file loaded, not yet written by "&Altera", is not dropped
+// without the user's word: "&Fim", Esc and the close button ask as every window asks
+// before it closes, and a double-click on a file (the same or another) asks before its
+// values take the place of the typing. "Não" leaves the editor as it was, the typing and
+// the keys where they were; "Sim" goes on. With nothing typed (a file just loaded, a
+// value typed back, a file just written) it closes and loads at once.
+TEST_F(ConfigEditor, TypingNotYetWrittenIsNotDroppedWithoutAsking) {
+    const struct Way {
+        const char* name;
+        std::function<void()> go;
+        const char* question;  // what the question says
+        bool closes;
+    } ways[] = {
+        {"Fim", [this] { QTest::mouseClick(find<QPushButton>("cmdFim"), Qt::LeftButton); },
+         "A janela se fecha", true},
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+         "A janela se fecha", true},
+        {"the close button", [this] { editor->close(); }, "A janela se fecha", true},
+        {"a double-click on the same file", [this] { doubleClick("ORC.INI"); }, "Outro registro",
+         false},
+        {"a double-click on another file", [this] { doubleClick("TESTE.ini"); }, "Outro registro",
+         false},
+    };
+    enum class Typed { Nothing, TypedBack, Written, Value };
+    for (const Way& way : ways) {
+        for (const Typed typed : {Typed::Nothing, Typed::TypedBack, Typed::Written, Typed::Value}) {
+            SCOPED_TRACE(std::string(way.name) + ", typed " + std::to_string(int(typed)));
+            editor = std::make_unique<frame::frmConfiguracao>(folder.path());
+            editor->setAttribute(Qt::WA_DeleteOnClose, false);
+            ASSERT_NO_FATAL_FAILURE(testsupport::showActive(editor.get()));
+            files = find<QListWidget>("FileLocal");
+            servidor = find<QLineEdit>("txtServidor");
+            rotEsp = find<QLineEdit>("txtRotEsp");
+            altera = find<QPushButton>("cmdAltera");
+            doubleClick("ORC.INI");
+            dialogs.clear();
+            dialogs.acceptAllMessages();
+            if (typed == Typed::TypedBack) retype(servidor, servidor->text());
+            if (typed == Typed::Written) {
+                retype(servidor, "SQLSERVER");
+                QTest::mouseClick(altera, Qt::LeftButton);
+            }
+            if (typed == Typed::Value) {
+                retype(rotEsp, "OUTRA");
+                rotEsp->setFocus();
+            }
+            const QString shown = servidor->text() + u'|' + rotEsp->text();
+            dialogs.clear();
+            dialogs.acceptAllMessages(false);
+            if (typed == Typed::Value)
+                dialogs.expectMessage(MsgAnswer::No, QString::fromUtf8(way.question));
+            way.go();
+            EXPECT_TRUE(dialogs.allAnswered()) << "not asked";
+            if (typed != Typed::Value) {
+                EXPECT_TRUE(dialogs.messages().empty())
+                    << dialogs.messageTexts().join(u'|').toStdString();
+                EXPECT_EQ(editor->isVisible(), !way.closes);
+                continue;
+            }
+            ASSERT_EQ(dialogs.messages().size(), 1u);
+            EXPECT_TRUE(
+                dialogs.messages()[0].text.startsWith(QStringLiteral("Há digitação ainda")));
+            EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("Configurações")));
+            EXPECT_EQ(dialogs.messages()[0].buttons, platform::MsgButtons::YesNo);
+            EXPECT_EQ(dialogs.messages()[0].defaultButton, MsgAnswer::No);
+            // "Não": as it was.
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(servidor->text() + u'|' + rotEsp->text(), shown);
+            EXPECT_TRUE(altera->isEnabled());
+            // The keys where they were as the question came (a click on "Fim" or on the
+            // list took them there).
+            if (way.closes && std::string(way.name) != "Fim") EXPECT_TRUE(rotEsp->hasFocus());
+            EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).specificRoutines, "ROTINA");
+            // "Sim": it goes on.
+            dialogs.clear();
+            dialogs.expectMessage(MsgAnswer::Yes, QString::fromUtf8(way.question));
+            way.go();
+            EXPECT_TRUE(dialogs.allAnswered()) << "not asked again";
+            EXPECT_EQ(editor->isVisible(), !way.closes);
+            if (!way.closes) EXPECT_NE(rotEsp->text(), "OUTRA");
+            dialogs.clear();
+        }
+    }
+}

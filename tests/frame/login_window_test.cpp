@@ -1097,7 +1097,12 @@ TEST_F(LoginRoad, FimOfThePasswordChangeHandsNothingBack) {
     QTest::keyClicks(atual, "nova2024");
     enter(atual);
     ASSERT_TRUE(change->findChild<QPushButton*>("cmdConfirma")->isEnabled());
+    // The new password typed and not stored: the user agrees to lose it.
+    dialogs->expectMessage(platform::MsgAnswer::Yes, QStringLiteral("Alterar Senha"));
     QTest::mouseClick(change->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+    EXPECT_TRUE(dialogs->allAnswered());
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    dialogs->clear();
 
     EXPECT_EQ(openPasswordWindow(), nullptr);
     EXPECT_TRUE(window->isEnabled());

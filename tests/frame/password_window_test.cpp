@@ -156,15 +156,27 @@ TEST_F(PasswordChange, EnterOnConfirmaStoresTheNewPassword) {
 }
 
 TEST_F(PasswordChange, FimHandsNothingBack) {
-    // Without a new password, and with one typed and accepted but never confirmed.
+    // Without a new password, and with one typed and accepted but never confirmed: this
+    // one is typing not yet written, and the user is asked first ("Não" keeps it).
     for (const bool typed : {false, true}) {
         open("JOAO2024");
         if (typed) {
             QTest::keyClick(anterior, Qt::Key_Return);
             typeNew("nova2025");
             ASSERT_TRUE(confirma->isEnabled());
+            dialogs->clear();
+            dialogs->expectMessage(platform::MsgAnswer::No, QStringLiteral("Há digitação ainda"));
+            QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+            EXPECT_TRUE(dialogs->allAnswered()) << "not asked";
+            EXPECT_EQ(finished->count(), 0);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(atual->text(), "nova2025");
+            EXPECT_TRUE(confirma->isEnabled());
+            dialogs->expectMessage(platform::MsgAnswer::Yes,
+                                   QStringLiteral("Alterar Senha\n\nA janela se fecha"));
         }
         QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+        EXPECT_TRUE(dialogs->allAnswered()) << "not asked again";
         ASSERT_EQ(finished->count(), 1) << typed;
         EXPECT_EQ(finished->at(0).at(0).toString(), QString()) << typed;
         EXPECT_FALSE(finished->at(0).at(1).toBool()) << typed;
@@ -173,7 +185,7 @@ TEST_F(PasswordChange, FimHandsNothingBack) {
         delete window;
         window = nullptr;
     }
-    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+    EXPECT_EQ(dialogs->messages().size(), 2u) << dialogs->messageTexts().join('|').toStdString();
 }
 
 // After a message the boxes hold what the user typed, not the text padded to their

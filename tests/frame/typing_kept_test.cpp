@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,50 @@ using testsupport::settle;
 // The value grid of a window, or nullptr.
 budget_tables::ValueGridView* valueGridOf(QWidget* window) {
     return window->findChild<budget_tables::ValueGridView*>();
+}
+
+// A box of a record window the user types data into, not one of its keys: a box of one
+// line he can click into (no mask, no list's own box), else a text of several lines.
+QWidget* aDataBox(common::ChildWindow* window) {
+    const std::vector<QWidget*> keys = window->namingControls();
+    const auto usable = [&keys](QWidget* w) {
+        return w->isVisible() && w->isEnabled() &&
+               std::find(keys.begin(), keys.end(), w) == keys.end();
+    };
+    for (QLineEdit* b : window->findChildren<QLineEdit*>())
+        if (usable(b) && !b->isReadOnly() && b->inputMask().isEmpty() &&
+            !qobject_cast<QComboBox*>(b->parentWidget()) &&
+            !(valueGridOf(window) && valueGridOf(window)->isAncestorOf(b)))
+            return b;
+    for (QPlainTextEdit* t : window->findChildren<QPlainTextEdit*>())
+        if (usable(t) && !t->isReadOnly()) return t;
+    return nullptr;
+}
+
+// A box's text, its trailing blanks aside.
+QString fieldTextOf(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text().trimmed();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(box)) return text->toPlainText().trimmed();
+    return {};
+}
+
+// What the user typed and chose in a window, its buttons on or off, the browse grid's
+// rows aside (a key entered lists its records there).
+QStringList typedBesidesTheBrowse(common::ChildWindow* window) {
+    QStringList typed = frametest::typedIn(window);
+    typed.removeIf(
+        [](const QString& line) { return line.startsWith(QStringLiteral("grdconsulta")); });
+    // A key shows its marks ("00.010", a date's slashes) only while the keys are elsewhere.
+    for (const QWidget* key : window->namingControls()) {
+        const QString named = key->objectName() + u'=';
+        for (QString& line : typed)
+            if (line.startsWith(named)) {
+                QString text = line.mid(named.size());
+                text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+                line = named + text;
+            }
+    }
+    return typed;
 }
 
 class TypingKept : public frametest::DemoWindowsTest {
@@ -477,32 +522,48 @@ const Close Closes[] = {
 // box, a window that writes what is typed (a record window, the message being written)
 // asks first, as "Sair" asks, naming itself alone: "Não" leaves it open as it was, "Sim"
 // closes it; any other window closes at once. A value being typed into a value grid,
-// without Enter, is typing not yet written too.
+// without Enter, is typing not yet written too. A record window with a key alone typed
+// (the record wanted, not yet shown) closes at once.
 TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
-    enum class Typing { None, Box, GridValue };
+    enum class Typing { None, Keys, Box, GridValue };
+    // False when the window has no such box.
     const auto typeInto = [](common::ChildWindow* w, Typing typing) {
         if (typing == Typing::GridValue) {
             budget_tables::ValueGridView* grid = valueGridOf(w);
             clickCell(grid, 1, grid->fixedCols());
             testsupport::typeKeys(QStringLiteral("5"));
-            return;
+            return true;
         }
-        if (typing != Typing::Box) return;
-        for (QLineEdit* b : w->findChildren<QLineEdit*>())
-            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() && b->inputMask().isEmpty() &&
-                !qobject_cast<QComboBox*>(b->parentWidget())) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                QTest::keyClick(b, Qt::Key_End);
-                testsupport::typeKeys(QStringLiteral("1"));
-                return;
-            }
+        if (typing == Typing::None) return true;
+        const bool record = qobject_cast<common::RecordWindow*>(w);
+        QWidget* box = nullptr;
+        if (typing == Typing::Keys) {
+            // A record window's key, which names the record wanted: no typing to lose.
+            for (QWidget* key : w->namingControls())
+                if (auto* b = qobject_cast<QLineEdit*>(key);
+                    !box && b && b->isVisible() && b->isEnabled() && b->inputMask().isEmpty())
+                    box = b;
+        } else if (record) {
+            box = aDataBox(w);
+        } else {
+            for (QLineEdit* b : w->findChildren<QLineEdit*>())
+                if (!box && b->isVisible() && b->isEnabled() && !b->isReadOnly() &&
+                    b->inputMask().isEmpty() && !qobject_cast<QComboBox*>(b->parentWidget()))
+                    box = b;
+        }
+        if (!box) return false;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        testsupport::typeKeys(QStringLiteral("1"));
+        return true;
     };
 
-    int asked = 0, grids = 0;
+    int asked = 0, grids = 0, keysAlone = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         for (const Close& close : Closes) {
-            for (const Typing typing : {Typing::None, Typing::Box, Typing::GridValue}) {
+            for (const Typing typing :
+                 {Typing::None, Typing::Keys, Typing::Box, Typing::GridValue}) {
                 SCOPED_TRACE(form.toStdString() + ", " + close.name + ", typing " +
                              std::to_string(static_cast<int>(typing)));
                 QPointer<common::ChildWindow> window = openFromMenu(form);
@@ -512,10 +573,14 @@ TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
                     break;
                 }
                 ASSERT_TRUE(window->cmdFim);
-                typeInto(window, typing);
-                const bool writes =
-                    typing != Typing::None && (qobject_cast<common::RecordWindow*>(window) ||
-                                               form == QLatin1String("frmMovEMLEn"));
+                if (!typeInto(window, typing)) {
+                    closeAllWindows();
+                    continue;
+                }
+                if (typing == Typing::Keys) ++keysAlone;
+                const bool writes = typing != Typing::None && typing != Typing::Keys &&
+                                    (qobject_cast<common::RecordWindow*>(window) ||
+                                     form == QLatin1String("frmMovEMLEn"));
                 const QStringList typed = frametest::typedIn(window);
                 dialogs->clear();
                 if (writes) dialogs->expectMessage(platform::MsgAnswer::No, window->caption());
@@ -564,6 +629,7 @@ TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
         }
     }
     EXPECT_GE(asked, 3 * 10);
+    EXPECT_GE(keysAlone, 3 * 10);
     EXPECT_EQ(grids, 3 * static_cast<int>(std::size(ValueGridWindows)));
 }
 
@@ -829,4 +895,200 @@ TEST_F(TypingKept, AnotherRecordShownInPlaceOfOneTypedOverAsksFirst) {
         }
     }
     EXPECT_GE(asked, 3 * 2);
+}
+
+namespace {
+
+// A record of the demo's shown as the user finds one: by "&Próximo" and Enter on the keys,
+// or, in a window of a user's rows, with a user who has some typed and a row of his chosen.
+void showARecord(common::ChildWindow* w) {
+    frametest::showRecordOrResult(w);
+    if (w->cmdAlterar && w->cmdAlterar->isEnabled()) return;
+    if (auto* user = w->findChild<QLineEdit*>(QStringLiteral("txtMatricula"))) {
+        QTest::mouseClick(user, Qt::LeftButton);
+        user->selectAll();
+        testsupport::typeKeys(QStringLiteral("MARIA"));
+        QTest::keyClick(user, Qt::Key_Return);
+    }
+    frametest::doubleClickARow(w);
+}
+
+// The look-ups of a key answer with the key as it stands: the user picks the record shown
+// again. Counted.
+void pickWhatTheKeyHolds(int* opened) {
+    const auto held = [opened](QWidget*) {
+        ++*opened;
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return std::optional<QString>(box ? box->text().trimmed() : QString());
+    };
+    common::pickers().pickList = held;
+    common::pickers().applicationList = held;
+    common::pickers().itemSearch = [held](QWidget* w, const std::vector<common::ItemSearchTick>&) {
+        return held(w);
+    };
+    common::pickers().calendar = [opened](QWidget*, const QDate& date) {
+        ++*opened;
+        return std::optional<QDate>(date);
+    };
+}
+
+}  // namespace
+
+// Every record window of the registry, its first record shown, a letter typed into a box
+// of its data (not a key) and, where it has a value grid, a value typed into a cell and
+// taken with Enter: then every route by which another record, or the same one read again,
+// would take the place of what he typed. Enter on each of its keys (the key's own check,
+// which may fill or clear other fields), F2 and F3 on each, "A&nterior", "&Próximo" and a
+// double-click on a row of the browse grid. Each asks first, once ("Não" the default).
+// "Não" leaves the window as it was (what he typed, the record and its buttons, the keys
+// on the control they were on), nothing written; "Sim" goes on, asked no more, and the
+// record is read again over what he typed. Typing into the keys alone asks nothing.
+TEST_F(TypingKept, EveryRouteToAnotherRecordOverTypingAsksFirst) {
+    struct Route {
+        std::string name;
+        std::function<void(common::ChildWindow*)> go;
+        QString keys;  // where the keys are after "Não"
+    };
+    int opened = 0, asked = 0, windows = 0;
+    pickWhatTheKeyHolds(&opened);
+    std::set<QString> covered, keysAlone;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        QPointer<common::ChildWindow> probe = openFromMenu(form);
+        if (!probe || !qobject_cast<common::RecordWindow*>(probe.data())) {
+            closeAllWindows();
+            continue;
+        }
+        covered.insert(form);
+        // The routes of this window: each key's Enter, F2 and F3, then the buttons and the
+        // browse grid.
+        std::vector<Route> routes;
+        for (QWidget* key : probe->namingControls()) {
+            const QString name = key->objectName();
+            const auto reach = [name](common::ChildWindow* w) {
+                QWidget* k = w->findChild<QWidget*>(name);
+                if (qobject_cast<QLineEdit*>(k))
+                    QTest::mouseClick(k, Qt::LeftButton);
+                else
+                    k->setFocus(Qt::TabFocusReason);
+                return k;
+            };
+            for (const auto& [keyName, key] :
+                 {std::pair{"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2}, {"F3", Qt::Key_F3}})
+                routes.push_back(
+                    {name.toStdString() + " " + keyName,
+                     [reach, key = key](common::ChildWindow* w) { QTest::keyClick(reach(w), key); },
+                     name});
+        }
+        if (probe->cmdProximo)
+            routes.push_back({"Próximo",
+                              [](common::ChildWindow* w) { testsupport::click(w->cmdProximo); },
+                              QStringLiteral("cmdPróximo")});
+        if (probe->cmdAnterior)
+            routes.push_back({"Anterior",
+                              [](common::ChildWindow* w) { testsupport::click(w->cmdAnterior); },
+                              QStringLiteral("cmdAnterior")});
+        if (probe->findChild<platform::Grid*>(QStringLiteral("grdconsulta")))
+            routes.push_back({"a browse row",
+                              [](common::ChildWindow* w) { frametest::doubleClickARow(w); },
+                              QStringLiteral("grdconsulta")});
+        closeAllWindows();
+
+        for (const Route& route : routes) {
+            SCOPED_TRACE(form.toStdString() + ", " + route.name);
+            QPointer<common::ChildWindow> window = openFromMenu(form);
+            ASSERT_TRUE(window);
+            showARecord(window);
+            QWidget* box = aDataBox(window);
+            budget_tables::ValueGridView* grid = valueGridOf(window);
+            if (!box && !grid) {
+                // A record of keys alone (a user's company): nothing typed to lose.
+                EXPECT_FALSE(window->cmdAlterar) << "a record of keys alone that alters";
+                keysAlone.insert(form);
+                closeAllWindows();
+                break;
+            }
+            ASSERT_TRUE(window->cmdAlterar && window->cmdAlterar->isEnabled());
+            // What the record shows where the user types.
+            const auto whereTyped = [box, grid] {
+                QStringList texts;
+                if (box) texts << frametest::nameOf(box) + u'=' + fieldTextOf(box);
+                if (grid) texts << grid->textMatrix(1, grid->fixedCols());
+                return texts;
+            };
+            const QStringList asShown = whereTyped();
+            if (box) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+                testsupport::typeKeys(QStringLiteral("1"));
+            }
+            if (grid) {
+                clickCell(grid, 1, grid->fixedCols());
+                testsupport::typeKeys(QStringLiteral("7"));
+                QTest::keyClick(grid->editor(), Qt::Key_Return);
+            }
+            ASSERT_TRUE(window->holdsUnwrittenTyping());
+            const QStringList typed = typedBesidesTheBrowse(window);
+            const QStringList stored = frametest::writtenRows(db());
+            dialogs->clear();
+            dialogs->acceptAllMessages(false);
+            dialogs->alwaysAnswer(platform::MsgAnswer::No, QStringLiteral("Outro registro"));
+            const int before = opened;
+            route.go(window);
+            settle();
+            const bool lookUp = route.name.ends_with(" F2") || route.name.ends_with(" F3");
+            if (lookUp && opened == before) {
+                // The key has no such look-up: nothing happened.
+                EXPECT_TRUE(dialogs->messages().empty())
+                    << dialogs->messageTexts().join(u'|').toStdString();
+                dialogs->clear();
+                dialogs->alwaysAnswer(platform::MsgAnswer::No, {});
+                dialogs->acceptAllMessages();
+                closeAllWindows();
+                continue;
+            }
+            ++asked;
+            ASSERT_EQ(dialogs->messages().size(), 1u)
+                << "not asked once: " << dialogs->messageTexts().join(u'|').toStdString();
+            EXPECT_TRUE(dialogs->messages()[0].text.contains(window->caption()));
+            EXPECT_EQ(dialogs->messages()[0].defaultButton, platform::MsgAnswer::No);
+            ASSERT_TRUE(window);
+            const QStringList kept = typedBesidesTheBrowse(window);
+            EXPECT_TRUE(kept == typed) << changes(typed, kept).toStdString();
+            EXPECT_TRUE(frametest::writtenBetween(stored, frametest::writtenRows(db())).isEmpty());
+            EXPECT_EQ(whereTheKeysAre(*main, window), route.keys.toStdString());
+            EXPECT_TRUE(window->holdsUnwrittenTyping());
+
+            // "Sim": the route goes on, asked once; the record read again over the typing
+            // where the route reads it (a key's Enter: the keys confirmed on to the last).
+            dialogs->clear();
+            dialogs->acceptAllMessages();
+            dialogs->alwaysAnswer(platform::MsgAnswer::Yes, QStringLiteral("Outro registro"));
+            route.go(window);
+            settle();
+            for (int keys = 0; keys < 8 && !window->cmdAlterar->isEnabled(); ++keys) {
+                QWidget* focus = QApplication::focusWidget();
+                if (!focus || !window->isAncestorOf(focus) || qobject_cast<QAbstractButton*>(focus))
+                    break;
+                QTest::keyClick(focus, Qt::Key_Return);
+            }
+            EXPECT_EQ(dialogs->messageTexts().filter(QStringLiteral("Outro registro")).size(), 1)
+                << dialogs->messageTexts().join(u'|').toStdString();
+            if (!route.name.starts_with("Pr") && !route.name.starts_with("An") &&
+                !route.name.starts_with("a browse")) {
+                const QStringList again = whereTyped();
+                EXPECT_TRUE(again == asShown) << changes(asShown, again).toStdString();
+            }
+            EXPECT_FALSE(window->holdsUnwrittenTyping());
+            dialogs->alwaysAnswer(platform::MsgAnswer::No, {});
+            closeAllWindows();
+        }
+        ++windows;
+    }
+    frametest::expectEveryRecordWindowIn(*main, covered);
+    EXPECT_EQ(keysAlone, std::set<QString>{QStringLiteral("frmTabQVPerEmp")});
+    EXPECT_GE(windows, 8);
+    EXPECT_GE(asked, 60);
+    EXPECT_GT(opened, 0);
+    cancelEveryLookUp();
 }

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -528,19 +529,25 @@ TEST_F(WindowConformance, VoltaAndSairAskOnceBeforeClosingTypingNotYetWritten) {
         dialogs->clear();
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         if (!window) continue;  // it missed what it needs
+        // A box of what the window writes where it has one; a record window's key (which
+        // names the record wanted) holds no typing to lose.
+        const std::vector<QWidget*> keys = window->namingControls();
+        const auto isKey = [&keys](QWidget* b) {
+            return std::find(keys.begin(), keys.end(), b) != keys.end();
+        };
         QLineEdit* box = nullptr;
         for (QLineEdit* b : window->findChildren<QLineEdit*>())
-            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() && b->inputMask().isEmpty()) {
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() && b->inputMask().isEmpty() &&
+                (!box || (isKey(box) && !isKey(b))))
                 box = b;
-                break;
-            }
         if (box) {
             box->setFocus(Qt::TabFocusReason);
             QTest::keyClick(box, Qt::Key_End);
             testsupport::typeKeys(QStringLiteral("1"));
         }
-        const bool writes = box && (qobject_cast<common::RecordWindow*>(window) ||
-                                    form == QLatin1String("frmMovEMLEn"));
+        const bool writes =
+            box && !isKey(box) &&
+            (qobject_cast<common::RecordWindow*>(window) || form == QLatin1String("frmMovEMLEn"));
         if (writes) {
             dialogs->expectMessage(platform::MsgAnswer::No, window->caption());
             volta->trigger();

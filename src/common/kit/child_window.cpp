@@ -117,8 +117,10 @@ void ChildWindow::controlHint(QWidget* control, const QString& hint) {
 
 bool ChildWindow::holdsUnwrittenTypingBesides(const std::vector<QWidget*>& left) const {
     if (!writesTyping_) return false;
-    const auto isLeft = [&left](const QObject* text) {
-        return std::any_of(left.begin(), left.end(), [text](const QWidget* control) {
+    std::vector<QWidget*> leftOut = namingControls();
+    leftOut.insert(leftOut.end(), left.begin(), left.end());
+    const auto isLeft = [&leftOut](const QObject* text) {
+        return std::any_of(leftOut.begin(), leftOut.end(), [text](const QWidget* control) {
             return control &&
                    (control == text || control->isAncestorOf(static_cast<const QWidget*>(text)));
         });

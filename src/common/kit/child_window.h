@@ -139,6 +139,9 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     bool holdsUnwrittenTyping() const { return holdsUnwrittenTypingBesides({}); }
     // The same, what is typed into the controls `left` (and their parts) left out.
     bool holdsUnwrittenTypingBesides(const std::vector<QWidget*>& left) const;
+    // The controls whose typing names what the window is to show (a record window's keys)
+    // rather than what it writes: typed into alone, the window holds nothing to lose.
+    virtual std::vector<QWidget*> namingControls() const { return {}; }
     // The control the user's keys are on in the window (after a grid's value was taken,
     // that grid), for them to go back to after a question.
     QWidget* keysOn() const;

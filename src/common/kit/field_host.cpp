@@ -668,6 +668,12 @@ bool FieldHost::enter(QWidget* widget) {
         f->failed_ = true;
         return false;
     }
+    // What the key's check overwrites (another record shown, a field it fills or clears)
+    // is not lost to the user's typing without his word.
+    if (f->readsRecord_ && f->check_ && !replaying_ && !mayReadRecord(widget)) {
+        f->failed_ = true;
+        return false;
+    }
     bool ok = true;
     switch (f->kind_) {
         case Field::Kind::Date:
@@ -829,6 +835,8 @@ void FieldHost::LoadRowKeys(platform::Grid* grid) {
     if (keys == rowKeys_.end() || grid->mouseRow() <= 0) return;
     const int row = grid->row();
     if (row <= 0 || row >= grid->rows() || grid->textMatrix(row, 0).isEmpty()) return;
+    // Asked before the row's keys take the place of those shown.
+    if (!mayReadRecord(keys->second.checkField)) return;
     for (const auto& [column, widget] : keys->second.columnFields)
         typeFieldText(widget, grid->textMatrix(row, column));
     tellRefusal();

@@ -406,6 +406,10 @@ class FieldHost {
     // Runs as an action of the host starts, before its work, inside the policy: what
     // the host reads again for every action (a window's opening reads).
     virtual void beforeAction() {}
+    // A key's check is about to read the record its keys name, by the user's hand (Enter,
+    // a pick with F2 or F3, a list's choice), in place of what the host shows: false
+    // leaves everything as it is, the check not run and the keys on `key`.
+    virtual bool mayReadRecord(QWidget* /*key*/) { return true; }
     // A window's buttons off while an action runs, and on again.
     virtual void enableButtons(bool /*enabled*/) {}
     // A run (runAgainOnFailure) started with `button` failed, its failure about to be

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "common/kit/field_text.h"
 #include "common/kit/focus.h"
@@ -66,7 +67,10 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
     field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
         // The focus given back after the browse grid took it is no new entry.
         if (refocusing_) return;
-        if (disablesRecord) DisableRecordButtons();
+        if (disablesRecord) {
+            noteBeforeKeyEntry();
+            DisableRecordButtons();
+        }
         for (size_t i = position; i < keys_.size(); ++i)
             if (keys_[i].label)
                 setLabelColor(keys_[i].label, QApplication::palette().color(QPalette::ButtonText));
@@ -194,14 +198,56 @@ void RecordWindow::setRecordFound(bool found, const QString& image) {
 }
 
 bool RecordWindow::mayShowAnotherRecord() {
-    if (!MayReplaceTyping(this, keyWidgets())) return false;
+    // Refused once in this gesture of the user's (a browse row's keys, then their check):
+    // refused for the rest of it, asked no more.
+    if (declinedIn_ == session().userAction) return false;
+    if (!MayReplaceTyping(this, keyWidgets())) {
+        declinedIn_ = session().userAction;
+        return false;
+    }
     typingWritten();
     return true;
 }
 
+void RecordWindow::noteBeforeKeyEntry() {
+    std::vector<std::pair<QPointer<QPushButton>, bool>> buttons;
+    bool anyOn = false;
+    // The copy button too where the window switches it itself as a key is entered.
+    for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdCopia}) {
+        if (!b) continue;
+        buttons.emplace_back(b, b->isEnabled());
+        anyOn = anyOn || b->isEnabled();
+    }
+    // Entered from another key, the buttons already off: the state noted at the first.
+    if (!anyOn) return;
+    BeforeKeyEntry before{std::move(buttons), {}, found_, namedKeys()};
+    for (const Key& k : keys_)
+        if (k.label) before.labels.emplace_back(k.label, k.label->palette());
+    beforeKeyEntry_ = std::move(before);
+}
+
+bool RecordWindow::mayReadRecord(QWidget* key) {
+    if (refreshing_ || writing_) return true;
+    // A key that only closes the chain (an end date, a currency) names no other record.
+    for (const Key& k : keys_)
+        if (k.widget == key && !k.disablesRecord) return true;
+    if (mayShowAnotherRecord()) return true;
+    if (beforeKeyEntry_ && beforeKeyEntry_->keys == namedKeys()) {
+        for (const auto& [button, enabled] : beforeKeyEntry_->buttons)
+            if (button) button->setEnabled(enabled);
+        for (const auto& [label, palette] : beforeKeyEntry_->labels)
+            if (label) label->setPalette(palette);
+        found_ = beforeKeyEntry_->found;
+    }
+    return false;
+}
+
 std::vector<QWidget*> RecordWindow::keyWidgets() const {
     std::vector<QWidget*> widgets;
-    for (const Key& k : keys_) widgets.push_back(k.widget);
+    // A key that only closes the chain (an end date, a currency) is written with the
+    // record: what is typed there is typing as the record's fields are.
+    for (const Key& k : keys_)
+        if (k.disablesRecord) widgets.push_back(k.widget);
     return widgets;
 }
 
@@ -220,6 +266,7 @@ QStringList RecordWindow::namedKeys() const {
 }
 
 void RecordWindow::keepShown() {
+    beforeKeyEntry_.reset();
     shown_.clear();
     shownKeys_.clear();
     if (!found_) return;
@@ -260,6 +307,7 @@ void RecordWindow::LoadGrid() {
 QWidget* RecordWindow::homeField() const { return keys_.empty() ? nullptr : keys_.front().widget; }
 
 void RecordWindow::ResetForm() {
+    beforeKeyEntry_.reset();
     DisableRecordButtons();
     // A browse that could not be read again leaves the one shown as it was.
     const ShowAgainOnFailure again(this, resultAsShown());
@@ -365,7 +413,10 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
                 if (!refusal) typingWritten();
                 DisableRecordButtons();
                 handed_.reset();
-                runAction([this] { refreshRecord(); });
+                {
+                    const QScopedValueRollback refresh(refreshing_, true);
+                    runAction([this] { refreshRecord(); });
+                }
                 // What the write left is what the user now sees (also when the refresh
                 // found the record by no check of its keys).
                 keepShown();

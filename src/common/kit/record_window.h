@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPalette>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -64,6 +66,8 @@ class RecordWindow : public ChildWindow {
     void LoadGrid();
     // "&Limpar": record buttons off, fields to their defaults, browse grid refilled.
     void ResetForm() override;
+    // The key fields that name the record: what is typed into them names the record wanted.
+    std::vector<QWidget*> namingControls() const override { return keyWidgets(); }
 
   protected:
     RecordWindow(const QString& formName, int functionCode, QWidget* parent = nullptr);
@@ -139,6 +143,12 @@ class RecordWindow : public ChildWindow {
     // row): what the user typed over it and did not write (its keys aside) is lost only
     // once he agreed, and is then let go, asked about no more.
     bool mayShowAnotherRecord();
+    // A key's check by the user's hand reads the record its keys name (its Enter, a pick,
+    // a list's choice), the first step that may overwrite what he typed: asked as
+    // mayShowAnotherRecord asks. "Não" keeps the window as it was; where the keys still
+    // name the record as they did when he entered them, its record buttons come back on
+    // as they were, for what he typed to be written.
+    bool mayReadRecord(QWidget* key) override;
     // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
     // elsewhere when the window says so).
     virtual QWidget* homeField() const;
@@ -171,6 +181,20 @@ class RecordWindow : public ChildWindow {
         bool disablesRecord;
     };
     void moveToNeighbour(bool forward);
+    // The record buttons, their found state and the key labels' colours as the user
+    // entered a key over them (noted when any button was on), and the keys then named.
+    struct BeforeKeyEntry {
+        std::vector<std::pair<QPointer<QPushButton>, bool>> buttons;
+        std::vector<std::pair<QPointer<QLabel>, QPalette>> labels;
+        bool found = false;
+        QStringList keys;
+    };
+    void noteBeforeKeyEntry();
+    std::optional<BeforeKeyEntry> beforeKeyEntry_;
+    // While a write shows the record again: the program's read, asked about by nobody.
+    bool refreshing_ = false;
+    // The user's action in which he last said "Não" to losing his typing.
+    std::optional<quint64> declinedIn_;
     void browseDoubleClicked();
     void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                bool overShown, const ActionPolicy& policy);
@@ -179,7 +203,8 @@ class RecordWindow : public ChildWindow {
     // The texts of the keys that name the record (those whose entry turns the record
     // buttons off), their letters and digits alone.
     QStringList namedKeys() const;
-    // The key fields' controls.
+    // The controls of the key fields that name the record (those whose entry turns the
+    // record buttons off).
     std::vector<QWidget*> keyWidgets() const;
     void declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
                           const std::optional<QString>& copyCaption, bool allKeys);
