@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,8 @@ void ValueGridView::setUp() {
     connect(this, &platform::Grid::mouseDoubleClicked, this, [this] {
         if (isValueCell(mouseRow(), mouseCol())) openEditor();
     });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ValueGridView::cursorMoved);
     // Every action of the window takes the value being typed first.
     for (QWidget* w = parentWidget(); w && !host_; w = w->parentWidget())
         host_ = dynamic_cast<common::FieldHost*>(w);
@@ -122,6 +125,7 @@ void ValueGridView::setUp() {
         box.written = [grid] {
             if (grid) grid->written_ = grid->cellValues();
         };
+        box.openAgain = [grid](QWidget* keys) { return grid && grid->openAgain(keys); };
         box.keysBack = [grid](const QWidget* keys) -> QWidget* {
             if (!grid || !keys) return nullptr;
             // The box closed as its value was taken, or left for the control the keys are
@@ -322,6 +326,7 @@ void ValueGridView::openEditor() {
     editRow_ = row();
     editCol_ = col();
     leftFor_ = nullptr;
+    taken_.reset();
     // Over the cell, and, where the box's frame leaves the cell's figure too little
     // room, wider to the left: a figure is never typed or read without its start.
     const QRect cell = visualRect(model()->index(row(), col()));
@@ -336,7 +341,41 @@ void ValueGridView::openEditor() {
 
 void ValueGridView::hideEditor() {
     refusal_.clear();
-    if (txtValor1->isVisible()) txtValor1->hide();
+    if (!txtValor1->isVisible()) return;
+    // The keys in the box go to the grid first: hidden with them, the box would hand them
+    // on as Tab does, and the cursor would move with them.
+    if (txtValor1->hasFocus()) {
+        taking_ = true;
+        setFocus();
+        taking_ = false;
+    }
+    txtValor1->hide();
+}
+
+bool ValueGridView::enterTyped() {
+    const int r = editRow_;
+    const int c = editCol_;
+    const QString refused = cells_->enterValue(r - 1, c - FirstValueColumn, txtValor1->text());
+    if (!refused.isEmpty()) {
+        refuseTyped(refused);
+        return false;
+    }
+    txtValor1->setText(cells_->cellText(r - 1, c - FirstValueColumn));
+    setTextMatrix(r, c, txtValor1->text());
+    return true;
+}
+
+void ValueGridView::refuseTyped(const QString& message) {
+    // As any refused entry: the message, the window in front again, the cursor on the
+    // value's cell and the keys in the box with what was typed.
+    setRow(editRow_);
+    setCol(editCol_);
+    if (host_) {
+        host_->refuse(txtValor1, message);
+        return;
+    }
+    platform::showMessage(message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    txtValor1->setFocus();
 }
 
 void ValueGridView::confirmEditor() {
@@ -346,25 +385,19 @@ void ValueGridView::confirmEditor() {
         hideEditor();
         return;
     }
-    const QString refused = cells_->enterValue(r - 1, c - FirstValueColumn, txtValor1->text());
-    if (!refused.isEmpty()) {
-        platform::showMessage(refused, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-        txtValor1->setText(Zero);
+    // Refused, the value stays typed in its box, over its cell.
+    if (!enterTyped()) return;
+    const std::optional<ValueCell> next =
+        CellAfterEnter({r - 1, c - FirstValueColumn}, cells_->rowCount(), cells_->valueColumns());
+    if (next) {
+        // Moved before the box closes: the keys it hands the grid find the cursor there.
+        setRow(next->row + 1);
+        setCol(next->currency + FirstValueColumn);
         hideEditor();
         setFocus();
         return;
     }
-    txtValor1->setText(cells_->cellText(r - 1, c - FirstValueColumn));
-    setTextMatrix(r, c, txtValor1->text());
-    const std::optional<ValueCell> next =
-        CellAfterEnter({r - 1, c - FirstValueColumn}, cells_->rowCount(), cells_->valueColumns());
     hideEditor();
-    if (next) {
-        setRow(next->row + 1);
-        setCol(next->currency + FirstValueColumn);
-        setFocus();
-        return;
-    }
     for (QPushButton* b : exitButtons_) {
         if (b && b->isEnabled()) {
             b->setFocus();
@@ -374,12 +407,32 @@ void ValueGridView::confirmEditor() {
     setFocus();
 }
 
+void ValueGridView::tabFromEditor(bool forward) {
+    if (!isValueCell(editRow_, editCol_)) {
+        hideEditor();
+        return;
+    }
+    // Taken as Enter takes it, then on as Tab goes from the cell: to the next value, or
+    // past the last to the window's next control.
+    if (!enterTyped()) return;
+    hideEditor();
+    focusNextPrevChild(forward);
+}
+
+void ValueGridView::cursorMoved(const QModelIndex& current) {
+    // The cursor left the cell the box stands over by another way than the box's own keys
+    // (a page key, a click): the value typed is taken as the box is left.
+    if (!txtValor1->isVisible() || taking_ || !current.isValid()) return;
+    if (current.row() == editRow_ && current.column() == editCol_) return;
+    takeTyped();
+}
+
 void ValueGridView::leaveEditor(ArrowKey key) {
     const ValueCell to = CellAfterArrow({editRow_ - 1, editCol_ - FirstValueColumn}, key,
                                         cells_->rowCount(), cells_->valueColumns());
-    hideEditor();
     setRow(to.row + 1);
     setCol(to.currency + FirstValueColumn);
+    hideEditor();
     setFocus();
 }
 
@@ -389,6 +442,12 @@ bool ValueGridView::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (platform::isEnterKey(key)) {
             confirmEditor();
+            return true;
+        }
+        const Qt::KeyboardModifiers modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+            !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            tabFromEditor(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
             return true;
         }
         switch (key) {
@@ -409,9 +468,14 @@ bool ValueGridView::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::FocusOut && txtValor1->isVisible() && !taking_) {
         // Left for another window (a box, a menu, another window of the area) the editor
-        // stays as it is; left within the window, its value is taken.
-        if (!common::FocusGoesToAnotherWindow(txtValor1, *static_cast<QFocusEvent*>(event)) &&
-            takeTyped())
+        // stays as it is; left within the window, its value is taken. A click on what
+        // takes no keys (a caption, the window's background) hands the focus to the
+        // window's frame only until the window gives it back to the box, as it was.
+        const auto& focusOut = *static_cast<QFocusEvent*>(event);
+        QWidget* to = QApplication::focusWidget();
+        const bool toFrame =
+            focusOut.reason() == Qt::MouseFocusReason && to && to->isAncestorOf(this);
+        if (!toFrame && !common::FocusGoesToAnotherWindow(txtValor1, focusOut) && takeTyped())
             leftFor_ = QApplication::focusWidget();
     }
     return false;
@@ -421,6 +485,14 @@ bool ValueGridView::takeTyped() {
     if (!txtValor1->isVisible() || !isValueCell(editRow_, editCol_)) return true;
     const int r = editRow_ - 1;
     const int c = editCol_ - FirstValueColumn;
+    Taken taken{editRow_,
+                editCol_,
+                txtValor1->text(),
+                txtValor1->cursorPosition(),
+                txtValor1->selectionStart(),
+                static_cast<int>(txtValor1->selectedText().size()),
+                textMatrix(editRow_, editCol_),
+                {}};
     const QString refused = cells_->enterValue(r, c, txtValor1->text());
     if (!refused.isEmpty()) {
         refusal_ = refused;
@@ -429,6 +501,7 @@ bool ValueGridView::takeTyped() {
     }
     txtValor1->setText(cells_->cellText(r, c));
     setTextMatrix(editRow_, editCol_, txtValor1->text());
+    taken.now = txtValor1->text();
     // Taken with the keys still in the editor (an action started from it), they go to the
     // grid, not to the control after it.
     if (txtValor1->hasFocus()) {
@@ -437,7 +510,44 @@ bool ValueGridView::takeTyped() {
         taking_ = false;
     }
     hideEditor();
+    taken_ = std::move(taken);
     return true;
+}
+
+bool ValueGridView::openAgain(const QWidget* keys) {
+    const std::optional<Taken> taken = std::exchange(taken_, std::nullopt);
+    // Only with the keys coming back to the grid and nothing changed since: the cursor on
+    // the value's cell, which shows it.
+    if (!taken || keys != this || txtValor1->isVisible() || !isEnabled() || !isVisible() ||
+        row() != taken->row || col() != taken->col || !isValueCell(taken->row, taken->col) ||
+        textMatrix(taken->row, taken->col) != taken->now)
+        return false;
+    // The cell as it was under the box, which holds what was typed, as it was.
+    const int r = taken->row - 1;
+    const int c = taken->col - FirstValueColumn;
+    bool restored = true;
+    if (taken->before.isEmpty())
+        cells_->clearCell(r, c);
+    else
+        restored = cells_->enterValue(r, c, taken->before).isEmpty();
+    // Its value as it was, shown as it was ("6.480,00000", not "6480").
+    setTextMatrix(taken->row, taken->col, restored ? taken->before : cells_->cellText(r, c));
+    openEditor();
+    txtValor1->setText(taken->typed);
+    if (taken->selectionLength > 0)
+        txtValor1->setSelection(taken->selectionStart, taken->selectionLength);
+    else
+        txtValor1->setCursorPosition(taken->cursor);
+    return true;
+}
+
+void ValueGridView::focusInEvent(QFocusEvent* event) {
+    // The keys on the grid, its cell's value no longer the one being typed when a
+    // question came; the focus only coming back (from a box, a menu) leaves it so.
+    if (!taking_ && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::PopupFocusReason)
+        taken_.reset();
+    platform::Grid::focusInEvent(event);
 }
 
 void ValueGridView::tellRefusalLater() {
@@ -459,17 +569,7 @@ void ValueGridView::tellRefusalLater() {
 void ValueGridView::tellRefusal() {
     telling_ = false;
     if (!txtValor1->isVisible() || refusal_.isEmpty()) return;
-    const QString message = std::exchange(refusal_, QString());
-    setRow(editRow_);
-    setCol(editCol_);
-    // As any refused entry: the message, the window in front again, the keys in the box
-    // with what was typed.
-    if (host_) {
-        host_->refuse(txtValor1, message);
-        return;
-    }
-    platform::showMessage(message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    txtValor1->setFocus();
+    refuseTyped(std::exchange(refusal_, QString()));
 }
 
 }  // namespace budget_tables

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "budget_tables/value_grid.h"
@@ -49,11 +50,14 @@ class ValueGridCells {
 // 4 the values. Only the value cells become the current cell.
 //
 // What is typed is dropped only by an arrow key, or with the window cleared. Left otherwise
-// (a click on a button, a caption or another cell, Tab), the box's value is taken as Enter
-// takes it, with the same check, into its own cell, and so before any action of the window
-// runs: "Incluir" and "Alterar" write what the user sees typed. A value the check refuses
-// stays typed, stops the action and is told with the check's message, the keys back in the
-// box. Left for another window, the box stays open as it is, for the keys to come back.
+// (Tab and Shift+Tab, a page key, a click on a button or another cell), the box's
+// value is taken as Enter takes it, with the same check, into its own cell, and so before
+// the cursor moves and before any action of the window runs: "Incluir" and "Alterar" write
+// what the user sees typed, and the box never stays open over a cell the cursor left. A
+// value the check refuses (Enter's too) stays typed, stops the move or the action and is
+// told with the check's message, the cursor on its cell and the keys back in the box. Left
+// for another window, or by a click on what takes no keys (a caption, the window's
+// background), the box stays open as it is, for the keys to come back.
 class ValueGridView : public platform::Grid {
     Q_OBJECT
   public:
@@ -108,6 +112,16 @@ class ValueGridView : public platform::Grid {
     void zeroTotals();
     void openEditor();
     void confirmEditor();
+    // The value typed checked and written into its cell as Enter does (the box left open
+    // for its caller to close): false, the refusal told and the typing kept, when the check
+    // refuses it.
+    bool enterTyped();
+    // A refusal of what the box holds: the message, the cursor on its cell, the keys in it.
+    void refuseTyped(const QString& message);
+    // Tab (forward) or Shift+Tab in the box.
+    void tabFromEditor(bool forward);
+    // The grid's cursor moved, to `current`.
+    void cursorMoved(const QModelIndex& current);
     void leaveEditor(ArrowKey key);
     // The value typed taken into the editor's cell as Enter takes it, where the user left
     // the editor otherwise than by Enter or an arrow: true when taken, or when the editor
@@ -116,6 +130,9 @@ class ValueGridView : public platform::Grid {
     bool takeTyped();
     void tellRefusalLater();
     void tellRefusal();
+    // The box open again as it was before its value was taken (FieldHost's openAgain).
+    bool openAgain(const QWidget* keys);
+    void focusInEvent(QFocusEvent* event) override;
     bool isValueCell(int r, int c) const;
     // The values cell by cell, and whether a value typed differs from those as last
     // written or shown (or the box holds one that differs from its cell).
@@ -139,6 +156,19 @@ class ValueGridView : public platform::Grid {
     bool taking_ = false;  // the value being taken moves the keys to the grid
     // The control the keys went to as the box was left and its value taken.
     QPointer<QWidget> leftFor_;
+    // The value last taken as the box was left: its cell, what the box held (text, caret,
+    // selection), and the cell's text before and after.
+    struct Taken {
+        int row = 0;
+        int col = 0;
+        QString typed;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        QString before;
+        QString now;
+    };
+    std::optional<Taken> taken_;
     std::vector<double> written_;  // cellValues() as last written or shown
     std::array<QPointer<QLabel>, 3> totals_{};
     std::array<QPointer<QLabel>, 3> units_{};

@@ -570,8 +570,15 @@ TEST_F(ItemBudgetWindowTest, RefusedValuesLeaveTheCellAsItWas) {
         typeValue(1, 2, QString::fromUtf8(c.typed));
         EXPECT_EQ(dialogs->messages().size(), 1u);
         EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
-        EXPECT_EQ(w->grdCadOrca->editor()->text(), QStringLiteral("0"));
-        EXPECT_FALSE(w->grdCadOrca->editor()->isVisible());
+        // Still typed over its cell, the cursor there, until an arrow drops it.
+        QLineEdit* editor = w->grdCadOrca->editor();
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(w->grdCadOrca->row(), 1);
+        EXPECT_EQ(w->grdCadOrca->col(), 2);
+        QTest::keyClick(editor, Qt::Key_Up);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
     }
     // An arrow key drops what was typed and moves the cursor.
     ValueGridView* grid = w->grdCadOrca;

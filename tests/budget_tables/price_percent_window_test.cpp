@@ -264,6 +264,14 @@ TEST_F(PricePercentWindowTest, ALineHoldsAPercentageOrAnAddedValueNotBoth) {
         if (*c.message) {
             ASSERT_EQ(dialogs->messages().size(), 1u);
             EXPECT_EQ(cell(c.row, c.col), before);
+            // Still typed over its cell, the cursor there, until an arrow drops it.
+            QLineEdit* editor = w->grdCadOrca->editor();
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(w->grdCadOrca->row(), c.row);
+            EXPECT_EQ(w->grdCadOrca->col(), c.col);
+            QTest::keyClick(editor, Qt::Key_Up);
+            EXPECT_EQ(cell(c.row, c.col), before);
         } else {
             EXPECT_TRUE(dialogs->messages().empty());
             EXPECT_EQ(cell(c.row, c.col), QString::fromUtf8(c.typed));

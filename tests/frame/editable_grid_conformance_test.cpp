@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "all_windows.h"
@@ -239,4 +241,209 @@ TEST_F(EditableGrids, TheCaptionsTakeNoCursor) {
     }
     EXPECT_GE(grids, 3);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// Whether a row written ("+") holds the figure in one of its cells.
+bool storesFigure(const QStringList& written, double figure) {
+    for (const QString& row : written) {
+        if (!row.startsWith(u'+')) continue;
+        for (const QString& cell : row.split(u'|')) {
+            bool number = false;
+            const double value = cell.toDouble(&number);
+            if (number && std::abs(value - figure) < 1e-9) return true;
+        }
+    }
+    return false;
+}
+
+double figureOf(const QString& typed) { return QString(typed).replace(u',', u'.').toDouble(); }
+
+}  // namespace
+
+// Every grid that takes typed values, its window's record shown: a value typed into the
+// first value cell, without Enter, then the user goes on by a key that moves the cursor
+// or a click on another cell. The box over the cell is left only with its value taken (as
+// Enter takes it) or dropped (the arrows): Tab, Shift+Tab, a page key and a click take
+// it, then move; Home and End stay in the box; the box never stays open over a cell the
+// cursor left. A value the check refuses keeps the cursor and the box on its cell, told
+// once. The next key typed goes where the user sees the keys, and "Alterar" stores what
+// the cells show.
+TEST_F(EditableGrids, AValueTypedIsLeftOnlyTakenOrDropped) {
+    dialogs->acceptAllMessages();
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    enum class Left {
+        Taken,    // in its cell as Enter takes it, the box closed
+        Dropped,  // the cell as it was, the box closed
+        Typing    // the box still open over its cell, the keys in it
+    };
+    struct Way {
+        const char* name;
+        void (*go)(budget_tables::ValueGridView*);
+        Left left;
+        // Where the cursor is after it, from the first value of the first row (-1: the
+        // last row, the last value); `inGrid`: the keys on the grid (else on the control
+        // before it).
+        int row, col;
+        bool inGrid;
+        // In the box, a "7" typed goes before what it holds (else after it).
+        bool prepends = false;
+    };
+    const Way ways[] = {
+        {"Enter", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Return); }, Left::Taken, 0, 1,
+         true},
+        {"Tab", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Tab); }, Left::Taken, 0, 1,
+         true},
+        {"Shift+Tab",
+         [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Backtab, Qt::ShiftModifier); },
+         Left::Taken, 0, 0, false},
+        {"Page Down", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_PageDown); }, Left::Taken,
+         -1, 0, true},
+        {"a click on another cell", [](auto* g) { clickCell(g, 2, g->fixedCols() + 1); },
+         Left::Taken, 1, 1, true},
+        {"Left", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Left); }, Left::Dropped, 0, 0,
+         true},
+        {"Right", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Right); }, Left::Dropped, 0, 1,
+         true},
+        {"Up", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Up); }, Left::Dropped, 0, 0,
+         true},
+        {"Down", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Down); }, Left::Dropped, 1, 0,
+         true},
+        {"Home", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Home); }, Left::Typing, 0, 0,
+         false, true},
+        {"End", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_End); }, Left::Typing, 0, 0,
+         false},
+        {"Page Up", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_PageUp); }, Left::Typing, 0,
+         0, false},
+        {"Ctrl+Home",
+         [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Home, Qt::ControlModifier); },
+         Left::Typing, 0, 0, false},
+        {"Ctrl+End",
+         [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_End, Qt::ControlModifier); },
+         Left::Taken, -1, -1, true},
+    };
+    // Two values every check refuses (below zero, beyond the limit).
+    const QString refused[] = {QStringLiteral("-1"), QStringLiteral("99999999999999")};
+
+    int grids = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        bool hasGrid = true;
+        for (const Way& way : ways) {
+            for (int attempt = 0; attempt <= static_cast<int>(std::size(refused)) && hasGrid;
+                 ++attempt) {
+                const bool refuses = attempt > 0;
+                // A refused value is tried on the ways that take one.
+                if (refuses && way.left != Left::Taken) break;
+                // A value each cell takes, another for each try: what a try stores is no
+                // change for the next.
+                const int index = static_cast<int>(&way - ways);
+                const QString takes = QStringLiteral("%1,5").arg(1 + index * 3 + attempt);
+                const QString then = way.prepends ? u'7' + takes : takes + u'7';
+                const QString typed = refuses ? refused[attempt - 1] : takes;
+                SCOPED_TRACE(form.toStdString() + ", " + way.name + ", " + typed.toStdString());
+                QPointer<common::ChildWindow> window = openFromMenu(form);
+                if (!window) {
+                    hasGrid = false;
+                    break;
+                }
+                auto* grid = window->findChild<budget_tables::ValueGridView*>();
+                if (!grid) {
+                    hasGrid = false;
+                    closeAllWindows();
+                    break;
+                }
+                frametest::showRecordOrResult(window);
+                ASSERT_TRUE(window->cmdAlterar && window->cmdAlterar->isEnabled());
+                const int c0 = grid->fixedCols();
+                const int lastRow = grid->rows() - 1;
+                ASSERT_GE(lastRow, 2);
+                const QString before = grid->textMatrix(1, c0);
+                const QStringList stored = frametest::writtenRows(db());
+                clickCell(grid, 1, c0);
+                testsupport::typeKeys(typed);
+                ASSERT_TRUE(grid->editor()->isVisible());
+                ASSERT_EQ(grid->editor()->text(), typed);
+                dialogs->clear();
+                way.go(grid);
+                testsupport::settle();
+                QLineEdit* editor = grid->editor();
+                const QStringList told = dialogs->messageTexts();
+                if (refuses) {
+                    // Told once; the box open over its cell with what was typed, the keys
+                    // in it; then corrected there.
+                    EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+                    for (const QString& text : told)
+                        EXPECT_TRUE(text.endsWith(QStringLiteral("Verifique e corrija")))
+                            << text.toStdString();
+                    EXPECT_TRUE(editor->isVisible());
+                    EXPECT_EQ(editor->text(), typed);
+                    EXPECT_EQ(QApplication::focusWidget(), editor);
+                    EXPECT_EQ(grid->row(), 1);
+                    EXPECT_EQ(grid->col(), c0);
+                    EXPECT_EQ(grid->textMatrix(1, c0), before);
+                    if (!editor->isVisible()) {
+                        closeAllWindows();
+                        continue;
+                    }
+                    editor->selectAll();
+                    testsupport::typeKeys(takes);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    EXPECT_EQ(grid->textMatrix(1, c0), takes);
+                } else {
+                    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+                    EXPECT_EQ(editor->isVisible(), way.left == Left::Typing);
+                    const int row = way.row < 0 ? lastRow : 1 + way.row;
+                    EXPECT_EQ(grid->row(), row);
+                    const int col = way.col < 0 ? grid->cols() - 1 : c0 + way.col;
+                    EXPECT_EQ(grid->col(), col);
+                    EXPECT_EQ(grid->textMatrix(1, c0), way.left == Left::Taken ? typed : before);
+                    if (way.left == Left::Typing) {
+                        EXPECT_EQ(QApplication::focusWidget(), editor);
+                        testsupport::typeKeys(QStringLiteral("7"));
+                        EXPECT_EQ(editor->text(), then);
+                    } else if (way.inGrid) {
+                        // The next key starts a value in the cell the cursor is on.
+                        EXPECT_EQ(QApplication::focusWidget(), grid);
+                        testsupport::typeKeys(QStringLiteral("7"));
+                        EXPECT_TRUE(editor->isVisible());
+                        EXPECT_EQ(editor->text(), QStringLiteral("7"));
+                        EXPECT_EQ(grid->row(), row);
+                        EXPECT_EQ(grid->col(), col);
+                        QTest::keyClick(editor, Qt::Key_Up);  // dropped
+                    } else {
+                        EXPECT_NE(QApplication::focusWidget(), editor);
+                        EXPECT_NE(QApplication::focusWidget(), grid);
+                    }
+                }
+                // "Alterar" stores what the cells show, and what the box holds.
+                const QString kept = way.left == Left::Typing && !refuses
+                                         ? then
+                                         : (way.left == Left::Dropped ? QString() : takes);
+                // Shift+Tab may leave the keys on a key field, whose entry turns "Alterar" off.
+                if (!way.inGrid && !window->cmdAlterar->isEnabled()) {
+                    closeAllWindows();
+                    continue;
+                }
+                dialogs->clear();
+                testsupport::click(window->cmdAlterar);
+                testsupport::settle();
+                EXPECT_TRUE(dialogs->messageTexts().isEmpty())
+                    << dialogs->messageTexts().join(u'|').toStdString();
+                const QStringList written =
+                    frametest::writtenBetween(stored, frametest::writtenRows(db()));
+                if (kept.isEmpty())
+                    EXPECT_FALSE(storesFigure(written, figureOf(takes)))
+                        << written.join(u'\n').toStdString();
+                else
+                    EXPECT_TRUE(storesFigure(written, figureOf(kept)))
+                        << written.join(u'\n').toStdString();
+                if (attempt == 0 && &way == &ways[0]) ++grids;
+                closeAllWindows();
+            }
+            if (!hasGrid) break;
+        }
+    }
+    EXPECT_GE(grids, 3);
 }

@@ -198,7 +198,7 @@ void typeNewRecord(QWidget* window) {
 
 // Every window with a value grid, a record shown: a value typed into the first value cell
 // without Enter, then the user goes on by one route. "Alterar" and "Incluir" store what he
-// sees typed; a click on a caption of the window leaves it in its cell; another window
+// sees typed; a click on a caption of the window leaves it being typed; another window
 // chosen in "Janela" and this one chosen again find it still being typed, Enter then
 // taking it. A value the check refuses stops the button with the check's own message,
 // once, writes nothing and keeps what he typed, the keys in it. "Alterar" over a record a
@@ -236,7 +236,7 @@ TEST_F(TypingKept, AValueTypedInAGridCellIsTakenAsEnterTakesIt) {
              ASSERT_NE(caption, nullptr);
              QTest::mouseClick(caption, Qt::LeftButton);
          },
-         Outcome::InItsCell},
+         Outcome::StillTyped},
         {"another window by Janela and back", twelve,
          [&](common::ChildWindow* w) {
              QWidget* other = openFromMenu(beside);
@@ -523,15 +523,18 @@ const Close Closes[] = {
 // asks first, as "Sair" asks, naming itself alone: "Não" leaves it open as it was, "Sim"
 // closes it; any other window closes at once. A value being typed into a value grid,
 // without Enter, is typing not yet written too. A record window with a key alone typed
-// (the record wanted, not yet shown) closes at once.
+// (the record wanted, not yet shown) closes at once. After "Não" the keys are where the
+// user typed, the grid's box open with what he typed.
 TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
     enum class Typing { None, Keys, Box, GridValue };
-    // False when the window has no such box.
-    const auto typeInto = [](common::ChildWindow* w, Typing typing) {
+    // False when the window has no such box; `typedInto` the box typed into.
+    const auto typeInto = [](common::ChildWindow* w, Typing typing, QWidget*& typedInto) {
+        typedInto = nullptr;
         if (typing == Typing::GridValue) {
             budget_tables::ValueGridView* grid = valueGridOf(w);
             clickCell(grid, 1, grid->fixedCols());
             testsupport::typeKeys(QStringLiteral("5"));
+            typedInto = grid->editor();
             return true;
         }
         if (typing == Typing::None) return true;
@@ -555,6 +558,7 @@ TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
         QTest::mouseClick(box, Qt::LeftButton);
         QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
         testsupport::typeKeys(QStringLiteral("1"));
+        typedInto = box;
         return true;
     };
 
@@ -573,7 +577,8 @@ TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
                     break;
                 }
                 ASSERT_TRUE(window->cmdFim);
-                if (!typeInto(window, typing)) {
+                QWidget* typedInto = nullptr;
+                if (!typeInto(window, typing, typedInto)) {
                     closeAllWindows();
                     continue;
                 }
@@ -605,14 +610,14 @@ TEST_F(TypingKept, AWindowClosedWithTypingNotYetWrittenAsksFirst) {
                         << question.text.toStdString();
                 }
                 // "Não": the window as the user left it, what he typed still there (a value
-                // being typed in its cell or still in its editor).
+                // still being typed in its box), the keys where he typed.
                 ASSERT_TRUE(window) << "closed though the user said no";
+                EXPECT_EQ(QApplication::focusWidget(), typedInto)
+                    << frametest::nameOf(QApplication::focusWidget()).toStdString();
                 if (typing == Typing::GridValue) {
                     budget_tables::ValueGridView* grid = valueGridOf(window);
-                    const QString cell = grid->textMatrix(1, grid->fixedCols());
-                    EXPECT_TRUE(grid->editor()->isVisible() ? grid->editor()->text() == "5"
-                                                            : cell == "5")
-                        << cell.toStdString();
+                    EXPECT_TRUE(grid->editor()->isVisible());
+                    EXPECT_EQ(grid->editor()->text(), QStringLiteral("5"));
                 } else {
                     const QStringList kept = frametest::typedIn(window);
                     EXPECT_TRUE(kept == typed) << changes(typed, kept).toStdString();
@@ -651,9 +656,9 @@ std::string whereTheKeysAre(frame::mdiMain& main, common::ChildWindow* window) {
 // the activation as real ones do. The close takes the value first, as its Enter and every
 // button of the window take it: a value the check refuses stops the close with the
 // check's message alone, the typing kept with the keys in it; one it takes leaves the
-// question about the typing, and "Não" leaves the window in front with the value in its
-// cell as Enter shows it, the keys on that cell: the next key typed starts its value
-// again. Nothing is written.
+// question about the typing, and "Não" leaves the window in front as it was: the box open
+// over its cell with what was typed, the keys in it, the next key typed going on after
+// it. Nothing is written.
 TEST_F(TypingKept, AWindowClosedWhileAValueIsTypedInAGridCellTakesItFirst) {
     struct Typed {
         const char* name;
@@ -706,14 +711,14 @@ TEST_F(TypingKept, AWindowClosedWhileAValueIsTypedInAGridCellTakesItFirst) {
                     EXPECT_EQ(grid->textMatrix(1, col), before);
                     EXPECT_EQ(whereTheKeysAre(*main, window), "txtValor1");
                 } else {
-                    EXPECT_FALSE(grid->editor()->isVisible());
-                    EXPECT_EQ(grid->textMatrix(1, col), typedTwelve(decimalsOf(grid, col)));
-                    EXPECT_EQ(whereTheKeysAre(*main, window), "grdCadOrca");
+                    EXPECT_TRUE(grid->editor()->isVisible());
+                    EXPECT_EQ(grid->editor()->text(), value.value);
+                    EXPECT_EQ(grid->textMatrix(1, col), before);
+                    EXPECT_EQ(whereTheKeysAre(*main, window), "txtValor1");
                     EXPECT_EQ(grid->row(), 1);
                     EXPECT_EQ(grid->col(), col);
                     testsupport::typeKeys(QStringLiteral("7"));
-                    EXPECT_TRUE(grid->editor()->isVisible());
-                    EXPECT_EQ(grid->editor()->text(), QStringLiteral("7"));
+                    EXPECT_EQ(grid->editor()->text(), value.value + u'7');
                 }
                 closeAllWindows();
                 ++windows;
@@ -813,8 +818,10 @@ TEST_F(TypingKept, TypingDroppedOrTypedBackIsNoneNotYetWritten) {
 // taken with Enter, not yet written, when the user asks for another record: by its
 // "&Próximo" and "A&nterior", a double-click on a row of its browse grid. Another record
 // would take the place of the one he typed over: he is asked first ("Não" the default).
-// "Não" leaves the window as it was, the value in its cell and the keys where the route
-// left them, nothing written; "Sim" goes on.
+// "Não" leaves the window as it was, nothing written: the value in its cell, the keys
+// where the user had them before he pressed the button (on the grid) or where the
+// double-click put them; a value still being typed in its box when he pressed, the box
+// open again with it and the keys in it. "Sim" goes on.
 TEST_F(TypingKept, AnotherRecordShownInPlaceOfOneTypedOverAsksFirst) {
     struct Route {
         const char* name;
@@ -827,8 +834,8 @@ TEST_F(TypingKept, AnotherRecordShownInPlaceOfOneTypedOverAsksFirst) {
         return true;
     };
     const Route routes[] = {
-        {"Próximo", [&](common::ChildWindow* w) { return button(w->cmdProximo); }, "cmdPróximo"},
-        {"Anterior", [&](common::ChildWindow* w) { return button(w->cmdAnterior); }, "cmdAnterior"},
+        {"Próximo", [&](common::ChildWindow* w) { return button(w->cmdProximo); }, "grdCadOrca"},
+        {"Anterior", [&](common::ChildWindow* w) { return button(w->cmdAnterior); }, "grdCadOrca"},
         {"a double-click on a browse row",
          [](common::ChildWindow* w) {
              frametest::doubleClickARow(w);
@@ -840,61 +847,70 @@ TEST_F(TypingKept, AnotherRecordShownInPlaceOfOneTypedOverAsksFirst) {
     for (const ValueGridWindow& known : ValueGridWindows) {
         const QString form = QString::fromLatin1(known.form);
         for (const Route& route : routes) {
-            SCOPED_TRACE(form.toStdString() + ", " + route.name);
-            QPointer<common::ChildWindow> window;
-            budget_tables::ValueGridView* grid = nullptr;
-            ASSERT_NO_FATAL_FAILURE(openWithRecord(form, window, grid));
-            const int col = grid->fixedCols();
-            clickCell(grid, 1, col);
-            testsupport::typeKeys(QStringLiteral("12,345"));
-            QTest::keyClick(grid->editor(), Qt::Key_Return);
-            const QString typed = typedTwelve(decimalsOf(grid, col));
-            ASSERT_EQ(grid->textMatrix(1, col), typed);
-            const QStringList stored = frametest::writtenRows(db());
-            QStringList found = asFound(window);
-            found.removeLast();  // the keys, which the route moves
-            dialogs->clear();
-            dialogs->acceptAllMessages(false);
-            dialogs->expectMessage(platform::MsgAnswer::No, QStringLiteral("Outro registro"));
-            if (!route.go(window)) {
+            for (const bool entered : {true, false}) {
+                SCOPED_TRACE(form.toStdString() + ", " + route.name +
+                             (entered ? ", taken with Enter" : ", still in its box"));
+                QPointer<common::ChildWindow> window;
+                budget_tables::ValueGridView* grid = nullptr;
+                ASSERT_NO_FATAL_FAILURE(openWithRecord(form, window, grid));
+                const int col = grid->fixedCols();
+                const QString before = grid->textMatrix(1, col);
+                clickCell(grid, 1, col);
+                testsupport::typeKeys(QStringLiteral("12,345"));
+                if (entered) QTest::keyClick(grid->editor(), Qt::Key_Return);
+                const QString typed = entered ? typedTwelve(decimalsOf(grid, col)) : before;
+                ASSERT_EQ(grid->textMatrix(1, col), typed);
+                const QStringList stored = frametest::writtenRows(db());
+                QStringList found = asFound(window);
+                found.removeLast();  // the keys, which the route moves
                 dialogs->clear();
+                dialogs->acceptAllMessages(false);
+                dialogs->expectMessage(platform::MsgAnswer::No, QStringLiteral("Outro registro"));
+                if (!route.go(window)) {
+                    dialogs->clear();
+                    dialogs->acceptAllMessages();
+                    closeAllWindows();
+                    continue;
+                }
+                settle();
+                ++asked;
+                EXPECT_TRUE(dialogs->allAnswered()) << "not asked";
+                EXPECT_EQ(dialogs->messages().size(), 1u)
+                    << dialogs->messageTexts().join(u'|').toStdString();
+                for (const platform::MessageRequest& question : dialogs->messages()) {
+                    EXPECT_TRUE(question.text.startsWith(QStringLiteral("Há digitação ainda")))
+                        << question.text.toStdString();
+                    EXPECT_TRUE(question.text.contains(window->caption()));
+                    EXPECT_EQ(question.defaultButton, platform::MsgAnswer::No);
+                }
+                ASSERT_TRUE(window);
+                EXPECT_EQ(grid->textMatrix(1, col), typed);
+                EXPECT_TRUE(
+                    frametest::writtenBetween(stored, frametest::writtenRows(db())).isEmpty());
+                if (!entered) {
+                    EXPECT_TRUE(grid->editor()->isVisible());
+                    EXPECT_EQ(grid->editor()->text(), QStringLiteral("12,345"));
+                }
+                if (route.keys) {
+                    QStringList back = asFound(window);
+                    back.removeLast();
+                    EXPECT_TRUE(back == found) << changes(found, back).toStdString();
+                    EXPECT_EQ(whereTheKeysAre(*main, window), entered ? route.keys : "txtValor1");
+                }
+                // "Sim": the record goes, asked once.
+                dialogs->clear();
+                dialogs->expectMessage(platform::MsgAnswer::Yes, QStringLiteral("Outro registro"));
+                route.go(window);
+                settle();
+                EXPECT_TRUE(dialogs->allAnswered()) << "not asked again";
+                EXPECT_EQ(dialogs->messages().size(), 1u)
+                    << dialogs->messageTexts().join(u'|').toStdString();
                 dialogs->acceptAllMessages();
                 closeAllWindows();
-                continue;
             }
-            settle();
-            ++asked;
-            EXPECT_TRUE(dialogs->allAnswered()) << "not asked";
-            EXPECT_EQ(dialogs->messages().size(), 1u)
-                << dialogs->messageTexts().join(u'|').toStdString();
-            for (const platform::MessageRequest& question : dialogs->messages()) {
-                EXPECT_TRUE(question.text.startsWith(QStringLiteral("Há digitação ainda")))
-                    << question.text.toStdString();
-                EXPECT_TRUE(question.text.contains(window->caption()));
-                EXPECT_EQ(question.defaultButton, platform::MsgAnswer::No);
-            }
-            ASSERT_TRUE(window);
-            EXPECT_EQ(grid->textMatrix(1, col), typed);
-            EXPECT_TRUE(frametest::writtenBetween(stored, frametest::writtenRows(db())).isEmpty());
-            if (route.keys) {
-                QStringList back = asFound(window);
-                back.removeLast();
-                EXPECT_TRUE(back == found) << changes(found, back).toStdString();
-                EXPECT_EQ(whereTheKeysAre(*main, window), route.keys);
-            }
-            // "Sim": the record goes, asked once.
-            dialogs->clear();
-            dialogs->expectMessage(platform::MsgAnswer::Yes, QStringLiteral("Outro registro"));
-            route.go(window);
-            settle();
-            EXPECT_TRUE(dialogs->allAnswered()) << "not asked again";
-            EXPECT_EQ(dialogs->messages().size(), 1u)
-                << dialogs->messageTexts().join(u'|').toStdString();
-            dialogs->acceptAllMessages();
-            closeAllWindows();
         }
     }
-    EXPECT_GE(asked, 3 * 2);
+    EXPECT_GE(asked, 3 * 2 * 2);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -268,6 +269,12 @@ bool ChildWindow::eventFilter(QObject* watched, QEvent* event) {
     // here, the close they make asks about the typing it would lose.
     const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     const QEvent::Type type = event->type();
+    if (frame && watched == frame && type == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+        watched->event(event);
+        keysBackFromFrame();
+        return true;
+    }
     const bool closes = frame && !closedByUser_ &&
                         ((watched == frame && (type == QEvent::MouseButtonRelease ||
                                                type == QEvent::MouseButtonDblClick)) ||
@@ -276,6 +283,17 @@ bool ChildWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!closes) return QWidget::eventFilter(watched, event);
     const QScopedValueRollback<bool> byUser(closedByUser_, true);
     return watched->event(event);
+}
+
+void ChildWindow::keysBackFromFrame() {
+    // A click on what takes no keys (a caption, the window's background, its frame) hands
+    // the focus to the frame, where no key does anything: the keys go back to the control
+    // they were on (a grid's box still open), as they were.
+    QWidget* keys = focusWidget();
+    if (!keys || !isAncestorOf(keys)) return;
+    keys = keysBackFromBoxes(keys);
+    if (!keys || !keys->isVisible() || !keys->isEnabled()) return;
+    keysBackFromClick(keys);
 }
 
 void ChildWindow::showEvent(QShowEvent* event) {

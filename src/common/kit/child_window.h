@@ -306,6 +306,8 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     friend class FormBuilder;
     void wireStandardButtons();
     void watchTyping();
+    // The keys back from the frame a click gave them to (eventFilter).
+    void keysBackFromFrame();
     void enableButtons(bool enabled) override;
     void runFailed(QAbstractButton* button) override;
     // The opening reads again, as an action starts.

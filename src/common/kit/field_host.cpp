@@ -344,6 +344,7 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             if (lastMarked_ && control && control != lastMarked_ &&
                 !lastMarked_->isAncestorOf(control))
                 if (Field* left = find(lastMarked_)) focusOut(*left);
+            noteKeysBeforeButton(control, static_cast<QFocusEvent*>(event)->reason());
             if (control && !qobject_cast<QMenuBar*>(control)) windowFocus_ = control;
             Field* f = find(control);
             if (!f) {
@@ -381,6 +382,11 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusOut: {
             auto* control = qobject_cast<QWidget*>(watched);
+            // As the box has it still: a click takes away its selection with the keys.
+            if (auto* box = qobject_cast<QLineEdit*>(watched);
+                box && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                boxLeft_ = {box, box->selectionStart(),
+                            static_cast<int>(box->selectedText().size()), box->cursorPosition()};
             Field* f = find(control);
             // A message box, a menu or another window in front (another of the main
             // window's area too) does not take the field's focus, nor a control's hint.
@@ -806,7 +812,30 @@ void FieldHost::giveFocusBack(QWidget* control) {
 
 void FieldHost::keysBackAfterQuestion(QWidget* keys) {
     backInFront();
+    // A value taken from a grid's box as the question came is being typed again, the
+    // keys in the box.
+    for (const TypedValueBox& box : typedValueBoxes_)
+        if (box.openAgain && box.openAgain(keys)) return;
     if (keys && host_->isAncestorOf(keys)) giveFocusBack(keys);
+}
+
+void FieldHost::keysBackFromClick(QWidget* keys) {
+    giveFocusBack(keys);
+    const BoxLeft left = std::exchange(boxLeft_, {});
+    if (!left.box || left.box != keys || !left.box->hasFocus()) return;
+    if (left.selectionLength > 0)
+        left.box->setSelection(left.selectionStart, left.selectionLength);
+    else
+        left.box->setCursorPosition(left.cursor);
+}
+
+void FieldHost::noteKeysBeforeButton(QWidget* control, Qt::FocusReason reason) {
+    // Taken by the press itself, the keys were the user's elsewhere; reached by Tab, the
+    // button is where he put them.
+    const bool pressed = qobject_cast<QAbstractButton*>(control) && control != windowFocus_ &&
+                         (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason);
+    pressedButton_ = pressed ? control : nullptr;
+    keysBeforeButton_ = pressed ? windowFocus_.data() : nullptr;
 }
 
 void FieldHost::activateForm() { host_->activateWindow(); }

@@ -235,6 +235,11 @@ class FieldHost {
         // the grid, at the cell, where its value was taken as the keys left the box for
         // `keys`; nullptr otherwise.
         std::function<QWidget*(const QWidget* keys)> keysBack;
+        // After a question answered "Não", the keys given back to `keys`: where the box's
+        // value was taken as the question came (the box left for the question's button,
+        // or taken by the close), the box open again over its cell with what it held and
+        // the keys in it, as the user left it: true when it opened. Nothing otherwise.
+        std::function<bool(QWidget* keys)> openAgain;
     };
     void typedValueBox(TypedValueBox box);
     // What the window's typed-value boxes hold, let go.
@@ -249,6 +254,9 @@ class FieldHost {
     bool isTypedValueBox(const QObject* control) const;
     // The control the keys go back to after a question asked while they were on `keys`.
     QWidget* keysAfterQuestion(QWidget* keys) const;
+    // The control the keys go back to when they are on `keys` and a typed-value box sends
+    // them elsewhere (TypedValueBox::keysBack); `keys` otherwise.
+    QWidget* keysBackFromBoxes(QWidget* keys) const;
     // The hint of a control that is no field (a button, a grid) in the hint line while it
     // has the focus, cleared when it loses it. In a window (not a dialog) the line says
     // what the focused control says: a control with no hint of its own (a button, a
@@ -312,6 +320,9 @@ class FieldHost {
     // user left, which is as it was (FocusArrival::Returned: its entry action does not
     // run again). Nothing when that control can no longer take the focus.
     void giveFocusBack(QWidget* control = nullptr);
+    // The keys back on `keys` from the window's frame, which a click on what takes no keys
+    // gave them to: the box's selection and caret as the click found them.
+    void keysBackFromClick(QWidget* keys);
     // Back from a question the user answered "Não" (about the typing a close or another
     // record shown would lose): the window in front again and the keys on `keys` as they were
     // (giveFocusBack).
@@ -539,6 +550,20 @@ class FieldHost {
     // The control of the window that took the focus last: the focus that comes back
     // to it from a menu, a box or another window finds it unchanged.
     QPointer<QWidget> windowFocus_;
+    // A button that took the focus as the user pressed it (a click, its Alt letter), and
+    // the control the keys were on until then: where they go back after a question the
+    // button asked (noteKeysBeforeButton).
+    QPointer<QWidget> pressedButton_;
+    QPointer<QWidget> keysBeforeButton_;
+    void noteKeysBeforeButton(QWidget* control, Qt::FocusReason reason);
+    // The box a click took the keys from, with its selection and caret then.
+    struct BoxLeft {
+        QPointer<QLineEdit> box;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        int cursor = 0;
+    };
+    BoxLeft boxLeft_;
     // The box a click moved the focus to, selected whole once the button is released
     // (the press placed the caret); only compared.
     const QObject* clickedInto_ = nullptr;

@@ -293,6 +293,14 @@ bool FieldHost::isTypedValueBox(const QObject* control) const {
 }
 
 QWidget* FieldHost::keysAfterQuestion(QWidget* keys) const {
+    // On the button the user pressed for what asks, they were his on the control before.
+    if (keys && keys == pressedButton_ && keysBeforeButton_ && keysBeforeButton_ != keys &&
+        host_->isAncestorOf(keysBeforeButton_))
+        keys = keysBeforeButton_;
+    return keysBackFromBoxes(keys);
+}
+
+QWidget* FieldHost::keysBackFromBoxes(QWidget* keys) const {
     for (const TypedValueBox& box : typedValueBoxes_)
         if (QWidget* back = box.keysBack(keys)) return back;
     return keys;
