@@ -1,9 +1,13 @@
-// The field host's declarations: what a window declares of each field.
+// The field host's declarations: what a window declares of each field and of its grids,
+// and the fields put back to what they declare.
+#include <QComboBox>
 #include <QLineEdit>
 
 #include "common/kit/field_host.h"
 #include "common/kit/field_text.h"
+#include "common/kit/room_for_text.h"
 #include "common/services/field_checks.h"
+#include "platform/grid.h"
 
 namespace common {
 
@@ -105,6 +109,72 @@ FieldHost::Field& FieldHost::Field::tabIndex(int position) {
 
 bool FieldHost::Field::validates() const {
     return check_ || kind_ == Kind::Date || kind_ == Kind::Quantity || kind_ == Kind::BudgetType;
+}
+
+// ----- The host's declarations
+
+FieldHost::Field& FieldHost::field(QWidget* widget) { return declare(widget, Field::Kind::Plain); }
+
+void FieldHost::rangeTest(QWidget* initial, QWidget* final, const QString& message, QWidget* focus,
+                          platform::MsgIcon icon) {
+    steps_.push_back(Step{nullptr, initial, final, focus ? focus : initial, message, icon});
+}
+
+void FieldHost::finalCheck(std::function<bool()> test) {
+    Step step;
+    step.test = std::move(test);
+    steps_.push_back(std::move(step));
+}
+
+void FieldHost::sortColumns(platform::Grid* grid, std::vector<SortColumn> columns) {
+    if (!sortMaps_.count(grid))
+        QObject::connect(grid, &platform::Grid::headerClicked, host_,
+                         [this, grid](int column) { SortGridByHeader(grid, column); });
+    sortMaps_[grid] = std::move(columns);
+}
+
+void FieldHost::rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
+                        QWidget* checkField) {
+    if (!rowKeys_.count(grid)) onRowDoubleClick(grid, [this, grid] { LoadRowKeys(grid); });
+    rowKeys_[grid] = RowKeys{std::move(columnFields), checkField};
+}
+
+// ----- Fields put back
+
+void FieldHost::resetFields() {
+    ReplayScope scope(this);
+    for (const auto& f : fields_) {
+        switch (f->kind_) {
+            case Field::Kind::BudgetType:
+                setBudgetType(static_cast<QComboBox*>(f->widget_), {});
+                break;
+            case Field::Kind::FamilyOption:
+                break;
+            default:
+                if (f->rangeEnd_)
+                    setFieldText(f->widget_, RangeEndText(f->width_));
+                else if (qobject_cast<QLineEdit*>(f->widget_) ||
+                         qobject_cast<QComboBox*>(f->widget_))
+                    setFieldText(f->widget_, f->resetText_.value_or(QString()));
+                break;
+        }
+        f->failed_ = false;
+    }
+}
+
+void FieldHost::keepRangeEndsWhole() {
+    for (const auto& f : fields_) {
+        auto* edit = qobject_cast<QLineEdit*>(f->widget_);
+        if (!edit) continue;
+        QString end;
+        if (f->rangeEnd_)
+            end = RangeEndText(f->width_);
+        else if (f->resetText_ && f->resetText_->size() > 1 &&
+                 *f->resetText_ == RangeEndText(int(f->resetText_->size())))
+            end = *f->resetText_;
+        if (end.isEmpty()) continue;
+        KeepTextWhole(edit, end);
+    }
 }
 
 }  // namespace common

@@ -95,19 +95,6 @@ class ShownTexts {
 
 }  // namespace
 
-int sortOrder(SortKind kind, bool ascending) {
-    using namespace platform::sortorder;
-    switch (kind) {
-        case SortKind::Numeric:
-            return ascending ? NumericAscending : NumericDescending;
-        case SortKind::Text:
-            return ascending ? StringAscending : StringDescending;
-        case SortKind::Generic:
-            break;
-    }
-    return ascending ? GenericAscending : GenericDescending;
-}
-
 // ----- The host
 
 namespace {
@@ -188,55 +175,6 @@ FieldHost::Field& FieldHost::declare(QWidget* widget, Field::Kind kind) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) guardEntry(edit);
     for (QLineEdit* inner : widget->findChildren<QLineEdit*>()) guardEntry(inner);
     return f;
-}
-
-FieldHost::Field& FieldHost::field(QWidget* widget) { return declare(widget, Field::Kind::Plain); }
-
-void FieldHost::rangeTest(QWidget* initial, QWidget* final, const QString& message, QWidget* focus,
-                          platform::MsgIcon icon) {
-    steps_.push_back(Step{nullptr, initial, final, focus ? focus : initial, message, icon});
-}
-
-void FieldHost::finalCheck(std::function<bool()> test) {
-    Step step;
-    step.test = std::move(test);
-    steps_.push_back(std::move(step));
-}
-
-void FieldHost::sortColumns(platform::Grid* grid, std::vector<SortColumn> columns) {
-    if (!sortMaps_.count(grid))
-        QObject::connect(grid, &platform::Grid::headerClicked, host_,
-                         [this, grid](int column) { SortGridByHeader(grid, column); });
-    sortMaps_[grid] = std::move(columns);
-}
-
-void FieldHost::rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
-                        QWidget* checkField) {
-    if (!rowKeys_.count(grid)) onRowDoubleClick(grid, [this, grid] { LoadRowKeys(grid); });
-    rowKeys_[grid] = RowKeys{std::move(columnFields), checkField};
-}
-
-void FieldHost::onRowDoubleClick(platform::Grid* grid, std::function<void()> action,
-                                 ReadingWay way) {
-    // One question for every action on the grid's double-click (a browse row's keys
-    // and the row's own key fields).
-    std::vector<std::function<void()>>& actions = rowActions_[grid];
-    actions.push_back(std::move(action));
-    if (actions.size() > 1) return;
-    readings_.push_back({way, grid});
-    QObject::connect(grid, &platform::Grid::mouseDoubleClicked, host_, [this, grid] {
-        // The caption row sorts; below the rows nothing is chosen.
-        if (grid->mouseRow() <= 0 || grid->mouseRow() >= grid->rows()) return;
-        if (!mayAct()) return;
-        const int row = grid->row();
-        const int col = grid->col();
-        QStringList chosen;
-        for (int c = 0; c < grid->cols(); ++c) chosen << grid->textMatrix(row, c);
-        const QPointer<platform::Grid> still(grid);
-        const std::vector<std::function<void()>> run = rowActions_[grid];
-        for (const auto& action : run) action();
-        if (still) MarkRowAgain(*grid, row, col, chosen);
-    });
 }
 
 FieldHost::Field* FieldHost::find(const QWidget* widget) const {
@@ -839,74 +777,5 @@ void FieldHost::noteKeysBeforeButton(QWidget* control, Qt::FocusReason reason) {
 }
 
 void FieldHost::activateForm() { host_->activateWindow(); }
-
-// ----- Grids and options
-
-void FieldHost::SortGridByHeader(platform::Grid* grid, int column) {
-    if (grid->mouseRow() != 0) return;
-    const auto map = sortMaps_.find(grid);
-    if (map == sortMaps_.end()) return;
-    for (const SortColumn& c : map->second) {
-        if (c.column != column) continue;
-        const bool ascending = sortToggle_ ? !c.ascendingFirst : c.ascendingFirst;
-        grid->setCol(c.key);
-        grid->sort(c.key, sortOrder(c.kind, ascending));
-        if (auto* source = dynamic_cast<ResultSource*>(host_);
-            source && source->resultGrid() == grid)
-            source->resultSorted(c.key, sortOrder(c.kind, ascending));
-        sortToggle_ = !sortToggle_;
-        return;
-    }
-}
-
-void FieldHost::LoadRowKeys(platform::Grid* grid) {
-    const auto keys = rowKeys_.find(grid);
-    if (keys == rowKeys_.end() || grid->mouseRow() <= 0) return;
-    const int row = grid->row();
-    if (row <= 0 || row >= grid->rows() || grid->textMatrix(row, 0).isEmpty()) return;
-    // Asked before the row's keys take the place of those shown.
-    if (!mayReadRecord(keys->second.checkField)) return;
-    for (const auto& [column, widget] : keys->second.columnFields)
-        typeFieldText(widget, grid->textMatrix(row, column));
-    tellRefusal();
-    keys->second.checkField->setFocus();
-    enter(keys->second.checkField);
-}
-
-void FieldHost::resetFields() {
-    ReplayScope scope(this);
-    for (const auto& f : fields_) {
-        switch (f->kind_) {
-            case Field::Kind::BudgetType:
-                setBudgetType(static_cast<QComboBox*>(f->widget_), {});
-                break;
-            case Field::Kind::FamilyOption:
-                break;
-            default:
-                if (f->rangeEnd_)
-                    setFieldText(f->widget_, RangeEndText(f->width_));
-                else if (qobject_cast<QLineEdit*>(f->widget_) ||
-                         qobject_cast<QComboBox*>(f->widget_))
-                    setFieldText(f->widget_, f->resetText_.value_or(QString()));
-                break;
-        }
-        f->failed_ = false;
-    }
-}
-
-void FieldHost::keepRangeEndsWhole() {
-    for (const auto& f : fields_) {
-        auto* edit = qobject_cast<QLineEdit*>(f->widget_);
-        if (!edit) continue;
-        QString end;
-        if (f->rangeEnd_)
-            end = RangeEndText(f->width_);
-        else if (f->resetText_ && f->resetText_->size() > 1 &&
-                 *f->resetText_ == RangeEndText(int(f->resetText_->size())))
-            end = *f->resetText_;
-        if (end.isEmpty()) continue;
-        KeepTextWhole(edit, end);
-    }
-}
 
 }  // namespace common
