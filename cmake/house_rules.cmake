@@ -64,3 +64,43 @@ function(custo_hold_house_rules)
     endwhile()
     file(WRITE ${CMAKE_BINARY_DIR}/custo_targets.txt "${listing}")
 endfunction()
+
+# custo_link_test_hooks_alone(bundle folder ...), once the targets of the folders are
+# declared, before custo_hold_house_rules: each object library of test hooks of the
+# folders (*_test_hooks, not *_no_test_hooks) is linked alone into a program of its own
+# (<library>_alone), with what it links and the hooks every test links (`bundle`, an
+# interface library of test hooks' objects; those of the bundle are linked once, as
+# <bundle>_alone), so that what a hook names of a library it does not link stops the
+# build. The hooks are compiled with UndefinedBehaviorSanitizer's vptr check (GCC; its
+# runtime is linked where they are): a hook that reads a member of a window, whose own
+# code needs nothing of the window's library, then needs the window's type information.
+function(custo_link_test_hooks_alone bundle)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        return()
+    endif()
+    set(folders ${ARGN})
+    get_target_property(members ${bundle} INTERFACE_LINK_LIBRARIES)
+    set(main ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/test_hooks_alone.cpp)
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        get_property(declared DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        list(APPEND folders ${below})
+        foreach(hooks ${declared})
+            get_target_property(kind ${hooks} TYPE)
+            if(kind STREQUAL "OBJECT_LIBRARY" AND hooks MATCHES "_test_hooks$" AND
+               NOT hooks MATCHES "_no_test_hooks$")
+                target_compile_options(${hooks} PRIVATE -fsanitize=vptr)
+                target_link_libraries(${hooks} INTERFACE ubsan)
+                if(NOT hooks IN_LIST members)
+                    add_executable(${hooks}_alone ${main})
+                    set_target_properties(${hooks}_alone PROPERTIES AUTOMOC OFF)
+                    target_link_libraries(${hooks}_alone PRIVATE ${hooks} ${bundle})
+                endif()
+            endif()
+        endforeach()
+    endwhile()
+    add_executable(${bundle}_alone ${main})
+    set_target_properties(${bundle}_alone PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${bundle}_alone PRIVATE ${bundle})
+endfunction()

@@ -120,7 +120,7 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     qint64 calculationNanos_ = 0;
 
   private:
-    friend struct testHooks::CalculationTime;  // test_hooks.cpp
+    friend struct testHooks::CalculationTime;  // window_test_hooks.cpp
     void DisableActions();
 };
 
