@@ -79,9 +79,19 @@ build_sanitized() {
     local targets
     targets=$(ctest --test-dir "$dir" -N -R "$pattern" |
         sed -n 's/^ *Test *#[0-9]*: \(.*\)$/\1/p' | sed 's/_\(sqlite\|postgresql\)$//; s/_[0-9]*of[0-9]*$//' | sort -u)
-    # Only the tests that are programs of their own (a script's test has nothing to build).
-    targets=$(comm -12 <(echo "$targets") <(ninja -C "$dir" -t targets all |
-        sed -n 's/^\([A-Za-z0-9_]*\): phony$/\1/p' | sort -u))
+    # Only the tests that are programs of their own (a script's test has nothing to build),
+    # and the programs a script's test reads (the build's files its command names).
+    local built
+    built=$(ninja -C "$dir" -t targets all | sed 's/: [^ ]*$//' | sort -u)
+    targets=$(comm -12 <( (echo "$targets"
+        ctest --test-dir "$dir" --show-only=json-v1 -R "$pattern" | python3 -c '
+import json, os, sys
+build = os.path.realpath(sys.argv[1])
+for test in json.load(sys.stdin)["tests"]:
+    for word in test.get("command", [])[1:]:
+        if os.path.realpath(word).startswith(build + os.sep):
+            print(os.path.relpath(os.path.realpath(word), build))' "$dir") | sort -u) \
+        <(echo "$built"))
     # shellcheck disable=SC2086
     cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}" --target $targets
 }
