@@ -359,7 +359,11 @@ TEST_F(OperationSheetWindowTest, TheSubcentresDescriptionIsNeverTheOneOfTheCodeT
     QTest::keyClicks(w->txtSubcentro, "SOLDA");
     QTest::keyClick(w->txtSubcentro, Qt::Key_Tab);
     EXPECT_EQ(label("lblDescSubcentro"), QString());
+    // The sub-centre typed over is typing not yet written: another operation asks first.
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
     typeKey("P", "30");
+    EXPECT_TRUE(dialogs->allAnswered());
+    dialogs->clear();
     const auto typeOver = [this](const char* code) {
         typeInto(w->txtSubcentro, "MONTAGEM");
         ASSERT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));

@@ -959,6 +959,7 @@ void pickWhatTheKeyHolds(int* opened) {
 // "Não" leaves the window as it was (what he typed, the record and its buttons, the keys
 // on the control they were on), nothing written; "Sim" goes on, asked no more, and the
 // record is read again over what he typed. Typing into the keys alone asks nothing.
+// After a button's question the keys are back where he typed last.
 TEST_F(TypingKept, EveryRouteToAnotherRecordOverTypingAsksFirst) {
     struct Route {
         std::string name;
@@ -1072,7 +1073,11 @@ TEST_F(TypingKept, EveryRouteToAnotherRecordOverTypingAsksFirst) {
             const QStringList kept = typedBesidesTheBrowse(window);
             EXPECT_TRUE(kept == typed) << changes(typed, kept).toStdString();
             EXPECT_TRUE(frametest::writtenBetween(stored, frametest::writtenRows(db())).isEmpty());
-            EXPECT_EQ(whereTheKeysAre(*main, window), route.keys.toStdString());
+            // A button pressed for the question gives them back where the user typed last.
+            const QString keys = !route.keys.startsWith(QStringLiteral("cmd")) ? route.keys
+                                 : grid ? frametest::nameOf(grid)
+                                        : frametest::nameOf(box);
+            EXPECT_EQ(whereTheKeysAre(*main, window), keys.toStdString());
             EXPECT_TRUE(window->holdsUnwrittenTyping());
 
             // "Sim": the route goes on, asked once; the record read again over the typing
@@ -1107,4 +1112,38 @@ TEST_F(TypingKept, EveryRouteToAnotherRecordOverTypingAsksFirst) {
     EXPECT_GE(asked, 60);
     EXPECT_GT(opened, 0);
     cancelEveryLookUp();
+}
+
+// The dialogs the windows open hold only what they are asked to act on (a copy's target
+// keys and options, an authorisation's function, an address picked): nothing typed there
+// is a record's typing, and each closes at once by its "Fim", whatever was typed into it.
+TEST_F(TypingKept, TheDialogsOfTheWindowsHoldNoTypingToLose) {
+    int closed = 0;
+    for (const auto& d : frametest::DialogOpeners) {
+        SCOPED_TRACE(std::string(d.opener) + ' ' + d.button);
+        QPointer<common::ChildWindow> opener = openFromMenu(QString::fromLatin1(d.opener));
+        ASSERT_TRUE(opener);
+        QPointer<common::ChildWindow> dialog = frametest::openDialog(*main, opener, d.button);
+        ASSERT_TRUE(dialog);
+        int typed = 0;
+        for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
+                !box->inputMask().isEmpty() || qobject_cast<QComboBox*>(box->parentWidget()))
+                continue;
+            QTest::mouseClick(box, Qt::LeftButton);
+            testsupport::typeKeys(QStringLiteral("1"));
+            ++typed;
+        }
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->cmdFim);
+        dialogs->clear();
+        testsupport::click(dialog->cmdFim);
+        settle();
+        EXPECT_TRUE(dialogs->messages().empty())
+            << typed << " boxes typed into: " << dialogs->messageTexts().join(u'|').toStdString();
+        EXPECT_FALSE(dialog) << "the dialog stayed open";
+        if (!dialog) ++closed;
+        closeAllWindows();
+    }
+    EXPECT_EQ(closed, static_cast<int>(std::size(frametest::DialogOpeners)));
 }

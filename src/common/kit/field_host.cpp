@@ -330,6 +330,11 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             // window's area too) does not take the field's focus, nor a control's hint.
             if (control && FocusGoesToAnotherWindow(control, *static_cast<QFocusEvent*>(event)))
                 return false;
+            // The window's own frame takes the keys only for a moment (a click on what takes
+            // no keys, the window maximised or restored) and gives them back: nothing is left.
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(host_->parentWidget());
+                frame && QApplication::focusWidget() == frame)
+                return false;
             if (f)
                 focusOut(*f);
             else if (controlHints_.count(watched))
