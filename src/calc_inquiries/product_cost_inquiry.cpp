@@ -124,6 +124,7 @@ calculation::DoubtfulNumber ProductCostInquiry::doubtful() {
 calculation::LineSeen ProductCostInquiry::lineSeen() {
     return [this](const calculation::StructureLine& line) {
         calculation::DoubtfulStructureLine(line, asked_->sources, doubtful());
+        calculation::UnregisteredFactorOf(line, doubtful());
     };
 }
 

@@ -39,6 +39,9 @@ struct StructureLine {
     // factor (common::UnitFactorOf): its text, naming the column and the two units. The
     // quantity is then no number; the product stops where the line is costed.
     QString unusableFactor = {};
+    // The line's two units have no row for their pair (common::UnitFactor::unregistered):
+    // costed by a factor of 1, and named by this text.
+    QString unregisteredFactor = {};
 };
 
 // Whether a quantity stands for NULL: the in-memory inputs keep one as -0.0, which
@@ -108,6 +111,9 @@ class NumberedStructures {
     virtual const std::pmr::vector<Line>* numberedLines(const QString& item,
                                                         const QString& revision,
                                                         const Sources& sources) = 0;
+    // Whether a line of those has two units without a factor row (costed by 1): its
+    // name is then in structureLines' StructureLine::unregisteredFactor.
+    virtual bool unregisteredFactor(const QString& item, const QString& revision) const = 0;
     virtual const QString& text(int number) const = 0;
     // Lets go of what was read so far, when the caller keeps its own copy; it is
     // read again if asked for.

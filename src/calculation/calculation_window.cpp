@@ -47,6 +47,9 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
             case IssueKind::NoRate:
                 kind = QStringLiteral("Subcentro sem taxa");
                 break;
+            case IssueKind::NoUnitFactor:
+                kind = QStringLiteral("Unidades sem fator");
+                break;
             case IssueKind::Failure:
                 kind = QStringLiteral("Cálculo interrompido");
                 break;

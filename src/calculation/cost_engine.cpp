@@ -79,9 +79,10 @@ CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetW
 }
 
 void CostEngine::note(IssueKind kind, const QString& text) {
-    // A doubtful number, or a sub-centre without a rate, is named once, by the first
-    // product that reads it.
-    const bool once = kind == IssueKind::DoubtfulNumber || kind == IssueKind::NoRate;
+    // A doubtful number, a sub-centre without a rate or a line's units without a factor
+    // is named once, by the first product that reads it.
+    const bool once = kind == IssueKind::DoubtfulNumber || kind == IssueKind::NoRate ||
+                      kind == IssueKind::NoUnitFactor;
     const QString key = QString::number(int(kind)) + (once ? QString() : calcItem_) + text;
     if (noted_.contains(key)) return;
     noted_.insert(key);
@@ -102,6 +103,8 @@ DoubtfulNumber CostEngine::doubtful() {
 LineSeen CostEngine::lineSeen() {
     return [this](const StructureLine& line) {
         DoubtfulStructureLine(line, request_.sources, doubtful());
+        UnregisteredFactorOf(line,
+                             [this](const QString& text) { note(IssueKind::NoUnitFactor, text); });
     };
 }
 

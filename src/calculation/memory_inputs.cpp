@@ -190,6 +190,7 @@ void MemoryInputs::release() {
     structures_ = {};
     otherStructured_ = {};
     unusableFactors_ = {};
+    unregisteredFactors_ = {};
     sheets_ = {};
     texts_ = {};
     textNumbers_ = {};

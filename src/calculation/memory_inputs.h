@@ -106,6 +106,7 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     const std::pmr::vector<NumberedLine>* numberedLines(const QString& item,
                                                         const QString& revision,
                                                         const Sources& sources) override;
+    bool unregisteredFactor(const QString& item, const QString& revision) const override;
     const QString& text(int number) const override { return texts_[static_cast<size_t>(number)]; }
     bool heldStandardCost(const QString& type, const QString& item, const QString& revision,
                           const QString& cutOff, std::vector<HeldCost>& out) const override;
@@ -226,6 +227,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // their place among the revision's lines and the factor's text, which
     // structureLines gives them (StructureLine::unusableFactor).
     QHash<QString, std::vector<std::pair<size_t, QString>>> unusableFactors_;
+    // The same, of the lines whose two units have no factor row (costed by 1, named:
+    // StructureLine::unregisteredFactor).
+    QHash<QString, std::vector<std::pair<size_t, QString>>> unregisteredFactors_;
     long statements_ = 0;
 
     // Where the lines of the structures, operation sheets and budgets are kept:

@@ -213,11 +213,13 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     structures_.clear();
     otherStructured_.clear();
     unusableFactors_.clear();
+    unregisteredFactors_.clear();
     const UndoOnFailure undo([this] {
         structuresFromBudget_.reset();
         structures_.clear();
         otherStructured_.clear();
         unusableFactors_.clear();
+        unregisteredFactors_.clear();
         reached_.clear();
         closureItems_.clear();
     });
@@ -548,6 +550,8 @@ void MemoryInputs::toStockUnit(const QString& product, const QString& revision, 
     const common::UnitFactor factor = unitFactors_.projectToStock(
         projectUnit, stockUnit,
         {structuresFromBudget_.value_or(true), product, texts_[static_cast<size_t>(l.component)]});
+    if (!factor.unregistered.isEmpty())
+        unregisteredFactors_[product + u'\x1f' + revision].emplace_back(line, factor.unregistered);
     if (factor.usable()) {
         l.quantity *= factor.value;
         return;
@@ -573,7 +577,15 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
         if (const auto found = unusableFactors_.constFind(item + u'\x1f' + revision);
             found != unusableFactors_.constEnd())
             for (const auto& [line, text] : *found) out[line].unusableFactor = text;
+    if (!unregisteredFactors_.isEmpty())
+        if (const auto found = unregisteredFactors_.constFind(item + u'\x1f' + revision);
+            found != unregisteredFactors_.constEnd())
+            for (const auto& [line, text] : *found) out[line].unregisteredFactor = text;
     return out;
+}
+
+bool MemoryInputs::unregisteredFactor(const QString& item, const QString& revision) const {
+    return unregisteredFactors_.contains(item + u'\x1f' + revision);
 }
 
 const std::pmr::vector<MemoryInputs::NumberedLine>* MemoryInputs::numberedLines(

@@ -150,6 +150,10 @@ void NoRateAt(const QString& item, const QString& subcentre, const QString& date
                       .toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
+void UnregisteredFactorOf(const StructureLine& line, const DoubtfulNumber& told) {
+    if (!line.unregisteredFactor.isEmpty()) told(line.unregisteredFactor);
+}
+
 QStringList ReceivingDayValueColumns() {
     return ValueColumns(QStringLiteral("CSTABENE.ABENE_VALOR_%1%2"));
 }

@@ -46,6 +46,9 @@ void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subce
 // zero"). A line of no sub-centre is named by DoubtfulSheetLine instead.
 void NoRateAt(const QString& item, const QString& subcentre, const QString& date,
               const DoubtfulNumber& told);
+// A structure line whose two units have no factor row: its quantity is taken as it stands
+// (a factor of 1), and `told` names it (StructureLine::unregisteredFactor).
+void UnregisteredFactorOf(const StructureLine& line, const DoubtfulNumber& told);
 
 // Where a stock reader took its record from: the stock movements, or the
 // receiving notes of one day.

@@ -67,6 +67,7 @@ int PlannedRun::idOf(const QString& item, const QString& revision, const QString
 // without its texts.
 void PlannedRun::readLines(const QString& item, const QString& revision) {
     readLines_.clear();
+    readUnregistered_ = false;
     auto numberOf = [&](int key) -> int& {
         if (static_cast<size_t>(key) >= byKey_.size())
             byKey_.resize(static_cast<size_t>(key) + 1, -1);
@@ -74,6 +75,7 @@ void PlannedRun::readLines(const QString& item, const QString& revision) {
     };
     if (NumberedStructures* numbered = inputs_.numberedStructures()) {
         const auto* lines = numbered->numberedLines(item, revision, sources_);
+        readUnregistered_ = numbered->unregisteredFactor(item, revision);
         // The components met for the first time are looked up by their codes: the
         // places of all of them are asked for before the first look-up.
         for (size_t i = 0; lines && i < lines->size(); ++i)
@@ -92,6 +94,7 @@ void PlannedRun::readLines(const QString& item, const QString& revision) {
         return;
     }
     for (const StructureLine& l : inputs_.structureLines(item, revision, sources_)) {
+        readUnregistered_ = readUnregistered_ || !l.unregisteredFactor.isEmpty();
         if (l.componentKey < 0) {
             readLines_.emplace_back(idOf(l.component, l.componentRevision, l.procedence),
                                     l.quantity);
@@ -111,7 +114,8 @@ void PlannedRun::readStructure(int id) {
     if (hot_[id].loaded) return;
     const PlanItem& p = items_[id];
     readLines(p.item, p.revision);
-    bool invalid = false, doubtful = false;
+    // Two units without a factor row: the sequence names the line.
+    bool invalid = false, doubtful = readUnregistered_;
     const Range lineRange{static_cast<int>(lines_.size()), static_cast<int>(readLines_.size())};
     for (const Line& l : readLines_) {
         invalid = invalid || !std::isfinite(l.second);

@@ -377,6 +377,7 @@ class PlannedRun {
     QHash<QString, Range> ratesBySubcentre_;
     QSet<QString> doubtfulRates_;      // sub-centres with a NULL rate
     std::vector<Line> readLines_;      // the lines read last
+    bool readUnregistered_ = false;    // one of them of two units without a factor row
     std::vector<char> planned_;        // by product: its writes come from the plan
     std::vector<char> storesNothing_;  // by product: the sequence stops it (foreseen)
     // The writes of the planned products, product after product, and where each

@@ -15,6 +15,7 @@ enum class IssueKind {
                      // no factor (NULL, negative): the product stored nothing
     DoubtfulNumber,  // a negative or NULL number read and costed as it stands (NULL as 0)
     NoRate,          // a sub-centre without a rate at the date: its operations cost nothing
+    NoUnitFactor,    // a structure line of two units without a factor row: costed by 1
     Failure,         // the database refused a read or write: the run stopped there
     NotShown,        // what the run stored could not be read back to be shown
 };

@@ -13,15 +13,16 @@ namespace {
 
 // The factor from a line's project unit (the column `projectUnit`) to its component's
 // stock unit, as column FATOR: the greatest of the pair's rows (MAX passes over a NULL,
-// as UnitFactors reads them), NULL when every one is NULL, and 0 without a row, which
-// counts as 1 as no row does (UnitFactors::ProjectToStock).
+// as UnitFactors reads them), NULL when every one is NULL, and 0 without a row; and
+// the number of the pair's rows, as column FATOR_LINHAS: without a row the factor is 1
+// and the line is named (UnitFactors::ProjectToStock, UnitFactors::Registered).
 QString factorColumn(const QString& projectUnit) {
-    return QStringLiteral(
-               "(SELECT CASE WHEN COUNT(*) = 0 THEN 0 ELSE MAX(AFCNV_FATOR) END FROM GRLAFCNV "
-               " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(") +
-           projectUnit +
-           QStringLiteral(
-               ") AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR");
+    const QString pair =
+        QStringLiteral(" FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(") + projectUnit +
+        QStringLiteral(") AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA))");
+    return QStringLiteral("(SELECT CASE WHEN COUNT(*) = 0 THEN 0 ELSE MAX(AFCNV_FATOR) END") +
+           pair + QStringLiteral(" AS FATOR, (SELECT COUNT(*)") + pair +
+           QStringLiteral(" AS FATOR_LINHAS");
 }
 
 // What a walk's line reads of its component: origin code, stock unit, the factor from
@@ -127,10 +128,12 @@ std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows, bool b
         // The quantity in the component's stock unit.
         const StructureLine& l = lines.back();
         ToStockUnit(lines.back(),
-                    UnitFactors::ProjectToStock(rows.text(i, QStringLiteral("UM_PROJETO")),
-                                                rows.text(i, QStringLiteral("UM_ESTOQUE")),
-                                                rows.value(i, QStringLiteral("FATOR")),
-                                                {budget, l.product, l.component}));
+                    UnitFactors::ProjectToStock(
+                        rows.text(i, QStringLiteral("UM_PROJETO")),
+                        rows.text(i, QStringLiteral("UM_ESTOQUE")),
+                        UnitFactors::Registered(rows.value(i, QStringLiteral("FATOR")),
+                                                rows.value(i, QStringLiteral("FATOR_LINHAS"))),
+                        {budget, l.product, l.component}));
     }
     return lines;
 }
@@ -201,7 +204,8 @@ std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& 
         Procedence,
         ProjectUnit,
         StockUnit,
-        Factor
+        Factor,
+        FactorRows
     };
     std::vector<StructureLine> lines;
     // The product's texts, kept once.
@@ -224,7 +228,7 @@ std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& 
         const StructureLine& l = lines.back();
         ToStockUnit(lines.back(),
                     UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
-                                                UnitFactors::Registered(r, Factor),
+                                                UnitFactors::Registered(r, Factor, FactorRows),
                                                 {sources.budgetStructure, l.product, l.component}));
     };
     ++statements_;
@@ -377,6 +381,7 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         Procedence,
         StockUnit,
         Factor,
+        FactorRows,
         LineItem
     };
     // The lines as stored, while the components are read elsewhere: by the index of
@@ -419,7 +424,7 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         const StructureLine& l = out.lines.back();
         ToStockUnit(out.lines.back(),
                     UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
-                                                UnitFactors::Registered(r, Factor),
+                                                UnitFactors::Registered(r, Factor, FactorRows),
                                                 {budget, l.product, l.component}));
     };
     // Planned for all its rows, which are all read.

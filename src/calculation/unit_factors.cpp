@@ -63,17 +63,27 @@ common::UnitFactor UnitFactors::ProjectToStock(const QString& projectUnit, const
                                            common::ItemWhere(line.component));
     if (!none.usable()) return none;
     if (from == to) return {};
-    return common::UnitFactorOf(registered, projectUnit, stockUnit);
+    return common::UnitFactorOf(registered, projectUnit, stockUnit, [&] {
+        return common::ItemComponentWhere(line.product, line.component);
+    });
 }
 
-std::optional<QVariant> UnitFactors::Registered(const platform::RowView& row, int column) {
+std::optional<QVariant> UnitFactors::Registered(const platform::RowView& row, int column,
+                                                int rows) {
+    if (row.number(rows) == 0.0) return std::nullopt;
     if (row.isNull(column)) return QVariant();
     const double n = row.number(column);
     return platform::IsTextNotANumber(n) ? QVariant(row.text(column)) : QVariant(n);
 }
 
+std::optional<QVariant> UnitFactors::Registered(const QVariant& factor, const QVariant& rows) {
+    if (platform::NumberOfValue(rows) == 0.0) return std::nullopt;
+    return factor;
+}
+
 void ToStockUnit(StructureLine& line, const common::UnitFactor& factor) {
     if (line.quantityNull) return;
+    line.unregisteredFactor = factor.unregistered;
     if (factor.usable()) {
         line.quantity *= factor.value;
         return;

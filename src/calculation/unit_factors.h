@@ -21,6 +21,7 @@ namespace calculation {
 // the column and the row. Where the two units are equal, the factor is 1 whatever is
 // registered; otherwise it follows common::UnitFactorOf (1 without a row or at 0, and
 // a NULL, a value that is no number or a negative one is no factor: the product stops).
+// A line whose two units have no row is named (StructureLine::unregisteredFactor).
 class UnitFactors {
   public:
     // What names a line's units where one is none: the structure read (EstruturaOrc or
@@ -43,8 +44,9 @@ class UnitFactors {
 
     // A statement's factor column as ProjectToStock takes it (see factorColumn in
     // statement_structures.cpp): a text that is no number as its text, so that the
-    // rule names it.
-    static std::optional<QVariant> Registered(const platform::RowView& row, int column);
+    // rule names it; nullopt where the column of the pair's rows (`rows`) counts none.
+    static std::optional<QVariant> Registered(const platform::RowView& row, int column, int rows);
+    static std::optional<QVariant> Registered(const QVariant& factor, const QVariant& rows);
 
   private:
     bool loaded_ = false;
@@ -53,7 +55,8 @@ class UnitFactors {
 
 // The line's quantity in its component's stock unit: multiplied by the factor; a
 // quantity not stored is left as it is; by a factor that is no factor it is no number,
-// and the line keeps the factor's text (StructureLine::unusableFactor).
+// and the line keeps the factor's text (StructureLine::unusableFactor); by a factor of
+// two units without a row, the line keeps its name (StructureLine::unregisteredFactor).
 void ToStockUnit(StructureLine& line, const common::UnitFactor& factor);
 
 }  // namespace calculation

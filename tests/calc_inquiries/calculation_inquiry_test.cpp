@@ -511,19 +511,47 @@ TEST_F(CalculationInquiryTest, ASheetLineWithoutABatchIsLeftOutAndNamedOnce) {
               "PROD|01|F|1,000|0|10,000|Total Processo|120,00000|24,00000|19,50000||||PROD");
 }
 
-// A sub-centre without a rate at the date costs nothing, as the calculation costs it, and
-// is named in the box after the rows.
+// A sub-centre without a rate at the date costs nothing, and a line of two units without a
+// factor row is taken as it stands (a factor of 1), as the calculation costs them: the same
+// figures as with a rate of 0 or equal units, and named in the box after the rows.
 TEST_F(CalculationInquiryTest, ASubcentreWithoutARateAtTheDateIsNamedOnce) {
-    product();
-    db().execute(QStringLiteral("UPDATE ORCATAXA SET ATAXA_DATA_FINAL = '20240531'"));
-    open();
-    fill(1, "PROD", "30062024", "10");
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           "Nenhuma taxa na tabela ORCATAXA do item PROD, subcentro SC1, na data "
-                           "30/06/2024: as operações nesse subcentro custam zero");
-    consult();
-    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join(u'\n').toStdString();
-    EXPECT_TRUE(w->grdconsulta->isVisible());
+    struct Case {
+        const char* equivalent;  // the same figures, without a word
+        const char* spoil;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"UPDATE ORCATAXA SET ATAXA_VALOR_01 = 0, ATAXA_VALOR_02 = 0, ATAXA_VALOR_03 = 0",
+         "UPDATE ORCATAXA SET ATAXA_DATA_FINAL = '20240531'",
+         "Nenhuma taxa na tabela ORCATAXA do item PROD, subcentro SC1, na data 30/06/2024: as "
+         "operações nesse subcentro custam zero"},
+        {"UPDATE EstruturaOrc SET UnidProjeto = 'PC  '",
+         "UPDATE EstruturaOrc SET UnidProjeto = 'G   ' WHERE Componente = 'C1              '",
+         "Nenhum fator na tabela GRLAFCNV de G para PC do item PROD, componente C1: a quantidade "
+         "é tomada como está"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spoil);
+        TearDown();
+        SetUp();
+        product();
+        standardBudgets();
+        db().execute(QString::fromUtf8(c.equivalent));
+        open();
+        fill(1, "PROD", "30062024", "10");
+        consult();
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        const QStringList equivalent = shownRows();
+        db().execute(QString::fromUtf8(c.spoil));
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.told));
+        consult();
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(w->grdconsulta->isVisible());
+        EXPECT_EQ(shownRows(), equivalent);
+    }
 }
 
 // A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is not

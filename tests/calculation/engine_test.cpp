@@ -595,6 +595,13 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
          "Nenhuma taxa na tabela ORCATAXA do item S, subcentro S1, na data 30/06/2024: as "
          "operações nesse subcentro custam zero",
          IssueKind::NoRate},
+        // Two different units without a factor row: the quantity as it stands, named.
+        {"units without a factor row",
+         "UPDATE EstruturaOrc SET UnidProjeto = 'G' WHERE Componente = ?", "C",
+         "UPDATE EstruturaOrc SET Quantidade = Quantidade WHERE Componente = ?",
+         "Nenhum fator na tabela GRLAFCNV de G para PC do item A, componente C: a quantidade é "
+         "tomada como está",
+         IssueKind::NoUnitFactor},
         {"NULL structure quantity",
          "UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?", "C",
          "UPDATE EstruturaOrc SET Quantidade = 0 WHERE Componente = ?",

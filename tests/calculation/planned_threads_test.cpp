@@ -106,6 +106,9 @@ class FailingSheetInputs : public CalculationInputs, public NumberedStructures {
     }
 
     NumberedStructures* numberedStructures() override { return this; }
+    bool unregisteredFactor(const QString& item, const QString& revision) const override {
+        return numbered_.unregisteredFactor(item, revision);
+    }
     const std::pmr::vector<Line>* numberedLines(const QString& item, const QString& revision,
                                                 const Sources& sources) override {
         return numbered_.numberedLines(item, revision, sources);

@@ -233,9 +233,10 @@ class UnitFactorTest : public calctest::CalculationFixture {
 // pair a line uses stops each product whose explosion reads that line: it is named once
 // among the run's issues with the column and the two units, nothing of it is stored or
 // deleted, and every other product stores what it stores on an untouched copy. Without
-// a row, and at 0, the factor counts as 1, and a text in the regional form reads as its
-// number. So does a unit that is none (NULL or blank), the line's or its component's:
-// never a factor of 1 for a quantity of no unit; it is named with its column and row.
+// a row, and at 0, the factor counts as 1 (without a row the line is named), and a text in
+// the regional form reads as its number. So does a unit that is none (NULL or blank), the line's or
+// its component's: never a factor of 1 for a quantity of no unit; it is named with its column and
+// row.
 TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersGoOn) {
     const QString named =
         QStringLiteral(" na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG");
@@ -325,7 +326,21 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                         const std::vector<RunIssue> issues =
                             run(path, type, budgetStructure, products);
                         if (!*c.told) {
-                            EXPECT_EQ(issues, std::vector<RunIssue>{});
+                            // Without a row the line is named once by each run that reads
+                            // it: by each product of the one-item runs, by the first of a
+                            // range.
+                            std::vector<RunIssue> named;
+                            const bool item =
+                                path == Path::ItemStatements || path == Path::ItemWindow;
+                            if (!c.valueSql)
+                                for (const QString& p : stopped)
+                                    if (item || named.empty())
+                                        named.push_back(
+                                            {IssueKind::NoUnitFactor, p,
+                                             QStringLiteral("Nenhum fator na tabela GRLAFCNV de G "
+                                                            "para KG do item S, componente C: a "
+                                                            "quantidade é tomada como está")});
+                            EXPECT_EQ(issues, named);
                             calctest::ExpectStored(untouchedAll[c.countsAs], storedRows());
                             continue;
                         }

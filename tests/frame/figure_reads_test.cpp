@@ -89,7 +89,7 @@ struct Outcome {
 struct FigureRead {
     const char* name;  // the test's name
     const char* table;
-    const char* column;  // for Bad::Gone, the key's column the box names
+    const char* column;  // for Bad::Gone, the column a default stands in (the box names the table)
     const char* rows;    // the demo's rows spoiled: a condition on the table
     Bad bad;
     // What a box names of the row (each text must stand in it).
@@ -424,13 +424,16 @@ const std::vector<FigureRead>& TheReads() {
          Bad::Zero,
          {},
          {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCoF"}, "1"}}},
+        // Without the row the wire is taken as it stands: named by the runs and the cost
+        // inquiries, not by the structure's.
         {"UnitFactorGone",
          "GRLAFCNV",
          "AFCNV_FATOR",
          GRAMS_TO_KILOS,
          Bad::Gone,
-         {},
-         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCoF"}, "1"}}},
+         {"de G para KG"},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCPre"}, "1", true},
+          {Gives::Default, {"frmConQvCoF"}, "1"}}},
         // The dollar's exchange rate of the budgets' day (3 June 2024); a currency without
         // any rate is the base currency.
         {"ExchangeRateNull",
@@ -1296,8 +1299,12 @@ TEST_P(FigureReads, EveryWindowThatReadsItGivesWhatTheListSays) {
     const FigureRead& read = GetParam();
     const QString column =
         QString::fromLatin1(read.table) + u'.' + QString::fromLatin1(read.column);
+    // Rows gone are named by their table.
+    const QString namedAs = read.bad == Bad::Gone
+                                ? QStringLiteral("tabela ") + QString::fromLatin1(read.table)
+                                : column;
     const auto namesIt = [&](const QString& box) {
-        if (!box.contains(column, Qt::CaseInsensitive)) return false;
+        if (!box.contains(namedAs, Qt::CaseInsensitive)) return false;
         for (const char* n : read.named)
             if (!box.contains(QString::fromUtf8(n), Qt::CaseInsensitive)) return false;
         return true;

@@ -16,9 +16,17 @@ QString NoUnitText(const QString& column, const QString& where) {
 }
 
 UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
-                        const QString& to) {
+                        const QString& to, const std::function<QString()>& line) {
     UnitFactor f;
-    if (!registered) return f;
+    if (!registered) {
+        const QString of = line ? line() : QString();
+        f.unregistered = QStringLiteral(
+                             "Nenhum fator na tabela GRLAFCNV de %1 para %2%3: a "
+                             "quantidade é tomada como está")
+                             .arg(RightTrimmed(from), RightTrimmed(to),
+                                  of.isEmpty() ? QString() : QStringLiteral(" do ") + of);
+        return f;
+    }
     const auto where = [&] { return UnitFactorWhere(from, to); };
     if (registered->isNull()) {
         f.unusable = NullNumberText(UnitFactorColumn, where());

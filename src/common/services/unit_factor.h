@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 // The one rule of a unit conversion factor (GRLAFCNV.AFCNV_FATOR), for every reader of
@@ -22,6 +23,10 @@ struct UnitFactor {
     // The read checks' text naming the column and the pair ("Valor nulo na coluna
     // GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG"); empty for a factor.
     QString unusable;
+    // Two units without a row for their pair: the factor is 1, and this names them for the
+    // reader to tell ("Nenhum fator na tabela GRLAFCNV de G para KG do item MOTOR-01,
+    // componente FIO-CU-05: a quantidade é tomada como está"); empty otherwise.
+    QString unregistered;
     bool usable() const { return unusable.isEmpty(); }
 };
 
@@ -30,8 +35,10 @@ struct UnitFactor {
 // that is no number (NaN, infinite, a text that does not read as a number) or a negative
 // one is no factor: nothing may be computed from it, and `unusable` names it. A text
 // is read as ToNumber reads it (in the regional form where it leaves it a text).
+// Without a row, `unregistered` names the pair and what `line` gives (the line
+// converted), if given.
 UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
-                        const QString& to);
+                        const QString& to, const std::function<QString()>& line = {});
 
 // "Valor nulo ou em branco na coluna <column> do <where>": a unit a quantity is typed or
 // kept in that is none. Nothing is converted by guess: a quantity of no unit is no figure.
