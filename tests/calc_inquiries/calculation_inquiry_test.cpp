@@ -339,12 +339,13 @@ TEST_F(CalculationInquiryTest, OptionBoxesRefreshAShownResultAndNothingElse) {
     EXPECT_TRUE(w->chkFOOrc->isChecked());
     EXPECT_TRUE(w->grdconsulta->isVisible());
 
-    // The last currency unticked: the message, and the result as it was.
-    const QStringList before = shownRows();
+    // The last currency unticked: the message, and the result of the currencies it was
+    // read with goes.
     w->chkMoeda[0]->setChecked(false);
     dialogs->expectMessage(MsgAnswer::Ok, "Pelo menos um tipo de valor deverá ser selecionado");
     click(w->chkMoeda[2]);
-    EXPECT_EQ(shownRows(), before);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
 
     // After "Limpar" no box refreshes anything.
     QTest::mouseClick(w->cmdLimpar, Qt::LeftButton);

@@ -200,10 +200,10 @@ std::vector<QPointer<QPushButton>> actingButtons(common::ChildWindow* w) {
 // Every window of the registry with a result: each control its query reads, changed by
 // the user after the result is shown (a character typed into a box, the arrow in a list,
 // a click on a tick box or option), either queries again (the option of a currency or a
-// layout; refused by a check, which says why, it leaves the result as read) or takes
-// the result away: no result of other fields stays on screen, and
-// "Imprimir", "Gera Arq." and every button that acts on the rows shown (the price
-// table's creation, the readjustment, the deletion) are off until the fields are queried.
+// layout) or takes the result away, a query refused by a check (which says why) too: no result of
+// other fields stays on screen, and "Imprimir", "Gera Arq." and every button that acts on the rows
+// shown (the price table's creation, the readjustment, the deletion) are off until the fields are
+// queried.
 TEST_F(PrintoutAfterQuery, AControlChangedAfterAResultQueriesAgainOrTakesTheResultAway) {
     QStringList wrong;
     int windows = 0;
@@ -265,16 +265,16 @@ TEST_F(PrintoutAfterQuery, AControlChangedAfterAResultQueriesAgainOrTakesTheResu
                     // A click on the option already chosen changes nothing.
                     if (control && state() == was) continue;
                     if (w->cmdImprimir->isEnabled() && w->grdconsulta->isVisible()) {
-                        // Shown still: it must be the result queried again, or the query
-                        // refused by a check that told why (the last currency unticked).
+                        // Shown still: it must be the result queried again.
                         if (hides.hidden > 0)
                             ++queried;
-                        else if (dialogs->messages().size() > told)
-                            ++refused;
                         else
                             wrong << name + QStringLiteral(": the result of other fields stays");
                         continue;
                     }
+                    // A query refused by a check that told why (the last currency unticked)
+                    // takes the result away as well.
+                    if (dialogs->messages().size() > told) ++refused;
                     ++dropped;
                     if (w->grdconsulta->isVisible())
                         wrong << name + QStringLiteral(": the grid stays");
@@ -293,6 +293,6 @@ TEST_F(PrintoutAfterQuery, AControlChangedAfterAResultQueriesAgainOrTakesTheResu
     EXPECT_GE(windows, 30);
     EXPECT_GE(dropped, 200);
     EXPECT_GE(queried, 60);
-    EXPECT_LE(refused, queried);
+    EXPECT_GE(refused, 1);  // the last currency unticked, at least
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }

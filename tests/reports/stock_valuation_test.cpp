@@ -230,15 +230,17 @@ TEST_F(StockValuationTest, MaterialFamiliesDetailedByComponentOneCurrencyLess) {
     EXPECT_EQ(totals(), QStringList({"239,00", "47,00", "32,00"}));
     EXPECT_TRUE(matchesExpected(QStringLiteral("stock_detailed.txt"), print()));
 
-    // The last currency unticked: refused, the result stays.
+    // The last currency unticked: refused, and the result of the currencies it was read
+    // with goes.
     click(w->chkMoeda[1]);
     EXPECT_EQ(gridRows(2)[1], "|P1|01|PC|15,000|01/01/2024|225,00|||15,00|||Item P1");
-    const QStringList before = gridRows();
     dialogs->expectMessage(
         MsgAnswer::Ok,
         QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija"));
     click(w->chkMoeda[0]);
-    EXPECT_EQ(gridRows(), before);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
 }
 
 TEST_F(StockValuationTest, TheDateIsRequiredAndNothingInStock) {

@@ -200,18 +200,18 @@ TEST_F(StructureInquiryTest, TheEngineeringStructureIsReadWhenTheBoxIsCleared) {
                                    "EN|01|F|7,000|1|7,000|Só engenharia"}));
 }
 
-TEST_F(StructureInquiryTest, ARefusedQueryLeavesTheLinesOpeningFromTheirOwnSource) {
+TEST_F(StructureInquiryTest, ARefusedQueryLeavesNoLinesOfTheOtherSource) {
     open();
     query("P", "3");
     // The product has no engineering structure: the query with the box cleared is
-    // refused, and the lines shown stay those of the budget structure.
+    // refused, and the lines of the budget structure go with the box that read them:
+    // nothing is left to open, print or export from a source no longer ticked.
     dialogs->expectMessage(MsgAnswer::Ok, common::ItemNotCalculableMessage);
     click(w->chkEstruturaOrc);
     EXPECT_FALSE(w->chkEstruturaOrc->isChecked());
-    doubleClickRow(w->grdconsulta, 3);  // B, opened from the budget structure
-    EXPECT_EQ(rows().mid(2, 3),
-              QStringList({"B|01|F|2,000|1|6,000|Conjunto B", "D|01|C|4,000|2|24,000|Tubo D",
-                           "E|01|C|1,000|2|6,000|Porca E"}));
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
     EXPECT_EQ(dialogs->messages().size(), 1u);
 }
 

@@ -468,10 +468,7 @@ void ChildWindow::Consultar() {
         // One click: what the checks told (an item's status without its flag) the query
         // does not tell again.
         const OneTelling telling;
-        if (!mayAct() || !ValidateParams()) {
-            QueryRefused(*this);
-            return;
-        }
+        if (!mayAct() || !ValidateParams()) return;
         QueryRuns(*this);
         // The grid is cleared and hidden before anything is read: a look or a query that
         // could not read shows no result of an earlier one.

@@ -58,10 +58,11 @@ class ResultWatch : public QObject {
     }
     void watch(QObject* control) { readWith_[control] = controlState(control); }
     void changed(QObject* control) {
+        // A query the change asked for that ran shows the result of the controls; one a
+        // check refused (the last currency unticked) leaves the earlier result to go as
+        // any other change does: the message says why, and nothing acts on what no
+        // longer belongs to the controls.
         if (window_.replaying() || queriedIn_ == session().userAction) return;
-        // The query it asked for refused by a check (the last currency unticked), whose
-        // message the user has: the result stays as it was read.
-        if (refusedIn_ == session().userAction) return;
         // An action of the window under way (its buttons off: a query, whose own end
         // decides what it shows) is left to finish.
         if (window_.cmdFim && !window_.cmdFim->isEnabled()) return;
@@ -76,14 +77,12 @@ class ResultWatch : public QObject {
         queriedIn_ = session().userAction;
         for (auto& [control, state] : readWith_) state = controlState(control);
     }
-    void refused() { refusedIn_ = session().userAction; }
 
   private:
     ChildWindow& window_;
     std::function<void()> drop_;
     std::map<QObject*, QString> readWith_;
     quint64 queriedIn_ = ~quint64{0};
-    quint64 refusedIn_ = ~quint64{0};
 };
 
 ResultWatch* watchOf(ChildWindow& window) {
@@ -124,10 +123,6 @@ void ResultFollowsControls(ChildWindow& window, std::function<void()> drop) {
 
 void QueryRuns(ChildWindow& window) {
     if (ResultWatch* watch = watchOf(window)) watch->queried();
-}
-
-void QueryRefused(ChildWindow& window) {
-    if (ResultWatch* watch = watchOf(window)) watch->refused();
 }
 
 }  // namespace common

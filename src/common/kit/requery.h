@@ -33,8 +33,5 @@ void ResultFollowsControls(ChildWindow& window, std::function<void()> drop);
 // The window queried again (its checks passed) or showed its result again, in the user's
 // gesture under way: what the gesture changed has the result it shows.
 void QueryRuns(ChildWindow& window);
-// The window's query refused by its checks in the user's gesture under way: what the
-// gesture changed leaves the result shown as it was (the refusal says why).
-void QueryRefused(ChildWindow& window);
 
 }  // namespace common
