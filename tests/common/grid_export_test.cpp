@@ -143,43 +143,6 @@ class GridExport : public ::testing::Test {
     QTemporaryDir dir;
 };
 
-// The cells of a delimited file, as a spreadsheet reads them: a quoted cell may hold
-// the delimiter, doubled quotes and line breaks; the delimiter stands between cells.
-std::vector<QStringList> readDelimited(const QString& text, QChar delimiter) {
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (quoted) {
-            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += u'"';
-                ++i;
-            } else if (ch == u'"') {
-                quoted = false;
-            } else {
-                cell += ch;
-            }
-        } else if (ch == u'"' && cell.isEmpty()) {
-            quoted = true;
-        } else if (ch == delimiter) {
-            row << cell;
-            cell.clear();
-        } else if (ch == u'\n') {
-            // The line's last field ends with the line (and its CR).
-            if (cell.endsWith(u'\r')) cell.chop(1);
-            row << cell;
-            rows.push_back(row);
-            row.clear();
-            cell.clear();
-        } else {
-            cell += ch;
-        }
-    }
-    return rows;
-}
-
 }  // namespace
 
 TEST_F(GridExport, ExportsOfTheInquiryEqualTheirFiles) {
@@ -218,7 +181,7 @@ TEST_F(GridExport, FixedWidthFieldsFollowTheColumnWidths) {
 TEST_F(GridExport, DelimitedExportReadsBackIntoTheVisibleCells) {
     auto inquiry = itemInquiry();
     const QString text = fileText(exportTo(*inquiry, {"volta.csv", true, ";", false}));
-    const std::vector<QStringList> rows = readDelimited(text, u';');
+    const std::vector<QStringList> rows = testsupport::readDelimited(text, u';');
 
     std::vector<QStringList> visible;
     platform::Grid* g = inquiry->grid();
@@ -249,7 +212,7 @@ TEST(ExportLines, CellsWithLineBreaksAndQuotesReadBackWhole) {
     options.delimiter = QStringLiteral(",");
     const QStringList lines = common::ExportLines(data, options);
     EXPECT_EQ(lines, (QStringList{"A,B", "\"linha 1\r\nlinha 2\",\"diz \"\"sim\"\"\""}));
-    const auto rows = readDelimited(lines.join('\n') + '\n', u',');
+    const auto rows = testsupport::readDelimited(lines.join('\n') + '\n', u',');
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (QStringList{"linha 1\r\nlinha 2", "diz \"sim\""}));
 }

@@ -30,34 +30,6 @@ QList<QCheckBox*> optionBoxes(QWidget* window) {
     return boxes;
 }
 
-// A delimited line read back into its cells (a cell in quotes may hold the delimiter).
-QStringList cellsOf(const QString& line) {
-    QStringList cells;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar ch = line[i];
-        if (quoted) {
-            if (ch == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
-                cell += u'"';
-                ++i;
-            } else if (ch == u'"') {
-                quoted = false;
-            } else {
-                cell += ch;
-            }
-        } else if (ch == u'"') {
-            quoted = true;
-        } else if (ch == u';') {
-            cells << cell;
-            cell.clear();
-        } else {
-            cell += ch;
-        }
-    }
-    return cells << cell;
-}
-
 // What the grid shows in a cell: a cell a caption spans shows that caption.
 QString shownOver(const platform::Grid& grid, int r, int c) {
     for (int s = c; s >= 0 && grid.columnSpan(r, s) > c - s; --s)
@@ -131,10 +103,13 @@ TEST_F(ExportLines, EveryHeadingLineStandsCellByCellOverTheDataLines) {
                 if (delimited) {
                     // Each line of the grid's rows holds its shown cells, in their columns;
                     // a caption across several columns stands over each of them.
-                    for (int i = 0; i < static_cast<int>(shownRows.size()) && i < lines.size();
+                    const std::vector<QStringList> read =
+                        testsupport::readDelimited(lines.join(u'\n') + u'\n', u';');
+                    for (int i = 0; i < static_cast<int>(shownRows.size()) &&
+                                    i < static_cast<int>(read.size());
                          ++i) {
                         const int r = shownRows[i];
-                        const QStringList cells = cellsOf(lines[i]);
+                        const QStringList& cells = read[i];
                         ASSERT_EQ(cells.size(), static_cast<qsizetype>(shown.size()))
                             << "line " << i << ": " << lines[i].toStdString();
                         for (int k = 0; k < static_cast<int>(shown.size()); ++k) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <vector>
 
 #include "common/kit/export_window.h"
 #include "support/scripted_dialogs.h"
@@ -75,6 +76,43 @@ inline QStringList fileLines(const QString& path) {
     QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+// The cells of a delimited file, as a spreadsheet reads them: a quoted cell may hold
+// the delimiter, doubled quotes and line breaks; the delimiter stands between cells.
+inline std::vector<QStringList> readDelimited(const QString& text, QChar delimiter) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell += u'"';
+                ++i;
+            } else if (ch == u'"') {
+                quoted = false;
+            } else {
+                cell += ch;
+            }
+        } else if (ch == u'"' && cell.isEmpty()) {
+            quoted = true;
+        } else if (ch == delimiter) {
+            row << cell;
+            cell.clear();
+        } else if (ch == u'\n') {
+            // The line's last field ends with the line (and its CR).
+            if (cell.endsWith(u'\r')) cell.chop(1);
+            row << cell;
+            rows.push_back(row);
+            row.clear();
+            cell.clear();
+        } else {
+            cell += ch;
+        }
+    }
+    return rows;
 }
 
 }  // namespace testsupport
