@@ -100,7 +100,7 @@ for test in json.load(sys.stdin)["tests"]:
 # report; what Qt or a driver reports of itself is suppressed by scripts/sanitize/*.supp.
 run_sanitized() {
     local supp="$CUSTO_ROOT/scripts/sanitize"
-    ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$supp/address.supp${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
     LSAN_OPTIONS="suppressions=$supp/leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/undefined.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
         "$@"

@@ -51,6 +51,11 @@ using frametest::leave;
 using frametest::nameOf;
 using frametest::Way;
 
+// How long a window left by a gesture has to go. A button pressed by its Alt letter is
+// released and clicked a moment later (100 ms in Qt), which the sanitized build under
+// load can stretch past half a second; the wait ends as soon as the window is gone.
+constexpr int closingMs = 5000;
+
 // The next modal window the program shows, once it is in front, left the `way` given.
 // `shown` names it; `left` tells whether the way closed it (false when it has not that
 // way out: it is then closed unseen).
@@ -79,7 +84,7 @@ void leaveTheNextModal(Way way, ModalLeft* result, int turns = 400) {
         result->hasTheWay = leave(shown, way);
         // A button pressed by its Alt letter in a dialog of Qt's is clicked a moment later.
         if (result->hasTheWay)
-            (void)QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 500);
+            (void)QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, closingMs);
         result->closed = !shown || !shown->isVisible();
         if (shown && shown->isVisible()) {
             if (auto* dialog = qobject_cast<QDialog*>(shown.data()))
@@ -186,7 +191,7 @@ class BackToTheOpener : public frametest::DemoWindowsTest {
                     QCoreApplication::processEvents();
                     continue;
                 }
-                (void)QTest::qWaitFor([&] { return !child || !child->isVisible(); }, 500);
+                (void)QTest::qWaitFor([&] { return !child || !child->isVisible(); }, closingMs);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 QCoreApplication::processEvents();
                 if (child && child->isVisible()) {
@@ -446,7 +451,7 @@ TEST_F(BackToTheOpener, AWindowClosedGivesTheFrontAndTheKeysToTheOneUsedBefore) 
             if (!window) break;
             dialogs->clear();
             if (!close(window, way)) continue;
-            (void)QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 500);
+            (void)QTest::qWaitFor([&] { return !window || !window->isVisible(); }, closingMs);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
             if (window && window->isVisible()) {
