@@ -18,8 +18,8 @@ QWidget* MainWindow();
 // start-up defines it).
 bool StartedByHand();
 
-// Shows the login window again after "Volta" on the login road (the login window
-// defines it).
-void ShowLoginWindowAgain();
+// Shows the login window again after "Volta" on the login road, emptied for the next
+// login (the login window defines it); false when there is none.
+bool ShowLoginWindowAgain();
 
 }  // namespace frame

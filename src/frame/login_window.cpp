@@ -537,12 +537,22 @@ void ShowLoginRoad() {
 
 MDIMainLog* LoginWindow() { return theLoginWindow; }
 
-void ShowLoginWindowAgain() {
+void MDIMainLog::startOver() {
+    txtSenha_->clear();
+    cboEmpresa_->clear();
+    lblNomeEmpresa_->clear();
+    txtNome_->setFocus();
+    txtNome_->selectAll();
+}
+
+bool ShowLoginWindowAgain() {
     MDIMainLog* window = LoginWindow();
-    if (!window) return;
+    if (!window) return false;
+    window->startOver();
     window->show();
     window->raise();
     window->activateWindow();
+    return true;
 }
 
 }  // namespace frame

@@ -39,6 +39,9 @@ class MDIMainLog : public QMainWindow, public common::FieldHost {
     // loads the user context when they pass. Counts the failures.
     bool ValidateLogin();
     int loginAttempts() const { return loginAttempts_; }
+    // After "Volta": the password and the companies it opened go, so that the next
+    // login is a login; the name stays, selected, with the keys.
+    void startOver();
 
   protected:
     // The connection list's and the company list's own keys.

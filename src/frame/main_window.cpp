@@ -190,7 +190,9 @@ void mdiMain::onMenuTriggered(const MenuEntry& entry) {
 
 void mdiMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+    // Hidden after "Volta", it writes nothing for the user who left.
+    // Hidden after "Volta", it writes nothing for the user who left.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) Activate();
 }
 
 void mdiMain::Activate() {
@@ -442,7 +444,10 @@ void mdiMain::onVolta() {
         // program from the login window; coming back to this window writes it again.
         UnregisterConnection();
         connectionRemoved_ = true;
-        ShowLoginWindowAgain();
+        // Nothing of the session that left stays within reach: a click on this window
+        // would otherwise bring its menus and rights back without a password. The next
+        // login shows it again.
+        if (ShowLoginWindowAgain()) hide();
         return;
     }
     // Without a menu program to take the session the user is told so and goes on

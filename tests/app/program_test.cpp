@@ -164,14 +164,14 @@ bool firstClick(const QString& baseWay) {
 }
 
 // The users this program's connection rows name, in order, as "connected: A B".
-void tellConnected() {
+void tellConnected(const char* when = "connected") {
     QStringList users;
     const platform::RowSet rows = common::session().db().read(
         QStringLiteral("SELECT CodigoMatricula FROM INFOCONEX WHERE Aplicacao = ? "
                        "ORDER BY CodigoMatricula"),
         {padTo(common::ApplicationCode, 15)});
     for (int r = 0; r < rows.rowCount(); ++r) users << rows.value(r, 0).toString().trimmed();
-    std::fprintf(stderr, "connected: %s\n", qPrintable(users.join(u' ')));
+    std::fprintf(stderr, "%s: %s\n", when, qPrintable(users.join(u' ')));
     std::fflush(stderr);
 }
 
@@ -201,6 +201,8 @@ void driveUsers(const QString& end) {
                 QTest::mouseClick(nome, Qt::LeftButton);
             return driveLater();
         }
+        // Nobody is in while the next user is still to log in.
+        if (step > 0) tellConnected("at the login");
         if (step == 6) {
             ++step;
             for (int attempt = 0; attempt < 3; ++attempt)
@@ -237,6 +239,17 @@ void driveUsers(const QString& end) {
     ++step;
     if (!clickMenu(main, "mnuVolta")) return driverFailed("main window");
     tellConnected();
+    // What the next one at the keyboard finds of the user who left.
+    auto* senha = named<QLineEdit>(login, "txtSenha");
+    auto* empresa = named<QComboBox>(login, "cboEmpresa");
+    std::fprintf(stderr, "left: main window %s, password %s, companies %lld, keys on %s\n",
+                 main->isVisible() ? "shown" : "hidden",
+                 senha && senha->text().isEmpty() ? "empty" : "kept",
+                 empresa ? static_cast<long long>(empresa->count()) : -1LL,
+                 login->focusWidget() ? qPrintable(login->focusWidget()->objectName()) : "nothing");
+    std::fflush(stderr);
+    // What a click on the main window gives, where it is still there: his session back.
+    main->activateWindow();
     driveLater();
 }
 
@@ -573,6 +586,22 @@ TEST_F(WaysOut, EveryUserWhoLeavesTakesHisConnectionRowWithHim) {
         if (QByteArray(end) == "refused") expected << "connected: ";
         EXPECT_EQ(told(r.errors), expected) << r.errors.toStdString();
         EXPECT_EQ(rows(), 0);
+        // Whoever comes to the keyboard after a "Volta" logs in with a password: the
+        // main window of the user who left is gone from the screen (a click on it
+        // would bring his menus back), his password and companies with it.
+        QStringList left;
+        QStringList atTheLogin;
+        for (const QString& line : r.errors.split(u'\n')) {
+            if (line.startsWith(QStringLiteral("left:"))) left << line;
+            if (line.startsWith(QStringLiteral("at the login:"))) atTheLogin << line;
+        }
+        EXPECT_EQ(atTheLogin, QStringList(QByteArray(end) == "refused" ? 3 : 2,
+                                          QStringLiteral("at the login: ")))
+            << r.errors.toStdString();
+        EXPECT_EQ(left, QStringList(QByteArray(end) == "refused" ? 3 : 2,
+                                    QStringLiteral("left: main window hidden, password empty, "
+                                                   "companies 0, keys on txtNome")))
+            << r.errors.toStdString();
     }
     // Ended by a signal.
     QProcess process;
