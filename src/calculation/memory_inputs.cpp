@@ -114,33 +114,31 @@ void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
     loadSheets(sources);
     loadRates();
     if (budgetType == QLatin1String("P")) loadBudgets(budgetType);
-    if (budgetType == QLatin1String("M")) loadIssues();
-    if (budgetType == QLatin1String("E") || budgetType == QLatin1String("U")) {
-        loadReceipts(receipts_, QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"));
-        loadReceivingDays();
-    }
-    if (budgetType == QLatin1String("U"))
-        loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"));
+    loadStock(budgetType, main_);
 }
 
 bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sources) {
     // Only a whole read: the closure's reads wait for its structures.
     if (roots_) return false;
+    // The standard costs (type P) or the stock records (the other types) on a
+    // connection of their own.
     const bool budgets = budgetType == QLatin1String("P");
     ReadState sheetsState, budgetsState;
     sheetsState.reader = db_.bulkReader(0);
     sheetsState.bulk = &sheetsBulk_;
-    budgetsState.reader = budgets ? db_.bulkReader(1) : nullptr;
+    budgetsState.reader = db_.bulkReader(1);
     budgetsState.bulk = &budgetsBulk_;
-    if (!sheetsState.reader || (budgets && !budgetsState.reader)) return false;
+    if (!sheetsState.reader || !budgetsState.reader) return false;
     // Each reading thread keeps to its own tables, memory and connection; a failure
     // is handed over once every thread has ended, the first one met.
     std::future<void> sheetsRead =
         std::async(std::launch::async, [&] { loadSheets(sources, sheetsState); });
-    std::future<void> budgetsRead;
-    if (budgets)
-        budgetsRead =
-            std::async(std::launch::async, [&] { loadBudgets(budgetType, budgetsState); });
+    std::future<void> budgetsRead = std::async(std::launch::async, [&] {
+        if (budgets)
+            loadBudgets(budgetType, budgetsState);
+        else
+            loadStock(budgetType, budgetsState);
+    });
     std::exception_ptr failure;
     try {
         // On SQLite the structures are read on a third connection from now on, while

@@ -53,9 +53,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // How many further connections a whole read reads on at once, beside the
     // session's, on a machine where the process may use `processors` processors:
     // each read wants a processor of its own (on a shared server, its server
-    // process too), so on two or fewer only the sheets and the standard costs are
-    // read aside, and the structures and the products of the ranges on the
-    // session's connection.
+    // process too), so on two or fewer only the sheets and the standard costs (or
+    // the stock records) are read aside, and the structures and the products of
+    // the ranges on the session's connection.
     static int readersAside(int processors) { return processors <= 2 ? 2 : 4; }
     // Lets go of the structures, operation sheets and standard costs read so
     // far (a planned run keeps its own copy); they are read again if asked for.
@@ -119,7 +119,8 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
         StockRecord record;
     };
     // The records of a source of one item in key order, and the keys (date and
-    // time, or date) of the rows its cut-off is taken from, with their dates.
+    // time, or date) of the rows its cut-off is taken from, with their dates; none
+    // where they are the records' own (the issues).
     struct ItemStock {
         std::vector<KeyedRecord> records;
         std::vector<std::pair<QString, QString>> limits;  // (date, key), in key order
@@ -208,9 +209,17 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     void loadProcedences();
     void loadBudgets(const QString& type) { loadBudgets(type, main_); }
     void loadBudgets(const QString& type, ReadState& state);
-    void loadIssues();
-    void loadReceipts(Source& source, const QString& table, const QString& prefix);
-    void loadReceivingDays();
+    // The stock records the type values from, read on `state`'s connection.
+    void loadStock(const QString& budgetType, ReadState& state);
+    void loadIssues(ReadState& state);
+    void loadReceipts(Source& source, const QString& table, const QString& prefix,
+                      ReadState& state);
+    void loadReceivingDays(ReadState& state);
+    // Each row of a stock statement: read as the rows come where they come plain,
+    // else through the session's connection.
+    void readStock(const QString& sql, const QVariantList& params,
+                   const std::function<void(const platform::RowView&)>& each, ReadState& state);
+    class StockGatherer;
     std::optional<StockRecord> latest(const Source& source, const QString& item,
                                       const QString& cutOff) const;
 
