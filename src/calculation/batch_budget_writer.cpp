@@ -199,7 +199,7 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
         for (qsizetype i = 1; i < components.size(); ++i) marks += QStringLiteral(", ?");
         QVariantList params{type};
         for (const QString& c : components) params << c;
-        if (it->dates.size() > DatesReadOneByOne) {
+        if (it->dates.size() > DatesReadOneByOne || it->dates.contains(QString())) {
             reads.push_back({QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
                                             "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
                                             " AND AORCA_COMPONENTE IN (") +

@@ -62,8 +62,9 @@ class BudgetWriter {
     virtual size_t heldRows() const { return 0; }
     // Forgets what it holds back, after a failure undid it.
     virtual void discard() {}
-    // Told at the start of a run that it may remove keys of this type, date and
-    // these components: it may look up which of them the table holds ahead.
+    // Told at the start of a run that it may remove keys of this type, date (empty:
+    // of any date) and these components: it may look up which of them the table
+    // holds ahead.
     virtual void expectRemovals(const QString& type, const QString& date,
                                 const std::array<QString, 8>& components) {
         (void)type, (void)date, (void)components;

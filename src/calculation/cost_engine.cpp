@@ -180,11 +180,14 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     RunResult result;
     result.productsSelected = static_cast<int>(products.size());
-    // The budgets of the run are written at its date (a purchased row of type E at
-    // its source's): which of their keys the table holds is read while it works.
+    // The budgets of the run are written at its date, a purchased row valued from
+    // stock (types E, U, M) at its record's: which of their keys the table holds is
+    // read while it works.
     if (!products.empty())
-        writer_.expectRemovals(request.budgetType, budgetDateText_, settings_.components);
-    if (writer_.holdRows() > 0 && ByStructure(kind_))
+        writer_.expectRemovals(request.budgetType,
+                               kind_ == BudgetKind::Standard ? budgetDateText_ : QString(),
+                               settings_.components);
+    if (writer_.holdRows() > 0 && (ByStructure(kind_) || ByStockCost(kind_)))
         runPlanned(products, result);
     else
         runEach(products, 0, products.size(), result);

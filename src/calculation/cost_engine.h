@@ -123,8 +123,8 @@ class CostEngine {
     void hand(const std::vector<BudgetWrite>& writes);
     void handedStored();
     void discardHanded();
-    // The range run of types P and E with a writer that holds many products
-    // back (see PlannedRun), and the storing of one of its batches.
+    // The range run with a writer that holds many products back (see
+    // PlannedRun), and the storing of one of its batches.
     void runPlanned(const std::vector<Product>& products, RunResult& result);
     bool storeBatch(PlannedRun& plan, const std::vector<Product>& products, size_t first,
                     size_t last, RunResult& result);

@@ -44,10 +44,29 @@ void PlannedRun::bound(int id) {
         return;
     }
     item.bound = PlanItem::Bound::Working;
-    double a = 0.0, b = 0.0;
     const HotItem& hot = hot_[id];
-    for (int m = hot.materials.first; m < hot.materials.end(); ++m) a += largest(values_[m].second);
-    for (int o = hot.operations.first; o < hot.operations.end(); ++o) {
+    double a = materialBound(hot, values_), b = 0.0;
+    operationBound(hot, a, b);
+    for (int i = hot.lines.first; i < hot.lines.end(); ++i) {
+        const auto [component, quantity] = lines_[i];
+        bound(component);
+        a += std::abs(quantity) * items_[component].a;
+        b += items_[component].b;
+    }
+    item.a = a;
+    item.b = b;
+    item.bound = PlanItem::Bound::Done;
+}
+
+double PlannedRun::materialBound(const HotItem& item, const BlockList<Valued>& values) {
+    double a = 0.0;
+    for (int m = item.materials.first; m < item.materials.end(); ++m)
+        a += largest(values[m].second);
+    return a;
+}
+
+void PlannedRun::operationBound(const HotItem& item, double& a, double& b) const {
+    for (int o = item.operations.first; o < item.operations.end(); ++o) {
         const OpGroup& g = groups_[o];
         double rate = 0.0;
         for (int r = g.rates.first; r < g.rates.end(); ++r) rate += largest(values_[r].second);
@@ -61,26 +80,22 @@ void PlannedRun::bound(int id) {
         a += perUnit * rate;
         b += fixed * rate;
     }
-    for (int i = hot.lines.first; i < hot.lines.end(); ++i) {
-        const auto [component, quantity] = lines_[i];
-        bound(component);
-        a += std::abs(quantity) * items_[component].a;
-        b += items_[component].b;
-    }
-    item.a = a;
-    item.b = b;
-    item.bound = PlanItem::Bound::Done;
+}
+
+bool PlannedRun::fitsQuantity(double quantity) {
+    return !BelowStoredQuantity(quantity) && quantity < MaxStoredQuantity / QuantityHeadroom;
+}
+
+bool PlannedRun::fitsValue(double bound) {
+    return bound * BoundRelativeSlack + BoundAbsoluteSlack < MaxStoredValue / ValueHeadroom;
 }
 
 bool PlannedRun::fitsTable(const std::vector<CompactRow>& rows) const {
     for (const CompactRow& r : rows) {
         if (!typeE_ && hot_[r.id].kind == OriginKind::Purchased) continue;
         const double q = quantity_ * r.usage;
-        if (BelowStoredQuantity(q) || !(q < MaxStoredQuantity / QuantityHeadroom)) return false;
         const PlanItem& item = items_[r.id];
-        if (!((item.a * q + item.b) * BoundRelativeSlack + BoundAbsoluteSlack <
-              MaxStoredValue / ValueHeadroom))
-            return false;
+        if (!fitsQuantity(q) || !fitsValue(item.a * q + item.b)) return false;
     }
     return true;
 }

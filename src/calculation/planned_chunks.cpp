@@ -111,8 +111,10 @@ void PlannedRun::readChunk(const std::vector<Product>& products, size_t first, s
         // Not reached before the failure.
         broken_ = wasBroken;
     }
-    // The bounds, read by every thread, are worked out here, once per item.
-    for (const int root : chunk.roots) bound(root);
+    // The bounds, read by every thread, are worked out here, once per item (types M
+    // and U bound each product's writes from its rows as they are planned).
+    if (!stockTypes_)
+        for (const int root : chunk.roots) bound(root);
 }
 
 size_t PlannedRun::readFreshCosts(size_t count, std::exception_ptr& failure) {
@@ -134,12 +136,11 @@ size_t PlannedRun::readFreshCosts(size_t count, std::exception_ptr& failure) {
         pool_->wait();
     }
     for (size_t i = 0; i < count; ++i) {
-        if (freshCosts_[i].gathered) {
-            placeCosts(fresh_[i], freshCosts_[i]);
-            continue;
-        }
         try {
-            readCosts(fresh_[i], freshCosts_[i]);
+            if (freshCosts_[i].gathered)
+                placeCosts(fresh_[i], freshCosts_[i]);
+            else
+                readCosts(fresh_[i], freshCosts_[i]);
         } catch (const platform::Failure&) {
             failure = std::current_exception();
             return i;
@@ -173,6 +174,11 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
     Worker& w = workers_[static_cast<size_t>(thread)];
     std::vector<PlannedWrite>& found = chunk.found[static_cast<size_t>(thread)];
     ProductPlan& plan = chunk.products[k - chunk.first];
+    if (stockTypes_) {
+        planStockProduct(w, plan, found, chunk.roots[k - chunk.first], k);
+        plan.thread = thread;
+        return;
+    }
     const bool exploded = explode(chunk.roots[k - chunk.first], w.rows, [](int) {});
     bool invalid = false, planned = exploded;
     for (const CompactRow& r : w.rows) {
@@ -201,7 +207,7 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
         const double quantity = quantity_ * r.usage;
         if (slot.product != mark) {
             slot = {r.id, static_cast<int>(found.size()), mark};
-            found.push_back({r.id, quantity});
+            found.push_back({r.id, purchased, quantity});
         } else if (purchased) {
             found[static_cast<size_t>(slot.at)].quantity = quantity;
         }
@@ -209,8 +215,11 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
     plan.to = static_cast<int>(found.size());
 }
 
-// The writes in the order the product meets them; the last product to meet an
-// item within the batch writes it.
+// The writes in the order the product meets them; the last planned product to meet
+// an item within the batch writes it. A product the sequence works out makes its
+// writes itself, in its turn: after the last planned write before it, which it
+// replaces, or leaves standing where it stores nothing for a component. Its items
+// count towards the batch's size all the same.
 void PlannedRun::noteLastWrites(size_t k, bool planned) {
     const PlanChunk& chunk = chunks_[current_];
     const ProductPlan& plan = chunk.products[k - chunk.first];
@@ -220,11 +229,13 @@ void PlannedRun::noteLastWrites(size_t k, bool planned) {
         PlanItem& p = items_[write.item];
         if (p.batch != static_cast<int>(batch_)) {
             p.batch = static_cast<int>(batch_);
+            p.lastWriter = -1;
             batchItems_.push_back(write.item);
         }
+        if (!planned) continue;
         p.lastWriter = static_cast<int>(k);
         p.lastQuantity = write.quantity;
-        p.lastPlanned = planned;
+        p.lastRow = write.row;
     }
 }
 

@@ -45,7 +45,18 @@ void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {
         }
         const int begin = j == 0 ? 0 : piece.ends[static_cast<size_t>(j - 1)];
         const int end = piece.ends[static_cast<size_t>(j)];
-        std::move(piece.rows.begin() + begin, piece.rows.begin() + end, std::back_inserter(out));
+        for (int r = begin; r < end; ++r) {
+            const PieceRow& row = piece.rows[static_cast<size_t>(r)];
+            const PlanItem& item = items_[row.item];
+            BudgetWrite& w = out.emplace_back();
+            w.key = {budgetType_, item.item, item.revision,
+                     row.dated ? sourceDates_[static_cast<size_t>(row.item)] : budgetDate_,
+                     settings_.components[static_cast<size_t>(row.entry)]};
+            w.remove = row.remove;
+            if (!row.remove) w.lastUpdate = budgetDate_;
+            w.quantity = row.quantity;
+            w.values = row.values;
+        }
         // Its last write handed out, the piece is let go.
         if (static_cast<size_t>(j) + 1 == piece.ends.size() && piece.stoppedAt < 0) piece = Piece();
     }
@@ -89,12 +100,19 @@ void PlannedRun::startPool() {
         for (QString& c : components) c = ownCopy(c);
         w.itemCost.setComponents(components);
         w.rowCost.setComponents(components);
+        w.components = components;
+        w.made.reserve(components.size());
         w.budgetType = ownCopy(budgetType_);
         w.budgetDate = ownCopy(budgetDate_);
         // Taken here rather than by the threads (see startBatch); most
         // explosions fit.
         w.rows.reserve(4096);
         w.places.resize(8192);
+        if (stockTypes_) {
+            w.stockRows.reserve(4096);
+            w.costed.reserve(4096);
+            w.merges.resize(1024);
+        }
         w.costs.materials.reserve(4096);
         w.costs.groups.reserve(4096);
         w.costs.opLines.reserve(4096);
@@ -153,17 +171,32 @@ void PlannedRun::workPiece(int thread, BatchWork& work, size_t index) {
     const int from = work.firstWrite + static_cast<int>(index) * WritesPerPiece;
     const size_t batchEnd = batchEnds_[static_cast<size_t>(work.batch)];
     const int to = std::min(from + WritesPerPiece, writesFrom_[batchEnd + 1]);
+    std::vector<BudgetWrite>& made = worker.made;
     for (int w = from; w < to; ++w) {
         const PlannedWrite& write = writes_[static_cast<size_t>(w)];
+        made.clear();
         try {
-            if (hot_[write.item].kind != OriginKind::Purchased)
-                addItemWrite(worker, write.item, write.quantity, piece.rows);
+            if (stockTypes_ && write.row)
+                addStockRowWrite(worker, write.item, write.quantity, made);
+            else if (stockTypes_)
+                addStockItemWrite(worker, write.item, write.quantity, made);
+            else if (write.row)
+                addRowWrite(worker, write.item, write.quantity, made);
             else
-                addRowWrite(worker, write.item, write.quantity, piece.rows);
+                addItemWrite(worker, write.item, write.quantity, made);
         } catch (...) {
             piece.stoppedAt = w;
             piece.stop = std::current_exception();
             return;
+        }
+        // The keys as they are handed out: the item's texts, the run's date or the
+        // item's source date, the component's place.
+        for (const BudgetWrite& m : made) {
+            signed char entry = 0;
+            while (entry < 8 && worker.components[static_cast<size_t>(entry)] != m.key.component)
+                ++entry;
+            piece.rows.push_back({write.item, entry, m.key.date != worker.budgetDate, m.remove,
+                                  m.quantity, m.values});
         }
         piece.ends.push_back(static_cast<int>(piece.rows.size()));
     }

@@ -136,10 +136,9 @@ void PlannedRun::gatherCosts(const NumberedStructures& numbered, int id, CostBuf
     costs.in = &buffers;
     costs.materialsFrom = costs.materialsTo = static_cast<int>(buffers.materials.size());
     costs.groupsFrom = costs.groupsTo = static_cast<int>(buffers.groups.size());
-    if (hot_[id].kind == OriginKind::Purchased) {
-        // Type E values a purchased item by its stock records: read on the planning thread.
-        if (typeE_ ||
-            !numbered.heldStandardCost(budgetType_, p.item, p.revision, budgetDate_, buffers.held))
+    // The stock records are read on the planning thread (placeCosts).
+    if (hot_[id].kind == OriginKind::Purchased && !valuedFromStock(OriginKind::Purchased)) {
+        if (!numbered.heldStandardCost(budgetType_, p.item, p.revision, budgetDate_, buffers.held))
             return;
         for (const NumberedStructures::HeldCost& c : buffers.held) {
             addMaterial(*c.component, c.quantity, c.unitValues, buffers, costs);
@@ -201,44 +200,42 @@ void PlannedRun::readCosts(int id, ItemCosts& costs) {
     buffers.opLines.clear();
     costs = ItemCosts();
     costs.in = &buffers;
-    bool found = false;
-    QString sourceDate;
-    if (hot_[id].kind == OriginKind::Purchased) {
-        if (!typeE_) {
-            for (const StandardCostRow& c :
-                 inputs_.standardCost(budgetType_, code, revision, budgetDate_)) {
-                addMaterial(c.component, c.quantity, c.unitValues, buffers, costs);
-                costs.invalid = costs.invalid || c.nulls != 0;
-            }
-        } else {
-            const std::optional<StockRecord> entry =
-                FindStockRecord(inputs_, StockBasis::CostFromLastEntry, OriginKind::Purchased, code,
-                                budgetDate_)
-                    .record;
-            if (entry) {
-                costs.invalid = costs.invalid || !entry->noFigure.isEmpty() ||
-                                !std::isfinite(entry->quantity) ||
-                                !std::all_of(entry->values.begin(), entry->values.end(),
-                                             [](double v) { return std::isfinite(v); });
-                found = !entry->date.trimmed().isEmpty();
-                sourceDate = entry->date;
-                const std::array<Money, ElementCount> unit = StockValues(*entry, 1.0);
-                for (int e = 0; e < ElementCount; ++e)
-                    if (const int x = entryOf(ElementComponent(e)); x >= 0)
-                        buffers.materials.emplace_back(x, unit[e]);
-            }
+    if (hot_[id].kind == OriginKind::Purchased && !valuedFromStock(OriginKind::Purchased))
+        for (const StandardCostRow& c :
+             inputs_.standardCost(budgetType_, code, revision, budgetDate_)) {
+            addMaterial(c.component, c.quantity, c.unitValues, buffers, costs);
+            costs.invalid = costs.invalid || c.nulls != 0;
         }
-    }
     costs.materialsTo = static_cast<int>(buffers.materials.size());
     const std::vector<SheetLine> sheet = inputs_.sheetLines(code, revision, sources_);
     gatherSheet(sheet.data(), sheet.size(), buffers, costs);
     // The sub-centres are placed while the sheet is at hand.
     placeCosts(id, costs);
+}
+
+// The record is found as the sequence's reader finds it, at the run's date; its
+// values per unit, as the reader divides them, are what every row multiplies.
+PlannedRun::Range PlannedRun::placeStock(int id) {
+    const PlanItem& item = items_[id];
+    HotItem& h = hot_[id];
+    const std::optional<StockRecord> record =
+        FindStockRecord(inputs_, basis_, h.kind, item.item, budgetDate_).record;
+    Range materials{static_cast<int>(values_.size()), 0};
+    if (!record) return materials;
+    h.stockInvalid = !record->noFigure.isEmpty() || !std::isfinite(record->quantity) ||
+                     !std::all_of(record->values.begin(), record->values.end(),
+                                  [](double v) { return std::isfinite(v); });
+    const bool found = !record->date.trimmed().isEmpty();
     items_[id].found = found;
     if (found) {
         if (sourceDates_.size() <= static_cast<size_t>(id)) sourceDates_.resize(items_.size());
-        sourceDates_[static_cast<size_t>(id)] = sourceDate;
+        sourceDates_[static_cast<size_t>(id)] = record->date;
     }
+    const std::array<Money, ElementCount> unit = StockValues(*record, 1.0);
+    for (int e = 0; e < ElementCount; ++e)
+        if (const int x = entryOf(ElementComponent(e)); x >= 0) values_.emplace_back(x, unit[e]);
+    materials.count = static_cast<int>(values_.size()) - materials.first;
+    return materials;
 }
 
 PlannedRun::Range PlannedRun::ratesOf(const QString& subcentre) {
@@ -262,10 +259,10 @@ PlannedRun::Range PlannedRun::ratesOf(const QString& subcentre) {
 void PlannedRun::placeCosts(int id, const ItemCosts& costs) {
     const CostBuffers& buffers = *costs.in;
     bool invalid = costs.invalid, doubtful = costs.doubtful;
-    const Range materials{static_cast<int>(values_.size()),
-                          costs.materialsTo - costs.materialsFrom};
+    Range materials{static_cast<int>(values_.size()), costs.materialsTo - costs.materialsFrom};
     for (int m = costs.materialsFrom; m < costs.materialsTo; ++m)
         values_.push_back(buffers.materials[static_cast<size_t>(m)]);
+    if (valuedFromStock(hot_[id].kind)) materials = placeStock(id);
     Range operations{static_cast<int>(groups_.size()), 0};
     for (int s = costs.groupsFrom; s < costs.groupsTo; ++s) {
         const SheetGroup& sheet = buffers.groups[static_cast<size_t>(s)];
@@ -284,7 +281,8 @@ void PlannedRun::placeCosts(int id, const ItemCosts& costs) {
     h.materials = materials;
     h.operations = operations;
     h.zeroBatch = costs.zeroBatch;
-    h.invalid = h.invalid || invalid;
+    // Type E stops a product at any purchased row whose record is no number.
+    h.invalid = h.invalid || invalid || (typeE_ && h.stockInvalid);
     h.doubtful = h.doubtful || doubtful;
 }
 

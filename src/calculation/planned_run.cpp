@@ -60,6 +60,8 @@ PlannedRun::PlannedRun(const CostSettings& settings, const CalculationRequest& r
       inputs_(inputs),
       budgetType_(request.budgetType),
       typeE_(BudgetKindOf(request.budgetType) == BudgetKind::LastEntry),
+      stockTypes_(ByStockCost(BudgetKindOf(request.budgetType))),
+      basis_(StockBasisOf(request.budgetType)),
       quantity_(request.quantity),
       sources_(request.sources),
       budgetDate_(request.budgetDate.toString(QStringLiteral("yyyyMMdd"))),
@@ -127,8 +129,8 @@ void PlannedRun::closeBatch(size_t last) {
     const size_t from = writes_.size();
     for (const int id : batchItems_) {
         const PlanItem& p = items_[id];
-        if (!p.lastPlanned) continue;
-        writes_.push_back({id, p.lastQuantity});
+        if (p.lastWriter < 0) continue;  // written by products the sequence works out only
+        writes_.push_back({id, p.lastRow, p.lastQuantity});
         writers_.push_back(p.lastWriter);
     }
     // Product after product, each product's writes in the order its items were met.

@@ -1,12 +1,16 @@
-// The range run of types P and E when the writer holds many products back.
+// The range run of every budget type when the writer holds many products back.
 //
-// The sequence stores the budget of every fabricated or phantom item each time
-// a product contains it, and of every purchased row (type E) each time a
-// sub-item contains it; the table keeps the last write of each key. Within a
-// product the last write of an item is its first row in the explosion (the rows
-// are worked out from the last up to the product), and of a purchased row under
-// type E its last row (the product's own pass, which comes last, holds every
-// row). A stored value depends only on the item and the quantity of that row.
+// The sequence stores the budget of an item each time a product contains it, and
+// the table keeps the last write of each key. Types P and E store every
+// fabricated or phantom item of a product's structure, and every purchased row
+// (type E) each time a sub-item contains it: within a product the last write of an
+// item is its first row in the explosion (the rows are worked out from the last up
+// to the product), and of a purchased row under type E its last row (the product's
+// own pass, which comes last, holds every row). Types M and U store the product
+// and each of its components that is not a phantom, valued from stock: within a
+// product the last write of a component is its last row in the order the sequence
+// costs them, and the product's own budget comes after every row. A stored value
+// depends only on the item and the quantity of that write.
 //
 // The products are planned first and cut into batches, each stored in one
 // transaction. After a batch is stored the table holds exactly what the sequence
@@ -15,21 +19,28 @@
 // sequence would have left under it: a batch writes every item its products
 // contain, once, at the quantity of its last product that contains it. Only
 // those writes are worked out, with the same arithmetic, in the same order, as
-// the sequence does.
+// the sequence does; an item's stock record and the cost it gives per unit are
+// found once.
 //
 // A product is worked out by the sequence itself, whole, when the plan cannot
 // tell its writes apart: a cycle or an explosion beyond the row limit, or a
 // number that is no number (it stores nothing), an operation-sheet line with a
 // batch not above zero or a negative or NULL number (it reports them), a quantity
-// too small to be stored, or a quantity or value that might not fit the table.
-// Its writes take their place in its batch. When the sequence does what the plan
-// did not foresee, or the writer fails, the batch is undone as a whole: the table
-// is then what the sequence leaves before the batch, and its products are worked
-// out again one by one, each stored on its own (the engine's storing does that).
+// too small to be stored, a quantity or value that might not fit the table, or,
+// for types M and U, the product among its own components (its stock record moves
+// the date the rest is read at). Its writes take their place in its batch, all of
+// them: the plan does not count them among the last writes of their keys, so that
+// a write of another product the sequence's one would have left standing (one too
+// small to be stored) is still made before it. When the sequence does what the
+// plan did not foresee, or the writer fails, the batch is undone as a whole: the
+// table is then what the sequence leaves before the batch, and its products are
+// worked out again one by one, each stored on its own (the engine's storing does
+// that).
 //
 // planned_run.cpp plans the products and cuts the batches; planned_items.cpp
 // numbers and reads the items; planned_bounds.cpp tells whether a product's writes
-// surely fit the table; planned_writes.cpp works out the writes of a planned product.
+// surely fit the table; planned_writes.cpp works out the writes of a planned
+// product of type P or E, planned_stock.cpp plans and works out those of type M or U.
 #pragma once
 
 #include <QHash>
@@ -220,6 +231,9 @@ class PlannedRun {
         bool zeroBatch = false;
         bool invalid = false;   // a number read that is no number: the sequence stops the product
         bool doubtful = false;  // a negative or NULL number: the sequence names it
+        // Its stock record holds a figure that is no number: the sequence stops a
+        // product that values the item from it.
+        bool stockInvalid = false;
     };
 
     // The rest of an item revision met in the run, kept small: a run meets
@@ -228,10 +242,8 @@ class PlannedRun {
         QString item, revision;
         // An upper bound of any value of a budget of the item: a * quantity + b.
         double a = 0.0, b = 0.0;
-        // The plan, within the batch being planned: the product that writes the
-        // key last, and the quantity of that write (an item's first row in that
-        // product, a purchased row's last); whether the plan works it out (else
-        // the sequence).
+        // The plan, within the batch being planned: the planned product that writes
+        // the key last, the quantity of that write and whether it is a row's.
         double lastQuantity = 0.0;
         int lastWriter = -1;
         int batch = -1;         // the batch it was last met in
@@ -239,13 +251,15 @@ class PlannedRun {
         int procedence = 0;     // in procedences_
         enum class Bound : char { NotYet, Working, Done };
         Bound bound = Bound::NotYet;
-        bool lastPlanned = false;
-        bool found = false;  // type E: a receipt valued it (its date in sourceDates_)
+        bool lastRow = false;
+        bool found = false;  // a stock record valued it (its date in sourceDates_)
     };
 
-    // A write the plan works out: the item's budget (or purchased row) at a quantity.
+    // A write the plan works out: the item's budget, or a row's (a purchased row of
+    // type E, a component of type M or U), at a quantity.
     struct PlannedWrite {
         int item;
+        bool row;
         double quantity;
     };
 
@@ -297,8 +311,17 @@ class PlannedRun {
                      CostBuffers& buffers, ItemCosts& costs) const;
     // The same read through the inputs, on the planning thread.
     void readCosts(int id, ItemCosts& costs);
-    // Adds the item's costs to the plan's lists.
+    // Adds the item's costs to the plan's lists; an item valued from stock is
+    // valued here, on the planning thread.
     void placeCosts(int id, const ItemCosts& costs);
+    // Whether the run values the item from its stock record: a purchased item of
+    // type E, any item but a phantom of types M and U.
+    bool valuedFromStock(OriginKind kind) const {
+        return (typeE_ && kind == OriginKind::Purchased) ||
+               (stockTypes_ && kind != OriginKind::Phantom);
+    }
+    // The item's stock record, found once: its values per unit in the plan's values.
+    Range placeStock(int id);
     // Where the rates of a sub-centre are in the plan's values; read the first time.
     Range ratesOf(const QString& subcentre);
     // The place of the component in the cost table; -1 when not loaded.
@@ -313,6 +336,14 @@ class PlannedRun {
     // ----- Bounds (planned_bounds.cpp).
     // a * quantity + b bounds every value a budget of the item can take.
     void bound(int id);
+    // The same of what the item itself adds for a row: its materials per unit
+    // (`a` only), and its operations.
+    static double materialBound(const HotItem& item, const BlockList<Valued>& values);
+    void operationBound(const HotItem& item, double& a, double& b) const;
+    // Whether a write of this quantity, whose values stay within `bound`, surely
+    // fits the table, with the margins for the rounding.
+    static bool fitsQuantity(double quantity);
+    static bool fitsValue(double bound);
     // Whether the writes a product's rows make surely fit the table; the bounds
     // of their items are worked out before.
     bool fitsTable(const std::vector<CompactRow>& rows) const;
@@ -324,6 +355,17 @@ class PlannedRun {
     // Notes the writes of the product just planned.
     void noteLastWrites(size_t k, bool planned);
     void closeBatch(size_t last);
+
+    // A row of the product's explosion as the sequence makes it: the item, the row
+    // it was dissolved from, its usage and quantity (a component a phantom lists again
+    // adds to its row), whether it is a phantom, and whether it is costed among the
+    // first (the product, the phantoms and the purchased rows under them).
+    struct StockRow {
+        int id;
+        int parent;
+        double usage, quantity;
+        bool phantom, first;
+    };
 
     // ----- The writes (planned_writes.cpp), each worked out on the buffers of
     // the thread that works it out.
@@ -341,8 +383,22 @@ class PlannedRun {
             long product = -1;
         };
         std::vector<Slot> places;
+        // Types M and U: the product's rows as the sequence costs them, and while
+        // exploding, the rows under phantoms by parent and item (open addressing).
+        std::vector<StockRow> stockRows, costed;
+        struct Merge {
+            quint64 key = 0;
+            int at = 0;
+            unsigned stamp = 0;
+        };
+        std::vector<Merge> merges;
+        unsigned mergeStamp = 0;
+        std::vector<BudgetWrite> made;  // the rows of the write being worked out
+        std::array<QString, 8> components;
     };
     void addCost(int id, double quantity, CostTable& table) const;
+    // What the operations of a row of the item add, for its quantity.
+    void addOperations(const HotItem& item, double quantity, CostTable& table) const;
     void addItemWrite(Worker& worker, int id, double quantity, std::vector<BudgetWrite>& out) const;
     void addRowWrite(Worker& worker, int id, double quantity, std::vector<BudgetWrite>& out) const;
 
@@ -350,6 +406,8 @@ class PlannedRun {
     CalculationInputs& inputs_;
     const QString budgetType_;
     const bool typeE_;
+    const bool stockTypes_;  // M or U
+    const StockBasis basis_;
     const double quantity_;  // of every product
     const Sources sources_;
     const QString budgetDate_;  // YYYYMMDD: the cut-off and the date of the keys
@@ -396,8 +454,18 @@ class PlannedRun {
     // The planned writes of a batch are worked out in pieces of consecutive
     // writes, each piece's rows kept apart, and handed out in their order; while a
     // batch is stored the next one is worked out.
+    // A row a planned write makes, kept small until it is handed out: its item, the
+    // place of its component among the settings', whether it is keyed by the item's
+    // source date rather than the run's, and what it stores.
+    struct PieceRow {
+        int item;
+        signed char entry;
+        bool dated, remove;
+        double quantity;
+        Money values;
+    };
     struct Piece {
-        std::vector<BudgetWrite> rows;
+        std::vector<PieceRow> rows;
         std::vector<int> ends;  // where the rows of each of its writes end
         int stoppedAt = -1;     // the write that threw, if any; it ends the piece
         std::exception_ptr stop;
@@ -451,6 +519,24 @@ class PlannedRun {
     std::vector<ItemCosts> freshCosts_;  // by the same places
     CostBuffers ownCosts_;               // what the planning thread reads
     void planOne(int thread, PlanChunk& chunk, size_t k);
+    // ----- Types M and U (planned_stock.cpp).
+    // The direct components with the phantoms dissolved, for `quantity` of the
+    // product, in the order the sequence costs them (worker.costed); false where the
+    // sequence stops the product (a cycle of phantoms, beyond the row limit).
+    bool explodePhantoms(Worker& worker, int root, double quantity) const;
+    // Plans the product: whether the plan works it out, whether the sequence stops
+    // it, and its writes: each component's at its last row, then the product's own.
+    void planStockProduct(Worker& worker, ProductPlan& plan, std::vector<PlannedWrite>& found,
+                          int root, size_t k) const;
+    // Whether the row's budget is stored: a purchased row always, any other valued one.
+    bool storesRow(int id) const {
+        return hot_[id].kind == OriginKind::Purchased || items_[id].found;
+    }
+    void addStockItemWrite(Worker& worker, int id, double quantity,
+                           std::vector<BudgetWrite>& out) const;
+    void addStockRowWrite(Worker& worker, int id, double quantity,
+                          std::vector<BudgetWrite>& out) const;
+
     PlanChunk chunks_[2];
     int current_ = 0;              // the chunk whose products are noted; the other is read ahead
     std::vector<char> readBelow_;  // by item: 1 being read, 2 it and all below read

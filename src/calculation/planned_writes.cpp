@@ -15,6 +15,10 @@ void PlannedRun::addCost(int id, double quantity, CostTable& table) const {
             const auto& [e, v] = values_[m];
             table.addMaterialAt(e, Money{v[0] * quantity, v[1] * quantity, v[2] * quantity});
         }
+    addOperations(p, quantity, table);
+}
+
+void PlannedRun::addOperations(const HotItem& p, double quantity, CostTable& table) const {
     if (p.operations.count == 0) return;
     const double q = StoredNumber(quantity, 7);
     for (int o = p.operations.first; o < p.operations.end(); ++o) {

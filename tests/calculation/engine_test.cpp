@@ -1165,6 +1165,61 @@ TEST_F(EngineTest, AComponentAtTwoRevisionsIsCostedPerRevisionInThePlannedRun) {
 
 namespace {
 
+// Product A holds sub-assembly S and purchased C; product B, after it, holds too
+// little of each to store (0.0001 of S, of C, of S's C): what A stored of them stands
+// where the budget is not zero, in the planned run as in the sequence, for every type.
+TEST_F(EngineTest, WhatALaterProductHoldsTooLittleOfToStoreKeepsTheEarlierBudget) {
+    for (const char* code : {"A", "B", "S"}) item(code, "F");
+    item("C", "C");
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {common::padTo("FAM", 10), "Fam"});
+    budget("P", "C", "20240101", "001", 1, 10, 2, 1);
+    line("A", "S", 1);
+    line("A", "C", 1);
+    line("B", "S", 0.0001);
+    line("B", "C", 0.0001);
+    line("S", "C", 2);
+    sheet("S", "S1", 1, 1, 0);
+    rate("S1", "002", 3, 0.6, 0.3);
+    movement("C", "20240601", "08:00", "-", 4, 40, 8, 4, "RQ", "1");
+    movement("S", "20240602", "08:00", "-", 2, 90, 9, 3, "RQ", "2");
+    movement("C", "20240501", "08:00", "+", 5, 30, 6, 3, "NF", "3");
+    receipt("C", "20240501", "08:00", 5, "NF", "3");
+    movement("S", "20240502", "08:00", "+", 1, 70, 7, 0, "OP", "4");
+    productionReceipt("S", "20240502", "08:00", 1, "4");
+    const CostSettings settings = LoadCostSettings(db(), "01");
+    RangeSelection upToB;  // S is no product of the run
+    upToB.itemTo = common::padTo("B", 16);
+    auto storedOf = [&](const QString& type) {
+        std::vector<Stored> rows = storedRows();
+        std::erase_if(rows, [&](const Stored& r) { return r.type != type; });
+        return rows;
+    };
+    for (const QString type : {"P", "E", "U", "M"}) {
+        SCOPED_TRACE(type.toStdString());
+        {
+            StatementInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+            StatementBudgetWriter writer(db());
+            CostEngine(settings, inputs, writer).calculateRange(request(type), upToB);
+        }
+        const std::vector<Stored> expected = storedOf(type);
+        EXPECT_GE(expected.size(), 4u);
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                                    " AND AORCA_DT_ULT_ATUAL = ?"),
+                     {type, QStringLiteral("20240630")});
+        {
+            MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
+            memory.preload(type, {});
+            BatchBudgetWriter writer(db());
+            CostEngine(settings, memory, writer).calculateRange(request(type), upToB);
+        }
+        calctest::ExpectStored(expected, storedOf(type));
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // A removal reaches the table only for a key it may hold: one it held when the
 // writer met the key's type, date and component first, or one the writer stored
 // since. Removals of keys of many dates (type E) are looked up by type. A writer

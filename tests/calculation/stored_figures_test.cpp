@@ -1,10 +1,13 @@
 // What a range run of each budget type stores on the benchmark's data set at a tenth
 // of its size is held in a committed file: the count and a digest of every row of the
 // type, quantities and values to their last stored decimal. A change to how the runs
-// work their rows out or send them keeps every figure, on each path.
+// work their rows out or send them keeps every figure, on each path. And a run hands
+// its writer each row once: a component many products contain is written by the last
+// of them only, and the rows the writer says it stored are the rows the table keeps.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +24,28 @@ namespace {
 using namespace calculation;
 
 const QDate RunDate(2024, 6, 30);
+
+// Hands the writes on to the batch writer and notes every key handed, and the keys
+// handed more than once.
+class KeyNotingWriter : public BatchBudgetWriter {
+  public:
+    explicit KeyNotingWriter(platform::Database& db) : BatchBudgetWriter(db) {}
+    void storeProduct(const std::vector<BudgetWrite>& writes) override {
+        for (const BudgetWrite& w : writes) {
+            const QString key =
+                QStringList{w.key.type, w.key.item, w.key.revision, w.key.date, w.key.component}
+                    .join(u'|');
+            if (handed.contains(key)) twice.insert(key);
+            handed.insert(key);
+        }
+        BatchBudgetWriter::storeProduct(writes);
+    }
+    void discard() override {
+        handed.clear();
+        BatchBudgetWriter::discard();
+    }
+    QSet<QString> handed, twice;
+};
 
 class StoredFiguresTest : public testsupport::DatabaseTest {
   protected:
@@ -111,6 +136,29 @@ TEST_F(StoredFiguresTest, EveryTypeStoresTheFiguresOfTheFileOnEachPath) {
     const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
     ASSERT_EQ(db().native(), nullptr);
     compareWithTheFile();
+}
+
+// Every product planned (no oddities): no key is handed twice, and the rows the writer
+// counts as stored are those of the run's date that the table holds after it.
+TEST_F(StoredFiguresTest, NoRunHandsARowTwice) {
+    generate(false);
+    for (const char* type : {"P", "E", "U", "M"}) {
+        SCOPED_TRACE(type);
+        KeyNotingWriter writer(db());
+        const RunResult r = run(QLatin1String(type), writer);
+        EXPECT_FALSE(r.stopped);
+        EXPECT_TRUE(r.issues.empty());
+        EXPECT_GT(writer.handed.size(), 1000);
+        QStringList twice(writer.twice.begin(), writer.twice.end());
+        std::sort(twice.begin(), twice.end());
+        EXPECT_EQ(twice.size(), 0) << "handed twice, among them: "
+                                   << twice.mid(0, 3).join(QStringLiteral(", ")).toStdString();
+        const platform::RowSet kept =
+            db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                                     " AND AORCA_DT_ULT_ATUAL = ?"),
+                      {QLatin1String(type), RunDate.toString(QStringLiteral("yyyyMMdd"))});
+        EXPECT_EQ(writer.rowsStored(), kept.value(0, 0).toLongLong());
+    }
 }
 
 }  // namespace
