@@ -1,5 +1,6 @@
 // Runs the range calculation of every product on a generated data set (or an
 // existing database) and prints the time of each phase. See the README.
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -30,11 +31,24 @@ using namespace calculation;
 
 namespace {
 
-// The largest resident size of the process so far, in MB.
+// The largest resident size of the process so far (since resetPeakMemory), in MB.
 double peakMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
+}
+
+// From now on the largest resident size counts from the present one (Linux), the
+// memory the runs before gave back given back to the system first.
+void resetPeakMemory() {
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
 void line(const char* phase, double ms, const QString& extra = {}) {
@@ -117,105 +131,149 @@ double medianRatio(const std::vector<double>& a, const std::vector<double>& b) {
     return bench::median(r);
 }
 
-// The engine, the floor and the SQL peer in turns, each round on fresh copies of
-// the generated database; medians and the ratios against the goals.
-int compareWithFloor(const bench::Target& base, const QString& folder,
-                     const CalculationRequest& request, const RangeSelection& ranges, int rounds,
-                     bool odbcToo, bool withPeer) {
-    auto& session = common::session();
-    bench::Copies copies(base, folder);
-    const QString date = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
+// The figures of one budget type over the rounds of --floor.
+struct TypeFigures {
+    QString type;
     std::vector<double> read, compute, write, total, floorRead, floorWrite, floor, peer;
     std::vector<double> odbcRead, odbcCompute, odbcWrite, odbcTotal;
+    std::vector<long> rows;
     double enginePeak = 0;
+};
+
+// The engine, the floor and the SQL peer (type P) in turns, each round on fresh copies
+// of the generated database, type after type; medians and the ratios against the goals.
+int compareWithFloor(const bench::Target& base, const QString& folder,
+                     const CalculationRequest& asked, const QStringList& types,
+                     const RangeSelection& ranges, int rounds, bool odbcToo, bool withPeer) {
+    auto& session = common::session();
+    bench::Copies copies(base, folder);
+    const QString date = asked.budgetDate.toString(QStringLiteral("yyyyMMdd"));
+    std::vector<TypeFigures> figures;
+    for (const QString& type : types) figures.push_back({type});
     for (int round = 1; round <= rounds; ++round) {
-        if (odbcToo) {
-            // The same run with everything through ODBC (postgres_native 0).
-            const bench::Target odbcCopy = copies.make(QStringLiteral("odbc"));
-            qputenv("CUSTO_ORCADO_POSTGRES_NATIVE", "0");
-            session.setDatabase(platform::Database::open(odbcCopy.kind, odbcCopy.connect));
-            const CostSettings settings = LoadCostSettings(session.db(), QStringLiteral("01"));
-            const EngineRun o = runEngine(session.db(), settings, request, ranges, odbcCopy.kind);
-            session.setDatabase(nullptr);
-            qunsetenv("CUSTO_ORCADO_POSTGRES_NATIVE");
-            copies.drop(odbcCopy);
-            if (o.result.stopped) throw std::runtime_error("the run stopped");
-            odbcRead.push_back(o.readMs);
-            odbcCompute.push_back(o.computeMs);
-            odbcWrite.push_back(o.writeMs);
-            odbcTotal.push_back(o.totalMs);
-            std::printf("round %d: through ODBC %.0f ms (read %.0f, compute %.0f, write %.0f)\n",
-                        round, o.totalMs, o.readMs, o.computeMs, o.writeMs);
-        }
-        const bench::Target engineCopy = copies.make(QStringLiteral("engine"));
-        session.setDatabase(platform::Database::open(engineCopy.kind, engineCopy.connect));
-        const CostSettings settings = LoadCostSettings(session.db(), QStringLiteral("01"));
-        const EngineRun e = runEngine(session.db(), settings, request, ranges, engineCopy.kind);
-        if (e.result.stopped) throw std::runtime_error("the run stopped");
-        // The process's largest resident size after its first engine run: the run's
-        // own peak (the floor and the peer run in the servers or the shell).
-        if (round == 1 && !odbcToo) enginePeak = peakMegabytes();
-        read.push_back(e.readMs);
-        compute.push_back(e.computeMs);
-        write.push_back(e.writeMs);
-        total.push_back(e.totalMs);
-        session.setDatabase(nullptr);
-
-        const bench::Target floorCopy = copies.make(QStringLiteral("floor"));
-        const bench::FloorFigures f = bench::MeasureFloor(floorCopy, engineCopy, date);
-        floorRead.push_back(f.readMs);
-        floorWrite.push_back(f.writeMs);
-        floor.push_back(f.readMs + f.writeMs);
-        copies.drop(floorCopy);
-
-        if (withPeer) {
-            const bench::Target peerCopy = copies.make(QStringLiteral("peer"));
-            auto peerDb = platform::Database::open(peerCopy.kind, peerCopy.connect);
-            peer.push_back(bench::RunPeer(*peerDb, settings, date));
-            if (round == 1) {
-                auto engineDb = platform::Database::open(engineCopy.kind, engineCopy.connect);
-                const bench::PeerCheck c = bench::ComparePeer(*engineDb, *peerDb, date);
+        for (TypeFigures& fig : figures) {
+            CalculationRequest request = asked;
+            request.budgetType = fig.type;
+            const std::string typeText = fig.type.toStdString();
+            const char* type = typeText.c_str();
+            const bool peerToo = withPeer && fig.type == QLatin1String("P");
+            if (odbcToo) {
+                // The same run with everything through ODBC (postgres_native 0).
+                const bench::Target odbcCopy = copies.make(QStringLiteral("odbc"));
+                qputenv("CUSTO_ORCADO_POSTGRES_NATIVE", "0");
+                session.setDatabase(platform::Database::open(odbcCopy.kind, odbcCopy.connect));
+                const CostSettings settings = LoadCostSettings(session.db(), QStringLiteral("01"));
+                const EngineRun o =
+                    runEngine(session.db(), settings, request, ranges, odbcCopy.kind);
+                session.setDatabase(nullptr);
+                qunsetenv("CUSTO_ORCADO_POSTGRES_NATIVE");
+                copies.drop(odbcCopy);
+                if (o.result.stopped) throw std::runtime_error("the run stopped");
+                fig.odbcRead.push_back(o.readMs);
+                fig.odbcCompute.push_back(o.computeMs);
+                fig.odbcWrite.push_back(o.writeMs);
+                fig.odbcTotal.push_back(o.totalMs);
                 std::printf(
-                    "peer against the engine: %ld material values, %ld apart by more "
-                    "than rounding, largest difference %.2g; %ld operation values "
-                    "(quantity 1), largest difference %.3f %%; %ld budgets missing\n",
-                    c.materials, c.materialsOff, c.materialWorst, c.operations,
-                    c.operationWorst * 100, c.missing);
+                    "round %d, type %s: through ODBC %.0f ms (read %.0f, compute %.0f, write "
+                    "%.0f)\n",
+                    round, type, o.totalMs, o.readMs, o.computeMs, o.writeMs);
             }
-            copies.drop(peerCopy);
+            const bench::Target engineCopy = copies.make(QStringLiteral("engine"));
+            session.setDatabase(platform::Database::open(engineCopy.kind, engineCopy.connect));
+            const CostSettings settings = LoadCostSettings(session.db(), QStringLiteral("01"));
+            // The largest resident size of the first engine run of the type: the run's
+            // own peak (the floor and the peer run in the servers or the shell).
+            const bool measurePeak = round == 1 && !odbcToo;
+            if (measurePeak) resetPeakMemory();
+            const EngineRun e = runEngine(session.db(), settings, request, ranges, engineCopy.kind);
+            if (measurePeak) fig.enginePeak = peakMegabytes();
+            if (e.result.stopped) throw std::runtime_error("the run stopped");
+            fig.read.push_back(e.readMs);
+            fig.compute.push_back(e.computeMs);
+            fig.write.push_back(e.writeMs);
+            fig.total.push_back(e.totalMs);
+            fig.rows.push_back(e.rowsStored);
+            session.setDatabase(nullptr);
+
+            const bench::Target floorCopy = copies.make(QStringLiteral("floor"));
+            const bench::FloorFigures f =
+                bench::MeasureFloor(floorCopy, engineCopy, fig.type, date);
+            fig.floorRead.push_back(f.readMs);
+            fig.floorWrite.push_back(f.writeMs);
+            fig.floor.push_back(f.readMs + f.writeMs);
+            copies.drop(floorCopy);
+
+            if (peerToo) {
+                const bench::Target peerCopy = copies.make(QStringLiteral("peer"));
+                auto peerDb = platform::Database::open(peerCopy.kind, peerCopy.connect);
+                fig.peer.push_back(bench::RunPeer(*peerDb, settings, date));
+                if (round == 1) {
+                    auto engineDb = platform::Database::open(engineCopy.kind, engineCopy.connect);
+                    const bench::PeerCheck c = bench::ComparePeer(*engineDb, *peerDb, date);
+                    std::printf(
+                        "peer against the engine: %ld material values, %ld apart by more "
+                        "than rounding, largest difference %.2g; %ld operation values "
+                        "(quantity 1), largest difference %.3f %%; %ld budgets missing\n",
+                        c.materials, c.materialsOff, c.materialWorst, c.operations,
+                        c.operationWorst * 100, c.missing);
+                }
+                copies.drop(peerCopy);
+            }
+            copies.drop(engineCopy);
+            std::printf(
+                "round %d, type %s: engine %.0f ms (read %.0f, compute %.0f, write %.0f, %ld "
+                "rows), floor %.0f ms (read %.0f + write %.0f)",
+                round, type, e.totalMs, e.readMs, e.computeMs, e.writeMs, e.rowsStored,
+                f.readMs + f.writeMs, f.readMs, f.writeMs);
+            if (peerToo) std::printf(", peer %.0f ms", fig.peer.back());
+            std::printf(", ratio %.2f\n", e.totalMs / (f.readMs + f.writeMs));
+            std::fflush(stdout);
         }
-        copies.drop(engineCopy);
-        std::printf(
-            "round %d: engine %.0f ms (read %.0f, compute %.0f, write %.0f, %ld rows), "
-            "floor %.0f ms (read %.0f + write %.0f), peer %.0f ms\n",
-            round, e.totalMs, e.readMs, e.computeMs, e.writeMs, e.rowsStored, f.readMs + f.writeMs,
-            f.readMs, f.writeMs, peer.empty() ? 0.0 : peer.back());
-        std::fflush(stdout);
     }
-    std::printf("medians of %d rounds (%s), ms:\n", rounds,
-                base.sqlite() ? "SQLite" : "PostgreSQL");
-    std::printf("engine   total %.0f  read %.0f  compute %.0f  write %.0f\n", bench::median(total),
-                bench::median(read), bench::median(compute), bench::median(write));
-    std::printf("floor    total %.0f  read %.0f  write %.0f\n", bench::median(floor),
-                bench::median(floorRead), bench::median(floorWrite));
-    if (withPeer) std::printf("peer     total %.0f\n", bench::median(peer));
-    if (enginePeak > 0) std::printf("peak memory of the first engine run %.0f MB\n", enginePeak);
-    if (odbcToo) {
-        std::printf("odbc     total %.0f  read %.0f  compute %.0f  write %.0f\n",
-                    bench::median(odbcTotal), bench::median(odbcRead), bench::median(odbcCompute),
-                    bench::median(odbcWrite));
+    for (const TypeFigures& fig : figures) {
+        const std::string typeText = fig.type.toStdString();
+        const char* type = typeText.c_str();
+        std::printf("type %s, medians of %d rounds (%s), ms:\n", type, rounds,
+                    base.sqlite() ? "SQLite" : "PostgreSQL");
+        std::printf("engine   total %.0f  read %.0f  compute %.0f  write %.0f\n",
+                    bench::median(fig.total), bench::median(fig.read), bench::median(fig.compute),
+                    bench::median(fig.write));
+        std::printf("floor    total %.0f  read %.0f  write %.0f\n", bench::median(fig.floor),
+                    bench::median(fig.floorRead), bench::median(fig.floorWrite));
+        if (!fig.peer.empty()) std::printf("peer     total %.0f\n", bench::median(fig.peer));
+        const bool sameRows = std::all_of(fig.rows.begin(), fig.rows.end(),
+                                          [&](long r) { return r == fig.rows.front(); });
+        std::printf("rows stored %ld%s\n", fig.rows.front(),
+                    sameRows ? " in every round" : ", not the same in every round");
+        if (fig.enginePeak > 0)
+            std::printf("peak memory of the first engine run %.0f MB\n", fig.enginePeak);
+        if (odbcToo) {
+            std::printf("odbc     total %.0f  read %.0f  compute %.0f  write %.0f\n",
+                        bench::median(fig.odbcTotal), bench::median(fig.odbcRead),
+                        bench::median(fig.odbcCompute), bench::median(fig.odbcWrite));
+            std::printf(
+                "ratios through ODBC   total / floor %.2f  read / floor read %.2f  "
+                "write / floor write %.2f",
+                medianRatio(fig.odbcTotal, fig.floor), medianRatio(fig.odbcRead, fig.floorRead),
+                medianRatio(fig.odbcWrite, fig.floorWrite));
+            if (!fig.peer.empty())
+                std::printf("  total / peer %.2f", medianRatio(fig.odbcTotal, fig.peer));
+            std::printf("\n");
+        }
         std::printf(
-            "ratios through ODBC   total / floor %.2f  read / floor read %.2f  "
-            "write / floor write %.2f  total / peer %.2f\n",
-            medianRatio(odbcTotal, floor), medianRatio(odbcRead, floorRead),
-            medianRatio(odbcWrite, floorWrite), medianRatio(odbcTotal, peer));
+            "ratios   total / floor %.2f (goal <= 1.5)  read / floor read %.2f  "
+            "write / floor write %.2f",
+            medianRatio(fig.total, fig.floor), medianRatio(fig.read, fig.floorRead),
+            medianRatio(fig.write, fig.floorWrite));
+        if (!fig.peer.empty())
+            std::printf("  total / peer %.2f (goal <= 0.40)", medianRatio(fig.total, fig.peer));
+        std::printf("\n");
     }
-    std::printf(
-        "ratios   total / floor %.2f (goal <= 1.5)  read / floor read %.2f  "
-        "write / floor write %.2f",
-        medianRatio(total, floor), medianRatio(read, floorRead), medianRatio(write, floorWrite));
-    if (withPeer) std::printf("  total / peer %.2f (goal <= 0.40)", medianRatio(total, peer));
-    std::printf("\n");
+    if (figures.size() > 1 && figures.front().enginePeak > 0)
+        for (const TypeFigures& fig : figures)
+            std::printf("peak memory of type %s: %.2f times type %s's\n",
+                        fig.type.toStdString().c_str(), fig.enginePeak / figures.front().enginePeak,
+                        figures.front().type.toStdString().c_str());
     return 0;
 }
 
@@ -233,7 +291,8 @@ int main(int argc, char** argv) {
     bench::declareOptions(p, QStringLiteral("Range calculation benchmark"),
                           QStringLiteral("custo_bench"), Data);
     p.addOptions({
-        {"type", "Budget type: P, E, U or M.", "type", "P"},
+        {"type", "Budget type: P, E, U or M; with --floor several, in turns (P,M,U,E).", "type",
+         "P"},
         {"date", "Budget date, YYYYMMDD.", "date", "20240630"},
         {"quantity", "Quantity of every product.", "quantity", "1"},
         {"engineering-structure", "Explode the engineering structures."},
@@ -250,8 +309,9 @@ int main(int argc, char** argv) {
          "file"},
         {"per-row", "Also run the statement-per-row implementation, after the in-memory one."},
         {"floor",
-         "Run the engine, the floor (plain bulk read and write) and the set-based SQL peer in "
-         "turns, each on a fresh copy of the database, and print the ratios (type P)."},
+         "Run the engine, the floor (plain bulk read and write) and, for type P, the "
+         "set-based SQL peer in turns, each on a fresh copy of the database, and print the "
+         "ratios."},
         {"rounds", "Rounds of --floor.", "n", "3"},
         {"read-only",
          "Only read the inputs of the run, --rounds times, on the same database (nothing "
@@ -335,10 +395,15 @@ int main(int argc, char** argv) {
                         peakMegabytes());
             return 0;
         }
+        const QStringList types = p.value("type").split(u',', Qt::SkipEmptyParts);
+        for (const QString& t : types)
+            if (t.size() != 1 || !QStringLiteral("PEUM").contains(t))
+                throw std::runtime_error("the types are P, E, U and M");
+        if (types.isEmpty() || (types.size() > 1 && !p.isSet("floor")))
+            throw std::runtime_error("one type, or several with --floor");
         if (p.isSet("floor")) {
-            if (request.budgetType != QLatin1String("P") || !request.sources.budgetStructure ||
-                !request.sources.budgetSheet)
-                throw std::runtime_error("--floor measures type P with the budget tables");
+            if (!request.sources.budgetStructure || !request.sources.budgetSheet)
+                throw std::runtime_error("--floor measures runs with the budget tables");
             bench::Target base;
             base.kind = kind;
             base.connect = connect;
@@ -351,7 +416,7 @@ int main(int argc, char** argv) {
                 base.name = p.value("pg-name");
             }
             session.setDatabase(nullptr);
-            return compareWithFloor(base, tmp.path(), request, ranges,
+            return compareWithFloor(base, tmp.path(), request, types, ranges,
                                     std::max(1, p.value("rounds").toInt()), p.isSet("odbc-too"),
                                     !p.isSet("no-peer"));
         }

@@ -66,22 +66,58 @@ Psql psqlFor(const Target& t) {
     return p;
 }
 
-// Every input a run of type P with the budget structures and sheets reads, each
-// table whole (the generated set holds one company and unit).
-const char* const FloorReads[] = {
-    "SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC",
-    "SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITDT_RV_LIB FROM ENGAITDT",
-    "SELECT AITCD_COD_ITEM, AITCD_UNID_MEDIDA FROM ENGAITCD",
-    "SELECT Produto, RevProd, Sequencia, Componente, RevComp, Quantidade, UnidProjeto "
-    "FROM EstruturaOrc",
-    "SELECT CodigoItem, RevItem, Operacao, Subcentro, LoteProducao, Execucao, Preparacao "
-    "FROM FolhaOperOrc",
-    "SELECT ATAXA_SUBCENTRO, ATAXA_COMPONENTE, ATAXA_DATA_INICIO, ATAXA_DATA_FINAL, "
-    "ATAXA_VALOR_01, ATAXA_VALOR_02, ATAXA_VALOR_03 FROM ORCATAXA",
-    "SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, AORCA_QTD_ORCADA, "
-    "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "
-    "WHERE AORCA_TIPO = 'P'",
-};
+// Every input a run of the type with the budget structures and sheets reads, each
+// table whole with the columns the run reads of it (the generated set holds one company
+// and unit): the structures, sheets and rates of every type; the standard costs of type
+// P; the stock movements of the other types (type M its issues, the others the receipts
+// and production receipts they are paired with), and the receiving notes with their
+// values of types E and U.
+QStringList floorReads(const QString& type) {
+    QStringList reads{
+        "SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC",
+        "SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITDT_RV_LIB FROM ENGAITDT",
+        "SELECT AITCD_COD_ITEM, AITCD_UNID_MEDIDA FROM ENGAITCD",
+        "SELECT Produto, RevProd, Sequencia, Componente, RevComp, Quantidade, UnidProjeto "
+        "FROM EstruturaOrc",
+        "SELECT CodigoItem, RevItem, Operacao, Subcentro, LoteProducao, Execucao, Preparacao "
+        "FROM FolhaOperOrc",
+        "SELECT ATAXA_SUBCENTRO, ATAXA_COMPONENTE, ATAXA_DATA_INICIO, ATAXA_DATA_FINAL, "
+        "ATAXA_VALOR_01, ATAXA_VALOR_02, ATAXA_VALOR_03 FROM ORCATAXA",
+    };
+    if (type == QLatin1String("P")) {
+        reads << "SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                 "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 "
+                 "FROM ORCAORCA WHERE AORCA_TIPO = 'P'";
+        return reads;
+    }
+    const QString values =
+        calculation::ValueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2")).join(QStringLiteral(", "));
+    const bool issues = type == QLatin1String("M");
+    reads << QStringLiteral(
+                 "SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL, "
+                 "ATRNS_QTD_ESTOQUE, ") +
+                 (issues ? QString()
+                         : QStringLiteral("ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, "
+                                          "ATRNS_LOTE, ")) +
+                 values + QStringLiteral(" FROM ADMATRNS");
+    if (issues) return reads;
+    QStringList paired{QStringLiteral("ANRTR")};
+    if (type == QLatin1String("U")) paired << QStringLiteral("AOPTR");
+    for (const QString& p : paired)
+        reads << QStringLiteral(
+                     "SELECT %1_COD_ITEM, %1_DOCUMENTO, %1_NUM_DOCUM, %1_LOCALIZACAO, "
+                     "%1_LOTE, %1_DATA, %1_HORA, %1_QTD_ESTOQUE FROM %2")
+                     .arg(p, p == QLatin1String("ANRTR") ? QStringLiteral("ADMANRTR")
+                                                         : QStringLiteral("CPRAOPTR"));
+    reads << QStringLiteral(
+                 "SELECT ANRMI_NUM_NRM, ANRMI_LINHA_NRM, ANRMI_COD_ITEM, "
+                 "ANRMI_QTD_ACEITA, ANRMI_DATA_CONF FROM ADMANRMI")
+          << QStringLiteral("SELECT ABENE_NUM_NRM, ABENE_LINHA_NRM, ") +
+                 calculation::ValueColumns(QStringLiteral("ABENE_VALOR_%1%2"))
+                     .join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM CSTABENE");
+    return reads;
+}
 
 QString quoted(const QString& s) { return u'\'' + QString(s).replace(u'\'', "''") + u'\''; }
 
@@ -125,22 +161,26 @@ void Copies::drop(const Target& copy) {
     q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy.name));
 }
 
-FloorFigures MeasureFloor(const Target& copy, const Target& stored, const QString& date) {
+FloorFigures MeasureFloor(const Target& copy, const Target& stored, const QString& type,
+                          const QString& date) {
     FloorFigures f;
     QElapsedTimer t;
+    const QStringList floorReadsOfType = floorReads(type);
     if (copy.sqlite()) {
         QByteArray reads = ".output /dev/null\n";
-        for (const char* sql : FloorReads) reads += QByteArray(sql) + ";\n";
+        for (const QString& sql : floorReadsOfType) reads += sql.toUtf8() + ";\n";
         t.start();
         runProgram(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), copy.file}, reads);
         f.readMs = t.nsecsElapsed() / 1e6;
         const QString write =
-            QStringLiteral(".parameter set @stored \"%1\"\n.parameter set @date \"%2\"\n")
-                .arg(quoted(stored.file), quoted(date)) +
+            QStringLiteral(
+                ".parameter set @stored \"%1\"\n.parameter set @type \"%2\"\n"
+                ".parameter set @date \"%3\"\n")
+                .arg(quoted(stored.file), quoted(type), quoted(date)) +
             QStringLiteral(
                 "ATTACH DATABASE @stored AS stored;\nBEGIN;\n"
                 "INSERT INTO main.ORCAORCA SELECT * FROM stored.ORCAORCA "
-                " WHERE AORCA_TIPO = 'P' AND AORCA_DATA = @date;\nCOMMIT;\n");
+                " WHERE AORCA_TIPO = @type AND AORCA_DT_ULT_ATUAL = @date;\nCOMMIT;\n");
         t.restart();
         runProgram(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), copy.file},
                    write.toUtf8());
@@ -154,15 +194,14 @@ FloorFigures MeasureFloor(const Target& copy, const Target& stored, const QStrin
     QStringList exportArgs = from.args;
     exportArgs << QStringLiteral("-c")
                << QStringLiteral(
-                      "\\copy (SELECT * FROM ORCAORCA WHERE AORCA_TIPO = 'P' "
-                      "AND AORCA_DATA = %1) TO %2")
-                      .arg(quoted(date), quoted(rowsFile));
+                      "\\copy (SELECT * FROM ORCAORCA WHERE AORCA_TIPO = %1 "
+                      "AND AORCA_DT_ULT_ATUAL = %2) TO %3")
+                      .arg(quoted(type), quoted(date), quoted(rowsFile));
     runProgram(QStringLiteral("psql"), exportArgs, {}, from.env);
     const Psql to = psqlFor(copy);
     QStringList readArgs = to.args;
-    for (const char* sql : FloorReads)
-        readArgs << QStringLiteral("-c")
-                 << QStringLiteral("\\copy (%1) TO '/dev/null'").arg(QLatin1String(sql));
+    for (const QString& sql : floorReadsOfType)
+        readArgs << QStringLiteral("-c") << QStringLiteral("\\copy (%1) TO '/dev/null'").arg(sql);
     t.start();
     runProgram(QStringLiteral("psql"), readArgs, {}, to.env);
     f.readMs = t.nsecsElapsed() / 1e6;

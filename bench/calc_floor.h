@@ -39,12 +39,15 @@ struct FloorFigures {
     double readMs = 0.0, writeMs = 0.0;
 };
 
-// Reads every input a standard-cost run (type P, budget structures and sheets)
-// reads, with the database's own shell (sqlite3; psql's \copy to /dev/null), then
-// writes into `copy` the budget rows of `date` that the engine stored in `stored`,
-// in one transaction (INSERT ... SELECT from the attached file; psql's \copy from
-// a file made beforehand, untimed). `copy` must not hold those rows yet.
-FloorFigures MeasureFloor(const Target& copy, const Target& stored, const QString& date);
+// Reads every input a run of budget type `type` with the budget structures and sheets
+// reads, each table whole with the columns the run reads of it (the stock records of
+// types E, U and M included), with the database's own shell (sqlite3; psql's \copy to
+// /dev/null), then writes into `copy` the budget rows of the type that the engine
+// stored in `stored` on `date` (stamped with it), in one transaction (INSERT ... SELECT
+// from the attached file; psql's \copy from a file made beforehand, untimed). `copy`
+// must not hold those rows yet.
+FloorFigures MeasureFloor(const Target& copy, const Target& stored, const QString& type,
+                          const QString& date);
 
 // The set-based roll-up: a low-level code per item, then from the deepest level
 // up one INSERT ... SELECT SUM(quantity * child cost) GROUP BY parent; materials
