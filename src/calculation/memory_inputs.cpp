@@ -129,16 +129,32 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
     budgetsState.reader = db_.bulkReader(1);
     budgetsState.bulk = &budgetsBulk_;
     if (!sheetsState.reader || !budgetsState.reader) return false;
+    // The stock sources after the first each on a further connection of their own
+    // where the processors allow, else after it on its connection.
+    const std::vector<StockRead> stock =
+        budgets ? std::vector<StockRead>() : stockReads(budgetType);
+    const bool aside = readersAside(platform::usableProcessors()) > 2;
+    std::vector<ReadState> stockStates(stock.size());
+    std::vector<int> stateOf(stock.size(), 0);
+    for (size_t i = 1; i < stock.size(); ++i) {
+        stockStates[i].reader =
+            aside ? db_.bulkReader(CandidatesReader + static_cast<int>(i)) : nullptr;
+        if (stockStates[i].reader) stateOf[i] = static_cast<int>(i);
+    }
     // Each reading thread keeps to its own tables, memory and connection; a failure
     // is handed over once every thread has ended, the first one met.
     std::future<void> sheetsRead =
         std::async(std::launch::async, [&] { loadSheets(sources, sheetsState); });
     std::future<void> budgetsRead = std::async(std::launch::async, [&] {
-        if (budgets)
-            loadBudgets(budgetType, budgetsState);
-        else
-            loadStock(budgetType, budgetsState);
+        if (budgets) loadBudgets(budgetType, budgetsState);
+        for (size_t i = 0; i < stock.size(); ++i)
+            if (stateOf[i] == 0) stock[i](budgetsState);
     });
+    std::vector<std::future<void>> stockRead;
+    for (size_t i = 1; i < stock.size(); ++i)
+        if (stateOf[i] != 0)
+            stockRead.push_back(
+                std::async(std::launch::async, [&, i] { stock[i](stockStates[i]); }));
     std::exception_ptr failure;
     try {
         // On SQLite the structures are read on a third connection from now on, while
@@ -169,7 +185,9 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
         failure = std::current_exception();
     }
     textNumbers_ = QHash<QString, int>();
-    for (std::future<void>* read : {&sheetsRead, &budgetsRead}) {
+    std::vector<std::future<void>*> reads{&sheetsRead, &budgetsRead};
+    for (std::future<void>& read : stockRead) reads.push_back(&read);
+    for (std::future<void>* read : reads) {
         if (!read->valid()) continue;
         try {
             read->get();
@@ -178,6 +196,7 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
         }
     }
     statements_ += sheetsState.statements + budgetsState.statements;
+    for (const ReadState& s : stockStates) statements_ += s.statements;
     if (failure) std::rethrow_exception(failure);
     return true;
 }

@@ -209,8 +209,13 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     void loadProcedences();
     void loadBudgets(const QString& type) { loadBudgets(type, main_); }
     void loadBudgets(const QString& type, ReadState& state);
-    // The stock records the type values from, read on `state`'s connection.
+    // The stock records the type values from, read on `state`'s connection; each
+    // source apart, read on the connection given (a whole read reads the first on
+    // the standard costs' connection, the others at once where the processors allow,
+    // on the connections after the products', CandidatesReader).
     void loadStock(const QString& budgetType, ReadState& state);
+    using StockRead = std::function<void(ReadState&)>;
+    std::vector<StockRead> stockReads(const QString& budgetType);
     void loadIssues(ReadState& state);
     void loadReceipts(Source& source, const QString& table, const QString& prefix,
                       ReadState& state);

@@ -70,15 +70,26 @@ void MemoryInputs::readStock(const QString& sql, const QVariantList& params,
     for (const QVariantList& r : rows.rows()) each(platform::VariantRow(r));
 }
 
-void MemoryInputs::loadStock(const QString& budgetType, ReadState& state) {
-    if (budgetType == QLatin1String("M")) loadIssues(state);
+std::vector<MemoryInputs::StockRead> MemoryInputs::stockReads(const QString& budgetType) {
+    std::vector<StockRead> reads;
+    if (budgetType == QLatin1String("M"))
+        reads.emplace_back([this](ReadState& state) { loadIssues(state); });
     if (budgetType == QLatin1String("E") || budgetType == QLatin1String("U")) {
-        loadReceipts(receipts_, QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"), state);
-        loadReceivingDays(state);
+        reads.emplace_back([this](ReadState& state) {
+            loadReceipts(receipts_, QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"), state);
+        });
+        reads.emplace_back([this](ReadState& state) { loadReceivingDays(state); });
     }
     if (budgetType == QLatin1String("U"))
-        loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"),
-                     state);
+        reads.emplace_back([this](ReadState& state) {
+            loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"),
+                         state);
+        });
+    return reads;
+}
+
+void MemoryInputs::loadStock(const QString& budgetType, ReadState& state) {
+    for (const StockRead& read : stockReads(budgetType)) read(state);
 }
 
 // The stock records: every source keeps, per item, the records in key order and
