@@ -205,7 +205,10 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
                                             " AND AORCA_COMPONENTE IN (") +
                                  marks + u')',
                              type, params});
-            for (const QString& c : components) read_.insert(type + sep + sep + c);
+            for (const QString& c : components) {
+                read_.insert(type + sep + sep + c);
+                everyDateRead_.emplace_back(type, c);
+            }
             continue;
         }
         for (const QString& date : it->dates) {
@@ -257,6 +260,8 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
 bool BatchBudgetWriter::keysRead(const BudgetKey& k) {
     for (const BudgetKey& r : lastRead_)
         if (r.component == k.component && r.date == k.date && r.type == k.type) return true;
+    for (const auto& [type, component] : everyDateRead_)
+        if (component == k.component && type == k.type) return true;
     const QChar sep(u'\x1f');
     if (!read_.contains(k.type + sep + sep + k.component) &&
         !read_.contains(k.type + sep + k.date + sep + k.component))
@@ -276,6 +281,7 @@ void BatchBudgetWriter::awaitKeys() {
     } catch (...) {
         read_.clear();
         lastRead_.clear();
+        everyDateRead_.clear();
         throw;
     }
 }
@@ -647,6 +653,19 @@ void BatchBudgetWriter::send() {
             // discard() follows). A row whose key the run has not met in the table
             // is kept apart on PostgreSQL, where it may be copied straight in.
             CopyRows part;
+            // Each list sized once: a list grown row by row would hold its old copy
+            // beside the new one as it doubles.
+            size_t removals = 0, stores = 0, fresh = 0;
+            for (const size_t i : order) {
+                const bool known = mayExist_.contains(hashes_[i]);
+                if (pending_[i].remove)
+                    removals += known ? 1 : 0;
+                else
+                    ++(known || sqlite ? stores : fresh);
+            }
+            part.removals.reserve(removals);
+            part.stores.reserve(stores);
+            part.fresh.reserve(fresh);
             for (const size_t i : order) {
                 const quint64 hash = hashes_[i];
                 BudgetWrite& w = pending_[i];

@@ -94,15 +94,16 @@ class StatementBudgetWriter : public BudgetWriter {
 // A removal is held and sent only for a key that may be in the table: one it
 // held when the writer first met the key's type, date and component (read then,
 // once), or one the writer stored since. The batch size counts every write of an
-// item (8 components): 1,000,000 takes the 100,000 products of the benchmark's
-// size-10 set in one transaction, each item written once (a fresh run sends about
-// half of that, the removals of keys the table cannot hold left out); the writer
+// item (8 components): 4,000,000 takes the benchmark's size-10 set in one
+// transaction, each item written once, under every type (types E, U and M write its
+// 200,000 purchased items besides its 100,000 products; a fresh run sends about a
+// quarter of that, the removals of keys the table cannot hold left out); the writer
 // itself holds no more than the rows of one sending.
 class BatchBudgetWriter : public BudgetWriter {
   public:
     // Where the rows of the sendings go (batch_budget_writer.cpp).
     class Channel;
-    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 1000000);
+    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 4000000);
     ~BatchBudgetWriter() override;
     BatchBudgetWriter(const BatchBudgetWriter&) = delete;
     BatchBudgetWriter& operator=(const BatchBudgetWriter&) = delete;
@@ -174,6 +175,9 @@ class BatchBudgetWriter : public BudgetWriter {
     bool keysRead(const BudgetKey& key);
     static constexpr size_t LastReadKept = 16;
     std::vector<BudgetKey> lastRead_;
+    // The types and components whose keys of every date were read (a run of a
+    // stock-valued type removes keys of many dates).
+    std::vector<std::pair<QString, QString>> everyDateRead_;
     long statements_ = 0;
     long rowsStored_ = 0;
 };
