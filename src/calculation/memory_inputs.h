@@ -2,9 +2,13 @@
 
 #include <QHash>
 #include <QSet>
+#include <deque>
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "calculation/bulk_memory.h"
 #include "calculation/calculation_inputs.h"
@@ -113,19 +117,6 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     bool heldSheetLines(const QString& item, const QString& revision, const Sources& sources,
                         const SheetLine*& first, size_t& count) const override;
 
-    // A stock record with the key its lookup orders by (date and time).
-    struct KeyedRecord {
-        QString key;
-        StockRecord record;
-    };
-    // The records of a source of one item in key order, and the keys (date and
-    // time, or date) of the rows its cut-off is taken from, with their dates; none
-    // where they are the records' own (the issues).
-    struct ItemStock {
-        std::vector<KeyedRecord> records;
-        std::vector<std::pair<QString, QString>> limits;  // (date, key), in key order
-    };
-
   private:
     // What one reading thread uses: the connection it reads on (nullptr: the
     // session's own reads), where its lines are kept, and the texts it met last.
@@ -148,9 +139,38 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
         Money values{};
         int nulls = 0;  // as RateRow's
     };
+    // A stock record as a source keeps it: its date and time (texts of the source),
+    // its quantity, its values of which those not zero are kept (`kept` tells which,
+    // from `at` on in the source's values), and the read checks' text where a figure
+    // that decides it is no number (a text of the source; -1 where none).
+    struct KeptRecord {
+        int date = 0, time = 0;
+        quint32 kept = 0, at = 0;
+        int noFigure = -1;
+        double quantity = 0.0;
+    };
+    // The records of a source of one item in key order (the date, then the time), and
+    // the dates and times of the rows its cut-off is taken from, in the same order;
+    // none where they are the records' own (the issues).
+    struct ItemStock {
+        std::vector<KeptRecord> records;
+        std::vector<std::pair<int, int>> limits;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     struct Source {
         bool loaded = false;
         QHash<QString, ItemStock> items;
+        std::deque<double> values;
+        // The texts of its records (dates, times, the checks' texts), each once, and
+        // their numbers by their UTF-8 bytes.
+        std::vector<QString> texts;
+        std::unordered_map<std::string, int, TextHash, std::equal_to<>> numbers;
+        int textNumber(QByteArrayView utf8);
+        // The record as the stock readers take it.
+        StockRecord record(const KeptRecord& kept) const;
     };
 
     platform::RowSet read(const QString& sql, const QVariantList& params = {});

@@ -1,6 +1,7 @@
 // The memory inputs' stock records: issues, receipts, receiving days and production
 // receipts, each item's in key order, answered for any cut-off date.
 #include <algorithm>
+#include <bit>
 
 #include "calculation/cost_settings.h"
 #include "calculation/memory_inputs.h"
@@ -21,8 +22,8 @@ QVariant figureCode(const platform::RowView& r, int column) {
 }  // namespace
 
 // The rows of one item come together (the statements order by item): each item's
-// records are gathered apart and moved into the source when the next item begins,
-// so that the source is looked up once per item.
+// records are gathered in a buffer and copied into the source, their room taken
+// once, when the next item begins, so that the source is looked up once per item.
 class MemoryInputs::StockGatherer {
   public:
     explicit StockGatherer(Source& source) : source_(source) {}
@@ -35,29 +36,62 @@ class MemoryInputs::StockGatherer {
         }
         return current_;
     }
+    // A record of the row: its date and time, its quantity, its values from
+    // `first` on (those not zero kept in the source's values).
+    KeptRecord kept(const platform::RowView& r, int date, int time, int quantity, int first) {
+        KeptRecord k;
+        k.date = source_.textNumber(r.utf8(date));
+        k.time = time < 0 ? source_.textNumber({}) : source_.textNumber(r.utf8(time));
+        k.quantity = r.number(quantity);
+        k.at = static_cast<quint32>(source_.values.size());
+        for (int i = 0; i < ElementCount * CurrencyCount; ++i) {
+            const double v = r.number(first + i);
+            // A zero is kept as the bits of +0.0 say: -0.0 and any other value stay.
+            if (std::bit_cast<quint64>(v) == 0) continue;
+            k.kept |= quint32{1} << i;
+            source_.values.push_back(v);
+        }
+        return k;
+    }
     void finish() {
         if (!started_) return;
         started_ = false;
-        // Kept for the run: no room beyond the records.
-        current_.records.shrink_to_fit();
-        current_.limits.shrink_to_fit();
         ItemStock& s = source_.items[QString::fromUtf8(item_)];
-        if (s.records.empty() && s.limits.empty()) {
-            s = std::move(current_);
-        } else {
-            s.records.insert(s.records.end(), std::make_move_iterator(current_.records.begin()),
-                             std::make_move_iterator(current_.records.end()));
-            s.limits.insert(s.limits.end(), current_.limits.begin(), current_.limits.end());
-        }
-        current_ = ItemStock();
+        s.records.reserve(s.records.size() + current_.records.size());
+        s.records.insert(s.records.end(), current_.records.begin(), current_.records.end());
+        s.limits.reserve(s.limits.size() + current_.limits.size());
+        s.limits.insert(s.limits.end(), current_.limits.begin(), current_.limits.end());
+        current_.records.clear();
+        current_.limits.clear();
     }
 
   private:
     Source& source_;
     QByteArray item_;
     bool started_ = false;
-    ItemStock current_;
+    ItemStock current_;  // its room kept from item to item
 };
+
+int MemoryInputs::Source::textNumber(QByteArrayView utf8) {
+    const std::string_view bytes(utf8.data(), static_cast<size_t>(utf8.size()));
+    const auto known = numbers.find(bytes);
+    if (known != numbers.end()) return known->second;
+    texts.push_back(QString::fromUtf8(utf8));
+    const int number = static_cast<int>(texts.size()) - 1;
+    numbers.emplace(std::string(bytes), number);
+    return number;
+}
+
+StockRecord MemoryInputs::Source::record(const KeptRecord& kept) const {
+    StockRecord r;
+    r.date = texts[static_cast<size_t>(kept.date)];
+    r.quantity = kept.quantity;
+    size_t at = kept.at;
+    for (int i = 0; i < ElementCount * CurrencyCount; ++i)
+        if (kept.kept & (quint32{1} << i)) r.values[static_cast<size_t>(i)] = values[at++];
+    if (kept.noFigure >= 0) r.noFigure = texts[static_cast<size_t>(kept.noFigure)];
+    return r;
+}
 
 void MemoryInputs::readStock(const QString& sql, const QVariantList& params,
                              const std::function<void(const platform::RowView&)>& each,
@@ -112,14 +146,8 @@ void MemoryInputs::loadIssues(ReadState& state) {
             QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
         params,
         [&](const platform::RowView& r) {
-            ItemStock& s = items.of(r.utf8(0));
-            StockRecord rec;
-            rec.date = recent(r, 1, state);
-            rec.quantity = r.number(3);
-            for (int i = 0; i < ElementCount * CurrencyCount; ++i) rec.values[i] = r.number(4 + i);
-            QString key = rec.date + r.text(2);
-            // An issue bounds the cut-off itself: its date and key are its limit.
-            s.records.push_back({std::move(key), std::move(rec)});
+            // An issue bounds the cut-off itself: its date and time are its limit.
+            items.of(r.utf8(0)).records.push_back(items.kept(r, 1, 2, 3, 4));
         },
         state);
 }
@@ -155,15 +183,11 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
                 QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
             params,
             [&](const platform::RowView& r) {
-                ItemStock& s = items.of(r.utf8(0));
-                StockRecord rec;
-                rec.date = recent(r, 1, state);
-                rec.quantity = r.number(3);
-                for (int i = 0; i < ElementCount * CurrencyCount; ++i)
-                    rec.values[i] = r.number(4 + i);
-                rec.noFigure = StockNoFigure(figureCode(r, checked), paired, r.text(0), rec.date);
-                QString key = rec.date + r.text(2);
-                s.records.push_back({std::move(key), std::move(rec)});
+                KeptRecord k = items.kept(r, 1, 2, 3, 4);
+                const QString noFigure =
+                    StockNoFigure(figureCode(r, checked), paired, r.text(0), r.text(1));
+                if (!noFigure.isEmpty()) k.noFigure = source.textNumber(noFigure.toUtf8());
+                items.of(r.utf8(0)).records.push_back(k);
             },
             state);
     }
@@ -175,8 +199,8 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
             limitClosure + QStringLiteral(" ORDER BY %1COD_ITEM, %1DATA, %1HORA").arg(p),
         limitParams,
         [&](const platform::RowView& r) {
-            const QString date = recent(r, 1, state);
-            items.of(r.utf8(0)).limits.emplace_back(date, date + r.text(2));
+            items.of(r.utf8(0)).limits.emplace_back(source.textNumber(r.utf8(1)),
+                                                    source.textNumber(r.utf8(2)));
         },
         state);
 }
@@ -210,19 +234,15 @@ void MemoryInputs::loadReceivingDays(ReadState& state) {
                                " ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
             params,
             [&](const platform::RowView& r) {
-                ItemStock& s = items.of(r.utf8(0));
-                StockRecord rec;
-                rec.date = recent(r, 1, state);
-                rec.quantity = r.number(2);
-                for (int i = 0; i < ElementCount * CurrencyCount; ++i)
-                    rec.values[i] = r.number(3 + i);
-                rec.noFigure = StockNoFigure(figureCode(r, checked), ReceivingDayQuantityColumn(),
-                                             r.text(0), rec.date);
-                if (rec.noFigure.isEmpty())
-                    rec.noFigure =
-                        StockNoFigure(figureCode(r, checked + 1), cols, r.text(0), rec.date);
-                QString key = rec.date;
-                s.records.push_back({std::move(key), std::move(rec)});
+                // A day is its record's key, without a time.
+                KeptRecord k = items.kept(r, 1, -1, 2, 3);
+                QString noFigure = StockNoFigure(
+                    figureCode(r, checked), ReceivingDayQuantityColumn(), r.text(0), r.text(1));
+                if (noFigure.isEmpty())
+                    noFigure =
+                        StockNoFigure(figureCode(r, checked + 1), cols, r.text(0), r.text(1));
+                if (!noFigure.isEmpty()) k.noFigure = receivingDays_.textNumber(noFigure.toUtf8());
+                items.of(r.utf8(0)).records.push_back(k);
             },
             state);
     }
@@ -234,39 +254,68 @@ void MemoryInputs::loadReceivingDays(ReadState& state) {
             limitClosure + QStringLiteral(" ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
         limitParams,
         [&](const platform::RowView& r) {
-            const QString date = recent(r, 1, state);
-            items.of(r.utf8(0)).limits.emplace_back(date, date);
+            items.of(r.utf8(0)).limits.emplace_back(receivingDays_.textNumber(r.utf8(1)),
+                                                    receivingDays_.textNumber({}));
         },
         state);
 }
 
-// The record with the greatest key not above the greatest bounding key whose
-// date is not after the cut-off.
+namespace {
+
+// Whether the text a1 followed by a2 comes before b1 followed by b2, as the joined
+// texts compare (by their UTF-16 units), without joining them.
+bool joinedBefore(const QString& a1, const QString& a2, const QString& b1, const QString& b2) {
+    if (a1.size() == b1.size()) {
+        if (a1 != b1) return a1 < b1;
+        return a2 < b2;
+    }
+    const qsizetype n = a1.size() + a2.size(), m = b1.size() + b2.size();
+    for (qsizetype i = 0; i < std::min(n, m); ++i) {
+        const char16_t a = i < a1.size() ? a1[i].unicode() : a2[i - a1.size()].unicode();
+        const char16_t b = i < b1.size() ? b1[i].unicode() : b2[i - b1.size()].unicode();
+        if (a != b) return a < b;
+    }
+    return n < m;
+}
+
+}  // namespace
+
+// The record with the greatest key (its date and time) not above the greatest key
+// of the limits dated at or before the cut-off.
 std::optional<StockRecord> MemoryInputs::latest(const Source& source, const QString& item,
                                                 const QString& cutOff) const {
     const auto it = source.items.constFind(item);
     if (it == source.items.constEnd()) return std::nullopt;
     const ItemStock& s = *it;
-    // The greatest key of the limits dated at or before the cut-off.
-    QString bound;
+    const auto text = [&](int number) -> const QString& {
+        return source.texts[static_cast<size_t>(number)];
+    };
+    int boundDate = -1, boundTime = -1;
+    const auto widen = [&](int date, int time) {
+        if (boundDate < 0 ||
+            joinedBefore(text(boundDate), text(boundTime), text(date), text(time))) {
+            boundDate = date;
+            boundTime = time;
+        }
+    };
     if (s.limits.empty()) {
         const auto limit = std::upper_bound(
             s.records.begin(), s.records.end(), cutOff,
-            [](const QString& c, const KeyedRecord& r) { return c < r.record.date; });
-        if (limit == s.records.begin()) return std::nullopt;
-        for (auto l = s.records.begin(); l != limit; ++l) bound = std::max(bound, l->key);
+            [&](const QString& c, const KeptRecord& r) { return c < text(r.date); });
+        for (auto l = s.records.begin(); l != limit; ++l) widen(l->date, l->time);
     } else {
         const auto limit = std::upper_bound(
             s.limits.begin(), s.limits.end(), cutOff,
-            [](const QString& c, const std::pair<QString, QString>& l) { return c < l.first; });
-        if (limit == s.limits.begin()) return std::nullopt;
-        for (auto l = s.limits.begin(); l != limit; ++l) bound = std::max(bound, l->second);
+            [&](const QString& c, const std::pair<int, int>& l) { return c < text(l.first); });
+        for (auto l = s.limits.begin(); l != limit; ++l) widen(l->first, l->second);
     }
+    if (boundDate < 0) return std::nullopt;
     const auto rec =
-        std::upper_bound(s.records.begin(), s.records.end(), bound,
-                         [](const QString& b, const KeyedRecord& r) { return b < r.key; });
+        std::upper_bound(s.records.begin(), s.records.end(), 0, [&](int, const KeptRecord& r) {
+            return joinedBefore(text(boundDate), text(boundTime), text(r.date), text(r.time));
+        });
     if (rec == s.records.begin()) return std::nullopt;
-    return std::prev(rec)->record;
+    return source.record(*std::prev(rec));
 }
 
 std::optional<StockRecord> MemoryInputs::latestIssue(const QString& item, const QString& cutOff) {
