@@ -148,6 +148,62 @@ TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatemen
             }
 }
 
+std::string stockText(const std::optional<StockRecord>& r) {
+    if (!r) return "none";
+    QString t = r->date + u' ' + QString::number(r->quantity, 'g', 17) + u' ' + r->noFigure;
+    for (const double v : r->values) t += u' ' + QString::number(v, 'g', 17);
+    return t.toStdString();
+}
+
+// Each stock source read whole (the receipts, receiving days and production receipts at
+// once, on connections of their own) answers every item at every cut-off what its
+// statement answers: among records of one day, times of several lengths ("1" after
+// "09000000", as the joined texts compare) and values of zero.
+TEST_F(MemoryInputsTest, TheStockRecordsHeldAnswerWhatTheStatementsAnswerAtEveryCutOff) {
+    DatasetShape s = smallShape();
+    s.stock = true;
+    GenerateDataset(db(), s);
+    const QString item = common::padTo(GeneratedPurchased(1), 16);
+    QStringList cols{"ATRNS_EMPRESA",   "ATRNS_UNIDADE",     "ATRNS_COD_ITEM",    "ATRNS_DATA",
+                     "ATRNS_HORA",      "ATRNS_SINAL",       "ATRNS_QTD_ESTOQUE", "ATRNS_DOCUMENTO",
+                     "ATRNS_NUM_DOCUM", "ATRNS_LOCALIZACAO", "ATRNS_LOTE"};
+    cols << ValueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
+    for (const auto& [time, map] : {std::pair{"09000000", 7.0}, std::pair{"1", 11.0}}) {
+        QVariantList row{
+            "01", common::padTo("01", 8), item, "20240615", time, "-", 3.0, "RQ", "9", "ALM", "L1"};
+        for (int i = 0; i < ElementCount * CurrencyCount; ++i)
+            row << (i == 0 ? map : i == 9 ? 1.0 / 3.0 : 0.0);
+        insert("ADMATRNS", cols, row);
+    }
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+    std::vector<QString> items;
+    for (int level = 1; level <= s.levels; ++level)
+        for (int n = 0; n < s.productsPerLevel; ++n)
+            items.push_back(common::padTo(GeneratedProduct(level, n), 16));
+    for (int n = 0; n < s.purchasedItems; ++n)
+        items.push_back(common::padTo(GeneratedPurchased(n), 16));
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    memory.preload(QStringLiteral("U"), {});
+    EXPECT_EQ(stockText(memory.latestIssue(item, "20240615")),
+              stockText(statements.latestIssue(item, "20240615")));
+    EXPECT_NE(stockText(memory.latestIssue(item, "20240615")).find("20240615 3 "),
+              std::string::npos);
+    for (const QString& i : items)
+        for (const char* cutOff : {"20230101", "20240301", "20240615", "20240630", "20250101"}) {
+            SCOPED_TRACE(i.trimmed().toStdString() + " at " + cutOff);
+            EXPECT_EQ(stockText(memory.latestIssue(i, cutOff)),
+                      stockText(statements.latestIssue(i, cutOff)));
+            EXPECT_EQ(stockText(memory.latestReceipt(i, cutOff)),
+                      stockText(statements.latestReceipt(i, cutOff)));
+            EXPECT_EQ(stockText(memory.latestReceivingDay(i, cutOff)),
+                      stockText(statements.latestReceivingDay(i, cutOff)));
+            EXPECT_EQ(stockText(memory.latestProductionReceipt(i, cutOff)),
+                      stockText(statements.latestProductionReceipt(i, cutOff)));
+        }
+}
+
 // The planned run asks for the operation sheets and standard costs on many threads
 // at once, from what the inputs hold: each thread is answered what sheetLines and
 // standardCost answer; where that takes a statement (an item not purchased has its
