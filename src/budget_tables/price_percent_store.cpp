@@ -65,8 +65,10 @@ PricePair PricePair::padded() const {
     return {padTo(family, FamilyWidth), padTo(priceTable, PriceTableWidth)};
 }
 
-QString PriceValueMessage(PriceValueVerdict verdict) {
+QString PriceValueMessage(PriceValueVerdict verdict, const QString& typed) {
     switch (verdict) {
+        case PriceValueVerdict::Ambiguous:
+            return ValueMessage(ValueVerdict::Ambiguous, typed);
         case PriceValueVerdict::Invalid:
             return InvalidValueMessage;
         case PriceValueVerdict::PercentTooLarge:
@@ -117,6 +119,7 @@ PriceValueVerdict PriceLineGrid::enterValue(int row, int column, const QString& 
     const ValueVerdict read =
         ReadValue(typed, percent ? PercentLimit : AddedValueLimit, PriceValueDecimals, &v);
     if (read == ValueVerdict::Invalid) return PriceValueVerdict::Invalid;
+    if (read == ValueVerdict::Ambiguous) return PriceValueVerdict::Ambiguous;
     const bool otherFilled = cellValue(row, percent ? AddedValueColumn : PercentColumn) != 0.0;
     if (otherFilled) return PriceValueVerdict::Both;
     if (read == ValueVerdict::TooLarge)

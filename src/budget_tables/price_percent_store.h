@@ -84,8 +84,9 @@ struct PriceLineEntry {
 };
 
 // The verdict on a value typed into the grid.
-enum class PriceValueVerdict { Ok, Invalid, PercentTooLarge, ValueTooLarge, Both };
-QString PriceValueMessage(PriceValueVerdict verdict);
+enum class PriceValueVerdict { Ok, Invalid, PercentTooLarge, ValueTooLarge, Both, Ambiguous };
+// The message of a refused value (for Ambiguous, the readings of `typed`).
+QString PriceValueMessage(PriceValueVerdict verdict, const QString& typed = {});
 
 // The value columns of the percentages grid.
 inline constexpr int PercentColumn = 0;

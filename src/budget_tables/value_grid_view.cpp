@@ -47,7 +47,7 @@ class CostCells : public ValueGridCells {
         return values_.cellText(row, column);
     }
     QString enterValue(int row, int column, const QString& typed) override {
-        return ValueMessage(values_.enterValue(row, column, typed));
+        return ValueMessage(values_.enterValue(row, column, typed), typed);
     }
     void clearCell(int row, int column) override { values_.clearCell(row, column); }
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -139,11 +140,15 @@ bool frmAltSen::checkCurrentPassword() {
             {}, closeOnFailure))
         return false;
     if (result != CurrentPasswordCheck::Ok) {
+        // Counted first: the failure that ends the program (this window abandoned with
+        // it) is told alone, by the login window's box.
+        const QPointer<frmAltSen> self(this);
+        emit currentPasswordRefused();
+        if (!self || programCloses_) return false;
         refuse(txtSenhaAnterior_,
                result == CurrentPasswordCheck::UserUnknown
                    ? QStringLiteral("Matrícula não cadastrada, verifique e corrija.")
                    : QStringLiteral("Senha atual não confere"));
-        emit currentPasswordRefused();
         return false;
     }
     txtSenhaAtual_->setEnabled(true);

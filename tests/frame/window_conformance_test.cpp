@@ -46,6 +46,7 @@
 #include "common/services/text.h"
 #include "dbscripts.h"
 #include "demo_windows.h"
+#include "frame/about_window.h"
 #include "frame/config_window.h"
 #include "frame/frame_windows.h"
 #include "frame/login_window.h"
@@ -179,10 +180,21 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
             EXPECT_FALSE(b->isEnabled()) << form.toStdString();
         }
 
+        // "Sobre" names the window the user works in while it is open, and no longer once
+        // it has closed.
+        const auto aboutNames = [] {
+            const frame::frmSobre about;
+            return about.findChild<QLineEdit*>(QStringLiteral("txtPrograma"))->text() + u'|' +
+                   about.findChild<QLineEdit*>(QStringLiteral("txtDescrição"))->text();
+        };
+        window->RegisterActiveForm();  // as its activation does
+        EXPECT_EQ(aboutNames(), form + u'|' + window->caption());
+
         QTest::mouseClick(window->cmdFim, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(main->openWindow(form), nullptr) << form.toStdString() << " stayed open";
         EXPECT_FALSE(main->menuItem(item->name)->isChecked()) << form.toStdString();
+        EXPECT_EQ(aboutNames(), QStringLiteral("|")) << form.toStdString();
         ++checked;
     }
     EXPECT_GE(checked, 3);
