@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "common/kit/field_text.h"
 #include "platform/database_errors.h"
 
 namespace common {
@@ -328,9 +329,12 @@ void RoomForTheNextKey(QWidget* control) {
     auto* edit = qobject_cast<QLineEdit*>(control);
     if (!edit || edit->isReadOnly() || edit->hasSelectedText()) return;
     // A masked box takes no key past its last position (a date typed to its last digit, the
-    // caret after it): selected whole, as Tab selects it.
+    // caret after it): selected whole, as Tab selects it; empty, it takes the digits from its
+    // first position.
     if (!edit->inputMask().isEmpty()) {
-        if (edit->cursorPosition() >= edit->displayText().size())
+        if (maskedBoxBlank(edit))
+            edit->setCursorPosition(0);
+        else if (edit->cursorPosition() >= edit->displayText().size())
             edit->setSelection(0, edit->maxLength());
         return;
     }
