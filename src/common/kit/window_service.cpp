@@ -71,7 +71,8 @@ class FocusHeld : public QObject {
         const QEvent::Type type = event->type();
         auto* widget = qobject_cast<QWidget*>(watched);
         const bool inFrame = frame_ && widget && (widget == frame_ || frame_->isAncestorOf(widget));
-        if (type == QEvent::Show && inFrame && widget->hasFocus())
+        if (type == QEvent::Show && inFrame && qobject_cast<QLineEdit*>(widget) &&
+            widget->hasFocus())
             passedThrough_.emplace_back(widget);
         if (type != QEvent::FocusIn && type != QEvent::FocusOut &&
             type != QEvent::FocusAboutToChange)
