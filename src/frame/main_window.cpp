@@ -517,8 +517,11 @@ void mdiMain::onJanelaAboutToShow() {
             QStringLiteral("&%1 %2").arg(++number).arg(sub->widget()->windowTitle()));
         action->setCheckable(true);
         action->setChecked(sub == mdiArea_->activeSubWindow());
-        connect(action, &QAction::triggered, sub,
-                [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+        connect(action, &QAction::triggered, sub, [this, sub] {
+            // A minimised window chosen is shown again, as its icon's button shows it.
+            if (sub->isMinimized()) sub->showNormal();
+            mdiArea_->setActiveSubWindow(sub);
+        });
     }
 }
 

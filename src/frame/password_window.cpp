@@ -95,13 +95,13 @@ bool frmAltSen::event(QEvent* event) {
 
 void frmAltSen::closeEvent(QCloseEvent* event) {
     if (!closed_ && !programCloses_ && !txtSenhaAtual_->text().isEmpty()) {
-        const QPointer<QWidget> keys = QApplication::focusWidget();
+        // Where the user typed: the box he left for the button that asks ("Fim").
+        const QPointer<QWidget> keys = keysAfterQuestion(QApplication::focusWidget());
         if (platform::showMessage(common::UnwrittenTypingQuestion({windowTitle()}),
                                   platform::MsgButtons::YesNo, MsgIcon::Question, {},
                                   platform::MsgAnswer::No) != platform::MsgAnswer::Yes) {
             event->ignore();
-            activateWindow();
-            if (keys && isAncestorOf(keys)) keys->setFocus(Qt::OtherFocusReason);
+            keysBackAfterQuestion(keys);
             return;
         }
     }

@@ -472,9 +472,10 @@ TEST_F(BackToTheOpener, AWindowClosedGivesTheFrontAndTheKeysToTheOneUsedBefore) 
 }
 
 // Every window of the registry with its record or result shown, and every box of it that
-// holds as much as it may take (a key as the suite stores it: padded with blanks), the
-// keys in it and nothing selected: a pick list (F2) and "Sobre" opened from it and left
-// with their "Fim" or OK, a digit typed next goes into the box, as when Tab reaches it.
+// holds as much as it may take (a key as the suite stores it: padded with blanks; a date
+// or time box with every digit), the keys in it at its end and nothing selected: a pick
+// list or the calendar (F2) and "Sobre" opened from it and left with their "Fim" or OK, a
+// digit typed next goes into the box, as when Tab reaches it.
 TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
     QStringList wrong;
     int tried = 0;
@@ -488,24 +489,27 @@ TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
         const struct {
             const char* what;
             std::function<void(QLineEdit*)> open;
-        } routes[] = {{"a pick list", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_F2); }},
+        } routes[] = {{"F2", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_F2); }},
                       {"Sobre", [this](QLineEdit*) {
                            main->menuItem(QStringLiteral("mnuAjudaSobre"))->trigger();
                        }}};
         for (const QPointer<QLineEdit>& box : boxesOf(window)) {
             if (!window) break;
-            if (!box || !box->isEnabled() || !box->inputMask().isEmpty() || box->maxLength() > 100)
-                continue;
+            if (!box || !box->isEnabled() || box->maxLength() > 100) continue;
+            const bool masked = !box->inputMask().isEmpty();
             for (const auto& route : routes) {
                 if (!box || !box->isVisible() || !box->isEnabled()) break;
                 QTest::mouseClick(box, Qt::LeftButton);
                 QCoreApplication::processEvents();
                 if (!box || QApplication::focusWidget() != box) break;
                 const QString held = box->text();
-                // Read so from the suite's tables: the key, then blanks to the column's width.
-                const QString full =
-                    (QStringLiteral("1") + QString(box->maxLength(), u' ')).left(box->maxLength());
-                box->setText(full);
+                // Read so from the suite's tables: the key, then blanks to the column's width;
+                // a date (or a time) typed to its last digit.
+                box->setText(masked ? QStringLiteral("01062024")
+                                    : (QStringLiteral("1") + QString(box->maxLength(), u' '))
+                                          .left(box->maxLength()));
+                if (masked) QTest::keyClick(box, Qt::Key_End);
+                const QString full = box->text();
                 const qsizetype windows = main->mdiArea()->subWindowList().size();
                 ModalLeft modal;
                 leaveTheNextModal(Way::End, &modal);
@@ -527,7 +531,7 @@ TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
                 ++tried;
                 if (QApplication::focusWidget() == box) {
                     QTest::keyClick(box, Qt::Key_2);
-                    if (!box->text().contains(u'2'))
+                    if (!box->text().startsWith(u'2'))
                         wrong << QStringLiteral("%1 %2 back from %3: \"%4\" took no key")
                                      .arg(form, box->objectName(), QString::fromLatin1(route.what),
                                           box->text());

@@ -344,6 +344,17 @@ inline void clickTitleBar(QWidget* window) {
     QCoreApplication::processEvents();
 }
 
+// Ctrl+Tab, as the user goes to the window he was in before (the key released last).
+inline void ctrlTab() {
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyPress(keys, Qt::Key_Control);
+    QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : keys,
+                      Qt::Key_Control);
+    QCoreApplication::processEvents();
+}
+
 // The first box of a window the user can click into.
 inline QLineEdit* firstBox(QWidget* window) {
     for (QLineEdit* b : window->findChildren<QLineEdit*>())

@@ -344,16 +344,7 @@ TEST_F(TypingKept, AValueTypedInAGridCellIsTakenAsEnterTakesIt) {
 
 namespace {
 
-// Ctrl+Tab, as the user goes to the window he was in before (the key released last).
-void ctrlTab() {
-    QWidget* keys = QApplication::focusWidget();
-    ASSERT_NE(keys, nullptr);
-    QTest::keyPress(keys, Qt::Key_Control);
-    QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
-    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : keys,
-                      Qt::Key_Control);
-    QCoreApplication::processEvents();
-}
+using frametest::ctrlTab;
 
 // What the user finds in a window: what it shows, each button on or off, an open grid
 // editor with its text, and the control with the keys.
