@@ -306,8 +306,9 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // A record window's browse lists the table, whatever its keys hold.
     if (grdconsulta && resultShape_.kind() != ResultKind::Browse)
         ResultFollowsControls(*this, [this] {
-            // A result to print and export; "Sem movimento" names no rows to act on.
-            if (cmdImprimir ? cmdImprimir->isEnabled() : listShown()) dropResult();
+            // A result to print and export, and a list shown without one ("Sem
+            // movimento"): both tell of the controls as the query read them.
+            if (listShown() || (cmdImprimir && cmdImprimir->isEnabled())) dropResult();
         });
     // Tab goes the way Enter goes, then on to the buttons.
     orderTabChain();
