@@ -36,13 +36,23 @@
 
 namespace common {
 
-QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command) {
-    const QString closing =
-        command.isEmpty() ? QStringLiteral("A janela se fecha, e o que foi digitado nela se perde.")
-                          : QStringLiteral(
-                                "\"%1\" fecha todas as janelas, e o que foi digitado nelas se "
-                                "perde.")
-                                .arg(command);
+QString UnwrittenTypingQuestion(const QStringList& captions, const ClosingRoute& route) {
+    QString closing;
+    switch (route.kind) {
+        case ClosingRoute::Window:
+            closing = QStringLiteral("A janela se fecha, e o que foi digitado nela se perde.");
+            break;
+        case ClosingRoute::Command:
+            closing = QStringLiteral(
+                          "\"%1\" fecha todas as janelas, e o que foi digitado nelas se perde.")
+                          .arg(route.command);
+            break;
+        case ClosingRoute::MainWindow:
+            closing = QStringLiteral(
+                "Fechar a janela principal fecha todas as janelas, e o que foi digitado nelas se "
+                "perde.");
+            break;
+    }
     return QStringLiteral("Há digitação ainda não gravada em:\n\n%1\n\n%2 Deseja continuar?")
         .arg(captions.join(u'\n'), closing);
 }
@@ -81,9 +91,9 @@ bool mayLose(const std::vector<ChildWindow*>& windows,
 
 }  // namespace
 
-bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const QString& command) {
-    return mayLose(windows, [&command](const QStringList& captions) {
-        return UnwrittenTypingQuestion(captions, command);
+bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const ClosingRoute& route) {
+    return mayLose(windows, [&route](const QStringList& captions) {
+        return UnwrittenTypingQuestion(captions, route);
     });
 }
 
@@ -306,8 +316,9 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // A record window's browse lists the table, whatever its keys hold.
     if (grdconsulta && resultShape_.kind() != ResultKind::Browse)
         ResultFollowsControls(*this, [this] {
-            // A result to print and export; "Sem movimento" names no rows to act on.
-            if (cmdImprimir ? cmdImprimir->isEnabled() : listShown()) dropResult();
+            // A result to print and export, and a list shown without one ("Sem
+            // movimento"): both tell of the controls as the query read them.
+            if (listShown() || (cmdImprimir && cmdImprimir->isEnabled())) dropResult();
         });
     // Tab goes the way Enter goes, then on to the buttons.
     orderTabChain();
