@@ -54,23 +54,8 @@ budget_tables::ValueGridView* valueGridOf(QWidget* window) {
     return window->findChild<budget_tables::ValueGridView*>();
 }
 
-// A box of a record window the user types data into, not one of its keys: a box of one
-// line he can click into (no mask, no list's own box), else a text of several lines.
-QWidget* aDataBox(common::ChildWindow* window) {
-    const std::vector<QWidget*> keys = window->namingControls();
-    const auto usable = [&keys](QWidget* w) {
-        return w->isVisible() && w->isEnabled() &&
-               std::find(keys.begin(), keys.end(), w) == keys.end();
-    };
-    for (QLineEdit* b : window->findChildren<QLineEdit*>())
-        if (usable(b) && !b->isReadOnly() && b->inputMask().isEmpty() &&
-            !qobject_cast<QComboBox*>(b->parentWidget()) &&
-            !(valueGridOf(window) && valueGridOf(window)->isAncestorOf(b)))
-            return b;
-    for (QPlainTextEdit* t : window->findChildren<QPlainTextEdit*>())
-        if (usable(t) && !t->isReadOnly()) return t;
-    return nullptr;
-}
+using frametest::aDataBox;
+using frametest::showARecord;
 
 // A box's text, its trailing blanks aside.
 QString fieldTextOf(QWidget* box) {
@@ -914,20 +899,6 @@ TEST_F(TypingKept, AnotherRecordShownInPlaceOfOneTypedOverAsksFirst) {
 }
 
 namespace {
-
-// A record of the demo's shown as the user finds one: by "&Próximo" and Enter on the keys,
-// or, in a window of a user's rows, with a user who has some typed and a row of his chosen.
-void showARecord(common::ChildWindow* w) {
-    frametest::showRecordOrResult(w);
-    if (w->cmdAlterar && w->cmdAlterar->isEnabled()) return;
-    if (auto* user = w->findChild<QLineEdit*>(QStringLiteral("txtMatricula"))) {
-        QTest::mouseClick(user, Qt::LeftButton);
-        user->selectAll();
-        testsupport::typeKeys(QStringLiteral("MARIA"));
-        QTest::keyClick(user, Qt::Key_Return);
-    }
-    frametest::doubleClickARow(w);
-}
 
 // The look-ups of a key answer with the key as it stands: the user picks the record shown
 // again. Counted.
