@@ -25,14 +25,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "budget_tables/value_grid_view.h"
 #include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
 #include "common/kit/record_window.h"
 #include "common/kit/window_registry.h"
+#include "common/services/record_keys.h"
+#include "common/services/text.h"
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
@@ -1117,4 +1121,74 @@ TEST_F(TypingKept, TheDialogsOfTheWindowsHoldNoTypingToLose) {
         closeAllWindows();
     }
     EXPECT_EQ(closed, static_cast<int>(std::size(frametest::DialogOpeners)));
+}
+
+// Every record window of the registry, its first record shown, each of its boxes typed
+// back to what it shows in another form: a figure in its plain form ("1800" over
+// "1.800,000"), a text with a blank at its end. None is typing not yet written: the
+// window closes by its "Fim" without a question.
+TEST_F(TypingKept, AValueTypedBackInAnotherFormIsNoTyping) {
+    int figures = 0, texts = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window || !qobject_cast<common::RecordWindow*>(window.data())) {
+            closeAllWindows();
+            continue;
+        }
+        // A window of one row shows its row as it opens.
+        if (window->grdconsulta) showARecord(window);
+        const std::vector<QWidget*> keys = window->namingControls();
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
+                !box->inputMask().isEmpty() || qobject_cast<QComboBox*>(box->parentWidget()) ||
+                std::find(keys.begin(), keys.end(), box) != keys.end() ||
+                (valueGridOf(window) && valueGridOf(window)->isAncestorOf(box)))
+                continue;
+            const QString shown = box->text();
+            QString again;
+            if (!common::NumberBoxFigure(box).isEmpty()) {
+                const std::optional<double> figure = common::ReadTypedNumber(shown);
+                if (!figure || *figure == 0.0) continue;
+                // The figure as digits and a comma alone, without its thousands points
+                // and trailing zeros.
+                again = QString::number(*figure, 'f', 10);
+                while (again.endsWith(u'0')) again.chop(1);
+                if (again.endsWith(u'.')) again.chop(1);
+                again.replace(u'.', u',');
+                if (again == shown) continue;
+                ++figures;
+            } else {
+                if (common::RightTrimmed(shown).isEmpty() || shown.endsWith(u' ')) continue;
+                again = shown + u' ';
+                ++texts;
+            }
+            SCOPED_TRACE(box->objectName().toStdString() + " \"" + again.toStdString() +
+                         "\" over \"" + shown.toStdString() + "\"");
+            QTest::mouseClick(box, Qt::LeftButton);
+            if (again.startsWith(shown)) {
+                QTest::keyClick(box, Qt::Key_End);
+                testsupport::typeKeys(again.mid(shown.size()));
+            } else {
+                box->selectAll();
+                testsupport::typeKeys(again);
+            }
+            ASSERT_EQ(box->text(), again);
+            QTest::keyClick(box, Qt::Key_Tab);
+            settle();
+            EXPECT_FALSE(window->holdsUnwrittenTyping());
+        }
+        dialogs->clear();
+        dialogs->acceptAllMessages(false);
+        testsupport::click(window->cmdFim);
+        settle();
+        dialogs->acceptAllMessages();
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'|').toStdString();
+        EXPECT_FALSE(window) << "the window stayed open";
+        closeAllWindows();
+    }
+    EXPECT_GE(figures, 4);
+    EXPECT_GE(texts, 4);
 }
