@@ -60,10 +60,8 @@ class RecordKeys : public frametest::DemoWindowsTest {
         };
         common::pickers().pickList = picked;
         common::pickers().applicationList = picked;
-        common::pickers().itemSearch = [picked](QWidget* w,
-                                                const std::vector<common::ItemSearchTick>&) {
-            return picked(w);
-        };
+        common::pickers().itemSearch =
+            [picked](QWidget* w, const std::vector<common::ItemSearchTick>&) { return picked(w); };
         common::pickers().calendar = [opened](QWidget*, const QDate&) {
             ++*opened;
             return std::optional<QDate>(QDate(2031, 1, 15));
@@ -186,8 +184,8 @@ bool changeKey(QWidget* key, Change change, int* opened) {
             return true;
         case Change::Chosen:
             if (!list) return false;
-            QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down
-                                                                            : Qt::Key_Up);
+            QTest::keyClick(list,
+                            list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
             return true;
     }
     return false;
@@ -201,7 +199,8 @@ bool changeKey(QWidget* key, Change change, int* opened) {
 // each way a key changes. The buttons that write go off at once, the keys still in the
 // field, and pressed by a click, their Alt letter and Enter they write nothing; what was
 // typed stays typed, to be asked about. A list's entry chosen is a question too: "Não"
-// puts the list back beside the record, the record buttons as they were. A write that runs
+// puts the list back beside the record, the record buttons as they were, and the last
+// key's Enter then reads that record again. A write that runs
 // though the keys changed (its button turned on by a way nobody foresaw) refuses with one
 // message, writes nothing and keeps the typing.
 TEST_F(RecordKeys, AKeyChangedAfterTheRecordIsShownWritesNothing) {
@@ -241,8 +240,10 @@ TEST_F(RecordKeys, AKeyChangedAfterTheRecordIsShownWritesNothing) {
                     QTest::keyClicks(box, QStringLiteral("1"));
                 }
                 if (grid) {
+                    // A value the cell does not hold (an "Alterar" before may have stored 7).
+                    const bool seven = grid->textMatrix(1, grid->fixedCols()).startsWith(u'7');
                     testsupport::clickCell(grid, 1, grid->fixedCols());
-                    QTest::keyClicks(grid, QStringLiteral("7"));
+                    QTest::keyClicks(grid, seven ? QStringLiteral("8") : QStringLiteral("7"));
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 }
                 const bool typed = window->holdsUnwrittenTyping();
@@ -258,7 +259,9 @@ TEST_F(RecordKeys, AKeyChangedAfterTheRecordIsShownWritesNothing) {
                     key->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(key, Qt::Key_Return);
                 settle();
-                if (typed) EXPECT_EQ(onAndOff(window), asShown);
+                if (typed) {
+                    EXPECT_EQ(onAndOff(window).toStdString(), asShown.toStdString());
+                }
                 // A window of keys alone shows its record again by the Enter.
                 const QString beforeChange = onAndOff(window);
                 const QStringList typedThere = whereTyped(box, grid);
@@ -280,7 +283,7 @@ TEST_F(RecordKeys, AKeyChangedAfterTheRecordIsShownWritesNothing) {
                     // Asked, and "Não" puts the list back beside the record.
                     if (typed) {
                         EXPECT_EQ(list->currentIndex(), entry);
-                        EXPECT_EQ(onAndOff(window), beforeChange);
+                        EXPECT_EQ(onAndOff(window).toStdString(), beforeChange.toStdString());
                     }
                 } else {
                     EXPECT_FALSE(onAndOff(window).contains(QStringLiteral(" on")))
@@ -292,6 +295,20 @@ TEST_F(RecordKeys, AKeyChangedAfterTheRecordIsShownWritesNothing) {
                 EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
 
                 dialogs->clear();
+                if (change == Change::Chosen && typed) {
+                    // The list put back names the record shown: its last key confirmed, the
+                    // typing let go, shows that record again.
+                    dialogs->alwaysAnswer(platform::MsgAnswer::Yes,
+                                          QStringLiteral("Outro registro"));
+                    QWidget* last = window->namingControls().back();
+                    last->setFocus();
+                    QTest::keyClick(last, Qt::Key_Return);
+                    settle();
+                    EXPECT_EQ(onAndOff(window).toStdString(), beforeChange.toStdString());
+                    dialogs->alwaysAnswer(platform::MsgAnswer::No, {});
+                    closeAllWindows();
+                    continue;
+                }
                 if (change != Change::Chosen) pressEveryWay(*main, window, key);
                 ASSERT_TRUE(window);
                 EXPECT_TRUE(dialogs->messages().empty())
@@ -311,8 +328,7 @@ TEST_F(RecordKeys, AKeyChangedAfterTheRecordIsShownWritesNothing) {
                         b->setEnabled(true);
                         b->click();
                         settle();
-                        EXPECT_EQ(dialogs->messageTexts(),
-                                  QStringList{common::KeysChangedMessage});
+                        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::KeysChangedMessage});
                         EXPECT_EQ(testsupport::joined(frametest::everyTable(db())),
                                   testsupport::joined(stored));
                         EXPECT_EQ(testsupport::joined(whereTyped(box, grid)),
@@ -387,8 +403,8 @@ TEST_F(RecordKeys, WhatIsShownBesideAKeyFollowsIt) {
             // A letter typed over the code (a digit over a date), then Tab.
             QTest::mouseClick(key, Qt::LeftButton);
             key->selectAll();
-            QTest::keyClicks(key, key->inputMask().isEmpty() ? QStringLiteral("Q9")
-                                                             : QStringLiteral("9"));
+            QTest::keyClicks(
+                key, key->inputMask().isEmpty() ? QStringLiteral("Q9") : QStringLiteral("9"));
             dialogs->clear();
             QTest::keyClick(key, Qt::Key_Tab);
             settle();

@@ -78,11 +78,11 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
         // The user's own change of a key that names the record (not the window's filling,
         // which comes with what it shows) takes the record shown off the screen.
         if (disablesRecord)
-            connect(box, &QLineEdit::textEdited, this, [this] {
-                if (displayed_ && namedKeys() != *displayed_) leaveRecord();
+            connect(box, &QLineEdit::textEdited, this, [this, box] {
+                if (displayed_ && namedKeys() != *displayed_) leaveRecord(box);
             });
     } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
-        lists_.push_back({list, list->currentIndex(), list->currentIndex(), 0});
+        lists_.push_back({list, list->currentIndex(), budgetType(list), list->currentIndex(), 0});
         connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
             listChanged(list);
             keysChanged();
@@ -149,20 +149,31 @@ void RecordWindow::keysChanged() {
     }
 }
 
-void RecordWindow::leaveRecord() {
+void RecordWindow::leaveRecord(QWidget* key) {
     if (writing_ || refreshing_) return;
     beforeKeyEntry_.reset();
     displayed_.reset();
     DisableRecordButtons();
+    // The key and those after it are confirmed no more: their labels lose the mark.
+    bool after = false;
+    for (const Key& k : keys_) {
+        after = after || k.widget == key;
+        if (after && k.label)
+            setLabelColor(k.label, QApplication::palette().color(QPalette::ButtonText));
+    }
     recordLeft();
 }
 
 void RecordWindow::listChanged(QComboBox* list) {
     for (ListChoice& choice : lists_) {
         if (choice.list != list) continue;
-        // Several changes in one gesture of the user's (a pick the list went through):
-        // the entry before the first.
-        if (choice.action != session().userAction) choice.before = choice.now;
+        // Several changes in one gesture of the user's (a pick the list went through): the
+        // entry before the first, and its code (the list tells its change before the code
+        // its entry stands for follows it).
+        if (choice.action != session().userAction) {
+            choice.before = choice.now;
+            choice.codeBefore = budgetType(list);
+        }
         choice.now = list->currentIndex();
         choice.action = session().userAction;
     }
@@ -173,9 +184,11 @@ void RecordWindow::putListBack(QComboBox* list) {
         if (choice.list != list || choice.action != session().userAction ||
             choice.before == choice.now)
             continue;
-        // The list shows again the entry beside the record the user kept; this is the
-        // program's setting, not a choice: nothing reads it.
+        // The list shows again the entry beside the record the user kept, with its code;
+        // this is the program's setting, not a choice: nothing reads it.
+        const QString code = choice.codeBefore;
         list->setCurrentIndex(choice.before);
+        if (!code.isEmpty()) setBudgetType(list, code);
         return;
     }
 }
@@ -338,7 +351,7 @@ bool RecordWindow::mayReadRecord(QWidget* key) {
         // A list's choice taken names another record than the one shown: it goes, as a key
         // typed over takes it (the list's own change waited for the user's word).
         if (qobject_cast<QComboBox*>(key) && displayed_ && namedKeys() != *displayed_)
-            leaveRecord();
+            leaveRecord(key);
         return true;
     }
     // A list the user chose another entry in shows again the one beside the record kept.

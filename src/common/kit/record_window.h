@@ -218,7 +218,8 @@ class RecordWindow : public ChildWindow {
     // A key's text changed, by the user or the program: the buttons that act on the keys
     // as confirmed go off when the keys name another record.
     void keysChanged();
-    void leaveRecord();
+    // The user changed `key`, which now names another record than the one shown.
+    void leaveRecord(QWidget* key);
     // The keys the record buttons are on for: those of the record shown, or of the one the
     // checks found missing (for "Incluir"); none while they are off.
     std::optional<QStringList> recordKeys_;
@@ -238,6 +239,7 @@ class RecordWindow : public ChildWindow {
     struct ListChoice {
         QPointer<QComboBox> list;
         int before = -1;
+        QString codeBefore;  // a budget type's code as the list showed `before`
         int now = -1;
         quint64 action = 0;
     };
