@@ -30,7 +30,9 @@
 #include "common/kit/window_layout.h"
 #include "common/services/errors.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
@@ -65,6 +67,20 @@ QString ReplacedTypingQuestion(const QString& caption) {
 }
 
 namespace {
+
+// Whether a text the user changed holds what it held before his change: the same text,
+// or the same with blanks at the end of a box (the tables fill texts with them), or, in
+// a number box, the same figure ("500" typed over "500,000").
+bool sameTyped(const QObject* text, const QString& from, const QString& now) {
+    if (from == now) return true;
+    const auto* box = qobject_cast<const QLineEdit*>(text);
+    if (!box) return false;
+    if (WhiteSpaceTrimmedRight(from) == WhiteSpaceTrimmedRight(now)) return true;
+    if (NumberBoxFigure(box).isEmpty()) return false;
+    const std::optional<double> before = ReadTypedNumber(from);
+    const std::optional<double> after = ReadTypedNumber(now);
+    return before && after && *before == *after;
+}
 
 // Whether what the windows hold typed may be lost: asked, with the question made of the
 // captions of those that hold some, when any does.
@@ -138,7 +154,8 @@ bool ChildWindow::holdsUnwrittenTypingBesides(const std::vector<QWidget*>& left)
     };
     for (const auto& [text, from] : typedFrom_) {
         const auto now = texts_.find(text);
-        if (now != texts_.end() && now->second != from && !isLeft(text)) return true;
+        if (now != texts_.end() && !sameTyped(text, from, now->second) && !isLeft(text))
+            return true;
     }
     return typedValuesPending();
 }

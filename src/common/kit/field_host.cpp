@@ -698,8 +698,10 @@ bool FieldHost::enter(QWidget* widget) {
         if (programTextsRefused_ != refusedBefore) ok = false;
         // A record's key shows the whole record, which is not the key's description.
         if (!f->readsRecord_)
-            if (auto* box = qobject_cast<QLineEdit*>(f->widget_))
-                DescribedBy(box, shown.changedLabels());
+            if (auto* box = qobject_cast<QLineEdit*>(f->widget_)) {
+                const std::vector<QLabel*> changed = shown.changedLabels();
+                DescribedBy(box, std::vector<QWidget*>(changed.begin(), changed.end()));
+            }
     }
     f->failed_ = !ok;
     if (ok) advance(f->next_);
