@@ -21,9 +21,9 @@ namespace {
 
 // The kinds in the order the list shows them: what stopped the run or a product first.
 constexpr IssueKind KindOrder[] = {
-    IssueKind::Failure,        IssueKind::NotShown,   IssueKind::Cycle,
-    IssueKind::RowLimit,       IssueKind::ValueLimit, IssueKind::InvalidNumber,
-    IssueKind::NoStandardCost, IssueKind::NoRate,     IssueKind::NoUnitFactor,
+    IssueKind::Failure,        IssueKind::NotShown,       IssueKind::Cycle,
+    IssueKind::RowLimit,       IssueKind::ValueLimit,     IssueKind::InvalidNumber,
+    IssueKind::NoStandardCost, IssueKind::NoRate,         IssueKind::NoUnitFactor,
     IssueKind::ZeroBatch,      IssueKind::DoubtfulNumber,
 };
 
@@ -55,8 +55,8 @@ std::vector<IssueGroup> groupsOf(const std::vector<RunIssue>& issues) {
         if (group.issues.empty()) continue;
         // A kind that names products counts them; one that names none (what stored could
         // not be read back) counts its lines.
-        group.count = unnamed ? countText(static_cast<qsizetype>(group.issues.size()),
-                                          "ocorrência", "ocorrências")
+        group.count = unnamed ? countText(static_cast<qsizetype>(group.issues.size()), "ocorrência",
+                                          "ocorrências")
                               : countText(products.size(), "produto", "produtos");
         groups.push_back(std::move(group));
     }
@@ -137,11 +137,10 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
 
 common::ResultTable IssuesTable(const std::vector<RunIssue>& issues) {
     namespace align = platform::align;
-    common::ResultTable table({{QStringLiteral("Ocorrência"), align::LeftCenter},
-                               {QStringLiteral("Produto"), align::LeftCenter},
-                               {QStringLiteral("Descrição"), align::LeftCenter,
-                                common::FitWidth, true}});
-    table.setDescriptionShrinks(true);
+    common::ResultTable table(
+        {{QStringLiteral("Ocorrência"), align::LeftCenter},
+         {QStringLiteral("Produto"), align::LeftCenter},
+         {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true}});
     const std::vector<IssueGroup> groups = groupsOf(issues);
     for (const IssueGroup& group : groups) {
         common::ResultRow count{{countLine(group), QString(), QString()}};
@@ -150,8 +149,7 @@ common::ResultTable IssuesTable(const std::vector<RunIssue>& issues) {
         count.style(IssueKindColumn).fitText = count.cells[IssueKindColumn];
         if (!table.append(std::move(count))) return table;
     }
-    if (groups.empty() || !table.append(QStringList{QString(), QString(), QString()}))
-        return table;
+    if (groups.empty() || !table.append(QStringList{QString(), QString(), QString()})) return table;
     for (const IssueGroup& group : groups)
         for (const RunIssue* i : group.issues)
             if (!table.append(QStringList{IssueKindText(i->kind), i->product, i->text}))
@@ -162,19 +160,17 @@ common::ResultTable IssuesTable(const std::vector<RunIssue>& issues) {
 common::GridReport IssuesReport(const RunIssuesHeading& heading, const common::ResultTable* table) {
     common::GridReport report =
         common::GridReportOf(heading.menuCaption, QStringLiteral("OCORRÊNCIAS DO CÁLCULO"));
-    report.headingLines = {{},
-                           {{KindAt, QStringLiteral("TIPO DE ORÇAMENTO: ") + heading.typeText},
-                            {45, QStringLiteral("DATA ORÇAMENTO: ") + heading.date}},
-                           {},
-                           {{KindAt, common::CaptionsLine({{IssueKindColumn, KindAt, 0,
-                                                            common::PrintAlign::Left,
-                                                            QStringLiteral("OCORRÊNCIA")},
-                                                           {IssueProductColumn, ProductAt, 0,
-                                                            common::PrintAlign::Left,
-                                                            QStringLiteral("PRODUTO")},
-                                                           {IssueTextColumn, TextAt, 0,
-                                                            common::PrintAlign::Left,
-                                                            QStringLiteral("DESCRIÇÃO")}})}}};
+    report.headingLines = {
+        {},
+        {{KindAt, QStringLiteral("TIPO DE ORÇAMENTO: ") + heading.typeText},
+         {45, QStringLiteral("DATA ORÇAMENTO: ") + heading.date}},
+        {},
+        {{KindAt, common::CaptionsLine({{IssueKindColumn, KindAt, 0, common::PrintAlign::Left,
+                                         QStringLiteral("OCORRÊNCIA")},
+                                        {IssueProductColumn, ProductAt, 0, common::PrintAlign::Left,
+                                         QStringLiteral("PRODUTO")},
+                                        {IssueTextColumn, TextAt, 0, common::PrintAlign::Left,
+                                         QStringLiteral("DESCRIÇÃO")}})}}};
     if (!table) return report;
     // An issue's text takes the lines it needs under its column; a count stands alone.
     report.keptLines = [table](int row) {
