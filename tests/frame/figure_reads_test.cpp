@@ -271,6 +271,20 @@ const std::vector<FigureRead>& TheReads() {
          Bad::Null,
          {"item PARAF-M4"},
          {STANDARD_COST_READERS}},
+        // Without the screw's standard cost its material costs nothing: named by the runs
+        // and the calculation inquiry, as a cost of 0 without a word; the structures with
+        // cost and the comparison show the screw without a budget.
+        {"StandardCostGone",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         SCREW_STANDARD_COST,
+         Bad::Gone,
+         {"componente PARAF-M4"},
+         {{Gives::Default,
+           {RUNS, "frmConQvCor"},
+           "AORCA_VALOR_UNI_01 = 0, AORCA_VALOR_UNI_02 = 0, AORCA_VALOR_UNI_03 = 0",
+           true},
+          {Gives::Default, {"frmConQvCoC", "frmConQvCoF", "frmConQvOrcCC"}, nullptr, false, true}}},
         // The rates of the sub-centres.
         {"RateNull",
          "ORCATAXA",
