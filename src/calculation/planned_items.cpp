@@ -141,6 +141,8 @@ void PlannedRun::gatherCosts(const NumberedStructures& numbered, int id, CostBuf
         if (typeE_ ||
             !numbered.heldStandardCost(budgetType_, p.item, p.revision, budgetDate_, buffers.held))
             return;
+        // Without a cost at the date the sequence names the component.
+        costs.doubtful = buffers.held.empty();
         for (const NumberedStructures::HeldCost& c : buffers.held) {
             addMaterial(*c.component, c.quantity, c.unitValues, buffers, costs);
             // A NULL is an unknown cost: the sequence stops the product, naming it.
@@ -205,8 +207,11 @@ void PlannedRun::readCosts(int id, ItemCosts& costs) {
     QString sourceDate;
     if (hot_[id].kind == OriginKind::Purchased) {
         if (!typeE_) {
-            for (const StandardCostRow& c :
-                 inputs_.standardCost(budgetType_, code, revision, budgetDate_)) {
+            const std::vector<StandardCostRow> standard =
+                inputs_.standardCost(budgetType_, code, revision, budgetDate_);
+            // Without a cost at the date the sequence names the component.
+            costs.doubtful = standard.empty();
+            for (const StandardCostRow& c : standard) {
                 addMaterial(c.component, c.quantity, c.unitValues, buffers, costs);
                 costs.invalid = costs.invalid || c.nulls != 0;
             }

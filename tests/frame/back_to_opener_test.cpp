@@ -372,8 +372,8 @@ TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpene
     // Every kind was left.
     for (const char* kind :
          {"frmGridAll", "frmGridAplicação", "frmBuscaItem", "frmCalendar", "QPrintDialog",
-          "QFileDialog", "frmTabExpGrid", "frmSobre", "frmConsTextoVarEm", "frmConQvOrcCMD",
-          "frmMovEMLCx", "frmMovQvTOrcItemC", "frmMovQvTOrcTaxaCC"})
+          "QFileDialog", "frmTabExpGrid", "frmSobre", "frmConsTextoVarEm", "RunIssuesWindow",
+          "frmConQvOrcCMD", "frmMovEMLCx", "frmMovQvTOrcItemC", "frmMovQvTOrcTaxaCC"})
         EXPECT_GT(leftKinds[QString::fromUtf8(kind)], 0) << kind;
 }
 

@@ -14,10 +14,10 @@
 #include <map>
 #include <set>
 
+#include "calculation/run_issues_window.h"
 #include "code_columns.h"
 #include "common/kit/child_window.h"
 #include "common/kit/record_window.h"
-#include "common/kit/text_viewer.h"
 #include "common/kit/window_registry.h"
 #include "demo_windows.h"
 #include "frame/login.h"
@@ -51,11 +51,11 @@ class StatementDrive : public frametest::DemoWindowsTest {
         frametest::RunEveryLookUp();
         // A question ("Confirma ...?") is answered "Sim": the drive goes through.
         dialogs->alwaysAnswer(platform::MsgAnswer::Yes, QStringLiteral("?"));
-        common::setTextShower([](const QString&, const QString&) {});
+        calculation::setRunIssuesShower([](const QString&, const QString&) {});
     }
     void TearDown() override {
         platform::testHooks::traceStatements(db(), false);
-        common::setTextShower({});
+        calculation::setRunIssuesShower({});
         DemoWindowsTest::TearDown();
     }
 
