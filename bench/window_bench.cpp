@@ -28,10 +28,10 @@
 #include "calculation/item_calculation_window.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/range_calculation_window.h"
+#include "calculation/run_issues_window.h"
 #include "calculation/statement_inputs.h"
 #include "calculation/test_hooks.h"
 #include "common/kit/child_window.h"
-#include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "dataset/dataset_generator.h"
 #include "platform/dialogs.h"
@@ -303,8 +303,8 @@ int main(int argc, char** argv) {
 
     Answers answers;
     platform::setDialogSeam(&answers);
-    common::setTextShower([&](const QString& caption, const QString& text) {
-        std::printf("text viewer      %s\n", qPrintable(caption));
+    calculation::setRunIssuesShower([&](const QString& caption, const QString& text) {
+        std::printf("occurrences      %s\n", qPrintable(caption));
         // A product whose calculation stopped (on a refused write too) is no result.
         answers.refusals.noteText(text, QStringLiteral("Cálculo interrompido"));
     });

@@ -18,7 +18,8 @@ target_include_directories(custo_widget_free INTERFACE ${CMAKE_CURRENT_LIST_DIR}
 #       #error "calculation/memory_inputs_p.h is private to custo_calculation: ..."
 #       #endif
 #   so that a file of another library does not compile with one, whatever way it
-#   includes it.
+#   includes it; scripts/check-dependencies refuses an object of another that compiled
+#   one all the same, with the macro defined otherwise.
 # - No target of the folders takes link options of its own: what a library links it
 #   gives target_link_libraries, where CMake's graph shows it.
 # And it writes custo_targets.txt in the build folder, for scripts/check-dependencies:

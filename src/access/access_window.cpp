@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "platform/dialogs.h"
@@ -65,6 +66,7 @@ void AccessWindow::declareUserKey(common::FormBuilder& form, const QString& hint
                    .check(&AccessWindow::checkUser);
     if (f3) f.pickList(std::move(f3), Qt::Key_F3);
     keyField(f, txtMatricula, lblMatricula, [this] { LoadGrid(); });
+    common::DescriptionsOf(txtMatricula, {lblNomeUsuario});
     // What is typed lists its rows at once; a pick writes the field and confirms it.
     connect(txtMatricula, &QLineEdit::textEdited, this, [this] {
         // The typing goes on where it was: the grid shown gives the focus back to the

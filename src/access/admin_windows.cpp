@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
+#include "platform/widget_helpers.h"
 
 namespace access_control {
 
@@ -34,6 +36,13 @@ std::function<void()> quoteToSpace(QLineEdit* box) {
         QString text = box->text();
         if (text.contains(u'\'')) box->setText(common::QuoteToSpace(text));
     };
+}
+
+// The menu of the main window that holds a menu item (a function's), or nullptr.
+QMenu* holdingMenu(QAction* item) {
+    for (QObject* holder : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(holder)) return menu;
+    return nullptr;
 }
 
 std::function<std::optional<common::LookupRequest>()> lookup(common::LookupRequest (*request)()) {
@@ -215,7 +224,13 @@ frmGridConFun::frmGridConFun(QWidget* parent)
     printOf<FunctionSearch>([](const FunctionSearch& p, const common::ResultTable& t) {
         return FunctionSearchPrint(p, &t);
     });
-    onRowDoubleClick(grid, [this] { openOption(); });
+    onRowDoubleClick(grid, [this] { openOption(false); });
+    // Enter on a row does what a double-click on it does.
+    connect(grid, &platform::Grid::keyPressed, this, [this](QKeyEvent* key) {
+        if (!platform::isEnterKey(key) || key->modifiers() != Qt::NoModifier) return;
+        key->accept();
+        if (mayAct()) openOption(true);
+    });
 }
 
 FunctionSearch frmGridConFun::search() const {
@@ -240,29 +255,28 @@ void frmGridConFun::todosClicked() {
         advance({cmdConsultar});
 }
 
-void frmGridConFun::openOption() {
+void frmGridConFun::openOption(bool byKey) {
     platform::Grid* grid = grdconsulta;
-    if (grid->mouseRow() <= 0) return;
+    if (!byKey && grid->mouseRow() <= 0) return;
     const int r = grid->row();
     if (r < result().fixedRows() || r >= result().rowCount()) return;
     const QString name = result().text(r, FoundName).trimmed();
     if (name.isEmpty()) return;
     grid->setCol(FoundDescription);
     const common::CellStyle* style = result().row(r).styleOf(FoundDescription);
-    if (!style || !style->underline) {
-        platform::showMessage(QStringLiteral("Selecione uma opção de menu (opção sublinhada)"),
-                              platform::MsgButtons::Ok, platform::MsgIcon::None);
-        return;
-    }
+    const bool heading = style && style->underline;
     const QString module = result().text(r, FoundModule).trimmed();
     const int code = result().text(r, FoundCode).trimmed().toInt();
+    QAction* item = nullptr;
     QMenu* menu = nullptr;
     bool allowed = false;
     // A failure here closes this window alone.
     const bool asked = runAction(
         [&] {
-            QAction* item = common::windowService().menuItem(name);
-            menu = item ? item->menu() : nullptr;
+            item = common::windowService().menuItem(name);
+            // A heading's own sub-menu; for a function, the menu that holds it, with the
+            // function chosen in it: Enter there, or a click, opens it as the menu bar does.
+            if (item) menu = heading ? item->menu() : holdingMenu(item);
             if (menu) allowed = common::session().may(code);
         },
         {}, common::ActionPolicy{{}, {}, common::ActionPolicy::Then::CloseWindow});
@@ -277,7 +291,15 @@ void frmGridConFun::openOption() {
                               platform::MsgButtons::Ok, platform::MsgIcon::None);
         return;
     }
-    menu->popup(QCursor::pos());
+    // At the mouse, or, from the keys, below the row.
+    const QRect row = grid->visualRect(grid->model()->index(r, FoundDescription));
+    const QPoint at = byKey ? grid->viewport()->mapToGlobal(row.bottomLeft()) : QCursor::pos();
+    if (heading) {
+        menu->popup(at);
+        return;
+    }
+    menu->popup(at, item);
+    menu->setActiveAction(item);
 }
 
 // ----- Connections

@@ -52,7 +52,10 @@ class frmGridConFun : public common::ChildWindow {
   private:
     FunctionSearch search() const;
     void todosClicked();
-    void openOption();
+    // The row's option, on a double-click (`byKey` false) or Enter on it: a heading's
+    // sub-menu pops up, or, for a function, the menu that holds it with the function
+    // chosen, at the mouse or below the row.
+    void openOption(bool byKey);
 };
 
 // The connection registry by registration (menu 1.1.5), with the numbers of users and

@@ -78,6 +78,8 @@ frmTabQVPer::frmTabQVPer(QWidget* parent)
     action(cmdExcluirT, &frmTabQVPer::ExcluirTodas);
     action(cmdAutoMod, &frmTabQVPer::AutorizacaoModulo);
     for (QPushButton* b : {cmdAutoMod, cmdCopia, cmdExcluirT}) b->setEnabled(false);
+    // The module is granted to the user checked: another typed takes the button away.
+    offWithKeys(cmdAutoMod, {txtMatricula});
 
     using common::ResultColumn;
     using platform::align::CenterCenter;

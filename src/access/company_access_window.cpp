@@ -6,6 +6,7 @@
 
 #include "common/kit/form_builder.h"
 #include "common/kit/report_cells.h"
+#include "common/kit/window_parts.h"
 #include "common/services/session.h"
 #include "platform/grid.h"
 
@@ -81,6 +82,7 @@ frmTabQVPerEmp::frmTabQVPerEmp(QWidget* parent)
                      Qt::Key_F3)
                  .check(&frmTabQVPerEmp::checkCompany),
              txtCodigoEmpresa, lblCodigoEmpresa);
+    common::DescriptionsOf(txtCodigoEmpresa, {lblDescricao});
 
     runAction([this] {
         store_ = std::make_unique<CompanyAccessStore>(

@@ -105,6 +105,9 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
                  .check(&frmMovQvTOrcApl::checkRevision),
              txtRevisao, lblRevisao);
     navigationKeys({txtAplicacao, txtCodigoItem, txtRevisao}, Recheck::Chained);
+    common::DescriptionsOf(txtAplicacao,
+                           {lblDescAplicacao, txtTipoEmpresa, txtCodigoEmpresa, lblNomeEmpresa});
+    itemLabels().describe(txtCodigoItem);
     quantityField(txtQuantidade)
         .hint(QStringLiteral("Informe a quantidade a orçar."))
         .resetTo(QString())

@@ -1,5 +1,6 @@
 #include "budget_tables/budget_backup.h"
 
+#include "budget_tables/budget_deletion.h"
 #include "budget_tables/budget_table.h"
 #include "common/services/field_checks.h"
 #include "common/services/text.h"
@@ -51,6 +52,21 @@ QString LeftInPlaceMessage(int rows) {
                               "para o backup: foram alterados ou incluídos por outro usuário "
                               "durante a execução e continuam no orçamento. Execute o backup "
                               "novamente para movê-los."));
+}
+
+QString BackupDoneMessage(const BackupResult& result) {
+    QString text =
+        CountText(result.removed) +
+        common::CountedAs(result.removed,
+                          QStringLiteral(" registro de orçamento movido para o backup."),
+                          QStringLiteral(" registros de orçamento movidos para o backup.")) +
+        QStringLiteral("\n") + CountText(result.resultsReset) +
+        common::CountedAs(result.resultsReset,
+                          QStringLiteral(" resultado com a data do orçamento zerada."),
+                          QStringLiteral(" resultados com a data do orçamento zerada."));
+    if (result.leftInPlace > 0)
+        text += QStringLiteral("\n") + LeftInPlaceMessage(result.leftInPlace);
+    return text;
 }
 
 std::optional<QDate> ReadCutOffDate(const QString& maskedText) {

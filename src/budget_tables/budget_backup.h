@@ -40,4 +40,9 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
 // What the window says when budgets were left in place: how many and why.
 QString LeftInPlaceMessage(int rows);
 
+// What the window says once a backup ran: the budget rows moved into the archive and
+// the results' references cleared, each counted ("1.234 registros de orçamento movidos
+// para o backup."), then, when some were left in place, LeftInPlaceMessage.
+QString BackupDoneMessage(const BackupResult& result);
+
 }  // namespace budget_tables

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "budget_tables/budget_backup.h"
 #include "common/kit/focus.h"
@@ -59,23 +60,23 @@ void frmMovQvTOrcBck::BackUp() {
         common::EnableNavButtons(windowButtons());
         return;
     }
-    int leftInPlace = 0;
+    std::optional<BackupResult> done;
     // A run that failed (undone whole) is told with the buttons as the user pressed them
     // and the focus on "BackUp" (runAgainOnFailure): Enter runs it again. A finished one
-    // leaves the focus on the date.
+    // says what it moved and cleared and leaves the focus on the date.
     if (!runAction(
             [&] {
                 const std::optional<QDate> cutOff = ReadCutOffDate(txtInicial->text());
                 if (cutOff)
-                    leftInPlace = RunBudgetBackup(common::session().db(), *cutOff,
-                                                  common::ctx().companyCode, unit_)
-                                      .leftInPlace;
+                    done = RunBudgetBackup(common::session().db(), *cutOff,
+                                           common::ctx().companyCode, unit_);
             },
             [this] { common::EnableNavButtons(windowButtons()); }))
         return;
-    if (leftInPlace > 0)
-        platform::showMessage(LeftInPlaceMessage(leftInPlace), platform::MsgButtons::Ok,
-                              platform::MsgIcon::Warning);
+    if (done)
+        platform::showMessage(
+            BackupDoneMessage(*done), platform::MsgButtons::Ok,
+            done->leftInPlace > 0 ? platform::MsgIcon::Warning : platform::MsgIcon::Information);
     txtInicial->setFocus();
     cmdIncluir->setEnabled(false);
 }

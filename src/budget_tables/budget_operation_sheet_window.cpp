@@ -154,6 +154,7 @@ void frmMovQvTabFop::declareKeys() {
                  .check(&frmMovQvTabFop::checkRevision),
              txtRevItem, lblRevItem);
     navigationKeys({txtCodigoItem, txtRevItem}, Recheck::Each);
+    itemLabels().describe(txtCodigoItem);
     // The operation shows as "00.010" while it has no focus, and as typed in it.
     keyField(field(txtOperacao)
                  .hint(QStringLiteral("Informe o código da operação."))
@@ -375,6 +376,11 @@ QString frmMovQvTabFop::operationDigits() const {
     const bool shown = text.size() == OperationWidth + 1 && text[2] == u'.';
     if (shown) text.remove(2, 1);
     return text;
+}
+
+QString frmMovQvTabFop::namedText(const QWidget* key) const {
+    if (key == txtOperacao) return operationDigits().trimmed();
+    return MaintenanceWindow::namedText(key);
 }
 
 void frmMovQvTabFop::showOperation(const QString& digits) {

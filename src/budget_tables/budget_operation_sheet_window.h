@@ -57,6 +57,8 @@ class frmMovQvTabFop : public MaintenanceWindow {
     void openCopy() override;
     QWidget* homeField() const override { return txtCodigoItem; }
     void resetControls() override;
+    // The operation names its digits, "00.010" or "00010" alike.
+    QString namedText(const QWidget* key) const override;
 
   private:
     // The constructor's parts: the fields and labels, the buttons and the browse grid,

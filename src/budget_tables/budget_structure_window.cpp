@@ -125,8 +125,8 @@ void frmMovQvTabEst::declareKeys() {
             StructureRevisionLookup(store_->company(), store_->unit(),
                                     common::KeyText(itemField->text(), ItemWidth), asComponent));
     };
-    // The copy acts on a confirmed product: changing the product or its revision
-    // takes it away until the revision is confirmed again.
+    // The copy acts on a confirmed product: entering the product or its revision, or any
+    // change of their text, takes it away until the revision is confirmed again.
     keyField(field(txtProduto)
                  .hint(QStringLiteral(
                      "Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
@@ -187,6 +187,9 @@ void frmMovQvTabEst::declareKeys() {
                  .check(&frmMovQvTabEst::checkSequence),
              txtSequencia, lblSequencia);
     navigationKeys({txtProduto, txtRevProd}, Recheck::Each);
+    offWithKeys(cmdCopia, {txtProduto, txtRevProd});
+    productLabels().describe(txtProduto);
+    componentLabels().describe(txtComponente);
 }
 
 void frmMovQvTabEst::declareLineFields() {
@@ -287,6 +290,11 @@ bool frmMovQvTabEst::checkComponentRevision() {
     if (!checkRevisionKey(txtComponente, txtRevComp, *store_).value_or(false)) return false;
     advance({txtSequencia});
     return true;
+}
+
+QString frmMovQvTabEst::namedText(const QWidget* key) const {
+    if (key == txtSequencia) return StructureStore::SequenceText(txtSequencia->text()).trimmed();
+    return MaintenanceWindow::namedText(key);
 }
 
 bool frmMovQvTabEst::checkSequence() {

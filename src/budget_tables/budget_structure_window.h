@@ -54,6 +54,8 @@ class frmMovQvTabEst : public MaintenanceWindow {
     void openCopy() override;
     QWidget* homeField() const override { return txtProduto; }
     void resetControls() override;
+    // A sequence that is no number above zero names the line without one, as blanks do.
+    QString namedText(const QWidget* key) const override;
 
   private:
     // The constructor's parts: the fields and labels, the buttons and the browse grid,

@@ -114,13 +114,15 @@ int BudgetTable::resetResults(const BudgetKey& key, const QString& company, cons
 
 int BudgetTable::resetResultsUpTo(const QString& cutOff, const QString& company,
                                   const QString& unit) {
-    // "Before the day after" the cut-off: a date on the cut-off day itself is in.
+    // "Before the day after" the cut-off: a date on the cut-off day itself is in. A
+    // reference cleared before is not cleared again, so that the count is of those
+    // this run cleared.
     const QDate day = QDate::fromString(cutOff, QStringLiteral("yyyyMMdd"));
     const QString dayAfter =
         day.isValid() ? day.addDays(1).toString(QStringLiteral("yyyyMMdd")) : cutOff;
     return db_.execute(QStringLiteral("UPDATE ORCAORES SET AORES_DATA = '00000000' "
                                       " WHERE AORES_EMPRESA = ? AND AORES_UNIDADE = ? "
-                                      "   AND AORES_DATA < ? "),
+                                      "   AND AORES_DATA < ? AND AORES_DATA <> '00000000' "),
                        {padTo(company, 2), padTo(unit, 8), dayAfter});
 }
 

@@ -91,7 +91,8 @@ class BudgetTable {
     // to exactly this budget.
     int resetResults(const BudgetKey& key, const QString& company, const QString& unit);
     // Clears the references of the company's and unit's results to budgets dated
-    // on or before the cut-off (YYYYMMDD).
+    // on or before the cut-off (YYYYMMDD); returns how many it cleared (one cleared
+    // before is left as it is and not counted).
     int resetResultsUpTo(const QString& cutOff, const QString& company, const QString& unit);
 
     // Reads a row set of ORCAORCA columns (SELECT *) into rows.

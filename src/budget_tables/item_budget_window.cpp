@@ -141,6 +141,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
                  .check(&frmMovQvTOrcItem::checkDate),
              txtDataOrc, lblDataOrc);
     navigationKeys({txtCodigoItem}, Recheck::Chained);
+    itemLabels().describe(txtCodigoItem);
     quantityField(txtQuantidade)
         .hint(QStringLiteral("Informe a quantidade orçada."))
         .resetTo(QString())
@@ -308,6 +309,11 @@ std::optional<WriteRefusal> frmMovQvTOrcItem::deleteRecord() {
 }
 
 void frmMovQvTOrcItem::refreshRecord() { enter(txtDataOrc); }
+
+void frmMovQvTOrcItem::recordLeft() {
+    // The budget's values and totals go with it; values the user typed stay.
+    if (!typedValuesPending()) grdCadOrca->showStored({}, 0.0);
+}
 
 void frmMovQvTOrcItem::resetControls() {
     clearItemLabels();

@@ -52,6 +52,7 @@ class frmMovQvTOrcItem : public MaintenanceWindow {
     void openCopy() override;
     QWidget* homeField() const override { return txtCodigoItem; }
     void resetControls() override;
+    void recordLeft() override;
 
   private:
     bool checkType();

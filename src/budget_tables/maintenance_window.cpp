@@ -5,12 +5,17 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
+#include "common/kit/window_parts.h"
 #include "common/services/record_keys.h"
 
 namespace budget_tables {
 
 void ItemLabels::clear() const {
     for (QLabel* l : {description, procedence, unitOfMeasure, inactive}) l->clear();
+}
+
+void ItemLabels::describe(QLineEdit* item) const {
+    common::DescriptionsOf(item, {description, procedence, unitOfMeasure, inactive});
 }
 
 MaintenanceWindow::MaintenanceWindow(const QString& formName, int functionCode, QWidget* parent)

@@ -40,6 +40,8 @@ struct ItemLabels {
     QLabel* inactive;
 
     void clear() const;
+    // They describe the code in `item`: the user changing its text clears them.
+    void describe(QLineEdit* item) const;
     // An item as a check found it; the mark says the member's word for inactive.
     template <class Item>
     void show(const Item& item,

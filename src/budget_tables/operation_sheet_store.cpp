@@ -110,7 +110,9 @@ bool OperationSheetStore::timeUnitMissing(const QString& code) const {
 }
 
 QString OperationSheetStore::NumberMessage(SheetNumber field, const QString& typed, double* value) {
-    const std::optional<double> v = common::ReadTypedNumber(typed);
+    const common::TypedFigure figure = common::ReadTypedFigure(typed);
+    if (figure.ambiguous()) return figure.refusal;
+    const std::optional<double> v = figure.value;
     if (value) *value = v.value_or(0.0);
     switch (field) {
         case SheetNumber::Batch:

@@ -31,7 +31,7 @@ class PriceLineCells : public ValueGridCells {
         return grid.cellText(row, column);
     }
     QString enterValue(int row, int column, const QString& typed) override {
-        return PriceValueMessage(grid.enterValue(row, column, typed));
+        return PriceValueMessage(grid.enterValue(row, column, typed), typed);
     }
     void clearCell(int row, int column) override { grid.clearCell(row, column); }
 };

@@ -65,8 +65,10 @@ PricePair PricePair::padded() const {
     return {padTo(family, FamilyWidth), padTo(priceTable, PriceTableWidth)};
 }
 
-QString PriceValueMessage(PriceValueVerdict verdict) {
+QString PriceValueMessage(PriceValueVerdict verdict, const QString& typed) {
     switch (verdict) {
+        case PriceValueVerdict::Ambiguous:
+            return ValueMessage(ValueVerdict::Ambiguous, typed);
         case PriceValueVerdict::Invalid:
             return InvalidValueMessage;
         case PriceValueVerdict::PercentTooLarge:
@@ -117,8 +119,10 @@ PriceValueVerdict PriceLineGrid::enterValue(int row, int column, const QString& 
     const ValueVerdict read =
         ReadValue(typed, percent ? PercentLimit : AddedValueLimit, PriceValueDecimals, &v);
     if (read == ValueVerdict::Invalid) return PriceValueVerdict::Invalid;
+    if (read == ValueVerdict::Ambiguous) return PriceValueVerdict::Ambiguous;
+    // A zero is no value: it stands beside the other column's as an empty cell does.
     const bool otherFilled = cellValue(row, percent ? AddedValueColumn : PercentColumn) != 0.0;
-    if (otherFilled) return PriceValueVerdict::Both;
+    if (otherFilled && v != 0.0) return PriceValueVerdict::Both;
     if (read == ValueVerdict::TooLarge)
         return percent ? PriceValueVerdict::PercentTooLarge : PriceValueVerdict::ValueTooLarge;
     rows_.at(row).cells.at(column) = EnteredValueText(v, PriceValueDecimals);

@@ -84,8 +84,9 @@ struct PriceLineEntry {
 };
 
 // The verdict on a value typed into the grid.
-enum class PriceValueVerdict { Ok, Invalid, PercentTooLarge, ValueTooLarge, Both };
-QString PriceValueMessage(PriceValueVerdict verdict);
+enum class PriceValueVerdict { Ok, Invalid, PercentTooLarge, ValueTooLarge, Both, Ambiguous };
+// The message of a refused value (for Ambiguous, the readings of `typed`).
+QString PriceValueMessage(PriceValueVerdict verdict, const QString& typed = {});
 
 // The value columns of the percentages grid.
 inline constexpr int PercentColumn = 0;
@@ -116,9 +117,9 @@ class PriceLineGrid {
     double cellValue(int row, int column) const { return CellValue(cellText(row, column)); }
 
     // A typed value confirmed in a cell: accepted when it is a number from 0 to the
-    // column's limit and the row's other column reads as zero (a zero typed beside a
-    // value is refused as well). On Ok the cell takes the text of the number read;
-    // otherwise it keeps its text.
+    // column's limit and the row's other column reads as zero, or when it is zero itself
+    // (no value, beside a value as well). On Ok the cell takes the text of the number
+    // read; otherwise it keeps its text.
     PriceValueVerdict enterValue(int row, int column, const QString& typed);
     // The Delete key: the cell becomes empty (counted as 0).
     void clearCell(int row, int column);

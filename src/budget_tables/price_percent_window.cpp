@@ -11,6 +11,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/window_caption.h"
+#include "common/kit/window_parts.h"
 #include "common/services/currency.h"
 #include "common/services/lookups.h"
 #include "common/services/record_keys.h"
@@ -104,6 +105,8 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
              txtTabPreco, lblTabPreco, [this] { LoadGrid(); });
     // A navigation runs both checks as typed: the pair read again and the focus in the grid.
     navigationKeys({txtFamilia, txtTabPreco}, Recheck::AsTyped);
+    common::DescriptionsOf(txtFamilia, {lblDescricao});
+    common::DescriptionsOf(txtTabPreco, {lblDescricaoTP});
     // The currency is no key: entering it keeps the record buttons.
     keyField(
         field(txtMoeda)
@@ -224,6 +227,11 @@ void frmMovQvTOrcPFam::ShowPriceLines(const std::vector<PriceLineRow>& rows) {
     txtMoeda->setText(first.currency);
     lblMoedaPadrao->setText(first.currency);
     grdCadOrca->showStored(rows);
+}
+
+void frmMovQvTOrcPFam::recordLeft() {
+    // The pair's percentages go with it; values the user typed stay.
+    if (!typedValuesPending()) grdCadOrca->showStored({});
 }
 
 void frmMovQvTOrcPFam::fillBrowse(common::ResultTable& table) {

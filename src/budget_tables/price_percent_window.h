@@ -53,6 +53,7 @@ class frmMovQvTOrcPFam : public MaintenanceWindow {
     QWidget* focusAfterWrite() const override { return nullptr; }
     QWidget* focusAfterNavigation() const override;
     void resetControls() override;
+    void recordLeft() override;
 
   private:
     bool checkFamily();

@@ -122,13 +122,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
                  .check(&frmMovQvTOrcTaxa::checkEnd),
              txtDataFin, lblDataFin, {}, false);
     navigationKeys({txtSubcentro}, Recheck::Chained);
-    // The rates shown are those of the period its start names: a start the user changes
-    // (then refused too) leaves no other period's rates beside it. Values he typed stay,
-    // for the start's check to ask about. (The end is the period's own data, altered
-    // with its rates.)
-    connect(txtDataIni, &QLineEdit::textEdited, this, [this] {
-        if (!typedValuesPending()) grdCadOrca->showValues({}, 2);
-    });
+    common::DescriptionsOf(txtSubcentro, {lblDescricao, lblStatusInativo});
 
     // ----- Opening
     common::OpenWithSessionCaption(
@@ -293,6 +287,13 @@ void frmMovQvTOrcTaxa::refreshRecord() {
     // the record buttons match it.
     txtDataIni->setFocus();
     enter(txtDataIni);
+}
+
+void frmMovQvTOrcTaxa::recordLeft() {
+    // The rates shown are those of the period the keys named (a sub-centre or a start
+    // changed, refused or not, leaves no other period's rates beside it); values the user
+    // typed stay, for the check to ask about.
+    if (!typedValuesPending()) grdCadOrca->showValues({}, RateValueDecimals);
 }
 
 void frmMovQvTOrcTaxa::resetControls() {

@@ -47,6 +47,7 @@ class frmMovQvTOrcTaxa : public MaintenanceWindow {
     void openCopy() override;
     QWidget* homeField() const override { return txtSubcentro; }
     void resetControls() override;
+    void recordLeft() override;
     void ResetForm() override;
 
   private:

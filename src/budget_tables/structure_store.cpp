@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/services/field_checks.h"
 #include "common/services/item_records.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
@@ -122,7 +123,9 @@ QString StructureStore::SequenceText(const QString& typed) {
 }
 
 QString StructureStore::QuantityMessage(const QString& typed, double* value) {
-    const std::optional<double> q = common::ReadTypedNumber(typed);
+    const common::TypedFigure figure = common::ReadTypedFigure(typed);
+    if (figure.ambiguous()) return figure.refusal;
+    const std::optional<double> q = figure.value;
     if (value) *value = q.value_or(0.0);
     if (!q || !(*q > 0.0)) return InvalidQuantityMessage;
     if (*q > StructureQuantityLimit) return QuantityTooLargeMessage;

@@ -1,9 +1,8 @@
 #include "budget_tables/value_grid.h"
 
-#include <QRegularExpression>
-
 #include "common/services/cost_components.h"
 #include "common/services/currency.h"
+#include "common/services/field_checks.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 
@@ -32,30 +31,21 @@ QString EnteredValueText(double value, int decimals) {
 }
 
 ValueVerdict ReadValue(const QString& text, double limit, int decimals, double* value) {
-    const QVariant number = common::ToNumber(text);
-    double v = 0.0;
-    if (number.metaType().id() == QMetaType::QString) {
-        bool ok = false;
-        v = common::readRegionalNumber(number.toString(), &ok);
-        if (!ok) return ValueVerdict::Invalid;
-    } else {
-        // ToNumber reads as far as it can ("12abc" gives 12); a value must be a
-        // number as a whole.
-        static const QRegularExpression pointNumber(
-            QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
-        if (!pointNumber.match(text).hasMatch()) return ValueVerdict::Invalid;
-        v = number.toDouble();
-    }
-    if (value) *value = v;
-    return CheckValue(v, limit, decimals);
+    const common::TypedFigure f = common::ReadTypedFigure(text);
+    if (f.ambiguous()) return ValueVerdict::Ambiguous;
+    if (!f.value) return ValueVerdict::Invalid;
+    if (value) *value = *f.value;
+    return CheckValue(*f.value, limit, decimals);
 }
 
-QString ValueMessage(ValueVerdict verdict) {
+QString ValueMessage(ValueVerdict verdict, const QString& typed) {
     switch (verdict) {
         case ValueVerdict::Invalid:
             return InvalidValueMessage;
         case ValueVerdict::TooLarge:
             return ValueTooLargeMessage;
+        case ValueVerdict::Ambiguous:
+            return common::ReadTypedFigure(typed).refusal;
         case ValueVerdict::Ok:
             break;
     }
@@ -65,12 +55,7 @@ QString ValueMessage(ValueVerdict verdict) {
 QString ValueText(double value, int decimals) { return common::FixedNumberText(value, decimals); }
 
 double CellValue(const QString& cellText) {
-    if (cellText.trimmed().isEmpty()) return 0.0;
-    const QVariant number = common::ToNumber(cellText);
-    if (number.metaType().id() != QMetaType::QString) return number.toDouble();
-    bool ok = false;
-    const double v = common::readRegionalNumber(number.toString(), &ok);
-    return ok ? v : 0.0;
+    return common::ReadTypedFigure(cellText).value.value_or(0.0);
 }
 
 void BudgetValueGrid::load(platform::Database& db, const QString& company, const QString& unit) {

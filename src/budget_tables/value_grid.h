@@ -30,17 +30,17 @@ inline constexpr int RateValueDecimals = 2;
 // At most this many cost components are shown and written.
 inline constexpr int MaxCostComponents = 8;
 
-enum class ValueVerdict { Ok, Invalid, TooLarge };
+enum class ValueVerdict { Ok, Invalid, TooLarge, Ambiguous };
 
 // A value against what its column holds: at least 0, at most `limit`, and, when
 // above 0, not so small that written with `decimals` decimals it would become 0 (a
 // value the column cannot hold exceeds what is allowed, as a quantity does).
 ValueVerdict CheckValue(double value, double limit, int decimals);
-// Reads a typed value the way the program reads typed numbers (ToNumber, then the
-// regional form): it must be a number, then pass CheckValue.
+// Reads a typed value as every figure is read (common::ReadTypedFigure): it must be a
+// number, then pass CheckValue; Ambiguous when its "." may be a thousands mark.
 ValueVerdict ReadValue(const QString& text, double limit, int decimals, double* value = nullptr);
-// The message of a refused value; empty for Ok.
-QString ValueMessage(ValueVerdict verdict);
+// The message of a refused value (for Ambiguous, the readings of `typed`); empty for Ok.
+QString ValueMessage(ValueVerdict verdict, const QString& typed = {});
 
 // The text a cell shows for an accepted value: rounded to the decimals its column
 // keeps as every figure is (common::PlainNumberText: the typed decimal, half away from
@@ -52,8 +52,8 @@ QString EnteredValueText(double value, int decimals);
 // decimals 2 "##,###,##0.00", as the rates and percentages are shown.
 QString ValueText(double value, int decimals = 5);
 
-// A cell's value: its text read in the regional form; an empty cell (or one that
-// holds no number) counts as 0.
+// A cell's value: its text read as every figure is (common::ReadTypedFigure); an empty
+// cell (or one that holds no number) counts as 0.
 double CellValue(const QString& cellText);
 
 struct CostComponent {

@@ -47,7 +47,7 @@ class CostCells : public ValueGridCells {
         return values_.cellText(row, column);
     }
     QString enterValue(int row, int column, const QString& typed) override {
-        return ValueMessage(values_.enterValue(row, column, typed));
+        return ValueMessage(values_.enterValue(row, column, typed), typed);
     }
     void clearCell(int row, int column) override { values_.clearCell(row, column); }
 
@@ -470,11 +470,13 @@ bool ValueGridView::eventFilter(QObject* watched, QEvent* event) {
         // Left for another window (a box, a menu, another window of the area) the editor
         // stays as it is; left within the window, its value is taken. A click on what
         // takes no keys (a caption, the window's background) hands the focus to the
-        // window's frame only until the window gives it back to the box, as it was.
+        // window's frame only until the window gives it back to the box, as it was. The
+        // grid itself is no frame: a click on it where it has no value (a caption, a
+        // heading, the room past its cells) leaves the box as a click on a cell does.
         const auto& focusOut = *static_cast<QFocusEvent*>(event);
         QWidget* to = QApplication::focusWidget();
-        const bool toFrame =
-            focusOut.reason() == Qt::MouseFocusReason && to && to->isAncestorOf(this);
+        const bool toFrame = focusOut.reason() == Qt::MouseFocusReason && to && to != this &&
+                             !isAncestorOf(to) && to->isAncestorOf(this);
         if (!toFrame && !common::FocusGoesToAnotherWindow(txtValor1, focusOut) && takeTyped())
             leftFor_ = QApplication::focusWidget();
     }

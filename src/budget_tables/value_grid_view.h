@@ -50,13 +50,14 @@ class ValueGridCells {
 // 4 the values. Only the value cells become the current cell.
 //
 // What is typed is dropped only by an arrow key, or with the window cleared. Left otherwise
-// (Tab and Shift+Tab, a page key, a click on a button or another cell), the box's
+// (Tab and Shift+Tab, a page key, a click on a button, on another cell or on the grid where
+// it shows no value: a caption, a heading, the room past the cells), the box's
 // value is taken as Enter takes it, with the same check, into its own cell, and so before
 // the cursor moves and before any action of the window runs: "Incluir" and "Alterar" write
 // what the user sees typed, and the box never stays open over a cell the cursor left. A
 // value the check refuses (Enter's too) stays typed, stops the move or the action and is
 // told with the check's message, the cursor on its cell and the keys back in the box. Left
-// for another window, or by a click on what takes no keys (a caption, the window's
+// for another window, or by a click on what takes no keys (a label of the window, its
 // background), the box stays open as it is, for the keys to come back.
 class ValueGridView : public platform::Grid {
     Q_OBJECT

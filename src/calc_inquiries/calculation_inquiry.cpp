@@ -194,8 +194,10 @@ bool CalculationInquiry::costRows(const ShownRow& shown, size_t r) {
 bool CalculationInquiry::standardCost(const WorkRow& row) {
     if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return true;
     Money sums{};
-    for (const calculation::StandardCostRow& c :
-         inputs_.standardCost(p_.budgetType, row.item, row.revision, cutOff_)) {
+    const std::vector<calculation::StandardCostRow> costs =
+        inputs_.standardCost(p_.budgetType, row.item, row.revision, cutOff_);
+    if (costs.empty()) calculation::NoStandardCostAt(row.parent, row.item, cutOff_, doubtful());
+    for (const calculation::StandardCostRow& c : costs) {
         Money v;
         for (int n = 0; n < CurrencyCount; ++n) v[n] = c.unitValues[n] * row.quantity;
         const int k = slotOf(c.component);

@@ -265,6 +265,7 @@ bool FamilyProcessInquiry::processLines(const FamilyItem& item, int itemRow) {
     }
     for (const QString& text : zeroBatch)
         if (!notes_.contains(text)) notes_ << text;
+    if (!demands.empty()) calculation::TimeFactorTakenAsOne(settings_, doubtful);
     Money sums{};
     double demandTotal = 0.0;
     for (const auto& [d, rates] : demands) {

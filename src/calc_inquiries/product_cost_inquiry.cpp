@@ -189,6 +189,7 @@ bool ProductCostInquiry::processCost(const WorkRow& row,
         SubcentreDemands(lines, row.item, row.quantity, settings_.timeFactor, asked_->sources,
                          &zeroBatch, doubtful());
     for (const QString& text : zeroBatch) note(text);
+    if (!demands.empty()) calculation::TimeFactorTakenAsOne(settings_, doubtful());
     Money sums{};
     for (const SubcentreDemand& d : demands) {
         const std::vector<calculation::RateRow> rates = inputs_.rates(d.subcentre, cutOff_);

@@ -12,74 +12,11 @@
 #include "calculation/budget_display.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/form_builder.h"
-#include "common/kit/text_viewer.h"
-#include "common/services/errors.h"
 #include "common/services/field_checks.h"
-#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "platform/dialogs.h"
 
 namespace calculation {
-
-QString IssuesText(const std::vector<RunIssue>& issues) {
-    QStringList lines;
-    for (const RunIssue& i : issues) {
-        QString kind;
-        switch (i.kind) {
-            case IssueKind::Cycle:
-                kind = QStringLiteral("Estrutura cíclica");
-                break;
-            case IssueKind::RowLimit:
-                kind = QStringLiteral("Estrutura grande demais");
-                break;
-            case IssueKind::ZeroBatch:
-                kind = QStringLiteral("Lote de produção zero");
-                break;
-            case IssueKind::ValueLimit:
-                kind = QStringLiteral("Valor excede o permitido");
-                break;
-            case IssueKind::InvalidNumber:
-                kind = QStringLiteral("Número inválido");
-                break;
-            case IssueKind::DoubtfulNumber:
-                kind = QStringLiteral("Valor negativo ou nulo");
-                break;
-            case IssueKind::NoRate:
-                kind = QStringLiteral("Subcentro sem taxa");
-                break;
-            case IssueKind::NoUnitFactor:
-                kind = QStringLiteral("Unidades sem fator");
-                break;
-            case IssueKind::Failure:
-                kind = QStringLiteral("Cálculo interrompido");
-                break;
-            case IssueKind::NotShown:
-                kind = QStringLiteral("Orçamentos gravados não mostrados");
-                break;
-        }
-        lines << (i.product.isEmpty() ? QString() : i.product + QStringLiteral(" - ")) + kind +
-                     QStringLiteral(": ") + i.text;
-    }
-    return lines.join(u'\n');
-}
-
-void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues) {
-    if (issues.empty()) return;
-    for (const RunIssue& i : issues) {
-        // The failures the user must act on are told in a box besides the list, which
-        // says besides what stayed stored.
-        if (i.kind != IssueKind::Failure) continue;
-        const QString* told =
-            i.text.startsWith(common::RecordLockedMessage)     ? &common::RecordLockedMessage
-            : i.text.startsWith(common::RightWithdrawnMessage) ? &common::RightWithdrawnMessage
-                                                               : nullptr;
-        if (told) {
-            platform::showMessage(*told, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-            break;
-        }
-    }
-    common::ShowText(QStringLiteral("Ocorrências do cálculo"), IssuesText(issues), window);
-}
 
 CalculationWindow::CalculationWindow(const QString& formName, int functionCode, QWidget* parent)
     : ChildWindow(formName, functionCode, parent), ParameterBand(this) {}
@@ -114,7 +51,8 @@ void CalculationWindow::declareRunFields() {
     common::BudgetDateAndQuantityFields(*this, txtDataOrc, txtQuantidade, {cmdCalcular, cmdFim});
 }
 
-void CalculationWindow::openEngine(const QString& title) {
+void CalculationWindow::openEngine(const QString& title, const QString& menuCaption) {
+    menuCaption_ = menuCaption;
     setCaption(title);
     const bool read = openingRead([this] {
         settings_ = LoadCostSettings(common::session().db(), common::ctx().companyCode);
@@ -213,8 +151,11 @@ void CalculationWindow::showRunEnd(const std::function<void()>& showStored,
         }
     }
     if (issues.empty()) return;
-    ReportRunIssues(this, issues);
     // The list read and closed, Enter runs the calculation again.
+    if (ReportRunIssues(this, issues,
+                        {menuCaption_, txtTipoOrcInicial->currentText(), txtDataOrc->text()},
+                        cmdCalcular))
+        return;
     keysAfterAction(cmdCalcular);
 }
 

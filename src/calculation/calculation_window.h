@@ -10,6 +10,7 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
+#include "calculation/run_issues_window.h"
 #include "common/kit/child_window.h"
 #include "common/kit/parameter_band.h"
 #include "common/kit/window_layout.h"
@@ -39,12 +40,6 @@ using common::DesignWidth;
 using common::GrowToFit;
 
 using common::RequestOf;
-
-// The issues of a run for the text viewer; empty when there were none.
-QString IssuesText(const std::vector<RunIssue>& issues);
-// The run's issues shown in the text viewer, when there are any; a lock first
-// tells the user with its own message.
-void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues);
 
 // A window that works budgets out with the cost engine: the company's cost settings
 // and the engine over them, the budget type, date and quantity and the two sources
@@ -81,8 +76,8 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     // Reads the company's cost settings as an opening read (every action reads them
     // again first); the caption then names the user and company. Settings read and
     // incomplete leave nothing to calculate here. Each run reads its inputs afresh
-    // (window_runs.h).
-    void openEngine(const QString& title);
+    // (window_runs.h). `menuCaption` heads the printout of a run's issues.
+    void openEngine(const QString& title, const QString& menuCaption);
 
     // ----- A run
     // The checks replayed and a quotation type refused; then the buttons a run ends
@@ -115,6 +110,7 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
 
     CostSettings settings_;
     bool settingsLoaded_ = false;
+    QString menuCaption_;
     // How long the calculation of the last run took, its display left out (the
     // window benchmark reads it through the test hooks).
     qint64 calculationNanos_ = 0;

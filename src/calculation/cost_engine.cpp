@@ -79,11 +79,9 @@ CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetW
 }
 
 void CostEngine::note(IssueKind kind, const QString& text) {
-    // A doubtful number, a sub-centre without a rate or a line's units without a factor
-    // is named once, by the first product that reads it.
-    const bool once = kind == IssueKind::DoubtfulNumber || kind == IssueKind::NoRate ||
-                      kind == IssueKind::NoUnitFactor;
-    const QString key = QString::number(int(kind)) + (once ? QString() : calcItem_) + text;
+    // Named once by each product whose figures it changes: a sub-centre without a rate
+    // in a sub-assembly is named by every product built from it.
+    const QString key = QString::number(int(kind)) + calcItem_ + u'\x1f' + text;
     if (noted_.contains(key)) return;
     noted_.insert(key);
     issues_.push_back({kind, calcItem_.trimmed(), text});
@@ -187,7 +185,10 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
         writer_.expectRemovals(request.budgetType,
                                kind_ == BudgetKind::Standard ? budgetDateText_ : QString(),
                                settings_.components);
-    if (writer_.holdRows() > 0 && (ByStructure(kind_) || ByStockCost(kind_)))
+    // A factor of the operation times taken as 1 is named by every product it costs:
+    // the sequence works each of them out.
+    if (writer_.holdRows() > 0 && (ByStructure(kind_) || ByStockCost(kind_)) &&
+        settings_.timeFactorZero.isEmpty())
         runPlanned(products, result);
     else
         runEach(products, 0, products.size(), result);
@@ -293,8 +294,12 @@ void CostEngine::sequenceByStockCost() {
 void CostEngine::costFromStandard(const WorkRow& row) {
     sourceDate_.clear();
     if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return;
-    for (const StandardCostRow& c :
-         inputs_.standardCost(request_.budgetType, row.item, row.revision, cutOffDate_)) {
+    const std::vector<StandardCostRow> costs =
+        inputs_.standardCost(request_.budgetType, row.item, row.revision, cutOffDate_);
+    if (costs.empty())
+        NoStandardCostAt(row.parent, row.item, cutOffDate_,
+                         [this](const QString& text) { note(IssueKind::NoStandardCost, text); });
+    for (const StandardCostRow& c : costs) {
         if (loaded(c.component)) CheckStandardCost(c, row.item);
         sourceDate_ = c.date;
         Money v;
@@ -354,6 +359,9 @@ void CostEngine::costOperations(const WorkRow& row) {
         });
     timeFactorOverflows_ = timeFactorOverflows_ ||
                            TimeFactorOverflows(lines, row.quantity, settings_.timeFactor, demands);
+    if (!demands.empty())
+        TimeFactorTakenAsOne(settings_,
+                             [this](const QString& text) { note(IssueKind::NoUnitFactor, text); });
     for (const SubcentreDemand& sd : demands) {
         const QString& subcentre = sd.subcentre;
         const double d = sd.demand;

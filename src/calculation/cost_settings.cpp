@@ -3,6 +3,7 @@
 #include "common/services/cost_components.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/unit_factor.h"
 
 namespace calculation {
 
@@ -50,7 +51,14 @@ CostSettings LoadCostSettings(platform::Database& db, const QString& company,
         const QString units = common::UnitMeasurePair();
         s.timeUnitFrom = units.left(4);
         s.timeUnitTo = units.mid(4, 4);
-        s.timeFactor = common::UnitConversionFactor(s.timeUnitFrom, s.timeUnitTo);
+        bool zero = false;
+        s.timeFactor = common::UnitConversionFactor(s.timeUnitFrom, s.timeUnitTo, &zero);
+        if (zero)
+            s.timeFactorZero = QStringLiteral(
+                                   "Valor 0 na coluna %1 do %2 dos tempos das operações: os tempos "
+                                   "são tomados como estão")
+                                   .arg(common::UnitFactorColumn,
+                                        common::UnitFactorWhere(s.timeUnitFrom, s.timeUnitTo));
     }
 
     const std::vector<common::CostComponent> components =

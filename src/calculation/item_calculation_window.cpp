@@ -75,7 +75,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
     budgetPrintout(&ItemCalculationReport);
 
     // ----- Opening: the settings of the company and unit
-    openEngine(QStringLiteral("Calculo de Orçamento por Item\\Revisão"));
+    openEngine(QStringLiteral("Calculo de Orçamento por Item\\Revisão"), ItemMenuCaption);
 }
 
 frmMovQvCoU::~frmMovQvCoU() = default;

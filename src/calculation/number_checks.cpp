@@ -33,6 +33,12 @@ QString lineOf(const StructureLine& line) {
     return common::ItemComponentWhere(line.product, line.component);
 }
 
+// A date YYYYMMDD as the user reads it.
+QString shownDate(const QString& date) {
+    return QDate::fromString(date, QStringLiteral("yyyyMMdd"))
+        .toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 QString sheetLineOf(const QString& item, const SheetLine& line) {
     return itemText(item) + QStringLiteral(", subcentro ") + line.subcentre.trimmed();
 }
@@ -145,13 +151,22 @@ void NoRateAt(const QString& item, const QString& subcentre, const QString& date
     if (subcentre.trimmed().isEmpty()) return;
     told(QStringLiteral("Nenhuma taxa na tabela ORCATAXA do %1, subcentro %2, na data %3: as "
                         "operações nesse subcentro custam zero")
-             .arg(itemText(item), subcentre.trimmed(),
-                  QDate::fromString(date, QStringLiteral("yyyyMMdd"))
-                      .toString(QStringLiteral("dd/MM/yyyy"))));
+             .arg(itemText(item), subcentre.trimmed(), shownDate(date)));
 }
 
 void UnregisteredFactorOf(const StructureLine& line, const DoubtfulNumber& told) {
     if (!line.unregisteredFactor.isEmpty()) told(line.unregisteredFactor);
+}
+
+void NoStandardCostAt(const QString& parent, const QString& component, const QString& date,
+                      const DoubtfulNumber& told) {
+    told(QStringLiteral("Nenhum custo padrão na tabela ORCAORCA do %1, na data %2: o material "
+                        "custa zero")
+             .arg(common::ItemComponentWhere(parent, component), shownDate(date)));
+}
+
+void TimeFactorTakenAsOne(const CostSettings& settings, const DoubtfulNumber& told) {
+    if (!settings.timeFactorZero.isEmpty()) told(settings.timeFactorZero);
 }
 
 QStringList ReceivingDayValueColumns() {

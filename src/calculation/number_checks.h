@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "calculation/calculation_inputs.h"
+#include "calculation/cost_settings.h"
 #include "common/services/read_checks.h"
 
 namespace calculation {
@@ -46,9 +47,18 @@ void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subce
 // zero"). A line of no sub-centre is named by DoubtfulSheetLine instead.
 void NoRateAt(const QString& item, const QString& subcentre, const QString& date,
               const DoubtfulNumber& told);
-// A structure line whose two units have no factor row: its quantity is taken as it stands
-// (a factor of 1), and `told` names it (StructureLine::unregisteredFactor).
+// A structure line whose two units have no factor row, or a factor of 0: its quantity is
+// taken as it stands (a factor of 1), and `told` names it (StructureLine::unregisteredFactor).
 void UnregisteredFactorOf(const StructureLine& line, const DoubtfulNumber& told);
+// A purchased component of `parent`'s structure without a standard cost at the date
+// (YYYYMMDD): its material costs nothing, and `told` names it ("Nenhum custo padrão na
+// tabela ORCAORCA do item VENT-120, componente CHAPA-AC-1MM, na data 18/12/2026: o
+// material custa zero").
+void NoStandardCostAt(const QString& parent, const QString& component, const QString& date,
+                      const DoubtfulNumber& told);
+// The factor of the operation times of the settings, stored as 0 and taken as 1: what
+// names it where operations are costed (CostSettings::timeFactorZero); nothing otherwise.
+void TimeFactorTakenAsOne(const CostSettings& settings, const DoubtfulNumber& told);
 
 // Where a stock reader took its record from: the stock movements, or the
 // receiving notes of one day.

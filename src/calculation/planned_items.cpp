@@ -140,6 +140,8 @@ void PlannedRun::gatherCosts(const NumberedStructures& numbered, int id, CostBuf
     if (hot_[id].kind == OriginKind::Purchased && !valuedFromStock(OriginKind::Purchased)) {
         if (!numbered.heldStandardCost(budgetType_, p.item, p.revision, budgetDate_, buffers.held))
             return;
+        // Without a cost at the date the sequence names the component.
+        costs.doubtful = buffers.held.empty();
         for (const NumberedStructures::HeldCost& c : buffers.held) {
             addMaterial(*c.component, c.quantity, c.unitValues, buffers, costs);
             // A NULL is an unknown cost: the sequence stops the product, naming it.
@@ -200,12 +202,16 @@ void PlannedRun::readCosts(int id, ItemCosts& costs) {
     buffers.opLines.clear();
     costs = ItemCosts();
     costs.in = &buffers;
-    if (hot_[id].kind == OriginKind::Purchased && !valuedFromStock(OriginKind::Purchased))
-        for (const StandardCostRow& c :
-             inputs_.standardCost(budgetType_, code, revision, budgetDate_)) {
+    if (hot_[id].kind == OriginKind::Purchased && !valuedFromStock(OriginKind::Purchased)) {
+        const std::vector<StandardCostRow> standard =
+            inputs_.standardCost(budgetType_, code, revision, budgetDate_);
+        // Without a cost at the date the sequence names the component.
+        costs.doubtful = standard.empty();
+        for (const StandardCostRow& c : standard) {
             addMaterial(c.component, c.quantity, c.unitValues, buffers, costs);
             costs.invalid = costs.invalid || c.nulls != 0;
         }
+    }
     costs.materialsTo = static_cast<int>(buffers.materials.size());
     const std::vector<SheetLine> sheet = inputs_.sheetLines(code, revision, sources_);
     gatherSheet(sheet.data(), sheet.size(), buffers, costs);

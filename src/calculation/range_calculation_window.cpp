@@ -70,7 +70,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
     budgetPrintout(&RangeCalculationReport);
     connect(chkTipoConsulta, &QCheckBox::clicked, this, &frmMovQvCor::summaryToggled);
 
-    openEngine(QStringLiteral("Calculo de Orçamento por faixa de Itens"));
+    openEngine(QStringLiteral("Calculo de Orçamento por faixa de Itens"), RangeMenuCaption);
 }
 
 frmMovQvCor::~frmMovQvCor() = default;

@@ -15,6 +15,7 @@
 #include "common/kit/fill_limit.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_window.h"
+#include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -32,13 +33,7 @@ const QString NoCurrency =
     QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
 
 std::optional<double> typedNumber(const QString& text) {
-    if (text.trimmed().isEmpty()) return std::nullopt;
-    const QVariant v = common::ToNumber(text);
-    if (v.metaType().id() != QMetaType::QString) return v.toDouble();
-    bool ok = false;
-    const double d = common::readRegionalNumber(v.toString(), &ok);
-    if (!ok) return std::nullopt;
-    return d;
+    return common::ReadTypedFigure(text).value;
 }
 
 }  // namespace
@@ -127,6 +122,8 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
 frmMovQvRItem::~frmMovQvRItem() = default;
 
 bool frmMovQvRItem::checkPercent() {
+    if (const common::TypedFigure f = common::ReadTypedFigure(txtPercReaj->text()); f.ambiguous())
+        return refuse(txtPercReaj, f.refusal, platform::MsgIcon::None);
     const std::optional<double> p = typedNumber(txtPercReaj->text());
     if (!p || *p == 0.0) return refuse(txtPercReaj, PercentInvalid, platform::MsgIcon::None);
     if (*p <= -100.0) return refuse(txtPercReaj, PercentReduction, platform::MsgIcon::None);

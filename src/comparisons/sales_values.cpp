@@ -52,10 +52,24 @@ QString nullOf(const QVariant& count, const QString& column,
     return number(count) > 0.0 ? common::NullNumberText(column, where()) : QString();
 }
 
-// How a day's sales of an item name themselves.
-QString salesWhere(const SalesValueRecord& rec) {
-    return common::ItemWhere(rec.item) + QStringLiteral(", revisão ") + rec.revision.trimmed() +
-           QStringLiteral(", data ") + common::ShownDate(rec.date);
+// How a day's sales of an item name themselves: by their day, or, read without one, by
+// the invoice or order that lacks it (the first by number, and how many more lack it).
+QString salesWhere(const SalesValueRecord& rec, SalesSource source, const QVariant& first,
+                   const QVariant& count) {
+    const QString item =
+        common::ItemWhere(rec.item) + QStringLiteral(", revisão ") + rec.revision.trimmed();
+    if (!rec.date.isEmpty()) return item + QStringLiteral(", data ") + common::ShownDate(rec.date);
+    const bool invoice = source == SalesSource::Invoice;
+    const QString missing =
+        invoice ? QStringLiteral(" sem data de emissão") : QStringLiteral(" sem data contratual");
+    const int n = static_cast<int>(number(count));
+    if (n <= 1)
+        return item + (invoice ? QStringLiteral(", nota fiscal ") : QStringLiteral(", pedido ")) +
+               text(first).trimmed() + missing;
+    return item + QStringLiteral(", %1 ").arg(n) +
+           (invoice ? QStringLiteral("notas fiscais") : QStringLiteral("pedidos")) + missing +
+           (invoice ? QStringLiteral(", a primeira ") : QStringLiteral(", o primeiro ")) +
+           text(first).trimmed();
 }
 
 // The text naming the first of the sums read that is no value, by its column; empty when
@@ -149,7 +163,8 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     QString sql = QStringLiteral(
                       "SELECT %1, VNDANFLN.ANFLN_PRODUTO, VNDANFLN.ANFLN_REVISAO,"
                       " ENGAITCD.AITCD_DESCRICAO, VNDANFCD.ANFCD_DATA_EMISSAO,"
-                      " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR), %3, %4"
+                      " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR), %3, %4,"
+                      " MIN(VNDANFCD.ANFCD_NUM_NOTA), COUNT(DISTINCT VNDANFCD.ANFCD_NUM_NOTA)"
                       " FROM VNDANFCD, VNDANFLN, ENGAITCD, %2"
                       " WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ?"
                       " AND (VNDANFCD.ANFCD_FLAG_NOTA = 'K' OR VNDANFCD.ANFCD_FLAG_NOTA IS NULL)"
@@ -176,7 +191,7 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     std::vector<SalesValueRecord> records;
     common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         SalesValueRecord rec = recordOf(r);
-        const auto where = [&] { return salesWhere(rec); };
+        const auto where = [&] { return salesWhere(rec, SalesSource::Invoice, r[10], r[11]); };
         rec.noValue = dayOf(r[5], QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), where);
         if (rec.noValue.isEmpty()) rec.noValue = nullOf(r[9], InvoiceFlagColumn, where);
         if (rec.noValue.isEmpty())
@@ -204,7 +219,8 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                       " SUM(VNDAPEPC.APEPC_VALOR_ENC), SUM(VNDAPEPC.APEPC_VLR_DESCONTO),"
                       " SUM(VNDAPEPC.APEPC_VALOR_1), SUM(VNDAPEPC.APEPC_VALOR_2),"
                       " SUM(VNDAPEPC.APEPC_VALOR_3), SUM(VNDAPEPC.APEPC_VALOR_4),"
-                      " SUM(VNDAPEPC.APEPC_VALOR_5), %4, %5, %6"
+                      " SUM(VNDAPEPC.APEPC_VALOR_5), %4, %5, %6,"
+                      " MIN(VNDAPEPC.APEPC_PEDIDO), COUNT(DISTINCT VNDAPEPC.APEPC_PEDIDO)"
                       // From the orders to their families: a planner without statistics would
                       // otherwise start from the few families and read every order line for each.
                       " FROM VNDAPECD CROSS JOIN VNDAPEIT CROSS JOIN VNDAPEPC CROSS JOIN %2"
@@ -241,7 +257,7 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
     common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         ++sums;
         SalesValueRecord rec = recordOf(r);
-        const auto where = [&] { return salesWhere(rec); };
+        const auto where = [&] { return salesWhere(rec, SalesSource::Order, r[17], r[18]); };
         // The order's status, value and currency must be there; a discount or charge left
         // empty counts as 0.
         rec.noValue = dayOf(r[5], QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), where);

@@ -1,8 +1,10 @@
 #include "frame/about_window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 
@@ -36,6 +38,18 @@ void showAsTitle(QLabel* label) {
     label->setStyleSheet(QStringLiteral("color: blue;"));
 }
 
+// Whether the window of that name is still open: shown, or an icon in the main window's
+// area. A window closed since it was activated last is named nowhere.
+bool stillOpen(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() != name) continue;
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (frame ? frame->isVisible() && frame->widget() == w : w->isVisible()) return true;
+    }
+    return false;
+}
+
 void showAsText(QLineEdit* box, const QString& text) {
     box->setText(text);
     box->setReadOnly(true);
@@ -65,8 +79,9 @@ frmSobre::frmSobre(QWidget* parent) : QDialog(parent), FieldHost(this, Variant::
     txtDescricao_ = form.text(QStringLiteral("txtDescrição"), QStringLiteral("Descrição :"));
     form.row();
     txtPrograma_ = form.text(QStringLiteral("txtPrograma"), QStringLiteral("Programa :"));
-    showAsText(txtDescricao_, c.currentFormCaption);
-    showAsText(txtPrograma_, c.currentFormName);
+    const bool open = stillOpen(c.currentFormName);
+    showAsText(txtDescricao_, open ? c.currentFormCaption : QString());
+    showAsText(txtPrograma_, open ? c.currentFormName : QString());
     form.row();
     cmdCarga_ =
         form.button(QStringLiteral("cmdCarga"), QStringLiteral("Incluir/Atualizar &Funções"));

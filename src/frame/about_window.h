@@ -16,9 +16,10 @@ QString VersionLabel();
 // The About window's caption: "Sobre Zuz/ID - ", user, company short name, now.
 QString AboutCaption();
 
-// The About window: product, version, the window the user worked in last, and the
-// button that fills the function catalogue from the main window's menu. Enter presses
-// the button that has the focus ("Incluir/Atualizar &Funções" elsewhere).
+// The About window: product, version, the window the user worked in last while it is
+// still open (none once it has closed), and the button that fills the function catalogue from the
+// main window's menu. Enter presses the button that has the focus ("Incluir/Atualizar &Funções"
+// elsewhere).
 class frmSobre : public QDialog, public common::FieldHost {
     Q_OBJECT
   public:

@@ -75,12 +75,12 @@ bool frmConfiguracao::holdsUnwrittenTyping() const { return boxTexts() != writte
 
 bool frmConfiguracao::mayLoseTyping(const QString& question) {
     if (!holdsUnwrittenTyping()) return true;
-    const QPointer<QWidget> keys = QApplication::focusWidget();
+    // Where the user typed: the box he left for the button that asks ("Fim").
+    const QPointer<QWidget> keys = keysAfterQuestion(QApplication::focusWidget());
     if (platform::showMessage(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question,
                               {}, platform::MsgAnswer::No) == platform::MsgAnswer::Yes)
         return true;
-    activateWindow();
-    if (keys && isAncestorOf(keys)) keys->setFocus(Qt::OtherFocusReason);
+    keysBackAfterQuestion(keys);
     return false;
 }
 

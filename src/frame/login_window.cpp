@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -62,6 +63,10 @@ bool isWindowSwitch(const QEvent* event) {
 }
 
 constexpr int CompanyNameWidth = 260;
+
+const QString ConfigModeHint = QStringLiteral(
+    "Modo de configuração: nenhum banco de dados é conectado. \"Configurar\" altera os "
+    "arquivos de conexão; \"Sair\" encerra o programa.");
 
 }  // namespace
 
@@ -339,6 +344,8 @@ void MDIMainLog::connectionStep() {
     connectionFolder_ = QFileInfo(path).absolutePath();
     if (IsConfigModeConnectString(c.connectString)) {
         mnuConfig_->setEnabled(true);
+        // Nothing connects in this mode: the line says what the window is for now.
+        common::ShowHint(this, ConfigModeHint);
         return;
     }
 
@@ -403,11 +410,22 @@ void MDIMainLog::showCompanyName() {
         [this] {
             lblNomeEmpresa_->setText(
                 common::CompanyNameOf(cboEmpresa_->currentText(), QStringLiteral("N")));
-            // The whole name: the label, and the window with it, widen to a long one.
+            // The whole name: the label, and the window with it, widen to a long one; the
+            // fields keep their width and place rather than give it their room.
+            keepFieldsWhereTheyAre();
             lblNomeEmpresa_->setMinimumWidth(
                 std::max(CompanyNameWidth, lblNomeEmpresa_->minimumSizeHint().width()));
+            if (QLayout* l = centralWidget()->layout()) l->activate();
+            if (QLayout* l = layout()) l->activate();
+            if (const int need = minimumSizeHint().width(); need > width()) resize(need, height());
         },
         {}, false);
+}
+
+void MDIMainLog::keepFieldsWhereTheyAre() {
+    if (!isVisible()) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{flConexao_, txtNome_, txtSenha_, cboEmpresa_})
+        w->setMinimumWidth(std::max(w->minimumWidth(), w->width()));
 }
 
 void MDIMainLog::nextCompany() {
@@ -447,7 +465,8 @@ bool MDIMainLog::ValidateLogin() {
             return false;
         }
         if (!check.ok()) {
-            warn(check.message());
+            // The attempt that ends the program is told alone, by the box that says so.
+            if (!lastAttempt()) warn(check.message());
             txtNome_->setText(check.clearsName() ? QString() : check.name);
             txtSenha_->clear();
             cboEmpresa_->clear();
@@ -471,6 +490,8 @@ bool MDIMainLog::ValidateLogin() {
         return false;
     }
 }
+
+bool MDIMainLog::lastAttempt() const { return loginAttempts_ + 1 >= MaxLoginAttempts; }
 
 void MDIMainLog::registerFailure() {
     ++loginAttempts_;

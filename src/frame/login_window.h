@@ -39,6 +39,9 @@ class MDIMainLog : public QMainWindow, public common::FieldHost {
     // loads the user context when they pass. Counts the failures.
     bool ValidateLogin();
     int loginAttempts() const { return loginAttempts_; }
+    // Whether one more failure ends the program: then its own message is not shown, only
+    // the one that says the attempts are exhausted.
+    bool lastAttempt() const;
     // After "Volta": the password and the companies it opened go, so that the next
     // login is a login; the name stays, selected, with the keys.
     void startOver();
@@ -57,6 +60,9 @@ class MDIMainLog : public QMainWindow, public common::FieldHost {
     bool enterName();
     bool enterPassword();
     bool enterCompany();
+    // The fields' widths as they stand become their least: what widens the window
+    // (a long company name) takes no room from them.
+    void keepFieldsWhereTheyAre();
     void showCompanyName();
     void nextCompany();
     void setFieldsEnabled(bool on);

@@ -7,8 +7,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/kit/child_window.h"
@@ -166,7 +168,7 @@ void mdiMain::buildMenu() {
     altF4->setObjectName(QStringLiteral("altF4"));
     altF4->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     addAction(altF4);
-    connect(altF4, &QAction::triggered, this, &mdiMain::onSair);
+    connect(altF4, &QAction::triggered, this, &mdiMain::onAltF4);
 }
 
 void mdiMain::onMenuTriggered(const MenuEntry& entry) {
@@ -423,14 +425,14 @@ void mdiMain::onSobre() {
     platform::runModal(*about);
 }
 
-bool mdiMain::closeChildWindows(const QString& command) {
-    // Closed by the user's command, every window goes only once he has agreed to lose
-    // what is typed in them and not yet written; "Não" leaves everything as it was.
-    if (!command.isEmpty()) {
+bool mdiMain::closeChildWindows(const common::ClosingRoute* asked) {
+    // Closed by the user, every window goes only once he has agreed to lose what is
+    // typed in them and not yet written; "Não" leaves everything as it was.
+    if (asked) {
         std::vector<common::ChildWindow*> children;
         for (QMdiSubWindow* sub : mdiArea_->subWindowList())
             children.push_back(qobject_cast<common::ChildWindow*>(sub->widget()));
-        if (!common::MayLoseTyping(children, command)) return false;
+        if (!common::MayLoseTyping(children, *asked)) return false;
     }
     mdiArea_->closeAllSubWindows();
     return mdiArea_->subWindowList().isEmpty();
@@ -439,7 +441,8 @@ bool mdiMain::closeChildWindows(const QString& command) {
 void mdiMain::onVolta() {
     if (common::ctx().callingModule == LoginCallingModule) {
         // The next login may be for another company: no window may keep this one.
-        if (!closeChildWindows(VoltaCommand)) return;
+        const auto volta = common::ClosingRoute::byCommand(VoltaCommand);
+        if (!closeChildWindows(&volta)) return;
         // The user leaves: his row goes now, whoever logs in next or whatever ends the
         // program from the login window; coming back to this window writes it again.
         UnregisterConnection();
@@ -458,7 +461,8 @@ void mdiMain::onVolta() {
         return;
     }
     // The children go while the database they may still write to is open.
-    if (!closeChildWindows(VoltaCommand)) return;
+    const auto volta = common::ClosingRoute::byCommand(VoltaCommand);
+    if (!closeChildWindows(&volta)) return;
     connectionRemoved_ = true;
     UnregisterConnection();
     handedOver_ = true;
@@ -480,19 +484,28 @@ QString mdiMain::SetParam() {
 }
 
 void mdiMain::onSair() {
-    sairAsked_ = true;
+    const QScopedValueRollback asked(closeAsked_, CloseAsked::Sair);
     close();
-    sairAsked_ = false;
+}
+
+void mdiMain::onAltF4() {
+    const QScopedValueRollback asked(closeAsked_, CloseAsked::Frame);
+    close();
 }
 
 void mdiMain::closeEvent(QCloseEvent* event) {
     if (closing_) return;
-    // The user closing the program ("Sair", the window's own close) is asked about the
-    // typing it would lose; the program closing it after a failure is not. The way out
-    // tells nothing of a lost connection the user was told of.
-    const bool byUser = sairAsked_ || event->spontaneous();
+    // The user closing the program ("Sair", the window's own close: its X, Alt+F4) is
+    // asked about the typing it would lose, the question naming the route he took; the
+    // program closing it after a failure is not. The way out tells nothing of a lost
+    // connection the user was told of.
+    std::optional<common::ClosingRoute> asked;
+    if (closeAsked_ == CloseAsked::Sair)
+        asked = common::ClosingRoute::byCommand(SairCommand);
+    else if (closeAsked_ == CloseAsked::Frame || event->spontaneous())
+        asked = common::ClosingRoute::mainWindow();
     const common::FollowUp followUp;
-    if (!closeChildWindows(byUser ? SairCommand : QString())) {
+    if (!closeChildWindows(asked ? &*asked : nullptr)) {
         event->ignore();
         return;
     }
@@ -517,8 +530,11 @@ void mdiMain::onJanelaAboutToShow() {
             QStringLiteral("&%1 %2").arg(++number).arg(sub->widget()->windowTitle()));
         action->setCheckable(true);
         action->setChecked(sub == mdiArea_->activeSubWindow());
-        connect(action, &QAction::triggered, sub,
-                [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+        connect(action, &QAction::triggered, sub, [this, sub] {
+            // A minimised window chosen is shown again, as its icon's button shows it.
+            if (sub->isMinimized()) sub->showNormal();
+            mdiArea_->setActiveSubWindow(sub);
+        });
     }
 }
 

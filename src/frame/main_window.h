@@ -14,6 +14,10 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
+namespace common {
+struct ClosingRoute;
+}
+
 namespace frame {
 
 struct MenuEntry;
@@ -72,6 +76,8 @@ class mdiMain : public QMainWindow {
     void onSobre();
     void onVolta();
     void onSair();
+    // Alt+F4 that no window manager took: the window's own close, as its X.
+    void onAltF4();
     void onJanelaAboutToShow();
     bool applyFunctionPermissions();
     // The menus as the user's authorisations and standing read now allow them; false
@@ -80,9 +86,10 @@ class mdiMain : public QMainWindow {
     // The message of a standing lost since it was last told.
     void tellStanding();
     void tidySeparators();
-    // Closes every child window; false when one stays. Closed by the user's command
-    // (named in the question) it asks first when any holds typing not yet written.
-    bool closeChildWindows(const QString& command = {});
+    // Closes every child window; false when one stays. Closed by the user (`asked`: the
+    // route he took, named in the question) it asks first when any holds typing not yet
+    // written.
+    bool closeChildWindows(const common::ClosingRoute* asked = nullptr);
     void childClosed(const QString& formName);
     void placeChild(QMdiSubWindow* sub);
     void fitIntoArea(QMdiSubWindow* sub);
@@ -93,8 +100,10 @@ class mdiMain : public QMainWindow {
     QHash<QString, QAction*> items_;
     bool activating_ = false;
     bool closing_ = false;
-    // "Sair" closes the window: its children are asked about.
-    bool sairAsked_ = false;
+    // The user closes the window ("Sair", Alt+F4): its children are asked about, the
+    // question naming his route. The window's X comes as the window system's close.
+    enum class CloseAsked { None, Sair, Frame };
+    CloseAsked closeAsked_ = CloseAsked::None;
     bool connectionRemoved_ = false;
     // The session went to the suite's menu program: its database is closed, and
     // the window's activation no longer touches it.

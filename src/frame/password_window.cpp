@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -94,13 +95,13 @@ bool frmAltSen::event(QEvent* event) {
 
 void frmAltSen::closeEvent(QCloseEvent* event) {
     if (!closed_ && !programCloses_ && !txtSenhaAtual_->text().isEmpty()) {
-        const QPointer<QWidget> keys = QApplication::focusWidget();
+        // Where the user typed: the box he left for the button that asks ("Fim").
+        const QPointer<QWidget> keys = keysAfterQuestion(QApplication::focusWidget());
         if (platform::showMessage(common::UnwrittenTypingQuestion({windowTitle()}),
                                   platform::MsgButtons::YesNo, MsgIcon::Question, {},
                                   platform::MsgAnswer::No) != platform::MsgAnswer::Yes) {
             event->ignore();
-            activateWindow();
-            if (keys && isAncestorOf(keys)) keys->setFocus(Qt::OtherFocusReason);
+            keysBackAfterQuestion(keys);
             return;
         }
     }
@@ -139,11 +140,15 @@ bool frmAltSen::checkCurrentPassword() {
             {}, closeOnFailure))
         return false;
     if (result != CurrentPasswordCheck::Ok) {
+        // Counted first: the failure that ends the program (this window abandoned with
+        // it) is told alone, by the login window's box.
+        const QPointer<frmAltSen> self(this);
+        emit currentPasswordRefused();
+        if (!self || programCloses_) return false;
         refuse(txtSenhaAnterior_,
                result == CurrentPasswordCheck::UserUnknown
                    ? QStringLiteral("Matrícula não cadastrada, verifique e corrija.")
                    : QStringLiteral("Senha atual não confere"));
-        emit currentPasswordRefused();
         return false;
     }
     txtSenhaAtual_->setEnabled(true);

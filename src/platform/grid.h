@@ -204,7 +204,7 @@ class Grid : public QTableView {
     // Tab and Shift+Tab go from cell to cell below the fixed rows and right of the fixed
     // columns, the hidden ones passed over, and past the last cell (before the first) on
     // to the window's next (previous) control, never round the grid again: the grid is no
-    // trap for the keyboard.
+    // trap for the keyboard. A grid with no text below its fixed rows is one stop.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     // A cell its column cuts shows its whole text as a tooltip.
     bool viewportEvent(QEvent* event) override;

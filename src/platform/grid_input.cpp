@@ -145,6 +145,12 @@ QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifier
         if (r >= rows() || c >= cols()) return currentIndex();
         return model()->index(r, c);
     }
+    // A grid that holds nothing below its headings (a browse of no record, a list that found
+    // nothing) is one stop: Tab goes straight on to the next control.
+    bool empty = true;
+    for (int r = fixedRows_; empty && r < rows(); ++r)
+        for (int c = 0; empty && c < cols(); ++c) empty = textMatrix(r, c).isEmpty();
+    if (empty) return {};
     const int step = action == MoveNext ? 1 : -1;
     const int last = cols() - 1;
     int r = currentIndex().row();

@@ -21,6 +21,8 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPointer>
@@ -39,6 +41,51 @@
 namespace platform {
 
 namespace {
+
+// Where the user is as a dialog of the program's comes up over his window: the window in
+// front (the main window, or a modal window of the program's own) and the window of its
+// area he is in. Back from the dialog, those are in front and active again, the keys
+// where they were, and no other window comes to the front. An action under way leaves
+// the keys nowhere while its buttons are off (a question it asks, what it tells as it
+// ends); the activation handed back after the dialog would give them to the first
+// control of the main window, in whatever window of its area that stands, entering it
+// and bringing that window to the front. While the dialog is up they are held by the
+// area itself, which brings none forward, and nowhere again once it is gone: the
+// action places them as it ends.
+class WhereTheUserIs {
+  public:
+    WhereTheUserIs() : top_(QApplication::activeWindow()) {
+        if (!top_) return;
+        auto* area = top_->findChild<QMdiArea*>();
+        QWidget* keys = QApplication::focusWidget();
+        for (QWidget* w = keys; w && !in_; w = w->parentWidget())
+            in_ = qobject_cast<QMdiSubWindow*>(w);
+        if (!in_ && area) in_ = area->activeSubWindow();
+        if (!keys && in_ && area && area->isEnabled()) {
+            area->setFocus(Qt::OtherFocusReason);
+            held_ = area;
+        }
+    }
+    WhereTheUserIs(const WhereTheUserIs&) = delete;
+    WhereTheUserIs& operator=(const WhereTheUserIs&) = delete;
+
+    // The window the dialog comes from: its owner.
+    QWidget* window() const { return top_; }
+
+    // The dialog gone: the window active again, the one of its area in front.
+    void back() {
+        awaitActivation(top_);
+        if (held_ && held_->window()->focusWidget() == held_) held_->clearFocus();
+        QMdiArea* area = in_ ? in_->mdiArea() : nullptr;
+        if (area && in_->isVisible() && in_->isEnabled() && area->activeSubWindow() != in_)
+            area->setActiveSubWindow(in_);
+    }
+
+  private:
+    QPointer<QWidget> top_;
+    QPointer<QMdiSubWindow> in_;
+    QPointer<QWidget> held_;
+};
 
 QMessageBox::StandardButton toQt(MsgAnswer a) {
     switch (a) {
@@ -178,12 +225,12 @@ class PortugueseFileList : public QIdentityProxyModel {
 std::optional<QString> chooseFile(const FileRequest& r, QFileDialog::AcceptMode mode) {
     QString start = r.directory;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
-    const QPointer<QWidget> from = QApplication::activeWindow();
+    WhereTheUserIs from;
     // Qt's own dialog, which takes the list above; in Portuguese with the program's
     // regional settings. Its icons are set before the events that fill its list run,
     // which is when the list asks for them; they outlive the dialog.
     IconsByName icons;
-    QFileDialog dialog(from, r.title, QString(), r.filter);
+    QFileDialog dialog(from.window(), r.title, QString(), r.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&icons);
     dialog.setLocale(regionalLocale());
@@ -202,7 +249,7 @@ std::optional<QString> chooseFile(const FileRequest& r, QFileDialog::AcceptMode 
     }
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     const QString f = chosen ? dialog.selectedFiles().constFirst() : QString();
-    awaitActivation(from);
+    from.back();
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
@@ -322,10 +369,10 @@ void awaitActivation(QWidget* window, int milliseconds) {
 }
 
 int runModal(QDialog& dialog) {
-    const QPointer<QWidget> from = QApplication::activeWindow();
+    WhereTheUserIs from;
     const int result = dialog.exec();
     dialog.hide();
-    awaitActivation(from);
+    from.back();
     return result;
 }
 
@@ -367,14 +414,14 @@ MsgAnswer QtDialogs::message(const MessageRequest& r) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1String("\n\r"), QLatin1String("\n"))
         .replace(u'\r', u'\n');
-    const QPointer<QWidget> from = QApplication::activeWindow();
+    WhereTheUserIs from;
     QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? applicationTitle() : r.title, text,
-                    buttonsOf(r.buttons), from);
+                    buttonsOf(r.buttons), from.window());
     if (r.defaultButton) box.setDefaultButton(toQt(*r.defaultButton));
     keepTitleWhole(box);
     const MsgAnswer answer = fromQt(box.exec());
     box.hide();
-    awaitActivation(from);
+    from.back();
     return answer;
 }
 
@@ -394,14 +441,14 @@ bool QtDialogs::printSetup(PrintSetup& setup) {
                                                                            : QPageLayout::Portrait);
     if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
     if (setup.paper.isValid()) printer.setPageSize(setup.paper);
-    const QPointer<QWidget> from = QApplication::activeWindow();
+    WhereTheUserIs from;
     IconsByName icons;  // set before its lists fill in, and outliving it
-    QPrintDialog dlg(&printer, from);
+    QPrintDialog dlg(&printer, from.window());
     keepFilesUnread(dlg, icons);
     refuseDatabaseAsOutput(dlg);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     dlg.hide();
-    awaitActivation(from);
+    from.back();
     if (!accepted) return false;
     setup.copies = printer.copyCount();
     setup.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape

@@ -19,6 +19,7 @@
 #include "common/kit/parameter_band.h"
 #include "common/kit/result_table.h"
 #include "common/kit/window_service.h"
+#include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/record_keys.h"
@@ -180,6 +181,8 @@ int frmMovQvTabPM::chosenCurrency() const {
 }
 
 bool frmMovQvTabPM::checkValue(QLineEdit* box) {
+    if (const common::TypedFigure f = common::ReadTypedFigure(box->text()); f.ambiguous())
+        return refuse(box, f.refusal);
     const std::optional<double> v = fieldValue(box->text());
     if (!v) return refuse(box, InvalidValueMessage);
     if (box == txtValorFinal) {

@@ -276,7 +276,7 @@ void frmConQvCoC::query(common::ResultTable& table) {
     // The components' budgets are read beside their items, and the walk's beside it.
     s.openReaders(chkExplodir->isChecked() ? 2 : 1);
     QStringList cycle;
-    if (!WithValidNumbers(table, [&] {
+    if (!WithValidNumbers(s, table, [&] {
             CostQuery& q = *table.parameters<CostQuery>();
             const costed_structure::CostLayout& layout = q.layout;
             for (const ProductRow& p :
@@ -338,7 +338,8 @@ void frmConQvCoC::expandLine(int row) {
     if (!q) return;
     runAction([this, row] {
         ExpansionResult r;
-        if (!WithValidNumbers(mutableResult(), [&] { r = expand(mutableResult(), row); })) return;
+        if (!WithValidNumbers(store(), mutableResult(), [&] { r = expand(mutableResult(), row); }))
+            return;
         if (r.outcome == ExpansionOutcome::Expanded || r.outcome == ExpansionOutcome::CapacityStop)
             showAgainAt(row);
         if (!r.cyclePath.isEmpty())

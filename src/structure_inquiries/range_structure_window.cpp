@@ -240,7 +240,7 @@ void frmConQvCoF::query(common::ResultTable& table) {
     if (!store_) return;
     StructureInquiryStore& s = *store_;
     QStringList cycle;
-    if (!WithValidNumbers(table, [&] {
+    if (!WithValidNumbers(s, table, [&] {
             RangeQuery& q = *table.parameters<RangeQuery>();
             const costed_structure::CostLayout& layout = q.layout;
             // Each product is a grid row at least: those the grid has room for and one

@@ -2,6 +2,7 @@
 
 #include <QStringBuilder>
 #include <future>
+#include <utility>
 
 #include "calculation/number_checks.h"
 #include "calculation/repeated_text.h"
@@ -104,13 +105,23 @@ calculation::WorkTable StructureInquiryStore::explodeOneLevel(const QString& ite
                                                               bool budgetStructure) {
     calculation::Sources sources;
     sources.budgetStructure = budgetStructure;
+    const auto level = [&](const std::vector<calculation::StructureLine>& lines) {
+        calculation::WorkTable work =
+            calculation::OneLevelOf(lines, sources, item, revision, procedence, quantity);
+        for (const calculation::StructureLine& line : lines)
+            calculation::UnregisteredFactorOf(line, [this](const QString& text) {
+                if (!notes_.contains(text)) notes_ << text;
+            });
+        return work;
+    };
     if (ahead_ && ahead_->budgetStructure == budgetStructure)
         if (const auto found = ahead_->structure.constFind(lineKey(item, revision));
             found != ahead_->structure.constEnd())
-            return calculation::OneLevelOf(*found, sources, item, revision, procedence, quantity);
-    return calculation::OneLevelOf(inputs_.structureLinesInBulk(item, revision, sources), sources,
-                                   item, revision, procedence, quantity);
+            return level(*found);
+    return level(inputs_.structureLinesInBulk(item, revision, sources));
 }
+
+QStringList StructureInquiryStore::takeNotes() { return std::exchange(notes_, {}); }
 
 std::vector<calculation::StandardCostRow> StructureInquiryStore::latestBudget(
     const QString& type, const QString& item, const QString& revision, const QString& cutOff) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <future>
 #include <optional>
@@ -64,10 +65,15 @@ class StructureInquiryStore {
     ItemData itemData(const QString& code);
     bool inactive(const QString& code);
 
-    // One level of the structure (the engine's explosion).
+    // One level of the structure (the engine's explosion). A line whose two units have
+    // no factor, or a factor of 0, is shown with its quantity as it stands, and named
+    // among the notes.
     calculation::WorkTable explodeOneLevel(const QString& item, const QString& revision,
                                            const QString& procedence, double quantity,
                                            bool budgetStructure);
+    // What the explosions since the last call named, each once, for the user to read
+    // after the rows.
+    QStringList takeNotes();
     // The latest stored budget of the type at or before the cut-off.
     std::vector<calculation::StandardCostRow> latestBudget(const QString& type, const QString& item,
                                                            const QString& revision,
@@ -139,6 +145,7 @@ class StructureInquiryStore {
                       std::future<MetFacts>& budgets);
 
     platform::Database& db_;
+    QStringList notes_;
     QString dbKind_;
     QString company_;
     QString unit_;

@@ -70,7 +70,7 @@ void frmConQvEst::query(common::ResultTable& table) {
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
     StructureInquiryStore& s = store();
-    WithValidNumbers(table, [&] {
+    WithValidNumbers(s, table, [&] {
         for (const ProductRow& product : s.productRows(p.item, p.revision, p.budgetStructure)) {
             const calculation::WorkTable work = s.explodeOneLevel(
                 product.product, p.revision, product.procedence, quantity, p.budgetStructure);
@@ -112,7 +112,7 @@ void frmConQvEst::expandLine(int row) {
     if (!p) return;
     runAction([this, row, product = p->item.trimmed(), budgetStructure = p->budgetStructure] {
         ExpansionResult r;
-        if (!WithValidNumbers(mutableResult(), [&] {
+        if (!WithValidNumbers(store(), mutableResult(), [&] {
                 r = ExpandRow(
                     mutableResult(), row, PlainColumns,
                     [product](const common::ResultRow& line) {

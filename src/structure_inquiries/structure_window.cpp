@@ -30,10 +30,13 @@
 
 namespace structure_inquiries {
 
-bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& work) {
+bool WithValidNumbers(StructureInquiryStore& store, common::ResultTable& table,
+                      const std::function<void()>& work) {
     common::ResultTable before = table;
+    (void)store.takeNotes();
     try {
         work();
+        table.setNotes(store.takeNotes());
         return true;
     } catch (const calculation::ProductStopped& stop) {
         table = std::move(before);

@@ -95,8 +95,10 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
 // fails it as any read that fails does (common::NoFigureRead), the table back to what it
 // held before. Another stop of the work (a structure beyond the row limit) leaves the
 // table as it held before too, and the user reads why in a box and, where the table is
-// left empty, in the grid's place: false then.
-bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& work);
+// left empty, in the grid's place: false then. What the store's explosions named while
+// the work ran goes with the table, for the user to read once it is shown.
+bool WithValidNumbers(StructureInquiryStore& store, common::ResultTable& table,
+                      const std::function<void()>& work);
 
 // The report line of texts at their columns, 155 characters.
 QString ReportLine(const std::vector<common::PrintField>& fields);

@@ -481,11 +481,6 @@ TEST_F(FunctionSearchTest, WildcardsAreTheUsersAndABackslashIsItself) {
 TEST_F(FunctionSearchTest, AHeadingOpensOnlyForAUserWhoMayUseIt) {
     catalogue("9", "9-. &Estoque de outro módulo", "mnuOutroModulo", "Compras");
     search(QStringLiteral("Estoque"));
-    // An option is not opened from here.
-    dialogs->expectMessage(platform::MsgAnswer::Ok,
-                           QStringLiteral("Selecione uma opção de menu (opção sublinhada)"));
-    doubleClick(rowOf(QStringLiteral("---3.8.2-. Estoque")));
-    EXPECT_TRUE(dialogs->allAnswered());
     // A heading of another module.
     dialogs->expectMessage(platform::MsgAnswer::Ok,
                            QStringLiteral("Opção selecionada pertence ao módulo: Compras"));
@@ -496,7 +491,46 @@ TEST_F(FunctionSearchTest, AHeadingOpensOnlyForAUserWhoMayUseIt) {
     ASSERT_NE(popup(), nullptr);
     EXPECT_EQ(popup(), main->menuItem(QStringLiteral("mnuConQvVal"))->menu());
     popup()->close();
-    EXPECT_TRUE(dialogs->messages().size() == 2);
+    EXPECT_TRUE(dialogs->messages().size() == 1);
+}
+
+// A double-click on a row and Enter on it do the same, whatever the row: a heading's
+// sub-menu pops up; a function pops up the menu that holds it with the function chosen
+// there, so that Enter (or a click) opens it as from the menu bar. Neither is refused.
+TEST_F(FunctionSearchTest, EnterAndADoubleClickOnARowOpenTheSameMenu) {
+    search(QStringLiteral("Estoque"));
+    struct Row {
+        const char* shown;
+        const char* menu;    // the menu item whose sub-menu pops up
+        const char* chosen;  // the item chosen in it, or none
+    };
+    const Row rows[] = {
+        {"--3.8-. Valorizado por Custo Orçado", "mnuConQvVal", nullptr},
+        {"---3.8.2-. Estoque", "mnuConQvVal", "mnuConQvTOrcEstq"},
+    };
+    const std::pair<const char*, std::function<void(int)>> gestures[] = {
+        {"double-click", [this](int row) { doubleClick(row); }},
+        {"Enter",
+         [this](int row) {
+             platform::Grid* g = window->grdconsulta;
+             g->setRow(row);
+             g->setFocus();
+             QTest::keyClick(g, Qt::Key_Return);
+         }},
+    };
+    for (const Row& r : rows) {
+        for (const auto& [gesture, make] : gestures) {
+            SCOPED_TRACE(std::string(r.shown) + ", " + gesture);
+            make(rowOf(QString::fromUtf8(r.shown)));
+            ASSERT_NE(popup(), nullptr);
+            EXPECT_EQ(popup(), main->menuItem(QString::fromUtf8(r.menu))->menu());
+            if (r.chosen)
+                EXPECT_EQ(popup()->activeAction(), main->menuItem(QString::fromUtf8(r.chosen)));
+            popup()->close();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
 TEST_F(FunctionSearchTest, ARestrictedUserFindsAndOpensOnlyWhatHeMayUse) {
@@ -507,12 +541,16 @@ TEST_F(FunctionSearchTest, ARestrictedUserFindsAndOpensOnlyWhatHeMayUse) {
     search(QStringLiteral("Estoque"));
     EXPECT_EQ(shown(rows()), shown((QStringList{"--3.8-. Valorizado por Custo Orçado|Custo Orçado",
                                                 "---3.8.2-. Estoque|Custo Orçado"})));
-    // The menu shows no "3-. Consultas" to him, so nothing below it opens.
-    dialogs->expectMessage(platform::MsgAnswer::Ok,
-                           QStringLiteral("Não tem permissão para a opção selecionada"));
-    doubleClick(rowOf(QStringLiteral("--3.8-. Valorizado por Custo Orçado")));
-    EXPECT_TRUE(dialogs->allAnswered());
-    EXPECT_EQ(popup(), nullptr);
+    // The menu shows no "3-. Consultas" to him, so nothing below it opens, heading or
+    // function.
+    for (const char* shown : {"--3.8-. Valorizado por Custo Orçado", "---3.8.2-. Estoque"}) {
+        SCOPED_TRACE(shown);
+        dialogs->expectMessage(platform::MsgAnswer::Ok,
+                               QStringLiteral("Não tem permissão para a opção selecionada"));
+        doubleClick(rowOf(QString::fromUtf8(shown)));
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(popup(), nullptr);
+    }
 
     // With the top menu too he finds both headings and opens the sub-menu.
     grant("JOAO", "3");
@@ -523,6 +561,10 @@ TEST_F(FunctionSearchTest, ARestrictedUserFindsAndOpensOnlyWhatHeMayUse) {
                                                 "---3.8.2-. Estoque|Custo Orçado"})));
     doubleClick(rowOf(QStringLiteral("--3.8-. Valorizado por Custo Orçado")));
     ASSERT_NE(popup(), nullptr);
+    popup()->close();
+    doubleClick(rowOf(QStringLiteral("---3.8.2-. Estoque")));
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->activeAction(), main->menuItem(QStringLiteral("mnuConQvTOrcEstq")));
     popup()->close();
 
     // Without the heading's own right the heading is not offered at all.

@@ -19,8 +19,8 @@
 #include <functional>
 
 #include "all_windows.h"
+#include "calculation/run_issues_window.h"
 #include "common/kit/child_window.h"
-#include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
 #include "frame/frame_windows.h"
@@ -154,8 +154,8 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
          "cmdConsultar"},
     };
     QStringList lists;
-    common::setTextShower([&](const QString&, const QString& text) { lists << text; });
-    const auto viewerBack = qScopeGuard([] { common::setTextShower({}); });
+    calculation::setRunIssuesShower([&](const QString&, const QString& text) { lists << text; });
+    const auto viewerBack = qScopeGuard([] { calculation::setRunIssuesShower({}); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lists.clear();

@@ -489,10 +489,11 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
         {"login-main-sair", {}, 0, {}},
         {"login-range-sair", {}, 0, {}},
         {"direct-sair", {directStart("01", "ADMIN")}, 0, {}},
+        // The third failure is told by the one box that ends the program.
         {"login-three-failures",
          {},
          0,
-         {invalid, invalid, invalid,
+         {invalid, invalid,
           QStringLiteral("Usuário não autorizado, número de tentativas excedido.")}},
         {"direct-refused",
          {directStart("01", "NINGUEM")},

@@ -122,8 +122,11 @@ TEST_F(BudgetBackupWindowTest, BadDatesAreRefusedAndNothingRuns) {
 TEST_F(BudgetBackupWindowTest, TheCutOffMovesExactlyTheRowsUpToItsDayAndASecondRunChangesNothing) {
     open();
     typeDate("31122023");
+    dialogs->acceptAllMessages();
     click(w->cmdIncluir);
-    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messageTexts(),
+              QStringList{"3 registros de orçamento movidos para o backup.\n"
+                          "1 resultado com a data do orçamento zerada."});
     const QStringList live{"M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000"};
     const QStringList archived{"M|ITEM-A|01|20231231|001|10.000", "M|ITEM-A|01|20231231|002|10.000",
                                "P|ITEM-B|01|20230615|001|5.000"};
@@ -138,13 +141,52 @@ TEST_F(BudgetBackupWindowTest, TheCutOffMovesExactlyTheRowsUpToItsDayAndASecondR
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
     EXPECT_TRUE(w->cmdFim->isEnabled());
 
-    // The same cut-off again: nothing changes.
+    // The same cut-off again: nothing changes, and the count says so.
+    dialogs->clear();
+    dialogs->acceptAllMessages();
     typeDate("31122023");
     click(w->cmdIncluir);
     EXPECT_EQ(budgetRows(), live);
     EXPECT_EQ(archiveRows(), archived);
     EXPECT_EQ(resultRows(), results);
-    EXPECT_TRUE(dialogs->messages().empty());
+    EXPECT_EQ(dialogs->messageTexts(),
+              QStringList{"0 registros de orçamento movidos para o backup.\n"
+                          "0 resultados com a data do orçamento zerada."});
+}
+
+// Each run says what it moved and what it cleared, counted as the run counted them: one
+// row, none, and the rows and results of a later cut-off; an information box that leaves
+// the focus on the date.
+TEST_F(BudgetBackupWindowTest, EachRunSaysHowManyRowsItMovedAndHowManyResultsItCleared) {
+    struct Case {
+        const char* cutOff;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"15062023",
+         "1 registro de orçamento movido para o backup.\n"
+         "0 resultados com a data do orçamento zerada."},
+        {"30062023",
+         "0 registros de orçamento movidos para o backup.\n"
+         "0 resultados com a data do orçamento zerada."},
+        {"01012024",
+         "3 registros de orçamento movidos para o backup.\n"
+         "2 resultados com a data do orçamento zerada."},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutOff);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.said));
+        typeDate(QString::fromLatin1(c.cutOff));
+        click(w->cmdIncluir);
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Information);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);
+    }
+    EXPECT_TRUE(budgetRows().isEmpty());
+    EXPECT_EQ(archiveRows().size(), 4);
 }
 
 TEST_F(BudgetBackupWindowTest, ABudgetChangedWhileTheRunCopiesItStaysAndTheUserIsTold) {
@@ -172,7 +214,9 @@ TEST_F(BudgetBackupWindowTest, ABudgetChangedWhileTheRunCopiesItStaysAndTheUserI
     typeDate("31122023");
     dialogs->expectMessage(
         MsgAnswer::Ok,
-        QStringLiteral("1 registro de orçamento até a data do corte não foi movido para o "
+        QStringLiteral("2 registros de orçamento movidos para o backup.\n"
+                       "1 resultado com a data do orçamento zerada.\n"
+                       "1 registro de orçamento até a data do corte não foi movido para o "
                        "backup: foi alterado ou incluído por outro usuário durante a "
                        "execução e continua no orçamento. Execute o backup novamente para "
                        "movê-lo."));
@@ -222,8 +266,11 @@ TEST_F(BudgetBackupWindowTest, AFailureChangesNothingAndTheWindowStaysOpen) {
     EXPECT_EQ(common::DateDigits(w->txtInicial->text()), QStringLiteral("31122023"));
     dropFailingWrites(QStringLiteral("ORCAORES"));
     dialogs->clear();
+    dialogs->acceptAllMessages();
     QTest::keyClick(w->cmdIncluir, Qt::Key_Return);
-    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messageTexts(),
+              QStringList{"3 registros de orçamento movidos para o backup.\n"
+                          "1 resultado com a data do orçamento zerada."});
     EXPECT_EQ(budgetRows().size(), 1);
     EXPECT_EQ(archiveRows().size(), 3);
     EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);

@@ -365,8 +365,14 @@ TEST_F(ItemBudgetWindowTest, ExcluirDeletesTheLoadedBudgetWithoutAQuestion) {
     resultRow("01", "01", "P", "ITEM-A", "01", "20240101");
     open();
     typeKey(1, "ITEM-A", "01", "01012024");
-    // A date typed but not confirmed names no other budget.
+    // A date typed over the one shown, not confirmed, takes the record buttons away at
+    // once: nothing is deleted until the keys on screen name the budget shown again.
     w->txtDataOrc->setText("01022024");
+    EXPECT_FALSE(w->cmdExcluir->isEnabled());
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    QTest::mouseClick(w->cmdExcluir, Qt::LeftButton);
+    EXPECT_EQ(budgetRows().size(), 2);
+    typeKey(1, "ITEM-A", "01", "01012024");
     click(w->cmdExcluir);
     EXPECT_EQ(budgetRows(),
               QStringList({"P|ITEM-A|01|20240201|001|10.000|70.00000|0.00000|0.00000"}));

@@ -193,13 +193,13 @@ TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus)
          "Quantidade excede a permitida. Verifique e corrija"},
     };
     open();
+    // A value the case before left typed is let go as the keys are typed again (a value
+    // the field's own leaving gives back its former figure is none).
+    dialogs->alwaysAnswer(MsgAnswer::Yes, QStringLiteral("Outro registro"));
+    dialogs->acceptAllMessages();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         dialogs->clear();
-        // A value the case before left typed is let go as the keys are typed again.
-        const bool typedBefore = w->holdsUnwrittenTyping();
-        if (typedBefore) dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
-        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
         typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
         QString expectedFocus = QStringLiteral("txtCódigoItem");
         if (*c.revision) {
@@ -218,7 +218,9 @@ TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus)
             typeInto(w->findChild<QLineEdit*>(name), QString::fromUtf8(c.typed));
             expectedFocus = name;
         }
-        ASSERT_EQ(dialogs->messages().size(), typedBefore ? 2u : 1u)
+        QStringList told = dialogs->messageTexts();
+        told.removeIf([](const QString& text) { return text.contains("Outro registro"); });
+        ASSERT_EQ(told, QStringList{QString::fromUtf8(c.message)})
             << dialogs->messageTexts().join('\n').toStdString();
         EXPECT_EQ(dialogs->messages().back().text, QString::fromUtf8(c.message));
         EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::Warning);
@@ -311,9 +313,14 @@ TEST_F(OperationSheetWindowTest,
     click(w->cmdAlterar);
     EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|5.000|1.00|2.00|1",
                                         "P 01|00020|MONTAGEM|12.000|3.00|4.00|2"}));
-    // Excluir deletes the key in the fields, also one changed since its check.
+    // Excluir deletes the key shown: one changed since its check takes the button away
+    // until it is confirmed.
     typeKey("P", "20");
     w->txtOperacao->setText("00010");
+    EXPECT_FALSE(w->cmdExcluir->isEnabled());
+    QTest::mouseClick(w->cmdExcluir, Qt::LeftButton);
+    EXPECT_EQ(sheetRows().size(), 2);
+    enterOn(w->txtOperacao);
     click(w->cmdExcluir);
     EXPECT_EQ(sheetRows(), QStringList({"P 01|00020|MONTAGEM|12.000|3.00|4.00|2"}));
     EXPECT_EQ(browse().size(), 1);

@@ -56,7 +56,8 @@ TEST_F(PricePercentTest, ALineHoldsAPercentageOrAnAddedValueNeverBoth) {
         {PercentColumn, "999,99", PriceValueVerdict::Ok, "999,99"},
         {PercentColumn, "10", PriceValueVerdict::Ok, "10"},
         {AddedValueColumn, "5", PriceValueVerdict::Both, "0"},
-        {AddedValueColumn, "0", PriceValueVerdict::Both, "0"},
+        // A zero is no value: taken beside the percentage.
+        {AddedValueColumn, "0", PriceValueVerdict::Ok, "0"},
         {AddedValueColumn, "-1", PriceValueVerdict::Invalid, "0"},
     };
     for (const Case& c : cases) {
@@ -68,7 +69,8 @@ TEST_F(PricePercentTest, ALineHoldsAPercentageOrAnAddedValueNeverBoth) {
     EXPECT_EQ(grid.enterValue(0, AddedValueColumn, "9999999999,99"), PriceValueVerdict::Ok);
     EXPECT_EQ(grid.enterValue(1, AddedValueColumn, "9999999999,999"),
               PriceValueVerdict::ValueTooLarge);
-    EXPECT_EQ(grid.enterValue(0, PercentColumn, "0"), PriceValueVerdict::Both);
+    EXPECT_EQ(grid.enterValue(0, PercentColumn, "0"), PriceValueVerdict::Ok);
+    EXPECT_EQ(grid.enterValue(0, PercentColumn, "0,01"), PriceValueVerdict::Both);
 
     EXPECT_EQ(PriceValueMessage(PriceValueVerdict::Both),
               QStringLiteral("Informe o percentual ou o valor, não ambos. Verifique e corrija"));

@@ -244,7 +244,8 @@ TEST_F(PricePercentWindowTest, ALineHoldsAPercentageOrAnAddedValueNotBoth) {
     };
     const Case cases[] = {
         {1, 3, "5", "Informe o percentual ou o valor, não ambos. Verifique e corrija"},
-        {1, 3, "0", "Informe o percentual ou o valor, não ambos. Verifique e corrija"},
+        // A zero beside the percentage is no value: taken, the percentage kept.
+        {1, 3, "0", ""},
         {2, 2, "1000", "Percentual excede o permitido. Verifique e corrija"},
         {2, 2, "-1", "Valor inválido. Verifique e corrija"},
         // Written with two decimals these would be stored as zero.
@@ -277,6 +278,7 @@ TEST_F(PricePercentWindowTest, ALineHoldsAPercentageOrAnAddedValueNotBoth) {
             EXPECT_EQ(cell(c.row, c.col), QString::fromUtf8(c.typed));
         }
     }
+    EXPECT_EQ(cell(1, 2), QStringLiteral("10"));
     // Delete empties a cell, after which the other column takes a value.
     w->grdCadOrca->setFocus();
     w->grdCadOrca->setRow(1);

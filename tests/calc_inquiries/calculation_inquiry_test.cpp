@@ -512,16 +512,39 @@ TEST_F(CalculationInquiryTest, ASheetLineWithoutABatchIsLeftOutAndNamedOnce) {
               "PROD|01|F|1,000|0|10,000|Total Processo|120,00000|24,00000|19,50000||||PROD");
 }
 
-// A sub-centre without a rate at the date costs nothing, and a line of two units without a
-// factor row is taken as it stands (a factor of 1), as the calculation costs them: the same
-// figures as with a rate of 0 or equal units, and named in the box after the rows.
+// A sub-centre without a rate at the date costs nothing, a purchased component without a
+// standard cost at the date too, and a line of two units without a factor row (or with a
+// factor of 0) is taken as it stands (a factor of 1), as are the operation times with a
+// factor of 0, as the calculation costs them: the same figures as with a rate or a cost of
+// 0, equal units or a factor of 1, and named in the box after the rows.
 TEST_F(CalculationInquiryTest, ASubcentreWithoutARateAtTheDateIsNamedOnce) {
     struct Case {
         const char* equivalent;  // the same figures, without a word
         const char* spoil;
         const char* told;
+        const char* before = "";  // run first, for both
     };
+    const char* timeUnits =
+        "INSERT INTO GRLAPPLN (EMPRESA, UNIDADE, UM_ORIGEM, UM_DESTINO) "
+        "VALUES ('01', '01      ', 'MIN ', 'HR  ')";
     const Case cases[] = {
+        {"UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 0, AORCA_VALOR_UNI_02 = 0, "
+         "AORCA_VALOR_UNI_03 = 0 WHERE AORCA_COD_ITEM = 'C1              '",
+         "UPDATE ORCAORCA SET AORCA_DATA = '20240701' WHERE AORCA_COD_ITEM = 'C1              '",
+         "Nenhum custo padrão na tabela ORCAORCA do item PROD, componente C1, na data "
+         "30/06/2024: o material custa zero"},
+        {"UPDATE EstruturaOrc SET UnidProjeto = 'PC  '",
+         "UPDATE EstruturaOrc SET UnidProjeto = 'CX  ' WHERE Componente = 'C2              '",
+         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de CX para PC do item SUB, "
+         "componente C2: a quantidade é tomada como está",
+         "INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) "
+         "VALUES ('CX  ', 'PC  ', 0)"},
+        {"INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) "
+         "VALUES ('MIN ', 'HR  ', 1)",
+         "UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'MIN '",
+         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos tempos "
+         "das operações: os tempos são tomados como estão",
+         timeUnits},
         {"UPDATE ORCATAXA SET ATAXA_VALOR_01 = 0, ATAXA_VALOR_02 = 0, ATAXA_VALOR_03 = 0",
          "UPDATE ORCATAXA SET ATAXA_DATA_FINAL = '20240531'",
          "Nenhuma taxa na tabela ORCATAXA do item PROD, subcentro SC1, na data 30/06/2024: as "
@@ -537,6 +560,7 @@ TEST_F(CalculationInquiryTest, ASubcentreWithoutARateAtTheDateIsNamedOnce) {
         SetUp();
         product();
         standardBudgets();
+        if (*c.before) db().execute(QString::fromUtf8(c.before));
         db().execute(QString::fromUtf8(c.equivalent));
         open();
         fill(1, "PROD", "30062024", "10");

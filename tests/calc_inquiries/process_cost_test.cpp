@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 #include "calc_inquiries/cost_rows.h"
 #include "calc_inquiries/family_process_inquiry.h"
@@ -537,6 +538,60 @@ TEST_F(FamilyProcessTest, TheWindowShowsFamiliesItemsAndTheirDemandTotalInBold) 
     EXPECT_EQ(g->textMatrix(1, 2), "Sem movimento");
     EXPECT_FALSE(pro->cmdImprimir->isEnabled());
     EXPECT_FALSE(pro->cmdGeraArq->isEnabled());
+}
+
+// A factor of 0 stored for the operation times is taken as 1 by both process-cost
+// inquiries, as the calculation takes it: the rows of a factor of 1, and one box after them
+// naming it.
+TEST_F(FamilyProcessTest, ATimeFactorOfZeroShowsTheRowsOfOneAndIsNamedAfterThem) {
+    product();
+    families();
+    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
+           {"01", calctest::kUnit, "MIN ", "HR  "});
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "HR  ", 1});
+    const QString named = QStringLiteral(
+        "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos tempos "
+        "das operações: os tempos são tomados como estão");
+    struct Case {
+        const char* window;
+        std::function<platform::Grid*()> query;
+    };
+    const Case cases[] = {
+        {"by product",
+         [this] {
+             if (!pre) {
+                 openProduct();
+                 fillProduct("PROD", "30062024", "10");
+             }
+             QTest::mouseClick(pre->cmdConsultar, Qt::LeftButton);
+             return pre->grdconsulta;
+         }},
+        {"by family",
+         [this] {
+             if (!pro) {
+                 openFamilies();
+                 typeInto(pro->txtDataOrc, "30062024");
+                 typeInto(pro->txtQuantidade, "10");
+             }
+             QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
+             return pro->grdconsulta;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        db().execute(
+            QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 1 WHERE AFCNV_UM_ORIGEM = 'MIN '"));
+        dialogs->clear();
+        const QStringList asOne = shownRows(c.query(), 1);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        db().execute(
+            QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'MIN '"));
+        dialogs->expectMessage(MsgAnswer::Ok, named);
+        EXPECT_EQ(shownRows(c.query(), 1), asOne);
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join(u'\n').toStdString();
+    }
 }
 
 // A status row without its flag (a null the suite's tables can hold): the item is told

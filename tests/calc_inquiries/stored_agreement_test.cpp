@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calc_inquiries/cost_rows.h"
@@ -95,11 +96,13 @@ class StoredAgreementTest : public inquirytest::InquiryFixture {
         const calculation::RunResult run =
             engine().calculateItem(request(type, quantity), common::padTo("PROD", 16), "01");
         if (run.productsStored == 1) return {};
-        // Why the product stored nothing.
+        // Why the product stored nothing: none of what is costed as it stands and named.
         using calculation::IssueKind;
         for (const calculation::RunIssue& issue : run.issues)
-            if (issue.product == QLatin1String("PROD") && issue.kind != IssueKind::DoubtfulNumber &&
-                issue.kind != IssueKind::ZeroBatch)
+            if (issue.product == QLatin1String("PROD") &&
+                !std::set{IssueKind::DoubtfulNumber, IssueKind::ZeroBatch,
+                          IssueKind::NoStandardCost, IssueKind::NoRate, IssueKind::NoUnitFactor}
+                     .contains(issue.kind))
                 return issue.text;
         return QStringLiteral("(stored nothing, said nothing)");
     }

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -18,14 +20,15 @@
 #include "calculation/item_calculation_window.h"
 #include "calculation/range_calculation_window.h"
 #include "calculation/readjustment_window.h"
+#include "calculation/run_issues_window.h"
 #include "calculation/statement_inputs.h"
 #include "calculation/window_runs.h"
 #include "calculation_fixture.h"
 #include "common/kit/child_window.h"
+#include "common/kit/export_window.h"
 #include "common/kit/grid_export.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/test_hooks.h"
-#include "common/kit/text_viewer.h"
 #include "common/services/field_checks.h"
 #include "common/services/sqldialect.h"
 #include "platform/dialogs.h"
@@ -33,6 +36,7 @@
 #include "platform/printer.h"
 #include "platform/test_hooks.h"
 #include "support/expected_file.h"
+#include "support/exporting.h"
 #include "support/window_driver.h"
 
 using namespace calculation;
@@ -71,7 +75,8 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
         common::ctx().adjustResolution = QStringLiteral("N");
         common::testHooks::setReportClock(
             [] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
-        common::setTextShower([this](const QString&, const QString& text) { viewerTexts << text; });
+        calculation::setRunIssuesShower(
+            [this](const QString&, const QString& text) { viewerTexts << text; });
         platform::setPrintSink([this](const platform::PrintJob& job) {
             printed.clear();
             for (int i = 0; i < static_cast<int>(job.pages().size()); ++i)
@@ -99,7 +104,7 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
     void TearDown() override {
         window.reset();
         common::resetPickers();
-        common::setTextShower({});
+        calculation::setRunIssuesShower({});
         platform::setPrintSink({});
         common::testHooks::setReportClock({});
         CalculationFixture::TearDown();
@@ -134,12 +139,17 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
         setup.orientation = platform::Orientation::Landscape;
         dialogs->answerPrintSetup(setup);
     }
+    // The occurrences of the run's list `i`, one a line, without the counts above them.
+    QStringList listed(int i = 0) const {
+        return viewerTexts.value(i).section(QStringLiteral("\n\n"), 1).split(u'\n');
+    }
     ::testing::AssertionResult matches(const QString& name) {
         return testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR), name,
                                                 printed.join(u'\n') + u'\n');
     }
 
     std::unique_ptr<QWidget> window;
+    QTemporaryDir tmp;
     QStringList viewerTexts;
     QStringList printed;
     int printJobs = 0;
@@ -516,7 +526,8 @@ TEST_F(CalculationWindowsTest, TheRunsIssuesAreListedAtTheEnd) {
     typeInto(w->txtDataOrc, "30062024");
     click(w->cmdCalcular);
     ASSERT_EQ(viewerTexts.size(), 1);
-    EXPECT_TRUE(viewerTexts[0].startsWith("P2 - ")) << viewerTexts[0].toStdString();
+    EXPECT_TRUE(viewerTexts[0].startsWith("Estrutura cíclica: 1 produto\n\nP2 - "))
+        << viewerTexts[0].toStdString();
     EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
     EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
 }
@@ -562,10 +573,11 @@ TEST_F(CalculationWindowsTest, AProductWhoseLineHasNoUnitFactorIsListedAndTheOth
 // The run's list of occurrences closed with Enter, as the user reads and leaves it: the
 // keys are on "Calcular" again, and Enter runs it again (its list shown once more); in
 // the range window and in the item window, of a run that ends and of one that stops.
+// While the list is open the window that ran waits on it.
 TEST_F(CalculationWindowsTest, AfterTheListOfOccurrencesEnterRunsAgain) {
     // P2 is its own component: a cycle stops it.
     line("P2", "P2", 1);
-    common::setTextShower({});
+    calculation::setRunIssuesShower({});
     struct Case {
         const char* what;
         std::function<CalculationWindow*()> open;
@@ -614,31 +626,100 @@ TEST_F(CalculationWindowsTest, AfterTheListOfOccurrencesEnterRunsAgain) {
             dialogs->acceptAllMessages();
         }
         int lists = 0;
-        const auto closeTheList = [&lists] {
-            QTimer::singleShot(0, [&lists] {
-                QWidget* list = QApplication::activeModalWidget();
-                ASSERT_NE(list, nullptr);
-                EXPECT_EQ(list->objectName(), "frmConsTextoVarEm");
-                ++lists;
-                QTest::keyClick(list, Qt::Key_Return);
-            });
+        // The list shown, its keys on "Voltar": Enter there closes it.
+        const auto closeTheList = [&lists, w] {
+            QCoreApplication::processEvents();
+            auto* list = testsupport::visibleTopLevel<RunIssuesWindow>();
+            ASSERT_NE(list, nullptr);
+            EXPECT_FALSE(w->isEnabled());
+            ++lists;
+            QWidget* keys = QApplication::focusWidget();
+            ASSERT_NE(keys, nullptr);
+            EXPECT_EQ(keys->objectName(), "cmdFim");
+            EXPECT_TRUE(list->isAncestorOf(keys));
+            QTest::keyClick(keys, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testsupport::visibleTopLevel<RunIssuesWindow>(), nullptr);
         };
-        closeTheList();
         click(w->cmdCalcular);
+        closeTheList();
         EXPECT_EQ(lists, 1);
+        EXPECT_TRUE(w->isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), w->cmdCalcular)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                             : QStringLiteral("nothing"))
                    .toStdString();
-        closeTheList();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
                         Qt::Key_Return);
+        closeTheList();
         EXPECT_EQ(lists, 2);
         if (other) other->rollback();
         dialogs->acceptAllMessages(false);
         dialogs->clear();
         window.reset();
     }
+}
+
+// The list of a run's occurrences reads at any size: a count of the products each kind
+// names on top, then each occurrence on a line of its own, those of a kind together; it
+// prints with the run's type and date in its heading, each text under its column, and
+// exports as any result does.
+TEST_F(CalculationWindowsTest, TheListOfOccurrencesCountsEachKindAndPrintsAndExports) {
+    calculation::setRunIssuesShower({});
+    // C1 has no standard cost at the date: P1 and P2 name it; P1's sheet has a sub-centre
+    // without a rate.
+    db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+    sheet("P1", "S9", 1, 1, 0);
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    click(w->cmdCalcular);
+    QCoreApplication::processEvents();
+    auto* list = testsupport::visibleTopLevel<RunIssuesWindow>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->caption(), "Ocorrências do cálculo");
+    const QString noCost = QStringLiteral(
+        "Nenhum custo padrão na tabela ORCAORCA do item %1, componente C1, na data 30/06/2024: o "
+        "material custa zero");
+    const QString noRate = QStringLiteral(
+        "Nenhuma taxa na tabela ORCATAXA do item P1, subcentro S9, na data 30/06/2024: as "
+        "operações nesse subcentro custam zero");
+    QStringList rows;
+    for (int r = 0; r < list->grdconsulta->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list->grdconsulta->cols(); ++c)
+            cells << list->grdconsulta->textMatrix(r, c);
+        rows << cells.join(u'|');
+    }
+    EXPECT_EQ(
+        rows,
+        (QStringList{
+            "Ocorrência|Produto|Descrição", "Componente sem custo: 2 produtos||",
+            "Subcentro sem taxa: 1 produto||", "||", "Componente sem custo|P1|" + noCost.arg("P1"),
+            "Componente sem custo|P2|" + noCost.arg("P2"), "Subcentro sem taxa|P1|" + noRate}));
+    EXPECT_TRUE(list->grdconsulta->cellFontBold(1, 0));
+    EXPECT_FALSE(list->grdconsulta->cellFontBold(4, 0));
+
+    answerPrint();
+    click(list->cmdImprimir);
+    EXPECT_EQ(printJobs, 1);
+    EXPECT_TRUE(matches(QStringLiteral("run_issues_print.txt")));
+
+    const QString file = QDir(tmp.path()).filePath(QStringLiteral("ocorrencias.csv"));
+    common::frmTabExpGrid* exporting = testsupport::openExport(list->cmdGeraArq);
+    ASSERT_NE(exporting, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::exportFile(exporting, *dialogs, file, {QString(), true, QStringLiteral(";")}));
+    EXPECT_EQ(
+        testsupport::fileLines(file),
+        (QStringList{
+            "Ocorrência;Produto;Descrição", "Componente sem custo: 2 produtos;;",
+            "Subcentro sem taxa: 1 produto;;", ";;", "Componente sem custo;P1;" + noCost.arg("P1"),
+            "Componente sem custo;P2;" + noCost.arg("P2"), "Subcentro sem taxa;P1;" + noRate}));
+    exporting->CloseForm();
+    list->CloseForm();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isEnabled());
 }
 
 // An item in two sales families of the range is one product: calculated once (its
@@ -793,7 +874,7 @@ TEST_F(CalculationWindowsTest, AFullDiskStopsTheRunAtTheProductNamedAndTellsWhat
         EXPECT_TRUE(dialogs->messages().empty())
             << dialogs->messageTexts().join('\n').toStdString();
         ASSERT_EQ(viewerTexts.size(), 1);
-        const QStringList lines = viewerTexts[0].split(u'\n');
+        const QStringList lines = listed();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines[0].toStdString(), stop.toStdString());
         EXPECT_FALSE(viewerTexts[0].contains("nada dela ficou gravado")) << joined(lines);
@@ -867,7 +948,7 @@ TEST_F(CalculationWindowsTest, AStoppedRunNamesTheProductsStoredAndNotAsRangesOf
     click(w->cmdCalcular);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     ASSERT_EQ(viewerTexts.size(), 1);
-    EXPECT_EQ(viewerTexts[0].split(u'\n').value(0).toStdString(),
+    EXPECT_EQ(listed().value(0).toStdString(),
               "A04 - Cálculo interrompido: O banco de dados não tem mais espaço para gravar "
               "(disco cheio); o cálculo parou neste produto: ficaram gravados os orçamentos de "
               "A01 a A03 e B01 a B03, não os de A04 a A06 e B04 a B06. Libere espaço e tente de "
@@ -921,7 +1002,7 @@ TEST_F(CalculationWindowsTest, AConnectionLostAfterTheRunStoredIsToldByTheRunsOw
     click(w->cmdCalcular);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     ASSERT_EQ(viewerTexts.size(), 1);
-    const QStringList lines = viewerTexts[0].split(u'\n');
+    const QStringList lines = listed();
     EXPECT_FALSE(viewerTexts[0].contains("nada dela ficou gravado")) << joined(lines);
     ASSERT_GE(lines.size(), 2) << joined(lines);
     EXPECT_EQ(lines[0].toStdString(),

@@ -260,9 +260,11 @@ TEST_F(EngineTest, ZeroBatchAddsNoDemandAndIsReported) {
     sheet("A", "S1", 2, 1, 1, "020");
     rate("S1", "002", 10, 0, 0);
     const RunResult r = engine().calculateItem(request("P", 4), common::padTo("A", 16), "01");
-    ASSERT_EQ(r.issues.size(), 1u);
+    // C, without a standard cost, is named as well.
+    ASSERT_EQ(r.issues.size(), 2u);
     EXPECT_EQ(r.issues[0].kind, IssueKind::ZeroBatch);
     EXPECT_EQ(r.issues[0].product, QStringLiteral("A"));
+    EXPECT_EQ(r.issues[1].kind, IssueKind::NoStandardCost);
     // (4 / 2) x 1 + 1 = 3 hours at 10.
     calctest::ExpectStored({{"P", "A", "01", "20240630", "002", 4, 30, 0, 0}}, storedRows());
 }
@@ -270,6 +272,7 @@ TEST_F(EngineTest, ZeroBatchAddsNoDemandAndIsReported) {
 TEST_F(EngineTest, AProductStopsWholeWhenARowIsLockedByAnotherWorkstation) {
     productWithSubAssembly();
     budget("P", "C", "20240101", "001", 1, 10, 2, 1);
+    budget("P", "D", "20240101", "001", 1, 5, 1, 0.5);
     budget("P", "A", "20240630", "002", 1, 1, 1, 1);
     const std::vector<Stored> before = storedRows();
     engine();
@@ -583,6 +586,10 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
         const char* equivalent;  // the same costs without the doubtful number; none: ""
         const char* text;
         IssueKind kind = IssueKind::DoubtfulNumber;
+        // The products whose figures it changes, each of which names it where the run
+        // works it out: A alone for a line of A's, A and S for what S reads.
+        bool readByS = true;
+        const char* before = "";  // a statement run before `update`
     };
     const std::vector<Case> cases{
         // A sub-centre without a rate at the budget date costs nothing, named.
@@ -595,20 +602,47 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
          "Nenhuma taxa na tabela ORCATAXA do item S, subcentro S1, na data 30/06/2024: as "
          "operações nesse subcentro custam zero",
          IssueKind::NoRate},
+        // A purchased component without a standard cost at the date costs nothing, named
+        // by the item whose line it is and by the product above it.
+        {"no standard cost at the date",
+         "UPDATE ORCAORCA SET AORCA_DATA = '20250101' WHERE AORCA_COD_ITEM = ?", "D",
+         "UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 0, AORCA_VALOR_UNI_02 = 0 "
+         "WHERE AORCA_COD_ITEM = ?",
+         "Nenhum custo padrão na tabela ORCAORCA do item S, componente D, na data 30/06/2024: o "
+         "material custa zero",
+         IssueKind::NoStandardCost},
+        {"a standard cost of quantity 0 only",
+         "UPDATE ORCAORCA SET AORCA_QTD_ORCADA = 0 WHERE AORCA_COD_ITEM = ?", "D",
+         "UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 0, AORCA_VALOR_UNI_02 = 0 "
+         "WHERE AORCA_COD_ITEM = ?",
+         "Nenhum custo padrão na tabela ORCAORCA do item S, componente D, na data 30/06/2024: o "
+         "material custa zero",
+         IssueKind::NoStandardCost},
         // Two different units without a factor row: the quantity as it stands, named.
         {"units without a factor row",
          "UPDATE EstruturaOrc SET UnidProjeto = 'G' WHERE Componente = ?", "C",
          "UPDATE EstruturaOrc SET Quantidade = Quantidade WHERE Componente = ?",
          "Nenhum fator na tabela GRLAFCNV de G para PC do item A, componente C: a quantidade é "
          "tomada como está",
-         IssueKind::NoUnitFactor},
+         IssueKind::NoUnitFactor, false},
+        // A factor of 0 is taken as 1: the same, named.
+        {"units with a factor of 0",
+         "UPDATE EstruturaOrc SET UnidProjeto = 'CX' WHERE Componente = ?", "D",
+         "UPDATE EstruturaOrc SET Quantidade = Quantidade WHERE Componente = ?",
+         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de CX para PC do item S, "
+         "componente D: a quantidade é tomada como está",
+         IssueKind::NoUnitFactor, true,
+         "INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) "
+         "VALUES ('CX  ', 'PC  ', 0)"},
         {"NULL structure quantity",
          "UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?", "C",
          "UPDATE EstruturaOrc SET Quantidade = 0 WHERE Componente = ?",
-         "Valor nulo na coluna EstruturaOrc.Quantidade do item A, componente C"},
+         "Valor nulo na coluna EstruturaOrc.Quantidade do item A, componente C",
+         IssueKind::DoubtfulNumber, false},
         {"negative structure quantity",
          "UPDATE EstruturaOrc SET Quantidade = -2 WHERE Componente = ?", "C", "",
-         "Valor negativo (-2) na coluna EstruturaOrc.Quantidade do item A, componente C"},
+         "Valor negativo (-2) na coluna EstruturaOrc.Quantidade do item A, componente C",
+         IssueKind::DoubtfulNumber, false},
         {"negative execution", "UPDATE FolhaOperOrc SET Execucao = -1.5 WHERE CodigoItem = ?", "S",
          "", "Valor negativo (-1,5) na coluna FolhaOperOrc.Execucao do item S, subcentro S1"},
         {"NULL batch", "UPDATE FolhaOperOrc SET LoteProducao = NULL WHERE CodigoItem = ?", "S",
@@ -642,6 +676,7 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
                 budget("P", purchased, "20240101", "001", 1, 2, 1, 0);
             const QString key = common::padTo(
                 QLatin1String(c.key), QLatin1String(c.key) == QLatin1String("S1") ? 15 : 16);
+            if (*c.before) db().execute(QString::fromLatin1(c.before));
             db().execute(QString::fromLatin1(mode == Equivalent ? c.equivalent : c.update), {key});
 
             const CostSettings settings = LoadCostSettings(db(), "01");
@@ -664,10 +699,22 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
                 equivalent = storedRows();
                 continue;
             }
-            EXPECT_EQ(r.issues, (std::vector<RunIssue>{{c.kind, "A", QString::fromUtf8(c.text)}}));
-            // Costed as it stands: NULL as 0.
-            if (mode != OneItem && !equivalent.empty())
-                calctest::ExpectStored(equivalent, storedRows());
+            // Each product whose figures it changes names it once, on every path: the
+            // one-item run of A names it for A.
+            std::vector<RunIssue> named{{c.kind, "A", QString::fromUtf8(c.text)}};
+            if (c.readByS && mode != OneItem) named.push_back({c.kind, "S", named.front().text});
+            EXPECT_EQ(r.issues, named);
+            // Costed as it stands: NULL as 0. A spoiled budget of a component is no
+            // figure of the run's.
+            if (mode != OneItem && !equivalent.empty()) {
+                const auto figures = [&](std::vector<Stored> rows) {
+                    if (c.kind == IssueKind::NoStandardCost)
+                        std::erase_if(rows,
+                                      [&](const Stored& r) { return r.item == key.trimmed(); });
+                    return rows;
+                };
+                calctest::ExpectStored(figures(equivalent), figures(storedRows()));
+            }
         }
     }
 }
@@ -675,7 +722,7 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
 // A structure line's quantity is typed in its project unit and costed in the
 // component's stock unit: 500 G of an item kept in KG costs as 0,5 KG on every budget
 // type, in both structures, with both input implementations. Equal units are never
-// converted, whatever factor is registered for them; a factor of 0 counts as 1.
+// converted, whatever factor is registered for them; a factor of 0 counts as 1, named.
 TEST_F(EngineTest, AStructureLineInItsProjectUnitIsCostedInTheStockUnit) {
     for (const auto& [from, to, factor] :
          {std::tuple{"G   ", "KG  ", 0.001}, std::tuple{"KG  ", "G   ", 1000.0},
@@ -729,7 +776,13 @@ TEST_F(EngineTest, AStructureLineInItsProjectUnitIsCostedInTheStockUnit) {
                     result = CostEngine(settings, inputs, writer).calculateRange(r, {});
                 }
                 EXPECT_EQ(result.productsStored, 1);
-                EXPECT_TRUE(result.issues.empty());
+                EXPECT_EQ(result.issues,
+                          (std::vector<RunIssue>{
+                              {IssueKind::NoUnitFactor, "A",
+                               QStringLiteral("Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator "
+                                              "de conversão de CX para PC do item A, "
+                                              "componente E: a quantidade é tomada como "
+                                              "está")}}));
                 std::vector<Stored> expected = before;
                 if (QLatin1String(type) == QLatin1String("P")) {
                     // 4 x 0,5 KG at 10, 4 x 2 PC at 1, 4 x 3 PC at 100.

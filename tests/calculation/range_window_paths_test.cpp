@@ -20,8 +20,8 @@
 #include "calculation/cost_engine.h"
 #include "calculation/item_calculation_window.h"
 #include "calculation/range_calculation_window.h"
+#include "calculation/run_issues_window.h"
 #include "calculation/statement_inputs.h"
-#include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "dataset/dataset_generator.h"
 #include "platform/database_rows.h"
@@ -62,11 +62,12 @@ class RangeWindowPathsTest : public testsupport::DatabaseTest {
     void SetUp() override {
         DatabaseTest::SetUp();
         common::ctx().adjustResolution = QStringLiteral("N");
-        common::setTextShower([this](const QString&, const QString& text) { viewerTexts << text; });
+        calculation::setRunIssuesShower(
+            [this](const QString&, const QString& text) { viewerTexts << text; });
     }
     void TearDown() override {
         window.reset();
-        common::setTextShower({});
+        calculation::setRunIssuesShower({});
         DatabaseTest::TearDown();
     }
 

@@ -14,9 +14,9 @@
 #include "calculation/item_calculation_window.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/range_calculation_window.h"
+#include "calculation/run_issues_window.h"
 #include "calculation_fixture.h"
 #include "common/kit/child_window.h"
-#include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/dialogs.h"
@@ -117,7 +117,8 @@ class RoundingTiesTest : public calctest::CalculationFixture {
         CalculationFixture::SetUp();
         common::ctx().companyShortName = QStringLiteral("METALEX");
         common::ctx().adjustResolution = QStringLiteral("N");
-        common::setTextShower([this](const QString&, const QString& text) { viewerTexts << text; });
+        calculation::setRunIssuesShower(
+            [this](const QString&, const QString& text) { viewerTexts << text; });
         insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("FAM", 10), "FAMILIA"});
         for (const Case& c : cases()) c.build(*this);
         const platform::RowSet items =
@@ -128,7 +129,7 @@ class RoundingTiesTest : public calctest::CalculationFixture {
     }
     void TearDown() override {
         window.reset();
-        common::setTextShower({});
+        calculation::setRunIssuesShower({});
         CalculationFixture::TearDown();
     }
 

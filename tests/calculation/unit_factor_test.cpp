@@ -233,10 +233,10 @@ class UnitFactorTest : public calctest::CalculationFixture {
 // pair a line uses stops each product whose explosion reads that line: it is named once
 // among the run's issues with the column and the two units, nothing of it is stored or
 // deleted, and every other product stores what it stores on an untouched copy. Without
-// a row, and at 0, the factor counts as 1 (without a row the line is named), and a text in
-// the regional form reads as its number. So does a unit that is none (NULL or blank), the line's or
-// its component's: never a factor of 1 for a quantity of no unit; it is named with its column and
-// row.
+// a row, and at 0, the factor counts as 1 and the line is named by each product reading it,
+// and a text in the regional form reads as its number. So does a unit that is none (NULL or blank),
+// the line's or its component's: never a factor of 1 for a quantity of no unit; it is named with
+// its column and row.
 TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersGoOn) {
     const QString named =
         QStringLiteral(" na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG");
@@ -326,20 +326,21 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                         const std::vector<RunIssue> issues =
                             run(path, type, budgetStructure, products);
                         if (!*c.told) {
-                            // Without a row the line is named once by each run that reads
-                            // it: by each product of the one-item runs, by the first of a
-                            // range.
+                            // Without a row, and at 0, the line is named once by each
+                            // product whose explosion reads it, in a range as on its own.
                             std::vector<RunIssue> named;
-                            const bool item =
-                                path == Path::ItemStatements || path == Path::ItemWindow;
-                            if (!c.valueSql)
+                            const bool zero = QLatin1String(c.name) == QLatin1String("zero");
+                            if (!c.valueSql || zero)
                                 for (const QString& p : stopped)
-                                    if (item || named.empty())
-                                        named.push_back(
-                                            {IssueKind::NoUnitFactor, p,
-                                             QStringLiteral("Nenhum fator na tabela GRLAFCNV de G "
-                                                            "para KG do item S, componente C: a "
-                                                            "quantidade é tomada como está")});
+                                    named.push_back(
+                                        {IssueKind::NoUnitFactor, p,
+                                         (zero
+                                              ? QStringLiteral("Valor 0 na coluna "
+                                                               "GRLAFCNV.AFCNV_FATOR do fator de "
+                                                               "conversão")
+                                              : QStringLiteral("Nenhum fator na tabela GRLAFCNV")) +
+                                             QStringLiteral(" de G para KG do item S, componente "
+                                                            "C: a quantidade é tomada como está")});
                             EXPECT_EQ(issues, named);
                             calctest::ExpectStored(untouchedAll[c.countsAs], storedRows());
                             continue;
@@ -354,6 +355,46 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                         calctest::ExpectStored(untouchedOthers, storedRows());
                     }
                 }
+}
+
+// A factor of 0 stored for the operation times (minutes to hours), which counts as 1, is
+// named by each product whose operations it costs, once, on every path (the range run
+// leaves the plan to the sequence then); the figures stored are those of a factor of 1.
+TEST_F(UnitFactorTest, ATimeFactorOfZeroIsNamedByEachProductWhoseOperationsItCosts) {
+    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
+           {"01", calctest::kUnit, "MIN ", "HR  "});
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "HR  ", 1});
+    const QString named = QStringLiteral(
+        "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos tempos "
+        "das operações: os tempos são tomados como estão");
+    const QStringList products{"A", "B", "S"};
+    for (const char* type : {"P", "M"})
+        for (const Path path : {Path::ItemStatements, Path::ItemWindow, Path::RangeStatements,
+                                Path::RangeWindow, Path::RangeHeldEach, Path::RangeClosure}) {
+            SCOPED_TRACE(std::string(type) + ", " + nameOf(path));
+            db().execute(
+                QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 1 "
+                               "WHERE AFCNV_UM_ORIGEM = 'MIN '"));
+            settings_ = LoadCostSettings(db(), "01");
+            EXPECT_EQ(settings_.timeFactorZero, QString());
+            restore();
+            EXPECT_TRUE(run(path, type, true, products).empty());
+            const std::vector<Stored> asOne = storedRows();
+            db().execute(
+                QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0 "
+                               "WHERE AFCNV_UM_ORIGEM = 'MIN '"));
+            settings_ = LoadCostSettings(db(), "01");
+            EXPECT_EQ(settings_.timeFactor, 1.0);
+            restore();
+            const std::vector<RunIssue> issues = run(path, type, true, products);
+            // S's operations and B's: A costs S's by structure (P), not from stock (M).
+            std::vector<RunIssue> expected;
+            for (const QString& p : products)
+                if (QLatin1String(type) == QLatin1String("P") || p != QLatin1String("A"))
+                    expected.push_back({IssueKind::NoUnitFactor, p, named});
+            EXPECT_EQ(issues, expected);
+            calctest::ExpectStored(asOne, storedRows());
+        }
 }
 
 // The factor of the operation times (minutes to hours, GRLAFCNV) that takes a

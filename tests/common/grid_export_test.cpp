@@ -5,11 +5,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -535,12 +537,13 @@ TEST_F(GridExport, WindowStateAcrossExports) {
     EXPECT_TRUE(incluir->isEnabled());
     EXPECT_EQ(w->focusWidget(), incluir);
 
-    // One export per chosen file.
+    // One export per chosen file; the grid stays on the cell the user is on.
+    const int row = inquiry->grid()->row(), col = inquiry->grid()->col();
     QTest::mouseClick(incluir, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(dir.filePath("um.txt")));
     EXPECT_FALSE(incluir->isEnabled());
-    EXPECT_EQ(inquiry->grid()->row(), 4);  // left on the last cell read
-    EXPECT_EQ(inquiry->grid()->col(), 6);
+    EXPECT_EQ(inquiry->grid()->row(), row);
+    EXPECT_EQ(inquiry->grid()->col(), col);
 
     // Gera Arq. on another inquiry brings this window up, still on its own source.
     auto second = itemInquiry("frmConQvOutra");
@@ -563,6 +566,74 @@ TEST_F(GridExport, WindowStateAcrossExports) {
     QTest::mouseClick(control<QPushButton>(w, "cmdFim"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(common::frmTabExpGrid::instance(), nullptr);
+}
+
+// An export leaves the grid beneath as the user left it (the cell he is on, the rows and
+// columns in view), says on its foot line where the file went and how many lines it
+// holds, and Esc closes the window, from its name, its boxes or its buttons.
+TEST_F(GridExport, TheFootLineSaysWhereTheFileWentAndTheGridStaysWhereItWas) {
+    std::vector<Column> columns(12, Column{1800, align::RightCenter});
+    std::vector<QStringList> rows;
+    QStringList captions;
+    for (int c = 0; c < 12; ++c) captions << QStringLiteral("Coluna %1").arg(c);
+    rows.push_back(captions);
+    for (int r = 1; r <= 300; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 12; ++c) cells << QStringLiteral("%1,%2").arg(r).arg(c);
+        rows.push_back(cells);
+    }
+    TestInquiryWindow inquiry(QStringLiteral("frmConQvTeste"), columns, rows);
+    inquiry.resize(640, 400);
+    inquiry.show();
+    QTest::mouseClick(inquiry.button("cmdConsultar"), Qt::LeftButton);
+    platform::Grid* g = inquiry.grid();
+    g->setRow(150);
+    g->setCol(5);
+    g->scrollTo(g->model()->index(150, 5), QAbstractItemView::PositionAtCenter);
+    const int vertical = g->verticalScrollBar()->value();
+    const int horizontal = g->horizontalScrollBar()->value();
+    ASSERT_GT(vertical, 0);
+
+    struct Choice {
+        const char* file;
+        bool delimited;
+        const char* said;
+    };
+    const Choice choices[] = {
+        {"todas.txt", false, "301 linhas."},
+        {"todas.csv", true, "301 linhas."},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.file);
+        common::frmTabExpGrid* w = openExport(inquiry);
+        ASSERT_NE(w, nullptr);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        ExportChoice choice{QString::fromLatin1(c.file), c.delimited, QStringLiteral(";")};
+        testsupport::exportFile(w, dialogs, path, choice);
+        EXPECT_EQ(testsupport::fileLines(path).size(), 301);
+        EXPECT_EQ(control<QLabel>(w, "lblComentário")->text(),
+                  QStringLiteral("Arquivo gerado: ") + QFileInfo(path).absoluteFilePath() +
+                      QStringLiteral(", ") + QString::fromLatin1(c.said));
+        EXPECT_EQ(g->row(), 150);
+        EXPECT_EQ(g->col(), 5);
+        EXPECT_EQ(g->verticalScrollBar()->value(), vertical);
+        EXPECT_EQ(g->horizontalScrollBar()->value(), horizontal);
+        QTest::mouseClick(control<QPushButton>(w, "cmdFim"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Esc closes it from wherever the keys are in it.
+    for (const char* at : {"txtArqLog", "chkSemAcento", "txtDelimitador", "cmdLimpar"}) {
+        SCOPED_TRACE(at);
+        common::frmTabExpGrid* w = openExport(inquiry);
+        ASSERT_NE(w, nullptr);
+        QWidget* keys = control<QWidget>(w, at);
+        keys->setFocus();
+        QTest::keyClick(keys, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(common::frmTabExpGrid::instance(), nullptr);
+    }
+    EXPECT_TRUE(dialogs.allAnswered());
 }
 
 // The file's name however it comes into the box (typed, committed by an input method,

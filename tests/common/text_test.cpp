@@ -8,12 +8,15 @@
 #include <cmath>
 #include <iomanip>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <random>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "common/services/field_checks.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "platform/database.h"
 
@@ -364,6 +367,46 @@ TEST(ToNumber, ReadsWithPointOnlyWhenTheDatabaseUsesPoint) {
     Separator sep(QStringLiteral("."));
     EXPECT_EQ(ToNumber(12.5), QVariant(12.5));
     EXPECT_FALSE(ToNumber(QVariant()).isValid());
+}
+
+// A typed figure whose "." may be a thousands mark as well as the decimal mark is read
+// neither way, with either decimal mark of the database: its quantity is refused and its
+// field keeps it as typed when left. A "." no thousands mark could be (after a leading
+// 0 or more than three digits, or before other than three digits) and a text with a ","
+// read as ever.
+TEST(TypedFigures, ADotThatMayMarkThousandsIsReadNeitherWay) {
+    const struct {
+        const char* text;
+        std::optional<double> point, comma;  // the number read with each database mark
+    } cases[] = {
+        {"1.000", {}, {}},
+        {"1.200", {}, {}},
+        {" -1.500 ", {}, {}},
+        {"12.345", {}, {}},
+        {"999.999", {}, {}},
+        {"1,000", 1.0, 1.0},
+        {"1000", 1000.0, 1000.0},
+        {"1.000,5", 1000.5, 1000.5},
+        {"1.5", 1.5, 15.0},
+        {"1.2345", 1.2345, 12345.0},
+        {"0.125", 0.125, 125.0},
+        {".500", 0.5, 500.0},
+        {"1234.567", 1234.567, 1234567.0},
+    };
+    for (const char* mark : {".", ","}) {
+        Separator sep(QString::fromLatin1(mark));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + ", database mark " + mark);
+            const QString text = QString::fromLatin1(c.text);
+            const std::optional<double> expected = *mark == '.' ? c.point : c.comma;
+            const std::optional<double> read = ReadTypedNumber(text);
+            EXPECT_EQ(read.has_value(), expected.has_value());
+            if (read && expected) EXPECT_DOUBLE_EQ(*read, *expected);
+            double q = -1.0;
+            EXPECT_EQ(ReadQuantity(text, &q) == QuantityVerdict::Ok, expected && *expected > 0.0);
+            if (!expected) EXPECT_EQ(PlainQuantityText(text), text);
+        }
+    }
 }
 
 TEST(ToCurrency, FourDecimalsAndConversionErrors) {

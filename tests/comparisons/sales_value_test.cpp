@@ -351,6 +351,58 @@ TEST_F(SalesValueTest, OrderValuesConvertedAndSummedPerContractDate) {
 // Each refused parameter: its message and where the focus goes, in the order the
 // checks run.
 // An item in two sales families is compared under each, its sales counted once in each.
+// A sale read without its day cannot be held against a budget: its box names the item and
+// the invoice or order that lacks the day (the first by number and how many lack it),
+// never a date left empty.
+TEST_F(SalesValueTest, ASaleWithoutItsDayIsNamedByItsInvoiceOrOrder) {
+    invoice("0000000011", "20240510", "C00001", {{"S1", 10, 1}});
+    invoice("0000000012", "20240511", "C00002", {{"S3", 10, 1}});
+    invoice("0000000013", "20240512", "C00002", {{"S3", 20, 1}});
+    order("P7", "C00001", "S1", {{"A", "20240510", "R$", 10.0}});
+    order("P8", "C00002", "S3", {{"A", "20240511", "R$", 10.0}});
+    order("P9", "C00002", "S3", {{"A", "20240512", "R$", 10.0}});
+    struct Case {
+        const char* name;
+        bool invoices;
+        const char* spoil;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"one invoice", true,
+         "UPDATE VNDANFCD SET ANFCD_DATA_EMISSAO = NULL WHERE ANFCD_NUM_NOTA = '0000000011'",
+         "Valor nulo na coluna VNDANFCD.ANFCD_DATA_EMISSAO do item S1, revisão 01, nota fiscal "
+         "0000000011 sem data de emissão"},
+        {"two invoices", true,
+         "UPDATE VNDANFCD SET ANFCD_DATA_EMISSAO = NULL WHERE ANFCD_NUM_NOTA <> '0000000011'",
+         "Valor nulo na coluna VNDANFCD.ANFCD_DATA_EMISSAO do item S3, revisão 01, 2 notas "
+         "fiscais sem data de emissão, a primeira 0000000012"},
+        {"one order", false,
+         "UPDATE VNDAPEPC SET APEPC_DATA_CONTR = NULL WHERE APEPC_PEDIDO = 'P7'",
+         "Valor nulo na coluna VNDAPEPC.APEPC_DATA_CONTR do item S1, revisão 01, pedido P7 sem "
+         "data contratual"},
+        {"two orders", false,
+         "UPDATE VNDAPEPC SET APEPC_DATA_CONTR = NULL WHERE APEPC_PEDIDO <> 'P7'",
+         "Valor nulo na coluna VNDAPEPC.APEPC_DATA_CONTR do item S3, revisão 01, 2 pedidos sem "
+         "data contratual, o primeiro P8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("UPDATE VNDANFCD SET ANFCD_DATA_EMISSAO = '20240510'"));
+        db().execute(QStringLiteral("UPDATE VNDAPEPC SET APEPC_DATA_CONTR = '20240510'"));
+        db().execute(QString::fromUtf8(c.spoil));
+        dialogs->clear();
+        dialogs->acceptAllMessages();
+        if (c.invoices)
+            click(openWith<frmConQvOrcCF>()->cmdConsultar);
+        else
+            click(openWith<frmConQvOrcCP>()->cmdConsultar);
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(dialogs->messageTexts()[0].contains(QString::fromUtf8(c.said)))
+            << dialogs->messageTexts()[0].toStdString();
+    }
+}
+
 TEST_F(SalesValueTest, AnItemInTwoSalesFamiliesIsComparedUnderEachWithItsOwnValues) {
     insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("S3", 16), padTo("FA", 10)});
     invoice("0000000001", "20240615", "C00001", {{"S3", 30, 1}, {"S1", 45, 3}});

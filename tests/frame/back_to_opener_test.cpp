@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -29,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "common/kit/child_window.h"
@@ -369,8 +372,8 @@ TEST_F(BackToTheOpener, LeftEveryWayWhatAWindowOpenedGivesTheKeysBackToWhatOpene
     // Every kind was left.
     for (const char* kind :
          {"frmGridAll", "frmGridAplicação", "frmBuscaItem", "frmCalendar", "QPrintDialog",
-          "QFileDialog", "frmTabExpGrid", "frmSobre", "frmConsTextoVarEm", "frmConQvOrcCMD",
-          "frmMovEMLCx", "frmMovQvTOrcItemC", "frmMovQvTOrcTaxaCC"})
+          "QFileDialog", "frmTabExpGrid", "frmSobre", "frmConsTextoVarEm", "RunIssuesWindow",
+          "frmConQvOrcCMD", "frmMovEMLCx", "frmMovQvTOrcItemC", "frmMovQvTOrcTaxaCC"})
         EXPECT_GT(leftKinds[QString::fromUtf8(kind)], 0) << kind;
 }
 
@@ -472,9 +475,10 @@ TEST_F(BackToTheOpener, AWindowClosedGivesTheFrontAndTheKeysToTheOneUsedBefore) 
 }
 
 // Every window of the registry with its record or result shown, and every box of it that
-// holds as much as it may take (a key as the suite stores it: padded with blanks), the
-// keys in it and nothing selected: a pick list (F2) and "Sobre" opened from it and left
-// with their "Fim" or OK, a digit typed next goes into the box, as when Tab reaches it.
+// holds as much as it may take (a key as the suite stores it: padded with blanks; a date
+// or time box with every digit), the keys in it at its end and nothing selected: a pick
+// list or the calendar (F2) and "Sobre" opened from it and left with their "Fim" or OK, a
+// digit typed next goes into the box, as when Tab reaches it.
 TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
     QStringList wrong;
     int tried = 0;
@@ -488,24 +492,27 @@ TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
         const struct {
             const char* what;
             std::function<void(QLineEdit*)> open;
-        } routes[] = {{"a pick list", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_F2); }},
+        } routes[] = {{"F2", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_F2); }},
                       {"Sobre", [this](QLineEdit*) {
                            main->menuItem(QStringLiteral("mnuAjudaSobre"))->trigger();
                        }}};
         for (const QPointer<QLineEdit>& box : boxesOf(window)) {
             if (!window) break;
-            if (!box || !box->isEnabled() || !box->inputMask().isEmpty() || box->maxLength() > 100)
-                continue;
+            if (!box || !box->isEnabled() || box->maxLength() > 100) continue;
+            const bool masked = !box->inputMask().isEmpty();
             for (const auto& route : routes) {
                 if (!box || !box->isVisible() || !box->isEnabled()) break;
                 QTest::mouseClick(box, Qt::LeftButton);
                 QCoreApplication::processEvents();
                 if (!box || QApplication::focusWidget() != box) break;
                 const QString held = box->text();
-                // Read so from the suite's tables: the key, then blanks to the column's width.
-                const QString full =
-                    (QStringLiteral("1") + QString(box->maxLength(), u' ')).left(box->maxLength());
-                box->setText(full);
+                // Read so from the suite's tables: the key, then blanks to the column's width;
+                // a date (or a time) typed to its last digit.
+                box->setText(masked ? QStringLiteral("01062024")
+                                    : (QStringLiteral("1") + QString(box->maxLength(), u' '))
+                                          .left(box->maxLength()));
+                if (masked) QTest::keyClick(box, Qt::Key_End);
+                const QString full = box->text();
                 const qsizetype windows = main->mdiArea()->subWindowList().size();
                 ModalLeft modal;
                 leaveTheNextModal(Way::End, &modal);
@@ -527,7 +534,7 @@ TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
                 ++tried;
                 if (QApplication::focusWidget() == box) {
                     QTest::keyClick(box, Qt::Key_2);
-                    if (!box->text().contains(u'2'))
+                    if (!box->text().startsWith(u'2'))
                         wrong << QStringLiteral("%1 %2 back from %3: \"%4\" took no key")
                                      .arg(form, box->objectName(), QString::fromLatin1(route.what),
                                           box->text());
@@ -546,4 +553,269 @@ TEST_F(BackToTheOpener, AFullBoxTheKeysComeBackToTakesTheNextKey) {
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(tried, 60);
+}
+
+namespace {
+
+// The windows of the main window's area as they stand, the one in front first.
+QStringList frontToBack(QMdiArea* area) {
+    QStringList names;
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto frame = stacked.rbegin(); frame != stacked.rend(); ++frame)
+        if ((*frame)->isVisible()) names << nameOf((*frame)->widget());
+    return names;
+}
+
+// Every box of the program's (Qt's own message box) shown while it lives, answered once
+// it is in front as the user answers it: with Esc, which refuses a question (nothing is
+// written); or, `yes`, a question with "Sim" and any other box with Enter. For each, the
+// windows of the main window's area as they stood while it was up, the front first.
+class BoxesAnswered {
+  public:
+    explicit BoxesAnswered(QMdiArea* area, bool yes = false) : area_(area), yes_(yes) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start();
+    }
+    ~BoxesAnswered() { timer_.stop(); }
+    BoxesAnswered(const BoxesAnswered&) = delete;
+    BoxesAnswered& operator=(const BoxesAnswered&) = delete;
+
+    std::vector<QStringList> stood;  // per box
+    QStringList texts;
+
+  private:
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == answered_ || QApplication::activeWindow() != box) return;
+        answered_ = box;
+        stood.push_back(frontToBack(area_));
+        texts << box->text();
+        QAbstractButton* sim = box->button(QMessageBox::Yes);
+        if (yes_ && sim)
+            QTest::mouseClick(sim, Qt::LeftButton);
+        else
+            QTest::keyClick(box, yes_ ? Qt::Key_Return : Qt::Key_Escape);
+    }
+    QMdiArea* area_;
+    bool yes_;
+    QTimer timer_;
+    QPointer<QMessageBox> answered_;
+};
+
+// The real message boxes while it lives; the test's answers again after.
+class RealBoxes {
+  public:
+    explicit RealBoxes(platform::DialogSeam& answers) : answers_(answers) {
+        platform::setDialogSeam(&real_);
+    }
+    ~RealBoxes() { platform::setDialogSeam(&answers_); }
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+
+  private:
+    platform::DialogSeam& answers_;
+    platform::QtDialogs real_;
+};
+
+}  // namespace
+
+// Every window of the registry and every dialog the windows open, two other windows open
+// behind, its record or result shown: each of its buttons that does not open a window of
+// its own, pressed, asks or tells in a real box (left with Esc, which refuses every
+// question: nothing is written). The box comes up over the window it came from, the
+// window in front with the others behind in their order; once it is gone, that window is
+// in front and active with the keys in it, the others as they stood: no other window
+// comes to the front, as none does when the user's question is refused in a dialog of the
+// authorisations window (its buttons off while it asks).
+TEST_F(BackToTheOpener, ABoxComesUpOverItsWindowAndGivesItBackTheFrontAndTheKeys) {
+    QStringList wrong;
+    int told = 0;
+    int windows = 0;
+    std::set<QString> toldIn;
+    // What opens another window, or moves to another record, or closes.
+    const QStringList opening = {"cmdGeraArq", "cmdImprimir", "cmdCopia",   "cmdCopiarCC",
+                                 "cmdAutoMod", "cmdPara",     "cmdCC",      "cmdCCo",
+                                 "cmdFim",     "cmdAnterior", "cmdPróximo", "cmdAlterar",
+                                 "cmdExcluir"};
+    QMdiArea* area = main->mdiArea();
+    const auto pressEach = [&](const QString& what, const QPointer<common::ChildWindow>& w) {
+        std::vector<QPointer<QPushButton>> buttons;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->window() == w->window() && b->isVisible() &&
+                !opening.contains(b->objectName()) &&
+                !(b->objectName() == QLatin1String("cmdCalcular") &&
+                  w->objectName() == QLatin1String("frmMovQvTabPM")))
+                buttons.emplace_back(b);
+        for (const QPointer<QPushButton>& b : buttons) {
+            if (!w || !w->isVisible()) break;
+            if (!b || !b->isVisible() || !b->isEnabled() || !w->isEnabled()) continue;
+            auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            area->setActiveSubWindow(frame);
+            QCoreApplication::processEvents();
+            const QStringList before = frontToBack(area);
+            const QString name = what + u' ' + b->objectName();
+            if (before.value(0) != nameOf(w)) {
+                wrong << name + QStringLiteral(": not in front to begin with");
+                continue;
+            }
+            std::optional<BoxesAnswered> boxes;
+            {
+                const RealBoxes real(*dialogs);
+                boxes.emplace(area);
+                QTest::mouseClick(b, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+            const std::vector<QStringList> stood = boxes->stood;
+            boxes.reset();
+            if (stood.empty()) continue;
+            ++told;
+            toldIn.insert(nameOf(w));
+            for (const QStringList& s : stood)
+                if (s != before)
+                    wrong << name + QStringLiteral(": while its box was up the windows stood ") +
+                                 s.join(u'>');
+            if (!w) continue;  // it closed (a run's window that ends)
+            if (const QStringList after = frontToBack(area); after != before)
+                wrong << name + QStringLiteral(": after its box the windows stand ") +
+                             after.join(u'>');
+            if (QApplication::activeWindow() != main.get())
+                wrong << name + QStringLiteral(": the active window is ") +
+                             nameOf(QApplication::activeWindow());
+            if (area->activeSubWindow() != frame)
+                wrong << name + QStringLiteral(": the active one of the area is ") +
+                             (area->activeSubWindow() ? nameOf(area->activeSubWindow()->widget())
+                                                      : QStringLiteral("none"));
+            if (QWidget* keys = QApplication::focusWidget(); !keys || !w->isAncestorOf(keys))
+                wrong << name + QStringLiteral(": the keys are on ") + nameOf(keys);
+        }
+    };
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        // Two others opened first, which a box must not bring to the front.
+        for (const char* behind : {"frmTabQVPerEmp", "frmConQvOrcFV"}) {
+            if (form == QLatin1String(behind)) continue;
+            ASSERT_NE(openFromMenu(behind), nullptr);
+        }
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window) {
+            closeAllWindows();
+            continue;
+        }
+        ++windows;
+        // The permissions of a user whose menus follow them.
+        if (form == QLatin1String("frmTabQVPer"))
+            testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtMatricula")),
+                                  QStringLiteral("MARIA"));
+        else
+            frametest::showRecordOrResult(window);
+        QCoreApplication::processEvents();
+        dialogs->clear();
+        pressEach(form, window);
+        // And once more with the window cleared: what its checks refuse.
+        if (window && window->cmdLimpar && window->cmdLimpar->isEnabled()) {
+            QTest::mouseClick(window->cmdLimpar, Qt::LeftButton);
+            pressEach(form + QStringLiteral(" cleared"), window);
+        }
+        for (const auto& d : frametest::DialogOpeners) {
+            if (form != QLatin1String(d.opener) || !window) continue;
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+            const QPointer<common::ChildWindow> dialog =
+                frametest::openDialog(*main, window, d.button);
+            if (!dialog) {
+                wrong << form + QStringLiteral(": ") + QString::fromLatin1(d.button) +
+                             QStringLiteral(" opened nothing");
+                continue;
+            }
+            pressEach(form + u' ' + dialog->objectName(), dialog);
+            if (dialog) leave(dialog, Way::End);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        dialogs->clear();
+        closeAllWindows();
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(windows, 40);
+    EXPECT_GE(told, 20);
+    // The dialogs of the authorisations window ask before they write.
+    for (const char* dialog : {"frmTabQVPerCop", "frmTabQVPerMod"})
+        EXPECT_TRUE(toldIn.count(QString::fromLatin1(dialog))) << dialog;
+}
+
+// "Autorização por Módulo" and "Copiar Autorizações" of the authorisations window, the
+// company permissions' window open behind it: the question before the write ("Sim") and
+// the box that tells it was written ("Autorizações gravadas") come up over the dialog,
+// the windows as they stood, and after them the dialog is in front with the keys on its
+// "Fim", the authorisations window right behind it; the rows are written.
+TEST_F(BackToTheOpener, TheAuthorisationDialogsWriteWithTheirWindowsInFrontThroughout) {
+    QMdiArea* area = main->mdiArea();
+    ASSERT_NE(openFromMenu(QStringLiteral("frmTabQVPerEmp")), nullptr);
+    QPointer<common::ChildWindow> window = openFromMenu(QStringLiteral("frmTabQVPer"));
+    ASSERT_NE(window, nullptr);
+    testsupport::typeInto(window->findChild<QLineEdit*>(QStringLiteral("txtMatricula")),
+                          QStringLiteral("MARIA"));
+    const auto count = [this](const char* user) {
+        return db()
+            .read(QStringLiteral("SELECT COUNT(*) FROM AUTORIZAMATQV WHERE MATRICULA = ?"),
+                  {QString::fromLatin1(user).leftJustified(15)})
+            .value(0, 0)
+            .toInt();
+    };
+    const int maria = count("MARIA");
+    const int joao = count("JOAO");
+    const struct {
+        const char* button;
+        std::function<void(QWidget*)> fill;
+    } routes[] = {
+        {"cmdAutoMod",
+         [](QWidget* d) {
+             QTest::mouseClick(d->findChild<QRadioButton*>(QStringLiteral("OptCopia(2)")),
+                               Qt::LeftButton);
+         }},
+        {"cmdCopia",
+         [](QWidget* d) {
+             for (const char* name : {"txtMatriculaInicial", "txtMatriculaFinal"})
+                 testsupport::typeInto(d->findChild<QLineEdit*>(QString::fromLatin1(name)),
+                                       QStringLiteral("JOAO"));
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.button);
+        ASSERT_TRUE(window);
+        const QPointer<common::ChildWindow> dialog =
+            frametest::openDialog(*main, window, route.button);
+        ASSERT_NE(dialog, nullptr);
+        route.fill(dialog);
+        const QStringList before = frontToBack(area);
+        ASSERT_EQ(before.value(0), nameOf(dialog));
+        ASSERT_EQ(before.value(1), QStringLiteral("frmTabQVPer"));
+        std::optional<BoxesAnswered> boxes;
+        {
+            const RealBoxes real(*dialogs);
+            boxes.emplace(area, /*yes=*/true);
+            QTest::mouseClick(dialog->cmdIncluir, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(boxes->stood.size(), 2u) << boxes->texts.join(u'|').toStdString();
+        EXPECT_TRUE(boxes->texts.last().startsWith(QStringLiteral("Autorizações gravadas")))
+            << boxes->texts.last().toStdString();
+        const std::string order = before.join(u'>').toStdString();
+        for (const QStringList& stood : boxes->stood)
+            EXPECT_EQ(stood.join(u'>').toStdString(), order);
+        boxes.reset();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(frontToBack(area).join(u'>').toStdString(), order);
+        EXPECT_EQ(QApplication::activeWindow(), main.get());
+        EXPECT_EQ(area->activeSubWindow(), dialog->parentWidget());
+        EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
+        leave(dialog, Way::End);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(count("MARIA"), maria);
+    EXPECT_GT(count("JOAO"), joao);
 }

@@ -173,6 +173,10 @@ TEST_F(CatalogueTest, AboutWindowShowsTheWindowActivatedLast) {
             about.windowTitle().startsWith(QStringLiteral("Sobre Zuz/ID - ADMIN (METALEX) - ")))
             << about.windowTitle().toStdString();
     }
+    // A window of that name open (the name and caption are those it was activated with).
+    QWidget open;
+    open.setObjectName(QStringLiteral("frmConQvEst"));
+    open.show();
     common::ctx().currentFormName = QStringLiteral("frmConQvEst");
     common::ctx().currentFormCaption = QStringLiteral("Consulta Estrutura do produto");
     frame::frmSobre about;

@@ -3,17 +3,19 @@
 // The columns of the schema the program's code names, read from its source: every string
 // literal of a file of src/ (the texts its statements are built from, a pattern given to
 // `.arg()` included, a column a reader asks a row for), each name it holds taken as a
-// column of db/schema.sql; and the columns the schema's views read. A name qualified by a
-// table, or by an alias the code gives one, is that table's column; a bare name is the
-// column of those tables that have it which the C++ statement names, else its function,
-// else its file, else, for a name of the suite's own form ("AORCA_..."), the one table
-// that has it. A "%1" of a pattern stands for any part of a name ("ATCTR_VAL_%1_01": the
-// projected and the real rates), and so does what the code adds to a name it completes (a
-// prefix that ends a literal, "ACOPS_VALOR_"; a suffix that opens one, "_QTD_ESTOQUE").
+// column of db/schema.sql, in any case as SQL reads one (columnsCalled); and the columns
+// the schema's views read. A name qualified by a table, or by an alias the code gives
+// one, is that table's column; a bare name is the column of those tables that have it
+// which the C++ statement names, else its function, else its file, else, for a name of
+// the suite's own form ("AORCA_..."), the one table that has it. A "%1" of a pattern
+// stands for any part of a name ("ATCTR_VAL_%1_01": the projected and the real rates),
+// and so does what the code adds to a name it completes (a prefix that ends a literal,
+// "ACOPS_VALOR_"; a suffix that opens one, "_QTD_ESTOQUE").
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -155,6 +157,7 @@ class CodeColumns {
         QHash<QString, QString> aliases;  // in capitals
         static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_%]*"));
         for (const CodeLiteral& l : literals) {
+            const bool sql = ReadsAsSql(l.text);
             QStringList words;
             for (auto m = word.globalMatch(l.text); m.hasNext();) words << m.next().captured(0);
             for (qsizetype w = 0; w < words.size(); ++w) {
@@ -167,8 +170,8 @@ class CodeColumns {
                 qsizetype a = w + 1;
                 if (a < words.size() && words[a].toUpper() == u"AS") ++a;
                 if (a < words.size() && !schema_.table(words[a]) && !Keyword(words[a]) &&
-                    !words[a].contains(u'%') && words[a] == words[a].toUpper() &&
-                    columnsCalled(words[a]).empty())
+                    !words[a].contains(u'%') && (sql || words[a] == words[a].toUpper()) &&
+                    columnsCalled(words[a], {}, true).empty())
                     aliases.insert(words[a].toUpper(), name);
             }
         }
@@ -177,6 +180,7 @@ class CodeColumns {
             QStringLiteral("([A-Za-z_][A-Za-z0-9_%]*)?(\\.)?([A-Za-z_%][A-Za-z0-9_%]*)"));
         static const QRegularExpression quoted(QStringLiteral("'[^'%]*'"));
         for (const CodeLiteral& l : literals) {
+            const bool sql = ReadsAsSql(l.text);
             QString text = l.text;
             text.replace(quoted, QStringLiteral(" "));
             static const QRegularExpression as(QStringLiteral("\\bAS\\s+$"),
@@ -203,7 +207,8 @@ class CodeColumns {
                         bare += QStringLiteral("%0");
                     if (bare.startsWith(u'_') && match.capturedStart() == 0)
                         bare.prepend(QStringLiteral("%0"));
-                    resolve(bare, {}, l, byStatement, byBlock, byFile, columns);
+                    resolve(bare, {}, sql || bare.contains(u'_'), l, byStatement, byBlock, byFile,
+                            columns);
                     continue;
                 }
                 QString table;
@@ -211,7 +216,8 @@ class CodeColumns {
                     table = t->name.toUpper();
                 else
                     table = aliases.value(qualifier.toUpper());
-                resolve(column, table, l, byStatement, byBlock, byFile, columns);
+                resolve(column, table, sql || !table.isEmpty() || column.contains(u'_'), l,
+                        byStatement, byBlock, byFile, columns);
             }
         }
         return columns;
@@ -229,9 +235,23 @@ class CodeColumns {
         return keywords.contains(w.toUpper());
     }
 
-    // The columns of the schema a name (or a pattern) is, as "Table.Column": the schema's
-    // spelling, or that spelling in capitals.
-    std::vector<QString> columnsCalled(const QString& name, const QString& table = {}) const {
+    // Whether a text reads as a piece of a statement: it holds a word of SQL's that no
+    // caption or message of the program holds, in any case.
+    static bool ReadsAsSql(const QString& text) {
+        static const QRegularExpression sql(
+            QStringLiteral("\\b(?:SELECT|FROM|WHERE|JOIN|UPDATE|INSERT|DELETE|VALUES|SET|AND|OR|"
+                           "ORDER\\s+BY|GROUP\\s+BY)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        return sql.match(text).hasMatch();
+    }
+
+    // The columns of the schema a name (or a pattern) is, as "Table.Column". SQL reads a
+    // name in any case; a word of a caption or a message may be a column's name too
+    // ("Mensagem", "para"), so a name not written as the schema writes it, nor in
+    // capitals, counts only `anyCase`: where its text reads as SQL, the name is qualified
+    // by a table, or it holds an underscore, as the suite's own names do.
+    std::vector<QString> columnsCalled(const QString& name, const QString& table = {},
+                                       bool anyCase = false) const {
         std::vector<QString> found;
         if (name.contains(u'%')) {
             QStringList parts = name.split(QRegularExpression(QStringLiteral("%\\d")));
@@ -253,18 +273,18 @@ class CodeColumns {
         if (it == index.end()) return found;
         for (const QString& q : it->second) {
             const QString c = q.section(u'.', 1);
-            if (c != name && name != name.toUpper()) continue;
+            if (!anyCase && c != name && name != name.toUpper()) continue;
             if (!table.isEmpty() && q.section(u'.', 0, 0).toUpper() != table) continue;
             found.push_back(q);
         }
         return found;
     }
 
-    void resolve(const QString& column, const QString& table, const CodeLiteral& l,
+    void resolve(const QString& column, const QString& table, bool anyCase, const CodeLiteral& l,
                  const QHash<int, QSet<QString>>& byStatement,
                  const QHash<int, QSet<QString>>& byBlock, const QSet<QString>& byFile,
                  std::set<QString>& columns) const {
-        const std::vector<QString> candidates = columnsCalled(column, table);
+        const std::vector<QString> candidates = columnsCalled(column, table, anyCase);
         if (candidates.empty()) return;
         if (!table.isEmpty()) {
             columns.insert(candidates.begin(), candidates.end());
@@ -345,6 +365,62 @@ inline std::map<QString, std::set<QString>> ColumnsTheCodeNames(const QString& s
          SchemaViewColumns(sourceDir + QStringLiteral("/db/schema.sql"), schema))
         byFile[QStringLiteral("db/schema.sql")].insert(columns.begin(), columns.end());
     return byFile;
+}
+
+// The forms of the windows whose code each file of src/ is, by its path from the source
+// tree's top: a window's file (the map of docs/subsystems.md), and every file it reaches
+// through its includes, header after header. A header reached brings its source (the
+// .cpp of its name), and the sources of its folder that include it and have no header of
+// their own, which define what it declares (calculation/memory_costs.cpp, of
+// memory_inputs.h): a store, a reader, the engine, the kit.
+inline std::map<QString, QStringList> WindowsOfFiles(const QString& sourceDir) {
+    std::map<QString, QStringList> windows;
+    std::map<QString, QStringList> forms;  // by a window's file
+    QFile map(sourceDir + QStringLiteral("/docs/subsystems.md"));
+    if (!map.open(QIODevice::ReadOnly)) return windows;
+    static const QRegularExpression row(QStringLiteral("^\\|[^|]*\\| `(\\w+)` \\| `([^`]+)` \\|"));
+    for (const QString& line : QString::fromUtf8(map.readAll()).split(u'\n'))
+        if (const auto m = row.match(line); m.hasMatch()) forms[m.captured(2)] << m.captured(1);
+
+    // What each file of src/ includes of src/, and the sources that define each header.
+    const QDir top(sourceDir);
+    std::map<QString, QStringList> includes, defining;
+    static const QRegularExpression include(QStringLiteral("^#include \"([\\w/.]+)\"$"),
+                                            QRegularExpression::MultilineOption);
+    QDirIterator it(sourceDir + QStringLiteral("/src"), {"*.h", "*.cpp"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString file = top.relativeFilePath(path);
+        QStringList& used = includes[file];
+        for (auto m = include.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+            const QString header = QStringLiteral("src/") + m.next().captured(1);
+            if (QFile::exists(sourceDir + u'/' + header)) used << header;
+        }
+        if (!file.endsWith(QStringLiteral(".cpp"))) continue;
+        const QString stem = file.chopped(4);
+        defining[stem + QStringLiteral(".h")] << file;
+        if (!QFile::exists(sourceDir + u'/' + stem + QStringLiteral(".h")))
+            for (const QString& header : used)
+                if (QFileInfo(header).path() == QFileInfo(file).path()) defining[header] << file;
+    }
+    for (const auto& [window, owners] : forms) {
+        std::set<QString> reached;
+        std::vector<QString> todo{window};
+        while (!todo.empty()) {
+            const QString file = todo.back();
+            todo.pop_back();
+            if (!reached.insert(file).second) continue;
+            for (const QString& next : includes[file]) todo.push_back(next);
+            for (const QString& next : defining[file]) todo.push_back(next);
+        }
+        for (const QString& file : reached)
+            for (const QString& form : owners)
+                if (!windows[file].contains(form)) windows[file] << form;
+    }
+    return windows;
 }
 
 }  // namespace frametest

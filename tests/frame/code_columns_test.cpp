@@ -84,6 +84,22 @@ g() { h(QStringLiteral("CPRAOPTR")); })",
     {"QuotedTextsAside",
      R"(q(QStringLiteral("SELECT 1 FROM ORCAORCA WHERE AORCA_TIPO = 'ATITM_VALOR'"));)",
      {"ORCAORCA.AORCA_TIPO"}},
+    // SQL reads a name in any case; a caption or a message that holds a column's name
+    // ("Mensagem", "para") is no statement.
+    {"AnyCaseInAStatement",
+     R"(q(QStringLiteral("select vndamset.amset_linha, Amset_Produto from Vndamset where amset_rev = ?"));)",
+     {"VNDAMSET.AMSET_LINHA", "VNDAMSET.AMSET_PRODUTO", "VNDAMSET.AMSET_REV"}},
+    {"AnAliasInLowerCase",
+     R"(f() { q(QStringLiteral("select t1.atitm_valor from vndatitm t1")); })",
+     {"VNDATITM.ATITM_VALOR"}},
+    {"ALowerCaseColumnARowIsAskedFor",
+     R"(f() { read(QStringLiteral("SELECT * FROM ORCAORCA")); }
+double q = FigureOf(rows, "aorca_qtd_orcada");)",
+     {"ORCAORCA.AORCA_QTD_ORCADA"}},
+    {"CaptionsAside",
+     R"(f() { label(QStringLiteral("Mensagem")); hint(QStringLiteral("E-mail para envio"));
+      q(QStringLiteral("select assunto from grlaevml")); })",
+     {"GRLAEVML.ASSUNTO"}},
 };
 
 }  // namespace
@@ -128,4 +144,28 @@ TEST(CodeColumns, EveryColumnTheCodeNamesStandsInTheList) {
                     .count(QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " unlisted:\n"
                                  << wrong.join(u'\n').toStdString();
+}
+
+// The windows a file of src/ is of, which the drive's failure names with the file
+// (statement_drive_test.cpp): a window's own file, what it reaches through its header,
+// and a source without a header of its own that defines what a reached header declares.
+TEST(CodeColumns, EachFileIsOfTheWindowsThatReachIt) {
+    const auto windows = frametest::WindowsOfFiles(SourceDir);
+    const struct {
+        const char* file;
+        const char* form;
+        bool of;
+    } cases[] = {
+        {"src/reports/master_plan_window.cpp", "frmConQvTOrcMsv", true},
+        {"src/reports/master_plan.cpp", "frmConQvTOrcMsv", true},
+        {"src/calculation/memory_costs.cpp", "frmMovQvCor", true},
+        {"src/common/services/lookups.cpp", "frmMovQvTabPreco", true},
+        {"src/reports/master_plan.cpp", "frmMovQvCor", false},
+        {"src/calculation/readjustment.cpp", "frmMovQvCor", false},
+    };
+    for (const auto& c : cases) {
+        const auto found = windows.find(QString::fromUtf8(c.file));
+        const bool of = found != windows.end() && found->second.contains(QString::fromUtf8(c.form));
+        EXPECT_EQ(of, c.of) << c.file << (c.of ? " is not " : " is ") << c.form << "'s";
+    }
 }

@@ -395,9 +395,9 @@ TEST_F(ConfigEditor, TypingNotYetWrittenIsNotDroppedWithoutAsking) {
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(servidor->text() + u'|' + rotEsp->text(), shown);
             EXPECT_TRUE(altera->isEnabled());
-            // The keys where they were as the question came (a click on "Fim" or on the
-            // list took them there).
-            if (way.closes && std::string(way.name) != "Fim") EXPECT_TRUE(rotEsp->hasFocus());
+            // The keys where the user typed ("Fim" took them only to ask); a double-click on
+            // the list took them there.
+            if (way.closes) EXPECT_TRUE(rotEsp->hasFocus());
             EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).specificRoutines, "ROTINA");
             // "Sim": it goes on.
             dialogs.clear();
@@ -406,6 +406,59 @@ TEST_F(ConfigEditor, TypingNotYetWrittenIsNotDroppedWithoutAsking) {
             EXPECT_TRUE(dialogs.allAnswered()) << "not asked again";
             EXPECT_EQ(editor->isVisible(), !way.closes);
             if (!way.closes) EXPECT_NE(rotEsp->text(), "OUTRA");
+            dialogs.clear();
+        }
+    }
+}
+
+// A value typed over the file loaded, the caret left inside it, then the editor closed by
+// each of the user's ways and "Não" answered: the keys are back in the box he typed in,
+// the caret where he left it, and the next letter goes in there ("Fim" clicked or pressed by
+// its letter took them from the box only to ask).
+TEST_F(ConfigEditor, AfterNaoTheKeysAreBackWhereTheUserTyped) {
+    const struct Way {
+        const char* name;
+        std::function<void()> go;
+    } ways[] = {
+        {"Fim clicked", [this] { QTest::mouseClick(find<QPushButton>("cmdFim"), Qt::LeftButton); }},
+        {"Fim by Alt+F",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             // A button pressed by its letter is clicked a moment later.
+             QTest::qWait(300);
+         }},
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"the close button", [this] { editor->close(); }},
+    };
+    for (const Way& way : ways) {
+        for (const char* box : {"txtServidor", "txtRotEsp"}) {
+            SCOPED_TRACE(std::string(way.name) + ", " + box);
+            editor = std::make_unique<frame::frmConfiguracao>(folder.path());
+            editor->setAttribute(Qt::WA_DeleteOnClose, false);
+            ASSERT_NO_FATAL_FAILURE(testsupport::showActive(editor.get()));
+            files = find<QListWidget>("FileLocal");
+            doubleClick("ORC.INI");
+            auto* typedIn = find<QLineEdit>(box);
+            QTest::mouseClick(typedIn, Qt::LeftButton);
+            typedIn->selectAll();
+            QTest::keyClicks(typedIn, "OUTRA");
+            QTest::keyClick(typedIn, Qt::Key_Home);
+            QTest::keyClick(typedIn, Qt::Key_Right);
+            QTest::keyClick(typedIn, Qt::Key_Right);
+            dialogs.clear();
+            dialogs.acceptAllMessages(false);
+            dialogs.expectMessage(MsgAnswer::No, QStringLiteral("A janela se fecha"));
+            way.go();
+            EXPECT_TRUE(dialogs.allAnswered()) << "not asked";
+            ASSERT_TRUE(editor->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), typedIn)
+                << (QApplication::focusWidget()
+                        ? QApplication::focusWidget()->objectName().toStdString()
+                        : std::string("nothing"));
+            EXPECT_EQ(typedIn->cursorPosition(), 2);
+            EXPECT_FALSE(typedIn->hasSelectedText());
+            QTest::keyClicks(QApplication::focusWidget(), "X");
+            EXPECT_EQ(typedIn->text(), "OUXTRA");
             dialogs.clear();
         }
     }

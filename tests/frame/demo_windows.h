@@ -17,11 +17,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
 #include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -278,6 +280,29 @@ inline void showRecordOrResult(common::ChildWindow* window) {
     }
 }
 
+// A box of a record window the user types data into, not one of its keys: a box of one
+// line he can click into (no mask, no list's own box, none over a grid's cell), else a
+// text of several lines.
+inline QWidget* aDataBox(common::ChildWindow* window) {
+    const std::vector<QWidget*> keys = window->namingControls();
+    const auto usable = [&keys](QWidget* w) {
+        return w->isVisible() && w->isEnabled() &&
+               std::find(keys.begin(), keys.end(), w) == keys.end();
+    };
+    const auto overACell = [window](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<const platform::Grid*>(p)) return true;
+        return false;
+    };
+    for (QLineEdit* b : window->findChildren<QLineEdit*>())
+        if (usable(b) && !b->isReadOnly() && b->inputMask().isEmpty() &&
+            !qobject_cast<QComboBox*>(b->parentWidget()) && !overACell(b))
+            return b;
+    for (QPlainTextEdit* t : window->findChildren<QPlainTextEdit*>())
+        if (usable(t) && !t->isReadOnly()) return t;
+    return nullptr;
+}
+
 // The result a window shows: its grid's cells while shown, with its print button on.
 inline QStringList resultOf(common::ChildWindow* w) {
     if (!w->cmdImprimir || !w->cmdImprimir->isEnabled() || !w->grdconsulta ||
@@ -344,6 +369,17 @@ inline void clickTitleBar(QWidget* window) {
     QCoreApplication::processEvents();
 }
 
+// Ctrl+Tab, as the user goes to the window he was in before (the key released last).
+inline void ctrlTab() {
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyPress(keys, Qt::Key_Control);
+    QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : keys,
+                      Qt::Key_Control);
+    QCoreApplication::processEvents();
+}
+
 // The first box of a window the user can click into.
 inline QLineEdit* firstBox(QWidget* window) {
     for (QLineEdit* b : window->findChildren<QLineEdit*>())
@@ -401,6 +437,20 @@ inline void doubleClickARow(QWidget* w) {
         return;
     }
     ADD_FAILURE() << "no row";
+}
+
+// A record of the demo's shown as the user finds one: by "&Próximo" and Enter on the keys,
+// or, in a window of a user's rows, with a user who has some typed and a row of his chosen.
+inline void showARecord(common::ChildWindow* w) {
+    showRecordOrResult(w);
+    if (w->cmdAlterar && w->cmdAlterar->isEnabled()) return;
+    if (auto* user = w->findChild<QLineEdit*>(QStringLiteral("txtMatricula"))) {
+        QTest::mouseClick(user, Qt::LeftButton);
+        user->selectAll();
+        QTest::keyClicks(user, QStringLiteral("MARIA"));
+        QTest::keyClick(user, Qt::Key_Return);
+    }
+    doubleClickARow(w);
 }
 
 // The window a dialog or detail opened by `opener` stands in: the active one.

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "all_windows.h"
 #include "budget_tables/value_grid_view.h"
@@ -260,6 +261,24 @@ bool storesFigure(const QStringList& written, double figure) {
 
 double figureOf(const QString& typed) { return QString(typed).replace(u',', u'.').toDouble(); }
 
+// Where the grid shows no cell: below its last row, or else right of its last column;
+// nullopt when its cells fill it.
+std::optional<QPoint> pastTheCells(const platform::Grid* g) {
+    const QRect last = g->visualRect(g->model()->index(g->rows() - 1, g->cols() - 1));
+    const QRect room = g->viewport()->rect();
+    if (room.bottom() - last.bottom() > 4)
+        return QPoint(last.center().x(), (last.bottom() + room.bottom()) / 2);
+    if (room.right() - last.right() > 4)
+        return QPoint((last.right() + room.right()) / 2, last.center().y());
+    return std::nullopt;
+}
+
+void clickPastTheCells(platform::Grid* g) {
+    const std::optional<QPoint> at = pastTheCells(g);
+    ASSERT_TRUE(at && !g->indexAt(*at).isValid());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, *at);
+}
+
 }  // namespace
 
 // Every grid that takes typed values, its window's record shown: a value typed into the
@@ -267,7 +286,9 @@ double figureOf(const QString& typed) { return QString(typed).replace(u',', u'.'
 // or a click on another cell. The box over the cell is left only with its value taken (as
 // Enter takes it) or dropped (the arrows): Tab, Shift+Tab, a page key and a click take
 // it, then move; Home and End stay in the box; the box never stays open over a cell the
-// cursor left. A value the check refuses keeps the cursor and the box on its cell, told
+// cursor left; a click on the grid where it shows no value (a caption, a heading, the
+// corner, the room past its cells) takes it as a click on another cell does, the cursor
+// staying. A value the check refuses keeps the cursor and the box on its cell, told
 // once. The next key typed goes where the user sees the keys, and "Alterar" stores what
 // the cells show.
 TEST_F(EditableGrids, AValueTypedIsLeftOnlyTakenOrDropped) {
@@ -289,6 +310,8 @@ TEST_F(EditableGrids, AValueTypedIsLeftOnlyTakenOrDropped) {
         bool inGrid;
         // In the box, a "7" typed goes before what it holds (else after it).
         bool prepends = false;
+        // Whether the grid has what the way clicks on (when not, the way is not tried).
+        bool (*has)(const platform::Grid*) = nullptr;
     };
     const Way ways[] = {
         {"Enter", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Return); }, Left::Taken, 0, 1,
@@ -302,6 +325,15 @@ TEST_F(EditableGrids, AValueTypedIsLeftOnlyTakenOrDropped) {
          -1, 0, true},
         {"a click on another cell", [](auto* g) { clickCell(g, 2, g->fixedCols() + 1); },
          Left::Taken, 1, 1, true},
+        // The grid clicked where it has no value, the cursor staying on the cell.
+        {"a click on a row's caption", [](auto* g) { clickCell(g, 2, g->fixedCols() - 1); },
+         Left::Taken, 0, 0, true},
+        {"a click on a column's heading", [](auto* g) { clickCell(g, 0, g->fixedCols() + 1); },
+         Left::Taken, 0, 0, true},
+        {"a click on the corner", [](auto* g) { clickCell(g, 0, g->fixedCols() - 1); }, Left::Taken,
+         0, 0, true},
+        {"a click past the cells", [](auto* g) { clickPastTheCells(g); }, Left::Taken, 0, 0, true,
+         false, [](const platform::Grid* g) { return pastTheCells(g).has_value(); }},
         {"Left", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Left); }, Left::Dropped, 0, 0,
          true},
         {"Right", [](auto* g) { QTest::keyClick(g->editor(), Qt::Key_Right); }, Left::Dropped, 0, 1,
@@ -356,6 +388,10 @@ TEST_F(EditableGrids, AValueTypedIsLeftOnlyTakenOrDropped) {
                 }
                 frametest::showRecordOrResult(window);
                 ASSERT_TRUE(window->cmdAlterar && window->cmdAlterar->isEnabled());
+                if (way.has && !way.has(grid)) {
+                    closeAllWindows();
+                    break;
+                }
                 const int c0 = grid->fixedCols();
                 const int lastRow = grid->rows() - 1;
                 ASSERT_GE(lastRow, 2);

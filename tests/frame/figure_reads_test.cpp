@@ -32,8 +32,8 @@
 #include <tuple>
 #include <vector>
 
+#include "calculation/run_issues_window.h"
 #include "common/kit/child_window.h"
-#include "common/kit/text_viewer.h"
 #include "common/kit/window_registry.h"
 #include "common/services/read_checks.h"
 #include "demo_windows.h"
@@ -271,6 +271,20 @@ const std::vector<FigureRead>& TheReads() {
          Bad::Null,
          {"item PARAF-M4"},
          {STANDARD_COST_READERS}},
+        // Without the screw's standard cost its material costs nothing: named by the runs
+        // and the calculation inquiry, as a cost of 0 without a word; the structures with
+        // cost and the comparison show the screw without a budget.
+        {"StandardCostGone",
+         "ORCAORCA",
+         "AORCA_VALOR_UNI_01",
+         SCREW_STANDARD_COST,
+         Bad::Gone,
+         {"componente PARAF-M4"},
+         {{Gives::Default,
+           {RUNS, "frmConQvCor"},
+           "AORCA_VALOR_UNI_01 = 0, AORCA_VALOR_UNI_02 = 0, AORCA_VALOR_UNI_03 = 0",
+           true},
+          {Gives::Default, {"frmConQvCoC", "frmConQvCoF", "frmConQvOrcCC"}, nullptr, false, true}}},
         // The rates of the sub-centres.
         {"RateNull",
          "ORCATAXA",
@@ -417,23 +431,22 @@ const std::vector<FigureRead>& TheReads() {
          Bad::NoNumber,
          {"de G para KG"},
          {UNIT_FACTOR_READERS}},
+        // At 0, and without the row, the wire is taken as it stands: named by the runs, the
+        // cost inquiries and the structure's that reach its line.
         {"UnitFactorZero",
          "GRLAFCNV",
          "AFCNV_FATOR",
          GRAMS_TO_KILOS,
          Bad::Zero,
-         {},
-         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCoF"}, "1"}}},
-        // Without the row the wire is taken as it stands: named by the runs and the cost
-        // inquiries, not by the structure's.
+         {"Valor 0", "de G para KG"},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCPre", "frmConQvCoF"}, "1", true}}},
         {"UnitFactorGone",
          "GRLAFCNV",
          "AFCNV_FATOR",
          GRAMS_TO_KILOS,
          Bad::Gone,
          {"de G para KG"},
-         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCPre"}, "1", true},
-          {Gives::Default, {"frmConQvCoF"}, "1"}}},
+         {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCPre", "frmConQvCoF"}, "1", true}}},
         // The dollar's exchange rate of the budgets' day (3 June 2024); a currency without
         // any rate is the base currency.
         {"ExchangeRateNull",
@@ -1153,14 +1166,15 @@ class FigureReads : public frametest::DemoWindowsTest,
         DemoWindowsTest::SetUp();
         dialogs->acceptAllMessages();
         cancelEveryLookUp();
-        common::setTextShower([this](const QString&, const QString& text) { reports << text; });
+        calculation::setRunIssuesShower(
+            [this](const QString&, const QString& text) { reports << text; });
         ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
         for (const char* table : frametest::WrittenTables)
             pristine.emplace(table, snapshot(QString::fromLatin1(table), QStringLiteral("1 = 1")));
         pristineWritten = frametest::writtenRows(db());
     }
     void TearDown() override {
-        common::setTextShower({});
+        calculation::setRunIssuesShower({});
         DemoWindowsTest::TearDown();
     }
 
@@ -1606,11 +1620,11 @@ class ReadColumns : public frametest::DemoWindowsTest {
         frametest::RunEveryLookUp();
         // A question ("Confirma ...?") is answered "Sim": the drive goes through.
         dialogs->alwaysAnswer(platform::MsgAnswer::Yes, QStringLiteral("?"));
-        common::setTextShower([](const QString&, const QString&) {});
+        calculation::setRunIssuesShower([](const QString&, const QString&) {});
     }
     void TearDown() override {
         platform::testHooks::traceStatements(db(), false);
-        common::setTextShower({});
+        calculation::setRunIssuesShower({});
         DemoWindowsTest::TearDown();
     }
     // The columns each window's statements name, by its form.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -657,6 +658,20 @@ void clickFrameButton(frame::mdiMain& main, QMdiSubWindow* frame, QStyle::SubCon
     QCoreApplication::processEvents();
 }
 
+// The boxes of a window with a caret blinking in them: those whose line control keeps its
+// blink timer running.
+QStringList blinkingBoxes(const QWidget* window) {
+    QStringList blinking;
+    for (const QLineEdit* box : window->findChildren<QLineEdit*>())
+        for (const QObject* part : box->children())
+            if (qstrcmp(part->metaObject()->className(), "QWidgetLineControl") == 0 &&
+                !QAbstractEventDispatcher::instance()
+                     ->registeredTimers(const_cast<QObject*>(part))
+                     .isEmpty())
+                blinking << box->objectName();
+    return blinking;
+}
+
 // Where the keys are in a box and what they would replace.
 QString keysIn(const QWidget* window) {
     QWidget* keys = focusedControl();
@@ -676,7 +691,8 @@ QString keysIn(const QWidget* window) {
 // its title bar's button, restored, minimised and restored again, each by its frame's
 // button. Each time the keys are in the same box, with the same text, the caret where it
 // was and nothing selected: the next key goes on where the typing stopped (a box that could
-// take no key there comes back ready for one, as from any other window).
+// take no key there comes back ready for one, as from any other window); and the caret
+// blinks in that box alone.
 TEST_F(FocusComesBack, AWindowsStateChangedKeepsItsKeys) {
     dialogs->acceptAllMessages();
     QStringList wrong;
@@ -717,14 +733,20 @@ TEST_F(FocusComesBack, AWindowsStateChangedKeepsItsKeys) {
                 if (!window) break;
                 // Minimised, the window keeps where its keys were for its return.
                 if (frame->isMinimized()) continue;
+                // One caret: the box's, none in another box the keys passed through.
+                if (const QStringList blinking = blinkingBoxes(window);
+                    blinking != QStringList{box->objectName()})
+                    wrong << QStringLiteral("%1 %2 %3: carets blink in %4")
+                                 .arg(form, box->objectName(), QString::fromLatin1(step.what),
+                                      blinking.join(u','));
                 // The frame's title bar takes the keys as it is clicked and gives them
                 // back, as from another window: ready for the next key, a box as full as it
-                // may be is selected whole, and an empty date or time box has the caret at
-                // its first digit.
+                // may be (a date or time typed to its end) is selected whole, and an empty
+                // date or time box has the caret at its first digit.
                 const bool masked = !box->inputMask().isEmpty();
-                const bool full = !masked && box->text().size() >= box->maxLength();
                 const bool blankDate =
                     masked && !box->text().contains(QRegularExpression(QStringLiteral("\\d")));
+                const bool full = masked ? !blankDate : box->text().size() >= box->maxLength();
                 if (focusedControl() == box && ((full && box->selectedText() == box->text()) ||
                                                 (blankDate && box->cursorPosition() == 0))) {
                     ++kept;
@@ -746,4 +768,149 @@ TEST_F(FocusComesBack, AWindowsStateChangedKeepsItsKeys) {
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(kept, 200);
+}
+
+namespace {
+
+// Whether the box's text is selected whole, as Tab's entry leaves it.
+bool selectedWhole(const QLineEdit* box) {
+    return box->hasSelectedText() && box->selectionStart() == 0 &&
+           box->selectionLength() >= box->displayText().size();
+}
+
+// The box's text selected whole, as Tab's entry selects it (a masked box to its last
+// position).
+void selectAsTab(QLineEdit* box) {
+    if (box->inputMask().isEmpty())
+        box->selectAll();
+    else
+        box->setSelection(0, box->maxLength());
+}
+
+}  // namespace
+
+// Every window of the registry with its record or result shown, and in it the first box of
+// one line with a text and the first date or time box, each reached by Tab, which selects
+// its text whole: the window left for another and come back to by every route (its "Janela"
+// entry, Ctrl+Tab, a click on its title bar, the window opened in front of it closed with
+// "Fim", and "Janela" once it was minimised, which shows it again). Each time it is in
+// front with the keys in the box, its text selected whole as Tab left it, and a digit typed
+// next replaces the text.
+TEST_F(FocusComesBack, AWindowComeBackToHasItsBoxAsTabLeftIt) {
+    dialogs->acceptAllMessages();
+    // What the digit typed leaves at the end is typing to drop.
+    dialogs->alwaysAnswer(platform::MsgAnswer::Yes, QStringLiteral("Há digitação ainda"));
+    const QStringList elsewhere = {QStringLiteral("frmConQvOrcFV"), QStringLiteral("frmConQvOrcCM"),
+                                   QStringLiteral("frmConEMLGer")};
+    QPointer<common::ChildWindow> other, front;
+    const auto janela = [this](const QWidget* w) {
+        QAction* entry = janelaEntry(*main, w);
+        ASSERT_NE(entry, nullptr) << w->objectName().toStdString();
+        entry->trigger();
+        QCoreApplication::processEvents();
+    };
+    struct Route {
+        const char* name;
+        std::function<void(common::ChildWindow*)> leave, back;
+    };
+    const Route routes[] = {
+        {"its Janela entry", [&](common::ChildWindow*) { janela(other); },
+         [&](common::ChildWindow* w) { janela(w); }},
+        {"Ctrl+Tab", [](common::ChildWindow*) { frametest::ctrlTab(); },
+         [](common::ChildWindow*) { frametest::ctrlTab(); }},
+        {"a click on its title bar", [&](common::ChildWindow*) { clickTitleBar(other); },
+         [](common::ChildWindow* w) { clickTitleBar(w); }},
+        {"the window in front closed",
+         [&](common::ChildWindow* w) {
+             for (const QString& form : elsewhere)
+                 if (form != w->objectName() && form != other->objectName()) {
+                     front = openFromMenu(form);
+                     break;
+                 }
+             ASSERT_TRUE(front);
+         },
+         [&](common::ChildWindow*) {
+             ASSERT_TRUE(front);
+             closeWithFim(front);
+         }},
+        {"minimised, then its Janela entry",
+         [&](common::ChildWindow* w) { w->parentWidget()->showMinimized(); },
+         [&](common::ChildWindow* w) { janela(w); }},
+    };
+    QStringList wrong;
+    int comeBack = 0, toDates = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        other = openFromMenu(elsewhere[form == elsewhere[0] ? 1 : 0]);
+        ASSERT_TRUE(other);
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window) {
+            closeAllWindows();
+            continue;
+        }
+        frametest::showRecordOrResult(window);
+        QCoreApplication::processEvents();
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        // The first box of each kind Tab reaches with a text in it.
+        std::vector<QPointer<QLineEdit>> boxes;
+        bool plain = false, masked = false;
+        for (const QPointer<QWidget>& field : fieldsByTab(window)) {
+            auto* box = qobject_cast<QLineEdit*>(field.data());
+            if (!box || box->isReadOnly() || !box->text().contains(QRegularExpression("\\w")))
+                continue;
+            bool& had = box->inputMask().isEmpty() ? plain : masked;
+            if (!had) boxes.emplace_back(box);
+            had = true;
+        }
+        for (const QPointer<QLineEdit>& box : boxes) {
+            if (!window || !box) break;
+            tabTo(window, box);
+            if (!window || focusedControl() != box) continue;
+            if (!selectedWhole(box)) {
+                wrong << QStringLiteral("%1 %2: Tab left %3")
+                             .arg(form, box->objectName(), keysIn(window));
+                continue;
+            }
+            const QString held = box->text();
+            for (const Route& route : routes) {
+                if (!window || !box || !other) break;
+                const QString name =
+                    QStringLiteral("%1 %2, %3").arg(form, box->objectName(), route.name);
+                dialogs->clear();
+                route.leave(window);
+                QCoreApplication::processEvents();
+                if (main->mdiArea()->activeSubWindow() == frame && !frame->isMinimized())
+                    wrong << name + QStringLiteral(": the window was not left");
+                route.back(window);
+                QCoreApplication::processEvents();
+                if (!window || !box) break;
+                ++comeBack;
+                if (!box->inputMask().isEmpty()) ++toDates;
+                if (frame->isMinimized() || main->mdiArea()->activeSubWindow() != frame)
+                    wrong << name + QStringLiteral(": the window is not in front, shown");
+                if (focusedControl() != box || !selectedWhole(box)) {
+                    wrong << name + QStringLiteral(": ") + keysIn(window);
+                } else {
+                    QTest::keyClick(box, Qt::Key_2);
+                    if (!box->displayText().startsWith(u'2'))
+                        wrong << name + QStringLiteral(": the digit made \"%1\" of \"%2\"")
+                                            .arg(box->displayText(), held);
+                }
+                if (!dialogs->messages().empty())
+                    wrong << name + QStringLiteral(": told ") + dialogs->messageTexts().join(u'|');
+                // As Tab left it, for the next route.
+                if (focusedControl() != box) tabTo(window, box);
+                box->setText(held);
+                selectAsTab(box);
+            }
+        }
+        dialogs->clear();
+        closeAllWindows();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(comeBack, 200);
+    EXPECT_GE(toDates, 40);
 }

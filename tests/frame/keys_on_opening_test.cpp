@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -292,8 +294,8 @@ TEST_F(KeysOnOpening, EveryWindowChosenFromTheMenuHasTheKeysInItsFirstField) {
 }
 
 // A box shown over a window, closed with one key: a message box (a code refused), a pick
-// list (F2), the list of a calculation's occurrences, "Sobre" (chosen with the keys). A
-// window manager would
+// list (F2), the list of a calculation's occurrences (a window of the main window's area the
+// run's window waits on), "Sobre" (chosen with the keys). A window manager would
 // hand the activation back to the main window; X without one gives it to no window, and
 // the program takes it back itself: the keys are where the user left them, in the main
 // window active.
@@ -305,6 +307,8 @@ TEST_F(KeysOnOpening, BackFromABoxTheKeysAreWhereTheUserLeftThem) {
         Qt::Key closing;
         // Brings the box up from the window; returns the control the keys must be in after.
         std::function<QWidget*(common::ChildWindow*)> show;
+        // A window of the main window's area, in front with the keys once shown.
+        bool inTheArea = false;
     };
     const auto box = [](QWidget* w, const char* name) {
         return w->findChild<QLineEdit*>(QString::fromUtf8(name));
@@ -345,8 +349,9 @@ TEST_F(KeysOnOpening, BackFromABoxTheKeysAreWhereTheUserLeftThem) {
              auto* run = w->findChild<QPushButton*>(QStringLiteral("cmdCalcular"));
              if (!run) return nullptr;
              testsupport::click(run);
-             return w->focusWidget();
-         }},
+             return run;
+         },
+         true},
         {"Sobre", "frmMovQvTOrcItem", Qt::Key_Escape,
          [&](common::ChildWindow* w) -> QWidget* {
              QLineEdit* code = box(w, "txtCódigoItem");
@@ -366,8 +371,19 @@ TEST_F(KeysOnOpening, BackFromABoxTheKeysAreWhereTheUserLeftThem) {
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_NE(window, nullptr);
         bool closed = false;
-        closeTheNextBoxWith(b.closing, &closed);
+        if (!b.inTheArea) closeTheNextBoxWith(b.closing, &closed);
         QWidget* left = b.show(window);
+        if (b.inTheArea) {
+            QCoreApplication::processEvents();
+            QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
+            const QPointer<QWidget> shown(front ? front->widget() : nullptr);
+            if (shown && shown != window && shown->isAncestorOf(keysGoTo())) {
+                QTest::keyClick(keysGoTo(), b.closing);
+                (void)QTest::qWaitFor([&] { return !shown || !shown->isVisible(); });
+                QCoreApplication::processEvents();
+                closed = !shown || !shown->isVisible();
+            }
+        }
         EXPECT_TRUE(closed) << "no box was shown";
         if (const QString said = keysWrong(left); !said.isEmpty())
             wrong << QStringLiteral("%1: %2").arg(QString::fromUtf8(b.name), said);

@@ -324,10 +324,14 @@ TEST_F(LoginRoad, ThirdFailedValidationEndsTheProgram) {
     ASSERT_EQ(empresa->count(), 2);
     QTest::keyClick(empresa, Qt::Key_X);
     EXPECT_EQ(empresa->currentText(), "02");
-    dialogs->expectMessage(MsgAnswer::Ok, "Empresa não cadastrada");
+    // The third failure is told by one box for the one Enter: the one that ends the
+    // program, not its own "Empresa não cadastrada" before it.
+    const qsizetype before = dialogs->messages().size();
     dialogs->expectMessage(MsgAnswer::Ok, "Usuário não autorizado, número de tentativas excedido.");
     enter(empresa);
 
+    ASSERT_EQ(dialogs->messages().size(), before + 1)
+        << dialogs->messageTexts().join('\n').toStdString();
     const auto& last = dialogs->messages().back();
     EXPECT_EQ(last.icon, MsgIcon::Critical);
     EXPECT_EQ(last.title, "Sinto muito!!!");
@@ -440,10 +444,13 @@ TEST_F(LoginRoad, WrongCurrentPasswordCountsAsAFailedLogin) {
     EXPECT_EQ(window->loginAttempts(), 2);
     EXPECT_TRUE(change->isVisible());
 
+    // The third failure: one box, the one that ends the program.
     retype(anterior, "OUTRA123");
-    dialogs->expectMessage(MsgAnswer::Ok, "Senha atual não confere");
+    const qsizetype before = dialogs->messages().size();
     dialogs->expectMessage(MsgAnswer::Ok, "Usuário não autorizado, número de tentativas excedido.");
     enter(anterior);
+    EXPECT_EQ(dialogs->messages().size(), before + 1)
+        << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(openPasswordWindow(), nullptr);
@@ -839,6 +846,37 @@ TEST_F(LoginRoad, ADatabaseThatTakesNoWritesIsToldOnceAndTheLoginEnds) {
     common::session().setDatabase(fresh->connect());
 }
 
+// Enter in "Senha" lists the companies and shows the first one's name: a name longer than
+// its box widens the window, and the fields keep their width and place, short or long.
+TEST_F(LoginRoad, TheFieldsKeepTheirPlaceWhenTheCompanysNameShows) {
+    db().execute(QStringLiteral("UPDATE VIEWEMPUNIDS SET NOME = ? WHERE EMPRESA = '01'"),
+                 {QStringLiteral("Metalúrgica Exemplo Indústria e Comércio de Ventiladores e "
+                                 "Motores Ltda")});
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    const std::vector<QWidget*> fields = {list, nome, senha, empresa};
+    const auto places = [&] {
+        QStringList out;
+        for (QWidget* w : fields)
+            out << QStringLiteral("%1 %2,%3 %4")
+                       .arg(w->objectName())
+                       .arg(w->x())
+                       .arg(w->y())
+                       .arg(w->width());
+        return out;
+    };
+    const QStringList before = places();
+    typeUserAndPassword("ADMIN", "ADMIN1");
+    QCoreApplication::processEvents();
+    auto* name = child<QLabel>("lblNomeEmpresa");
+    ASSERT_TRUE(name->text().endsWith(QStringLiteral("Motores Ltda")));
+    EXPECT_EQ(places(), before);
+    // The whole name shows, inside the label's border and the window.
+    EXPECT_GE(name->contentsRect().width(), name->fontMetrics().horizontalAdvance(name->text()));
+    EXPECT_LE(name->mapTo(window.get(), QPoint(name->width(), 0)).x(), window->width());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {
     const struct {
         const char* setting;  // nullptr: the built-in value
@@ -868,6 +906,11 @@ TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {
         EXPECT_FALSE(common::session().hasDatabase());
         EXPECT_EQ(endCodes.empty(), c.configMode) << c.connect;
         if (c.configMode) {
+            // The line at the foot says what the window does now, not that it connects.
+            EXPECT_EQ(child<QLabel>("lblComentário")->text(),
+                      QStringLiteral("Modo de configuração: nenhum banco de dados é conectado. "
+                                     "\"Configurar\" altera os arquivos de conexão; \"Sair\" "
+                                     "encerra o programa."));
             configurar->trigger();
             auto* editor = window->findChild<frame::frmConfiguracao*>();
             ASSERT_NE(editor, nullptr);

@@ -236,6 +236,11 @@ TEST_F(OneLineBoxes, AboutShowsTheCaptionOfTheLastWindowFromItsStart) {
     const QString caption = QStringLiteral(
         "Gera tabela de preços pelos Índices de preço valorizados - ADMIN (METALEX) - "
         "15/12/2026 23:27:48");
+    // The window worked in last, still open: "Sobre" names only an open window.
+    QWidget last;
+    last.setObjectName(QStringLiteral("frmMovQvTabPM"));
+    last.show();
+    common::ctx().currentFormName = last.objectName();
     common::ctx().currentFormCaption = caption;
     bool seen = false, wider = false, fromStart = false;
     QTimer::singleShot(0, [&] {

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <string>
 
 #include "common/services/errors.h"
 #include "common/services/password.h"
@@ -186,6 +188,53 @@ TEST_F(PasswordChange, FimHandsNothingBack) {
         window = nullptr;
     }
     EXPECT_EQ(dialogs->messages().size(), 2u) << dialogs->messageTexts().join('|').toStdString();
+}
+
+// A new password being typed, the caret left inside it, then the window closed by each of
+// the user's ways and "Não" answered: the keys are back in the box, the caret where he left
+// it, and the next letter goes in there ("Fim" clicked or pressed by its letter took them
+// from the box only to ask).
+TEST_F(PasswordChange, AfterNaoTheKeysAreBackWhereTheUserTyped) {
+    const struct Way {
+        const char* name;
+        std::function<void()> go;
+    } ways[] = {
+        {"Fim clicked",
+         [this] { QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton); }},
+        {"Fim by Alt+F",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             // A button pressed by its letter is clicked a moment later.
+             QTest::qWait(300);
+         }},
+        {"the close button", [this] { window->close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        open("JOAO2024");
+        QTest::keyClick(anterior, Qt::Key_Return);
+        ASSERT_TRUE(atual->hasFocus());
+        QTest::keyClicks(atual, "nova");
+        QTest::keyClick(atual, Qt::Key_Home);
+        QTest::keyClick(atual, Qt::Key_Right);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::No, QStringLiteral("Há digitação ainda"));
+        way.go();
+        EXPECT_TRUE(dialogs->allAnswered()) << "not asked";
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), atual)
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : std::string("nothing"));
+        EXPECT_EQ(atual->cursorPosition(), 1);
+        EXPECT_FALSE(atual->hasSelectedText());
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        EXPECT_EQ(atual->text(), "nxova");
+        EXPECT_EQ(finished->count(), 0);
+        delete window;
+        window = nullptr;
+        dialogs->clear();
+    }
 }
 
 // After a message the boxes hold what the user typed, not the text padded to their

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,10 +16,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <optional>
+#include <set>
 
 #include "common/kit/child_window.h"
+#include "common/kit/field_options.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/record_window.h"
+#include "common/kit/result_table.h"
 #include "common/kit/test_hooks.h"
 #include "common/kit/window_registry.h"
 #include "demo_windows.h"
@@ -166,6 +170,20 @@ struct ControlState {
         for (QAbstractButton* box : w->findChildren<QAbstractButton*>())
             if (box->isCheckable()) checks.emplace_back(box, box->isChecked());
     }
+    // Whether the controls of `w` hold what they held, a text's trailing blanks aside
+    // (which the checks pad).
+    bool same(QWidget* w) const { return ControlState(w).held() == held(); }
+    QStringList held() const {
+        QStringList all;
+        for (const auto& [box, text] : texts) {
+            QString t = box ? text : QString();
+            while (t.endsWith(u' ')) t.chop(1);
+            all << t;
+        }
+        for (const auto& [list, index] : entries) all << QString::number(list ? index : -1);
+        for (const auto& [box, checked] : checks) all << QString::number(box && checked);
+        return all;
+    }
     void restore() const {
         for (const auto& [box, text] : texts)
             if (box && box->text() != text) box->setText(text);
@@ -294,5 +312,189 @@ TEST_F(PrintoutAfterQuery, AControlChangedAfterAResultQueriesAgainOrTakesTheResu
     EXPECT_GE(dropped, 200);
     EXPECT_GE(queried, 60);
     EXPECT_GE(refused, 1);  // the last currency unticked, at least
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+namespace {
+
+// The window's grid shows "Sem movimento": its query found nothing.
+bool noMovementShown(common::ChildWindow* w) {
+    platform::Grid* grid = w->grdconsulta;
+    if (!grid || !grid->isVisible()) return false;
+    for (int r = 0; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->cols(); ++c)
+            if (grid->textMatrix(r, c).trimmed() == common::NoMovementText) return true;
+    return false;
+}
+
+// What the user does for the window's query to find nothing, after what it needs for a
+// result (a price table, a date): a type of budget none is stored of, or, where each type
+// has some, every range begun at its end (a code no row has); then its query or run.
+void giveAnEmptyResult(common::ChildWindow* w) {
+    frametest::giveAResult(w);
+    QPushButton* run = frametest::resultButton(w);
+    if (!run) return;
+    auto* types = w->findChild<QComboBox*>(QStringLiteral("txtTipoOrcInicial"));
+    for (int type = 0; types && type < types->count() && !noMovementShown(w); ++type) {
+        testsupport::chooseEntry(types, type);
+        if (run->isEnabled()) testsupport::click(run);
+    }
+    if (noMovementShown(w)) return;
+    for (QLineEdit* end : w->findChildren<QLineEdit*>()) {
+        const QString name = end->objectName();
+        if (!name.endsWith(QStringLiteral("Final")) || end->text().isEmpty() ||
+            end->text().count(u'Z') != end->text().size())
+            continue;
+        auto* start = w->findChild<QLineEdit*>(name.chopped(5) + QStringLiteral("Inicial"));
+        if (start && start->isVisible() && start->isEnabled())
+            testsupport::typeInto(start, end->text());
+    }
+    if (run->isEnabled()) testsupport::click(run);
+}
+
+// The ways the user changes a control: a text box typed into or picked into (F2); a list's
+// entry by an arrow or by a click in its open list; a tick box or option clicked, or Space
+// on it.
+enum class Change { Typed, Picked, Arrow, ListClick, Click, Space };
+
+const char* nameOf(Change way) {
+    switch (way) {
+        case Change::Typed:
+            return "typed";
+        case Change::Picked:
+            return "picked with F2";
+        case Change::Arrow:
+            return "an arrow";
+        case Change::ListClick:
+            return "a click in its open list";
+        case Change::Click:
+            return "a click";
+        case Change::Space:
+            return "Space";
+    }
+    return "";
+}
+
+std::vector<Change> waysOf(const QWidget* control) {
+    if (qobject_cast<const QLineEdit*>(control)) return {Change::Typed, Change::Picked};
+    if (qobject_cast<const QComboBox*>(control)) return {Change::Arrow, Change::ListClick};
+    return {Change::Click, Change::Space};
+}
+
+void change(QWidget* control, Change way) {
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        if (way == Change::Picked) {
+            QTest::keyClick(box, Qt::Key_F2);
+            return;
+        }
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_7);
+        QTest::keyClick(box, Qt::Key_7);
+        return;
+    }
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        list->setFocus();
+        const int next = list->currentIndex() + 1 < list->count() ? list->currentIndex() + 1 : 0;
+        if (way == Change::Arrow) {
+            QTest::keyClick(list, next > list->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+            return;
+        }
+        list->showPopup();
+        QAbstractItemView* entries = list->view();
+        const QModelIndex entry = entries->model()->index(next, list->modelColumn());
+        entries->scrollTo(entry);
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                          entries->visualRect(entry).center());
+        return;
+    }
+    if (way == Change::Space) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Space);
+        return;
+    }
+    if (auto* box = qobject_cast<QAbstractButton*>(control)) testsupport::click(box);
+}
+
+}  // namespace
+
+// Every window of the registry whose query can find nothing on the demo's data ("Sem
+// movimento": a type of budget none is stored of, every range begun at its end): each
+// control its query reads, changed by the user every way he can (typed, picked with F2,
+// an arrow or a click in a list, a click or Space on a tick box or option), either queries
+// again or takes the "Sem movimento" line away with the grid: no line of other controls
+// stays on screen, the price indices' and the price table's with the type changed to one
+// that has budgets among them.
+TEST_F(PrintoutAfterQuery, AControlChangedAfterAnEmptyResultQueriesAgainOrTakesItsLineAway) {
+    // Every look-up picks something: a code, an item, an application, a date.
+    common::pickers().pickList = [](QWidget*) {
+        return std::optional<QString>(QStringLiteral("1"));
+    };
+    common::pickers().applicationList = [](QWidget*) {
+        return std::optional<QString>(QStringLiteral("APL-2024-001"));
+    };
+    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
+        return std::optional<QString>(QStringLiteral("VENT-100"));
+    };
+    common::pickers().calendar = [](QWidget*, const QDate&) {
+        return std::optional<QDate>(QDate(2024, 6, 3));
+    };
+    QStringList wrong;
+    std::set<QString> windows;
+    int changed = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        QPointer<common::ChildWindow> w =
+            qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        if (!w) continue;
+        if (!qobject_cast<common::RecordWindow*>(w.data()) && w->grdconsulta) {
+            giveAnEmptyResult(w);
+            if (w && noMovementShown(w)) {
+                windows.insert(form);
+                const ControlState asEmptied(w);
+                for (const QPointer<QWidget>& control : queryControls(w)) {
+                    for (const Change way : waysOf(control)) {
+                        if (!w || !control) break;
+                        if (!noMovementShown(w)) {
+                            asEmptied.restore();
+                            if (QPushButton* run = frametest::resultButton(w);
+                                run && run->isEnabled())
+                                testsupport::click(run);
+                            if (w && !noMovementShown(w)) giveAnEmptyResult(w);
+                            if (!w || !noMovementShown(w)) break;
+                        }
+                        if (!control || !control->isVisible() || !control->isEnabled()) break;
+                        const QString name = form + u' ' + control->objectName() + u' ' +
+                                             QString::fromLatin1(nameOf(way));
+                        const ControlState was(w);
+                        HideCounter hides(w->grdconsulta);
+                        change(control, way);
+                        QCoreApplication::processEvents();
+                        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                        if (!w) break;
+                        // Nothing changed (a pick of what the box held, a click on the option
+                        // already chosen).
+                        if (was.same(w)) continue;
+                        ++changed;
+                        if (w->grdconsulta->isVisible() && hides.hidden == 0)
+                            wrong << name + QStringLiteral(": the grid of other fields stays");
+                    }
+                }
+            }
+        }
+        if (w) {
+            w->CloseForm();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    EXPECT_TRUE(windows.count(QStringLiteral("frmConQvOrcFV")));
+    EXPECT_TRUE(windows.count(QStringLiteral("frmMovQvTabPM")));
+    EXPECT_GE(windows.size(), 20u);
+    EXPECT_GE(changed, 400);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }

@@ -72,6 +72,15 @@ bool hasCaption(const QWidget* window, const QWidget* w) {
 }
 
 bool isGrid(const QWidget* w) { return qobject_cast<const QAbstractItemView*>(w); }
+// A grid with no text below its headings: one stop, as a box is.
+bool isEmptyGrid(const QWidget* w) {
+    const auto* grid = qobject_cast<const platform::Grid*>(w);
+    if (!grid) return false;
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r)
+        for (int c = 0; c < grid->cols(); ++c)
+            if (!grid->textMatrix(r, c).isEmpty()) return false;
+    return true;
+}
 
 // The options of one choice (those a click on one of them unticks), shown and enabled.
 std::vector<QRadioButton*> choiceOf(const QRadioButton* option) {
@@ -388,3 +397,43 @@ TEST_F(ReadingOrder, TabTakesEveryControlInTheOrderTheWindowReads) {
 }
 
 }  // namespace
+
+// Every window of the registry with a grid that holds nothing below its headings (a browse
+// of a key that has no record, a list that found nothing), its first field entered and a
+// letter typed there: the grid is one stop, as a box is. Tab from it goes on to the next
+// control, Shift+Tab back, whichever cell is current.
+TEST_F(ReadingOrder, AnEmptyGridIsOneTabStop) {
+    std::set<QString> windows;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        common::ChildWindow* window = openFromMenu(registered.formName);
+        if (!window) continue;
+        const std::string form = registered.formName.toStdString();
+        // The first field entered, as Tab enters it, and a code no record has typed there.
+        if (QWidget* first = frametest::firstBox(window)) {
+            first->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(first, QStringLiteral("ZQ"));
+            QCoreApplication::processEvents();
+        }
+        for (platform::Grid* grid : window->findChildren<platform::Grid*>()) {
+            if (!grid->isVisible() || !grid->isEnabled() || !isEmptyGrid(grid) ||
+                grid->rows() <= grid->fixedRows())
+                continue;
+            windows.insert(registered.formName);
+            for (const bool back : {false, true}) {
+                // The last cell of the row the cursor is on: the farthest from the way out.
+                grid->setRow(grid->fixedRows());
+                grid->setCol(back ? grid->cols() - 1 : grid->fixedCols());
+                grid->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), grid) << form;
+                QTest::keyClick(grid, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                                back ? Qt::ShiftModifier : Qt::NoModifier);
+                EXPECT_NE(QApplication::focusWidget(), grid)
+                    << form << ": " << (back ? "Shift+Tab" : "Tab") << " stays in the empty "
+                    << nameOf(grid);
+            }
+        }
+        closeAllWindows();
+    }
+    EXPECT_TRUE(windows.count(QStringLiteral("frmTabQVPer")));
+    EXPECT_GE(windows.size(), 7u);
+}

@@ -8,18 +8,16 @@
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <set>
 
+#include "calculation/run_issues_window.h"
 #include "code_columns.h"
 #include "common/kit/child_window.h"
 #include "common/kit/record_window.h"
-#include "common/kit/text_viewer.h"
 #include "common/kit/window_registry.h"
 #include "demo_windows.h"
 #include "frame/login.h"
@@ -39,34 +37,6 @@ const frametest::Schema& TheSchema() {
     return schema;
 }
 
-// The forms of each file that holds a window, from the map of docs/subsystems.md.
-std::map<QString, QStringList> FormsByFile() {
-    std::map<QString, QStringList> forms;
-    QFile f(SourceDir + QStringLiteral("/docs/subsystems.md"));
-    if (!f.open(QIODevice::ReadOnly)) return forms;
-    static const QRegularExpression row(QStringLiteral("^\\|[^|]*\\| `(\\w+)` \\| `([^`]+)` \\|"));
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n'))
-        if (const auto m = row.match(line); m.hasMatch()) forms[m.captured(2)] << m.captured(1);
-    // A file whose header a window's file includes is that window's too (its store, its
-    // reader), where no window is its own.
-    static const QRegularExpression include(QStringLiteral("^#include \"(\\w+/\\w+)\\.h\"$"),
-                                            QRegularExpression::MultilineOption);
-    std::map<QString, QStringList> theirs;
-    for (const auto& [file, owners] : forms) {
-        QFile window(SourceDir + u'/' + file);
-        if (!window.open(QIODevice::ReadOnly)) continue;
-        for (auto m = include.globalMatch(QString::fromUtf8(window.readAll())); m.hasNext();) {
-            const QString used =
-                QStringLiteral("src/") + m.next().captured(1) + QStringLiteral(".cpp");
-            if (!forms.count(used))
-                for (const QString& form : owners)
-                    if (!theirs[used].contains(form)) theirs[used] << form;
-        }
-    }
-    forms.insert(theirs.begin(), theirs.end());
-    return forms;
-}
-
 // Columns the code names on a path no window takes: a customer's name by its CGC, and
 // the short name of a customer (every caller of `common::PartyName` and of
 // `common::ApplicationPartyText` asks for the full one). A drive that reads one fails too:
@@ -81,11 +51,11 @@ class StatementDrive : public frametest::DemoWindowsTest {
         frametest::RunEveryLookUp();
         // A question ("Confirma ...?") is answered "Sim": the drive goes through.
         dialogs->alwaysAnswer(platform::MsgAnswer::Yes, QStringLiteral("?"));
-        common::setTextShower([](const QString&, const QString&) {});
+        calculation::setRunIssuesShower([](const QString&, const QString&) {});
     }
     void TearDown() override {
         platform::testHooks::traceStatements(db(), false);
-        common::setTextShower({});
+        calculation::setRunIssuesShower({});
         DemoWindowsTest::TearDown();
     }
 
@@ -145,7 +115,9 @@ TEST_F(StatementDrive, EveryColumnTheCodeNamesIsRead) {
     for (const auto& [by, columns] : read) readByAny.insert(columns.begin(), columns.end());
 
     const auto byFile = frametest::ColumnsTheCodeNames(SourceDir, TheSchema());
-    const auto forms = FormsByFile();
+    const auto windows = frametest::WindowsOfFiles(SourceDir);
+    std::set<QString> everyWindow;
+    for (const auto& [file, forms] : windows) everyWindow.insert(forms.begin(), forms.end());
     std::map<QString, QStringList> unread;  // by column, the files that name it
     std::set<QString> named;
     for (const auto& [file, columns] : byFile)
@@ -159,9 +131,13 @@ TEST_F(StatementDrive, EveryColumnTheCodeNamesIsRead) {
     for (const auto& [column, files] : unread) {
         QStringList where;
         for (const QString& file : files) {
-            const auto f = forms.find(file);
-            where << (f == forms.end() ? file
-                                       : file + QStringLiteral(" (") + f->second.join(u' ') + u')');
+            const auto f = windows.find(file);
+            if (f == windows.end())
+                where << file;
+            else if (f->second.size() == qsizetype(everyWindow.size()))
+                where << file + QStringLiteral(" (every window)");
+            else
+                where << file + QStringLiteral(" (") + f->second.join(u' ') + u')';
         }
         wrong << where.join(QStringLiteral(", ")) + QStringLiteral(" names ") + column +
                      QStringLiteral(", which no drive reads");

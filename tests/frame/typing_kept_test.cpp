@@ -25,14 +25,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "budget_tables/value_grid_view.h"
 #include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
 #include "common/kit/record_window.h"
 #include "common/kit/window_registry.h"
+#include "common/services/record_keys.h"
+#include "common/services/text.h"
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
@@ -54,23 +58,8 @@ budget_tables::ValueGridView* valueGridOf(QWidget* window) {
     return window->findChild<budget_tables::ValueGridView*>();
 }
 
-// A box of a record window the user types data into, not one of its keys: a box of one
-// line he can click into (no mask, no list's own box), else a text of several lines.
-QWidget* aDataBox(common::ChildWindow* window) {
-    const std::vector<QWidget*> keys = window->namingControls();
-    const auto usable = [&keys](QWidget* w) {
-        return w->isVisible() && w->isEnabled() &&
-               std::find(keys.begin(), keys.end(), w) == keys.end();
-    };
-    for (QLineEdit* b : window->findChildren<QLineEdit*>())
-        if (usable(b) && !b->isReadOnly() && b->inputMask().isEmpty() &&
-            !qobject_cast<QComboBox*>(b->parentWidget()) &&
-            !(valueGridOf(window) && valueGridOf(window)->isAncestorOf(b)))
-            return b;
-    for (QPlainTextEdit* t : window->findChildren<QPlainTextEdit*>())
-        if (usable(t) && !t->isReadOnly()) return t;
-    return nullptr;
-}
+using frametest::aDataBox;
+using frametest::showARecord;
 
 // A box's text, its trailing blanks aside.
 QString fieldTextOf(QWidget* box) {
@@ -344,16 +333,7 @@ TEST_F(TypingKept, AValueTypedInAGridCellIsTakenAsEnterTakesIt) {
 
 namespace {
 
-// Ctrl+Tab, as the user goes to the window he was in before (the key released last).
-void ctrlTab() {
-    QWidget* keys = QApplication::focusWidget();
-    ASSERT_NE(keys, nullptr);
-    QTest::keyPress(keys, Qt::Key_Control);
-    QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
-    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : keys,
-                      Qt::Key_Control);
-    QCoreApplication::processEvents();
-}
+using frametest::ctrlTab;
 
 // What the user finds in a window: what it shows, each button on or off, an open grid
 // editor with its text, and the control with the keys.
@@ -915,20 +895,6 @@ TEST_F(TypingKept, AnotherRecordShownInPlaceOfOneTypedOverAsksFirst) {
 
 namespace {
 
-// A record of the demo's shown as the user finds one: by "&Próximo" and Enter on the keys,
-// or, in a window of a user's rows, with a user who has some typed and a row of his chosen.
-void showARecord(common::ChildWindow* w) {
-    frametest::showRecordOrResult(w);
-    if (w->cmdAlterar && w->cmdAlterar->isEnabled()) return;
-    if (auto* user = w->findChild<QLineEdit*>(QStringLiteral("txtMatricula"))) {
-        QTest::mouseClick(user, Qt::LeftButton);
-        user->selectAll();
-        testsupport::typeKeys(QStringLiteral("MARIA"));
-        QTest::keyClick(user, Qt::Key_Return);
-    }
-    frametest::doubleClickARow(w);
-}
-
 // The look-ups of a key answer with the key as it stands: the user picks the record shown
 // again. Counted.
 void pickWhatTheKeyHolds(int* opened) {
@@ -1146,4 +1112,74 @@ TEST_F(TypingKept, TheDialogsOfTheWindowsHoldNoTypingToLose) {
         closeAllWindows();
     }
     EXPECT_EQ(closed, static_cast<int>(std::size(frametest::DialogOpeners)));
+}
+
+// Every record window of the registry, its first record shown, each of its boxes typed
+// back to what it shows in another form: a figure in its plain form ("1800" over
+// "1.800,000"), a text with a blank at its end. None is typing not yet written: the
+// window closes by its "Fim" without a question.
+TEST_F(TypingKept, AValueTypedBackInAnotherFormIsNoTyping) {
+    int figures = 0, texts = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window || !qobject_cast<common::RecordWindow*>(window.data())) {
+            closeAllWindows();
+            continue;
+        }
+        // A window of one row shows its row as it opens.
+        if (window->grdconsulta) showARecord(window);
+        const std::vector<QWidget*> keys = window->namingControls();
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
+                !box->inputMask().isEmpty() || qobject_cast<QComboBox*>(box->parentWidget()) ||
+                std::find(keys.begin(), keys.end(), box) != keys.end() ||
+                (valueGridOf(window) && valueGridOf(window)->isAncestorOf(box)))
+                continue;
+            const QString shown = box->text();
+            QString again;
+            if (!common::NumberBoxFigure(box).isEmpty()) {
+                const std::optional<double> figure = common::ReadTypedNumber(shown);
+                if (!figure || *figure == 0.0) continue;
+                // The figure as digits and a comma alone, without its thousands points
+                // and trailing zeros.
+                again = QString::number(*figure, 'f', 10);
+                while (again.endsWith(u'0')) again.chop(1);
+                if (again.endsWith(u'.')) again.chop(1);
+                again.replace(u'.', u',');
+                if (again == shown) continue;
+                ++figures;
+            } else {
+                if (common::RightTrimmed(shown).isEmpty() || shown.endsWith(u' ')) continue;
+                again = shown + u' ';
+                ++texts;
+            }
+            SCOPED_TRACE(box->objectName().toStdString() + " \"" + again.toStdString() +
+                         "\" over \"" + shown.toStdString() + "\"");
+            QTest::mouseClick(box, Qt::LeftButton);
+            if (again.startsWith(shown)) {
+                QTest::keyClick(box, Qt::Key_End);
+                testsupport::typeKeys(again.mid(shown.size()));
+            } else {
+                box->selectAll();
+                testsupport::typeKeys(again);
+            }
+            ASSERT_EQ(box->text(), again);
+            QTest::keyClick(box, Qt::Key_Tab);
+            settle();
+            EXPECT_FALSE(window->holdsUnwrittenTyping());
+        }
+        dialogs->clear();
+        dialogs->acceptAllMessages(false);
+        testsupport::click(window->cmdFim);
+        settle();
+        dialogs->acceptAllMessages();
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'|').toStdString();
+        EXPECT_FALSE(window) << "the window stayed open";
+        closeAllWindows();
+    }
+    EXPECT_GE(figures, 4);
+    EXPECT_GE(texts, 4);
 }

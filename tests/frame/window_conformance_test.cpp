@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -46,6 +48,7 @@
 #include "common/services/text.h"
 #include "dbscripts.h"
 #include "demo_windows.h"
+#include "frame/about_window.h"
 #include "frame/config_window.h"
 #include "frame/frame_windows.h"
 #include "frame/login_window.h"
@@ -179,10 +182,21 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
             EXPECT_FALSE(b->isEnabled()) << form.toStdString();
         }
 
+        // "Sobre" names the window the user works in while it is open, and no longer once
+        // it has closed.
+        const auto aboutNames = [] {
+            const frame::frmSobre about;
+            return about.findChild<QLineEdit*>(QStringLiteral("txtPrograma"))->text() + u'|' +
+                   about.findChild<QLineEdit*>(QStringLiteral("txtDescrição"))->text();
+        };
+        window->RegisterActiveForm();  // as its activation does
+        EXPECT_EQ(aboutNames(), form + u'|' + window->caption());
+
         QTest::mouseClick(window->cmdFim, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(main->openWindow(form), nullptr) << form.toStdString() << " stayed open";
         EXPECT_FALSE(main->menuItem(item->name)->isChecked()) << form.toStdString();
+        EXPECT_EQ(aboutNames(), QStringLiteral("|")) << form.toStdString();
         ++checked;
     }
     EXPECT_GE(checked, 3);
@@ -473,17 +487,29 @@ TEST_F(WindowConformance, VoltaAndSairAskOnceBeforeClosingTypingNotYetWritten) {
         }
     ASSERT_EQ(openCount(), 2);
 
+    // Each route names itself in the question, and no other.
+    const QString byMenu = QStringLiteral("\"%1\" fecha todas as janelas");
+    const QString byFrame = QStringLiteral("Fechar a janela principal fecha todas as janelas");
     struct Command {
         const char* name;
+        QString named;
         std::function<void()> run;
     };
     const Command commands[] = {
-        {"Volta", [&] { volta->trigger(); }},
-        {"Sair", [&] { main->menuItem(QStringLiteral("mnuSai"))->trigger(); }},
+        {"Volta", byMenu.arg(QStringLiteral("Volta")), [&] { volta->trigger(); }},
+        {"Sair", byMenu.arg(QStringLiteral("Sair")),
+         [&] { main->menuItem(QStringLiteral("mnuSai"))->trigger(); }},
         // Alt+F4 that no window manager took, from the window in front, as the main
         // window's X.
-        {"Sair",
+        {"Alt+F4", byFrame,
          [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
+        // The main window's X (or Alt+F4 that a window manager took): the window system's
+        // close.
+        {"the main window's X", byFrame,
+         [&] {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(main->windowHandle(), &close);
+         }},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
@@ -494,8 +520,11 @@ TEST_F(WindowConformance, VoltaAndSairAskOnceBeforeClosingTypingNotYetWritten) {
         const platform::MessageRequest& asked = dialogs->messages()[0];
         EXPECT_EQ(asked.buttons, platform::MsgButtons::YesNo);
         EXPECT_EQ(asked.defaultButton, platform::MsgAnswer::No);
-        EXPECT_TRUE(asked.text.contains(QStringLiteral("\"%1\"").arg(command.name)))
-            << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains(command.named)) << asked.text.toStdString();
+        for (const Command& other : commands) {
+            if (other.named == command.named) continue;
+            EXPECT_FALSE(asked.text.contains(other.named)) << asked.text.toStdString();
+        }
         EXPECT_FALSE(asked.text.contains(inquiry->caption())) << asked.text.toStdString();
         dialogs->clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

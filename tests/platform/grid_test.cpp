@@ -583,7 +583,7 @@ TEST(Grid, KeyPressedLetsAWindowTakeAKey) {
 // Tab goes from cell to cell below the caption row and right of the fixed column, a
 // hidden column passed over, and past the last cell out to the next control; Shift+Tab
 // the same way back, past the first cell out to the control before: never round the
-// grid again, where the keyboard would stay caught.
+// grid again, where the keyboard would stay caught. A grid that holds nothing is one stop.
 TEST(Grid, TabGoesThroughTheCellsAndOnOutOfTheGrid) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -598,6 +598,7 @@ TEST(Grid, TabGoesThroughTheCellsAndOnOutOfTheGrid) {
     g->setFixedRows(1);
     g->setFixedCols(1);
     g->setColWidth(2, 0);  // hidden
+    g->setTextMatrix(2, 3, QStringLiteral("7"));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
@@ -624,6 +625,20 @@ TEST(Grid, TabGoesThroughTheCellsAndOnOutOfTheGrid) {
     }
     QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), before);
+
+    // With nothing below its caption row (its fixed column says nothing either), the grid
+    // is one stop: Tab and Shift+Tab leave it from any cell.
+    g->setTextMatrix(2, 3, QString());
+    for (const auto& cell : {std::make_pair(1, 1), std::make_pair(2, 1)}) {
+        g->setFocus();
+        g->setRow(cell.first);
+        g->setCol(cell.second);
+        QTest::keyClick(g, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+    }
 }
 
 TEST(Grid, FillsAndSortsTenThousandRowsQuickly) {

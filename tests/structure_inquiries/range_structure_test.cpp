@@ -248,9 +248,12 @@ TEST_F(RangeStructureTest, TheRangesAndSourcesSelectTheProducts) {
     EXPECT_EQ(lines(), QStringList({"Sem movimento||||"}));
     EXPECT_FALSE(w->cmdImprimir->isEnabled());
     EXPECT_FALSE(w->cmdGeraArq->isEnabled());
-    // With no result on screen an option box only changes the next query.
+    // With no result on screen an option box queries nothing: the "Sem movimento" of the
+    // option as it was goes with the grid.
     click(w->chkComponente);
-    EXPECT_EQ(lines(), QStringList({"Sem movimento||||"}));
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(lines().join(QString()).contains(QStringLiteral("Sem movimento")));
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
     click(w->chkComponente);
     typeInto(w->txtFamiliaInicial, "");
 

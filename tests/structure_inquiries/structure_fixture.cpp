@@ -118,6 +118,11 @@ void StructureFixture::keptInKilograms(const QString& item) {
     db().execute(
         QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'KG' WHERE AITCD_COD_ITEM = ?"),
         {padTo(item, 16)});
+    db().execute(QStringLiteral("UPDATE EstruturaOrc SET UnidProjeto = 'KG' WHERE Componente = ?"),
+                 {padTo(item, 16)});
+    db().execute(
+        QStringLiteral("UPDATE ENGAESTE SET AESTE_UM_PROJETO = 'KG' WHERE AESTE_COD_COMP = ?"),
+        {padTo(item, 16)});
 }
 
 void StructureFixture::typedInGrams(const QString& component) {

@@ -51,7 +51,7 @@ class StructureFixture : public testsupport::DatabaseTest {
     void factory();
     // The items' material families padded to their width, as the codes are stored.
     void padFamilies();
-    // The item kept in KG instead of PC.
+    // The item kept in KG instead of PC, and its structure lines typed in KG.
     void keptInKilograms(const QString& item);
     // The item's structure lines (budget and engineering) typed in G: the same
     // quantities, a thousand times the number.

@@ -14,6 +14,8 @@
 #include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "structure_fixture.h"
+#include "structure_inquiries/budgeted_structure_window.h"
+#include "structure_inquiries/range_structure_window.h"
 #include "structure_inquiries/structure_inquiry_window.h"
 #include "structure_inquiries/structure_rows.h"
 #include "support/scoped_env.h"
@@ -112,6 +114,100 @@ TEST_F(StructureInquiryTest, ADoubleClickOpensALineOnceAndTheMarksStayOnTheirIte
     doubleClickRow(g, 4);  // a purchased item
     EXPECT_EQ(rows(), opened);
     EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// A line of two units without a factor row, or with a factor of 0, shows its quantity as
+// it stands (a factor of 1) in every structure inquiry, and is named in a box once the
+// rows are shown by whatever read it: a double-click opening the line above it (3.1.5,
+// 3.6), a query walking every level (3.6 with "Explodir Estrutura", 3.7); a query that
+// does not reach it says nothing.
+TEST_F(StructureInquiryTest, ALineOfUnitsWithoutAFactorIsNamedAfterTheRows) {
+    keptInKilograms("D");
+    typedInGrams("D");  // 4.000 G of D in B
+    // 3.7 takes the products with an average-cost budget.
+    budget("M", "P", "20240601", "001", 1, 100, 10, 1);
+    struct Case {
+        const char* spoil;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'G   '", "Nenhum fator na tabela GRLAFCNV"},
+        {"UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'G   '",
+         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão"},
+    };
+    const auto rowOf = [](platform::Grid* g, const char* code) {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->textMatrix(r, 0).trimmed() == QLatin1String(code) &&
+                !g->textMatrix(r, 2).trimmed().isEmpty())
+                return r;
+        return -1;
+    };
+    const auto shownD = [](platform::Grid* g, int quantityColumn) {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->textMatrix(r, 0).trimmed() == QLatin1String("D"))
+                return g->textMatrix(r, quantityColumn).trimmed();
+        return QString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spoil);
+        db().execute(QStringLiteral("DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'G   '"));
+        insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+               {"G   ", "KG  ", 0.001});
+        db().execute(QString::fromLatin1(c.spoil));
+        const QString told =
+            QString::fromUtf8(c.found) +
+            QStringLiteral(
+                " de G para KG do item B, componente D: a quantidade é tomada como está");
+        {
+            SCOPED_TRACE("3.1.5");
+            dialogs->clear();
+            open();
+            query("P", "1");
+            EXPECT_TRUE(dialogs->messages().empty());
+            dialogs->expectMessage(MsgAnswer::Ok, told);
+            doubleClickRow(w->grdconsulta, rowOf(w->grdconsulta, "B"));
+            EXPECT_EQ(dialogs->messages().size(), 1u);
+            EXPECT_EQ(shownD(w->grdconsulta, 3), "4.000,000");
+            w.reset();
+        }
+        for (const bool walk : {false, true}) {
+            SCOPED_TRACE(walk ? "3.6 walked" : "3.6");
+            dialogs->clear();
+            auto costed = std::make_unique<frmConQvCoC>();
+            ASSERT_NO_FATAL_FAILURE(testsupport::showActive(costed.get()));
+            costed->chkExplodir->setChecked(walk);
+            if (walk) dialogs->expectMessage(MsgAnswer::Ok, told);
+            costed->txtTipoOrcInicial->setFocus();
+            QTest::keyClick(costed->txtTipoOrcInicial, Qt::Key_Return);
+            typeInto(costed->txtCodigoItem, "P");
+            typeInto(costed->txtRevisao, "01");
+            typeInto(costed->txtDataOrc, "30062024");
+            typeInto(costed->txtQuantidade, "1");
+            click(costed->cmdConsultar);
+            EXPECT_EQ(dialogs->messages().size(), walk ? 1u : 0u);
+            if (!walk) {
+                dialogs->expectMessage(MsgAnswer::Ok, told);
+                doubleClickRow(costed->grdconsulta, rowOf(costed->grdconsulta, "B"));
+                EXPECT_EQ(dialogs->messages().size(), 1u);
+            }
+            EXPECT_TRUE(dialogs->allAnswered());
+        }
+        {
+            SCOPED_TRACE("3.7");
+            dialogs->clear();
+            auto range = std::make_unique<frmConQvCoF>();
+            ASSERT_NO_FATAL_FAILURE(testsupport::showActive(range.get()));
+            testsupport::chooseEntry(range->txtTipoOrcInicial, 0);
+            typeInto(range->txtProdutoInicial, "P");
+            typeInto(range->txtProdutoFinal, "P");
+            typeInto(range->txtDataOrc, "30062024");
+            typeInto(range->txtQuantidade, "1");
+            dialogs->expectMessage(MsgAnswer::Ok, told);
+            click(range->cmdConsultar);
+            EXPECT_EQ(dialogs->messages().size(), 1u);
+            EXPECT_TRUE(range->grdconsulta->isVisible());
+        }
+    }
 }
 
 // Lines typed in grams of items kept in KG show their quantities in KG, beside the

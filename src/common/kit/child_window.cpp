@@ -30,19 +30,31 @@
 #include "common/kit/window_layout.h"
 #include "common/services/errors.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
 namespace common {
 
-QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command) {
-    const QString closing =
-        command.isEmpty() ? QStringLiteral("A janela se fecha, e o que foi digitado nela se perde.")
-                          : QStringLiteral(
-                                "\"%1\" fecha todas as janelas, e o que foi digitado nelas se "
-                                "perde.")
-                                .arg(command);
+QString UnwrittenTypingQuestion(const QStringList& captions, const ClosingRoute& route) {
+    QString closing;
+    switch (route.kind) {
+        case ClosingRoute::Window:
+            closing = QStringLiteral("A janela se fecha, e o que foi digitado nela se perde.");
+            break;
+        case ClosingRoute::Command:
+            closing = QStringLiteral(
+                          "\"%1\" fecha todas as janelas, e o que foi digitado nelas se perde.")
+                          .arg(route.command);
+            break;
+        case ClosingRoute::MainWindow:
+            closing = QStringLiteral(
+                "Fechar a janela principal fecha todas as janelas, e o que foi digitado nelas se "
+                "perde.");
+            break;
+    }
     return QStringLiteral("Há digitação ainda não gravada em:\n\n%1\n\n%2 Deseja continuar?")
         .arg(captions.join(u'\n'), closing);
 }
@@ -55,6 +67,20 @@ QString ReplacedTypingQuestion(const QString& caption) {
 }
 
 namespace {
+
+// Whether a text the user changed holds what it held before his change: the same text,
+// or the same with blanks at the end of a box (the tables fill texts with them), or, in
+// a number box, the same figure ("500" typed over "500,000").
+bool sameTyped(const QObject* text, const QString& from, const QString& now) {
+    if (from == now) return true;
+    const auto* box = qobject_cast<const QLineEdit*>(text);
+    if (!box) return false;
+    if (WhiteSpaceTrimmedRight(from) == WhiteSpaceTrimmedRight(now)) return true;
+    if (NumberBoxFigure(box).isEmpty()) return false;
+    const std::optional<double> before = ReadTypedNumber(from);
+    const std::optional<double> after = ReadTypedNumber(now);
+    return before && after && *before == *after;
+}
 
 // Whether what the windows hold typed may be lost: asked, with the question made of the
 // captions of those that hold some, when any does.
@@ -81,9 +107,9 @@ bool mayLose(const std::vector<ChildWindow*>& windows,
 
 }  // namespace
 
-bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const QString& command) {
-    return mayLose(windows, [&command](const QStringList& captions) {
-        return UnwrittenTypingQuestion(captions, command);
+bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const ClosingRoute& route) {
+    return mayLose(windows, [&route](const QStringList& captions) {
+        return UnwrittenTypingQuestion(captions, route);
     });
 }
 
@@ -128,7 +154,8 @@ bool ChildWindow::holdsUnwrittenTypingBesides(const std::vector<QWidget*>& left)
     };
     for (const auto& [text, from] : typedFrom_) {
         const auto now = texts_.find(text);
-        if (now != texts_.end() && now->second != from && !isLeft(text)) return true;
+        if (now != texts_.end() && !sameTyped(text, from, now->second) && !isLeft(text))
+            return true;
     }
     return typedValuesPending();
 }
@@ -306,8 +333,9 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // A record window's browse lists the table, whatever its keys hold.
     if (grdconsulta && resultShape_.kind() != ResultKind::Browse)
         ResultFollowsControls(*this, [this] {
-            // A result to print and export; "Sem movimento" names no rows to act on.
-            if (cmdImprimir ? cmdImprimir->isEnabled() : listShown()) dropResult();
+            // A result to print and export, and a list shown without one ("Sem
+            // movimento"): both tell of the controls as the query read them.
+            if (listShown() || (cmdImprimir && cmdImprimir->isEnabled())) dropResult();
         });
     // Tab goes the way Enter goes, then on to the buttons.
     orderTabChain();

@@ -51,11 +51,21 @@ struct CurrencyParameters {
 
 class ChildWindow;
 
+// What closes windows holding typing not yet written, as the question before it names
+// it: the one window (its "Fim", its frame's close button, Ctrl+F4); every window, by a
+// command of the main window's menu ("Volta", "Sair"), named by its caption; or every
+// window with the main window itself, closed by its frame's close button or Alt+F4.
+struct ClosingRoute {
+    enum Kind { Window, Command, MainWindow };
+    Kind kind = Window;
+    QString command;
+    static ClosingRoute byCommand(const QString& command) { return {Command, command}; }
+    static ClosingRoute mainWindow() { return {MainWindow, {}}; }
+};
+
 // The question asked before windows holding typing not yet written close: their
-// captions, one a line, and what closes them: every window, by a command of the main
-// window's ("Volta", "Sair"), or, without a command, the one window by its "Fim", its
-// frame's close button or Ctrl+F4.
-QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command = {});
+// captions, one a line, and the route that closes them.
+QString UnwrittenTypingQuestion(const QStringList& captions, const ClosingRoute& route = {});
 // The same asked before a record window shows another record in place of the one the
 // typing is over ("A&nterior", "&Próximo", a double-click on a row of its browse grid).
 QString ReplacedTypingQuestion(const QString& caption);
@@ -63,7 +73,7 @@ QString ReplacedTypingQuestion(const QString& caption);
 // when any does, the user is asked once, naming those ("Não" the default), and "Não"
 // leaves everything as it was, the window he is in in front with the keys where they
 // were; true at once when none does.
-bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const QString& command = {});
+bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const ClosingRoute& route = {});
 // The same, asked with ReplacedTypingQuestion, before the window shows another record:
 // what is typed into its keys (`keys`), which name the record to show, is left out.
 bool MayReplaceTyping(ChildWindow* window, const std::vector<QWidget*>& keys);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -227,23 +228,34 @@ void frmTabExpGrid::exportSourceGrid() {
     options.delimiter = txtDelimitador->text();
     options.withoutAccents = chkSemAcento->isChecked();
     const QString fileName = txtArqLog->text();
-    const ExportGridData data = ExportDataOf(source->result());
-    WriteExportFile(fileName, ExportLines(data, options));
-
-    // The grid is left on the last cell the export read.
-    platform::Grid* grid = source->resultGrid();
-    for (int r = std::min(grid->rows(), data.rows()) - 1; r >= 0; --r) {
-        if (!data.rowHidden[r]) {
-            grid->setRow(r);
-            grid->setCol(grid->cols() - 1);
-            break;
-        }
-    }
+    // The export reads the result table, not the grid: the grid stays on the cell and
+    // at the place the user left it.
+    const QStringList lines = ExportLines(ExportDataOf(source->result()), options);
+    WriteExportFile(fileName, lines);
+    written_ = ExportWrittenText(QFileInfo(fileName).absoluteFilePath(), lines.size());
 }
 
 void frmTabExpGrid::onIncluir() {
+    written_.clear();
     if (ValidateParams()) runAction([this] { exportSourceGrid(); });
     cmdFim->setFocus();
+    // Where the file went and what it holds, until the user moves on.
+    if (!written_.isEmpty()) ShowHint(this, written_);
+}
+
+void frmTabExpGrid::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window as its "Fim" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (cmdFim->isEnabled()) cmdFim->click();
+        return;
+    }
+    ChildWindow::keyPressEvent(event);
+}
+
+QString ExportWrittenText(const QString& path, qsizetype lines) {
+    return QStringLiteral("Arquivo gerado: %1, ").arg(path) + FixedNumberText(double(lines), 0) +
+           CountedAs(lines, QStringLiteral(" linha."), QStringLiteral(" linhas."));
 }
 
 void ExportGrid(QWidget* window, int minRows) {

@@ -7,6 +7,7 @@
 #include "common/kit/child_window.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 
 namespace common {
@@ -29,6 +30,7 @@ class frmTabExpGrid : public ChildWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resetControls() override;
 
   private:
@@ -46,6 +48,7 @@ class frmTabExpGrid : public ChildWindow {
     void placeOnScreen();
 
     QPointer<QWidget> source_;
+    QString written_;             // the foot line's words on the file the last export wrote
     Field* nameField_ = nullptr;  // txtArqLog's declaration, whose hint follows the name
 
     QLineEdit* txtArqLog = nullptr;
@@ -53,6 +56,10 @@ class frmTabExpGrid : public ChildWindow {
     QCheckBox* chkDelimitar = nullptr;
     QLineEdit* txtDelimitador = nullptr;
 };
+
+// What the foot line says once a file is written: "Arquivo gerado: " and the file's full
+// name, then its number of lines ("1 linha.", "1.234 linhas.").
+QString ExportWrittenText(const QString& path, qsizetype lines);
 
 // The click of "Gera Arq." on a result window (a ResultSource): a result with fewer
 // than `minRows` rows (its caption rows and no data) is refused; otherwise the export

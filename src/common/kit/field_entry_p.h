@@ -8,8 +8,8 @@
 #include <vector>
 
 class QEvent;
-class QLabel;
 class QLineEdit;
+class QWidget;
 
 namespace common {
 
@@ -26,6 +26,6 @@ bool carriesText(QEvent* event);
 // clears them, so that, left by any way (Tab, a click), the field stands beside no
 // description of another text, until its check shows the new one's
 // (field_descriptions.cpp).
-void DescribedBy(QLineEdit* field, const std::vector<QLabel*>& labels);
+void DescribedBy(QLineEdit* field, const std::vector<QWidget*>& labels);
 
 }  // namespace common

@@ -118,6 +118,12 @@ bool modifierAlone(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
            key == Qt::Key_Meta || key == Qt::Key_AltGr;
 }
+// The one-line box a control types into: itself, or an editable list's box.
+QLineEdit* boxOf(QObject* control) {
+    if (auto* box = qobject_cast<QLineEdit*>(control)) return box;
+    auto* combo = qobject_cast<QComboBox*>(control);
+    return combo && combo->isEditable() ? combo->lineEdit() : nullptr;
+}
 
 }  // namespace
 
@@ -276,6 +282,21 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             // window's or another program's). No other control of the window took it
             // meanwhile (a window with a menu bar of its own lends it to its menus).
             const bool returned = control && control == windowFocus_;
+            // The control takes the focus its own way first (Qt selects or places the
+            // cursor), once, then the window marks it.
+            bool delivered = false;
+            const auto deliver = [&] {
+                if (!std::exchange(delivered, true)) static_cast<QObject*>(watched)->event(event);
+            };
+            // The box comes back with its selection and caret as the user left it for the
+            // other window (Qt takes the selection away with the focus, and may place the
+            // caret as the focus comes back).
+            if (const BoxLeft away = std::exchange(boxAway_, {});
+                returned && away.box && away.box == boxOf(watched) &&
+                away.box->text() == boxAwayText_ && !away.box->hasSelectedText()) {
+                deliver();
+                restoreSelection(away);
+            }
             // The field the focus went to another window from, which another control of
             // the window takes it from now (the user came back with a click elsewhere in
             // it), is left now.
@@ -287,7 +308,7 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             Field* f = find(control);
             if (!f) {
                 if (control && !fieldOf(control)) controlFocusIn(control);
-                return false;
+                return delivered;
             }
             // An empty masked box takes the digits typed next from its first position,
             // however it got the focus (back from a refusal the caret was left at its
@@ -296,17 +317,15 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             const bool blank = edit && maskedBoxBlank(edit);
             // Never left for another control, the field is still marked.
             if (returned && f->widget_ == lastMarked_) {
-                if (!blank) {
+                deliver();
+                if (blank)
+                    edit->setCursorPosition(0);
+                else
                     RoomForTheNextKey(f->widget_);
-                    return false;
-                }
-                watched->event(event);
-                edit->setCursorPosition(0);
                 return true;
             }
-            // The control takes the focus its own way first (Qt selects or places the
-            // cursor), then the window marks it: the text the user left stays as it was.
-            static_cast<QObject*>(watched)->event(event);
+            // The text the user left stays as the control placed it.
+            deliver();
             if (blank) edit->setCursorPosition(0);
             focusIn(*f, returned ? FocusArrival::Returned : FocusArrival::Moved);
             // A click moved the focus here: the press that follows places the caret,
@@ -328,8 +347,15 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             Field* f = find(control);
             // A message box, a menu or another window in front (another of the main
             // window's area too) does not take the field's focus, nor a control's hint.
-            if (control && FocusGoesToAnotherWindow(control, *static_cast<QFocusEvent*>(event)))
+            if (control && FocusGoesToAnotherWindow(control, *static_cast<QFocusEvent*>(event))) {
+                if (QLineEdit* box = boxOf(watched)) {
+                    boxAway_ = {box, box->selectionStart(),
+                                static_cast<int>(box->selectedText().size()),
+                                box->cursorPosition()};
+                    boxAwayText_ = box->text();
+                }
                 return false;
+            }
             // The window's own frame takes the keys only for a moment (a click on what takes
             // no keys, the window maximised or restored) and gives them back: nothing is left.
             if (auto* frame = qobject_cast<QMdiSubWindow*>(host_->parentWidget());
@@ -672,8 +698,10 @@ bool FieldHost::enter(QWidget* widget) {
         if (programTextsRefused_ != refusedBefore) ok = false;
         // A record's key shows the whole record, which is not the key's description.
         if (!f->readsRecord_)
-            if (auto* box = qobject_cast<QLineEdit*>(f->widget_))
-                DescribedBy(box, shown.changedLabels());
+            if (auto* box = qobject_cast<QLineEdit*>(f->widget_)) {
+                const std::vector<QLabel*> changed = shown.changedLabels();
+                DescribedBy(box, std::vector<QWidget*>(changed.begin(), changed.end()));
+            }
     }
     f->failed_ = !ok;
     if (ok) advance(f->next_);
@@ -766,10 +794,17 @@ void FieldHost::keysBackFromClick(QWidget* keys) {
     giveFocusBack(keys);
     const BoxLeft left = std::exchange(boxLeft_, {});
     if (!left.box || left.box != keys || !left.box->hasFocus()) return;
-    if (left.selectionLength > 0)
-        left.box->setSelection(left.selectionStart, left.selectionLength);
-    else
+    restoreSelection(left);
+}
+
+void FieldHost::restoreSelection(const BoxLeft& left) {
+    if (left.selectionLength <= 0)
         left.box->setCursorPosition(left.cursor);
+    else if (left.cursor == left.selectionStart)
+        // Selected towards its start (Shift+Home): the caret stays at the start.
+        left.box->setSelection(left.selectionStart + left.selectionLength, -left.selectionLength);
+    else
+        left.box->setSelection(left.selectionStart, left.selectionLength);
 }
 
 void FieldHost::noteKeysBeforeButton(QWidget* control, Qt::FocusReason reason) {

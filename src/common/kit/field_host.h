@@ -564,6 +564,13 @@ class FieldHost {
         int cursor = 0;
     };
     BoxLeft boxLeft_;
+    // The box's selection and caret put back as they were.
+    static void restoreSelection(const BoxLeft& left);
+    // The box the keys left for another window (the area's next window, a dialog of the
+    // area, another program), with its text, selection and caret then: the focus taken
+    // from it so takes its selection too, which it finds again as the keys come back.
+    BoxLeft boxAway_;
+    QString boxAwayText_;
     // The box a click moved the focus to, selected whole once the button is released
     // (the press placed the caret); only compared.
     const QObject* clickedInto_ = nullptr;

@@ -178,6 +178,8 @@ bool FieldHost::checkQuantity(Field& f) {
             return refuse(box, QuantityInvalid);
         case QuantityVerdict::TooLarge:
             return refuse(box, QuantityTooLarge);
+        case QuantityVerdict::Ambiguous:
+            return refuse(box, ReadTypedFigure(box->text()).refusal);
         case QuantityVerdict::Ok:
             break;
     }

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "common/kit/field_text.h"
 #include "platform/database_errors.h"
 
 namespace common {
@@ -326,9 +327,18 @@ bool FocusGoesToAnotherWindow(const QWidget* control, const QFocusEvent& event) 
 
 void RoomForTheNextKey(QWidget* control) {
     auto* edit = qobject_cast<QLineEdit*>(control);
-    if (!edit || !edit->inputMask().isEmpty() || edit->isReadOnly() || edit->hasSelectedText() ||
-        edit->text().size() < edit->maxLength())
+    if (!edit || edit->isReadOnly() || edit->hasSelectedText()) return;
+    // A masked box takes no key past its last position (a date typed to its last digit, the
+    // caret after it): selected whole, as Tab selects it; empty, it takes the digits from its
+    // first position.
+    if (!edit->inputMask().isEmpty()) {
+        if (maskedBoxBlank(edit))
+            edit->setCursorPosition(0);
+        else if (edit->cursorPosition() >= edit->displayText().size())
+            edit->setSelection(0, edit->maxLength());
         return;
+    }
+    if (edit->text().size() < edit->maxLength()) return;
     if (control->property("tabIndex").toInt() > 0) {
         const QString trimmed = withoutTrailingBlanks(edit->text());
         if (trimmed != edit->text()) edit->setText(trimmed);

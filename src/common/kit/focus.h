@@ -52,9 +52,10 @@ void MarkFocus(QWidget* window, QWidget* control, const QString& hint,
 // On the active window (or, when none is active, the control's own window).
 void MarkFocus(QWidget* control, const QString& hint);
 // A one-line box the keys come back to that would refuse the next key (as full as it may
-// be and nothing selected: a key field padded with blanks) made ready as Tab makes it:
-// trailing blanks dropped where Tab drops them, and the text selected whole. A box with
-// room left, or with a selection, stays as the user left it; a masked box too.
+// be and nothing selected: a key field padded with blanks; a masked box with the caret
+// after its last position) made ready as Tab makes it: trailing blanks dropped where Tab
+// drops them, and the text selected whole; an empty masked box with the caret at its first
+// position. A box with room left, or with a selection, stays as the user left it.
 void RoomForTheNextKey(QWidget* control);
 // A field that loses the focus: black text; the hint stays.
 void UnmarkFocus(QWidget* control);

@@ -1,6 +1,8 @@
 #include "common/kit/record_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -18,6 +20,7 @@
 #include "common/kit/window_service.h"
 #include "common/services/errors.h"
 #include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/error_numbers.h"
 #include "platform/grid.h"
 
@@ -36,8 +39,11 @@ void setLabelColor(QLabel* label, const QColor& color) {
 std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& r) {
     switch (r.outcome) {
         case WriteOutcome::Written:
-        case WriteOutcome::NothingLoaded:
             return std::nullopt;
+        case WriteOutcome::NothingLoaded:
+            // Nothing was written (the record was gone): the window shows the table again
+            // and what the user typed stays typing not yet written.
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
         case WriteOutcome::InUse:
             // Nothing was written: the window stays as it is.
             return WriteRefusal{r.message, platform::MsgIcon::None, false};
@@ -64,6 +70,25 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
     const size_t position = keys_.size();
     keys_.push_back({widget, label, disablesRecord});
     field.readsRecord();
+    // Whatever changes the key's text (a key typed, a paste, a pick, a list's choice, the
+    // program's own filling), the buttons that act on the keys as confirmed hear of it at
+    // once, whether or not the focus ever leaves the field.
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+        connect(box, &QLineEdit::textChanged, this, &RecordWindow::keysChanged);
+        // The user's own change of a key that names the record (not the window's filling,
+        // which comes with what it shows) takes the record shown off the screen.
+        if (disablesRecord)
+            connect(box, &QLineEdit::textEdited, this, [this, box] {
+                if (displayed_ && namedKeys() != *displayed_) leaveRecord(box);
+            });
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        lists_.push_back({list, list->currentIndex(), budgetType(list), list->currentIndex(), 0});
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
+            listChanged(list);
+            keysChanged();
+        });
+        connect(list, &QComboBox::editTextChanged, this, &RecordWindow::keysChanged);
+    }
     field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
         // The focus given back after the browse grid took it is no new entry.
         if (refocusing_) return;
@@ -78,6 +103,94 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
         // who may still read it.
         if (onEntry && mayAct()) onEntry();
     });
+}
+
+void RecordWindow::offWithKeys(QAbstractButton* button, std::vector<QWidget*> keys) {
+    for (QWidget* key : keys) {
+        if (auto* box = qobject_cast<QLineEdit*>(key))
+            connect(box, &QLineEdit::textChanged, this, &RecordWindow::keysChanged);
+        else if (auto* list = qobject_cast<QComboBox*>(key))
+            connect(list, &QComboBox::currentTextChanged, this, &RecordWindow::keysChanged);
+    }
+    KeyedButton keyed{button, std::move(keys), std::nullopt};
+    QStringList named;
+    for (QWidget* key : keyed.keys) named << namedText(key);
+    if (button->isEnabled()) keyed.named = named;
+    keyedButtons_.push_back(std::move(keyed));
+    button->installEventFilter(this);
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange)
+        for (KeyedButton& keyed : keyedButtons_) {
+            if (keyed.button != watched) continue;
+            // Turned off by the window, it forgets the keys; turned on, it acts on the keys
+            // as they now stand (the bar going off and on around an action changes neither).
+            if (keyed.button->testAttribute(Qt::WA_ForceDisabled)) {
+                keyed.named.reset();
+            } else if (!keyed.named) {
+                QStringList named;
+                for (QWidget* key : keyed.keys) named << namedText(key);
+                keyed.named = named;
+            }
+        }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void RecordWindow::keysChanged() {
+    // A write checks its keys again: what it finds is its own to judge.
+    if (writing_) return;
+    if (recordKeys_ && namedKeys() != *recordKeys_) DisableRecordButtons();
+    for (KeyedButton& keyed : keyedButtons_) {
+        if (!keyed.button || !keyed.named) continue;
+        QStringList named;
+        for (QWidget* key : keyed.keys) named << namedText(key);
+        if (named != *keyed.named) keyed.button->setEnabled(false);
+    }
+}
+
+void RecordWindow::leaveRecord(QWidget* key) {
+    if (writing_ || refreshing_) return;
+    beforeKeyEntry_.reset();
+    displayed_.reset();
+    DisableRecordButtons();
+    // The key and those after it are confirmed no more: their labels lose the mark.
+    bool after = false;
+    for (const Key& k : keys_) {
+        after = after || k.widget == key;
+        if (after && k.label)
+            setLabelColor(k.label, QApplication::palette().color(QPalette::ButtonText));
+    }
+    recordLeft();
+}
+
+void RecordWindow::listChanged(QComboBox* list) {
+    for (ListChoice& choice : lists_) {
+        if (choice.list != list) continue;
+        // Several changes in one gesture of the user's (a pick the list went through): the
+        // entry before the first, and its code (the list tells its change before the code
+        // its entry stands for follows it).
+        if (choice.action != session().userAction) {
+            choice.before = choice.now;
+            choice.codeBefore = budgetType(list);
+        }
+        choice.now = list->currentIndex();
+        choice.action = session().userAction;
+    }
+}
+
+void RecordWindow::putListBack(QComboBox* list) {
+    for (const ListChoice& choice : lists_) {
+        if (choice.list != list || choice.action != session().userAction ||
+            choice.before == choice.now)
+            continue;
+        // The list shows again the entry beside the record the user kept, with its code;
+        // this is the program's setting, not a choice: nothing reads it.
+        const QString code = choice.codeBefore;
+        list->setCurrentIndex(choice.before);
+        if (!code.isEmpty()) setBudgetType(list, code);
+        return;
+    }
 }
 
 void RecordWindow::markKey(QWidget* widget) {
@@ -174,6 +287,7 @@ void RecordWindow::browseDoubleClicked() {
 
 void RecordWindow::DisableRecordButtons() {
     found_ = false;
+    recordKeys_.reset();
     for (QPushButton* b :
          {cmdIncluir, cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(false);
@@ -190,6 +304,8 @@ void RecordWindow::setRecordFound(bool found, const QString& image) {
     // A check replayed fills no field: the record shown stays the one read by what did
     // (the check entered, the navigation), when there is one.
     if (!replaying() || !handed_) handed_ = image;
+    recordKeys_ = namedKeys();
+    displayed_ = recordKeys_;
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
     for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
@@ -231,13 +347,22 @@ bool RecordWindow::mayReadRecord(QWidget* key) {
     // A key that only closes the chain (an end date, a currency) names no other record.
     for (const Key& k : keys_)
         if (k.widget == key && !k.disablesRecord) return true;
-    if (mayShowAnotherRecord()) return true;
+    if (mayShowAnotherRecord()) {
+        // A list's choice taken names another record than the one shown: it goes, as a key
+        // typed over takes it (the list's own change waited for the user's word).
+        if (qobject_cast<QComboBox*>(key) && displayed_ && namedKeys() != *displayed_)
+            leaveRecord(key);
+        return true;
+    }
+    // A list the user chose another entry in shows again the one beside the record kept.
+    if (auto* list = qobject_cast<QComboBox*>(key)) putListBack(list);
     if (beforeKeyEntry_ && beforeKeyEntry_->keys == namedKeys()) {
         for (const auto& [button, enabled] : beforeKeyEntry_->buttons)
             if (button) button->setEnabled(enabled);
         for (const auto& [label, palette] : beforeKeyEntry_->labels)
             if (label) label->setPalette(palette);
         found_ = beforeKeyEntry_->found;
+        recordKeys_ = beforeKeyEntry_->keys;
     }
     return false;
 }
@@ -253,16 +378,19 @@ std::vector<QWidget*> RecordWindow::keyWidgets() const {
 
 QStringList RecordWindow::namedKeys() const {
     QStringList named;
-    for (const Key& k : keys_) {
-        if (!k.disablesRecord) continue;
-        // The key's letters and digits: the marks a field shows while it has no focus
-        // ("00.010" for "00010", a date's slashes) and the blanks that fill it name no
-        // other record.
-        QString text = fieldText(k.widget);
-        text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
-        named << text;
-    }
+    for (const Key& k : keys_)
+        if (k.disablesRecord) named << namedText(k.widget);
     return named;
+}
+
+QString RecordWindow::namedText(const QWidget* key) const {
+    // The blanks that fill a key name no other record; a mask's marks (a date's slashes,
+    // the blanks of its empty places) neither.
+    QString text = fieldText(key);
+    const auto* box = qobject_cast<const QLineEdit*>(key);
+    if (box && !box->inputMask().isEmpty())
+        text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    return WhiteSpaceTrimmedRight(text);
 }
 
 void RecordWindow::keepShown() {
@@ -308,6 +436,7 @@ QWidget* RecordWindow::homeField() const { return keys_.empty() ? nullptr : keys
 
 void RecordWindow::ResetForm() {
     beforeKeyEntry_.reset();
+    displayed_.reset();
     DisableRecordButtons();
     // A browse that could not be read again leaves the one shown as it was.
     const ShowAgainOnFailure again(this, resultAsShown());
@@ -360,6 +489,7 @@ void RecordWindow::moveToNeighbour(bool forward) {
                 break;
         }
         keepShown();
+        displayed_ = namedKeys();
     });
     // A neighbour that could not be read leaves the focus on the button pressed.
     if (!shown) return;
@@ -368,6 +498,16 @@ void RecordWindow::moveToNeighbour(bool forward) {
 
 void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                          bool overShown, const ActionPolicy& policy) {
+    // The keys on screen name the record the button acts on, whatever way they could
+    // have changed: "Alterar" and "Excluir" the record shown, "Incluir" the one the
+    // checks found missing. Otherwise nothing is written and what was typed stays.
+    const bool keysHold = overShown ? found_ && namedKeys() == shownKeys_
+                                    : !found_ && recordKeys_ && namedKeys() == *recordKeys_;
+    if (!keysHold) {
+        platform::showMessage(KeysChangedMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+        return;
+    }
     // The checks replayed below read: a user who may no longer write is told so first,
     // and the window stays as he left it.
     if (!mayWrite()) return;
@@ -375,10 +515,6 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     // A window of one record (a parameter row) has no navigation buttons to switch.
     const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
     DisableNavButtons(windowButtons(), navigation);
-    // A key the user can change only by entering its field, which turns the record
-    // buttons off: one changed since the record was shown (by the program alone) names
-    // a record the window did not show, written as the window names it.
-    const bool overShownRecord = overShown && namedKeys() == shownKeys_;
     writing_ = true;
     if (validate && !ValidateParams()) {
         writing_ = false;
@@ -398,7 +534,7 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
             try {
                 // "Alterar" and "Excluir" write only over the record as the user saw it.
                 std::optional<ShownRecord> seen;
-                if (overShownRecord) seen.emplace([this] { return storedRecord(); }, shown_);
+                if (overShown) seen.emplace([this] { return storedRecord(); }, shown_);
                 refusal = work();
             } catch (...) {
                 keepTyped = true;
@@ -429,8 +565,9 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
         },
         policy);
     // The refusal is told once the window is as the user will find it, so that the
-    // focus it had is the one it keeps after the message.
-    if (refusal) platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);
+    // focus it had is the one it keeps after the message. A record gone says nothing.
+    if (refusal && !refusal->message.isEmpty())
+        platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);
 }
 
 void RecordWindow::Incluir() {

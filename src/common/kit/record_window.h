@@ -12,6 +12,8 @@
 #include "common/services/record_writes.h"
 #include "platform/dialogs.h"
 
+class QAbstractButton;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +35,12 @@ struct WriteRefusal {
 // stored meanwhile, with the window shown again from the table; a value or line the
 // table cannot take, leaving the window as it is.
 std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& result);
+
+// A write refused because the keys on screen no longer name the record the window showed
+// (or, for an inclusion, the one its checks confirmed).
+inline const QString KeysChangedMessage = QStringLiteral(
+    "As chaves na tela já não são as do registro mostrado. Nada foi gravado: confirme as "
+    "chaves com Enter.");
 
 // The hints of the record buttons, which each window words for its own records.
 struct RecordHints {
@@ -101,6 +109,12 @@ class RecordWindow : public ChildWindow {
     // The copy button goes with the record buttons (on with alter and delete, off with
     // them) unless the window keeps it apart and switches it itself.
     void copyApartFromRecord() { copyWithRecord_ = false; }
+    // A button besides the record buttons that acts on what the keys `keys` name as the
+    // window last confirmed them (a module granted to the user checked, a copy of the
+    // product shown): off at once as one of them comes to name another, by whatever way
+    // its text changes, as the record buttons go; what turned it on (the key's check)
+    // turns it on again.
+    void offWithKeys(QAbstractButton* button, std::vector<QWidget*> keys);
 
     // How "A&nterior" and "&Próximo" run the navigated keys' checks once the
     // neighbouring record (or the far end) is shown: each only when the one before
@@ -137,6 +151,16 @@ class RecordWindow : public ChildWindow {
     // A record shown by no check of its keys (a navigation that fills the fields): the
     // image of the rows they were filled from, kept as setRecordFound keeps it.
     void showImage(const QString& image) { handed_ = image; }
+    // The stored record shown goes from the screen: the user changed a key that names it
+    // (a key typed, pasted or deleted, a pick written in, a list's choice taken). What the
+    // window shows of it besides the keys and the boxes he types into (a value grid's
+    // stored values, where he typed none) goes with it; the record buttons are off, and
+    // only a key's check shows a record again.
+    virtual void recordLeft() {}
+    // What a key's text names: the text without the blanks that fill it, a masked box's
+    // letters and digits alone (a date's slashes name nothing). A window whose key shows
+    // marks of its own while it has no focus reads them off.
+    virtual QString namedText(const QWidget* key) const;
     // The copy button.
     virtual void openCopy() {}
     // Another record is about to take the place of the one shown (a navigation, a browse
@@ -191,6 +215,37 @@ class RecordWindow : public ChildWindow {
     };
     void noteBeforeKeyEntry();
     std::optional<BeforeKeyEntry> beforeKeyEntry_;
+    // A key's text changed, by the user or the program: the buttons that act on the keys
+    // as confirmed go off when the keys name another record.
+    void keysChanged();
+    // The user changed `key`, which now names another record than the one shown.
+    void leaveRecord(QWidget* key);
+    // The keys the record buttons are on for: those of the record shown, or of the one the
+    // checks found missing (for "Incluir"); none while they are off.
+    std::optional<QStringList> recordKeys_;
+    // The keys of what the window shows as read by the last check of its keys (a record
+    // found, or none): the screen no longer shows it once the user's change of a key
+    // names another.
+    std::optional<QStringList> displayed_;
+    struct KeyedButton {
+        QPointer<QAbstractButton> button;
+        std::vector<QWidget*> keys;
+        std::optional<QStringList> named;  // the keys as the button was last turned on
+    };
+    std::vector<KeyedButton> keyedButtons_;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The entry a key's list showed before the user chose another, and the action he chose
+    // it in: a "Não" to what the choice would read puts the list back.
+    struct ListChoice {
+        QPointer<QComboBox> list;
+        int before = -1;
+        QString codeBefore;  // a budget type's code as the list showed `before`
+        int now = -1;
+        quint64 action = 0;
+    };
+    std::vector<ListChoice> lists_;
+    void listChanged(QComboBox* list);
+    void putListBack(QComboBox* list);
     // While a write shows the record again: the program's read, asked about by nobody.
     bool refreshing_ = false;
     // The user's action in which he last said "Não" to losing his typing.
@@ -201,7 +256,7 @@ class RecordWindow : public ChildWindow {
     // The record as the window now shows it kept (none while alter and delete are off).
     void keepShown();
     // The texts of the keys that name the record (those whose entry turns the record
-    // buttons off), their letters and digits alone.
+    // buttons off), as namedText reads each.
     QStringList namedKeys() const;
     // The controls of the key fields that name the record (those whose entry turns the
     // record buttons off).

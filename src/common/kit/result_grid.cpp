@@ -350,6 +350,9 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     if (table.tellLeftOut())
         platform::showMessage(LeftOutMessage(table.leftOut()), platform::MsgButtons::Ok,
                               platform::MsgIcon::Warning);
+    if (table.tellNotes())
+        platform::showMessage(table.notes().join(u'\n'), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
 }
 
 }  // namespace common

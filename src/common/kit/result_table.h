@@ -244,6 +244,19 @@ class ResultTable {
     // The lines a printout and an export of the result end with: those of the message
     // the screen showed about what was left out (LeftOutMessage); none when nothing was.
     QStringList leftOutLines() const;
+    // ----- What the reader named that the user should know of (a quantity taken as it
+    // stands for want of a factor): told once, in a box after the rows are shown.
+    void setNotes(QStringList notes) {
+        notes_ = std::move(notes);
+        notesTold_ = false;
+    }
+    const QStringList& notes() const { return notes_; }
+    // True once for a result with notes.
+    bool tellNotes() {
+        if (notes_.isEmpty() || notesTold_) return false;
+        notesTold_ = true;
+        return true;
+    }
     // ----- What the query ran with (its type, ranges, options and sources), kept with
     // its rows: the printout's heading, an expansion and the export read the parameters
     // of the result shown, so a query that fails changes neither.
@@ -290,6 +303,8 @@ class ResultTable {
     bool capacityTold_ = false;
     QStringList leftOut_;
     bool leftOutTold_ = false;
+    QStringList notes_;
+    bool notesTold_ = false;
     std::any parameters_;
     std::vector<int> shownWidths_;
     std::vector<ResultRow> closingRows_;

@@ -85,24 +85,4 @@ void ShowTextViewer(QWidget* parent) {
     platform::runModal(viewer);
 }
 
-namespace {
-std::function<void(const QString&, const QString&)>& textShower() {
-    static std::function<void(const QString&, const QString&)> shower;
-    return shower;
-}
-}  // namespace
-
-void ShowText(const QString& caption, const QString& text, QWidget* parent) {
-    if (textShower()) {
-        textShower()(caption, text);
-        return;
-    }
-    frmConsTextoVarEm viewer(caption, text, parent);
-    platform::runModal(viewer);
-}
-
-void setTextShower(std::function<void(const QString& caption, const QString& text)> shower) {
-    textShower() = std::move(shower);
-}
-
 }  // namespace common

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 #include "common/kit/child_window.h"
 
@@ -31,10 +30,5 @@ class frmConsTextoVarEm : public QDialog, public FieldHost {
 // The caller's way in: set LookupCaption, LookupSql and LookupParams, then show the
 // viewer modally. Nothing comes back.
 void ShowTextViewer(QWidget* parent = nullptr);
-
-// The viewer on a text the program composed (a run's report), under a caption.
-void ShowText(const QString& caption, const QString& text, QWidget* parent = nullptr);
-// Tests take over what ShowText shows; an empty function gives the viewer back.
-void setTextShower(std::function<void(const QString& caption, const QString& text)> shower);
 
 }  // namespace common

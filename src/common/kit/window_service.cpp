@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QResizeEvent>
 #include <QWindowStateChangeEvent>
+#include <vector>
 
 #include "common/kit/child_window.h"
+#include "common/kit/focus.h"
 #include "common/kit/window_layout.h"
 #include "common/kit/window_registry.h"
 #include "common/services/permissions.h"
@@ -46,11 +49,19 @@ Standing openingStandingNow(int functionCode) {
 // While a window's frame changes its state (maximised, restored, minimised), Qt hides and
 // shows it and hands the keys from control to control: none of its controls hears of the
 // focus coming or going, so none is left (its check run) nor entered (its text selected).
+// A box shown again while the keys passed through it starts its caret blinking: it hears
+// that it lost them as the hold ends (and no more), so one caret blinks, where the keys are.
 class FocusHeld : public QObject {
   public:
     explicit FocusHeld(QWidget* frame) : frame_(frame) { qApp->installEventFilter(this); }
     ~FocusHeld() override {
         if (qApp) qApp->removeEventFilter(this);
+        for (const QPointer<QWidget>& passed : passedThrough_) {
+            if (!passed || passed->hasFocus()) continue;
+            // Past every event filter: the window's own watchers heard nothing come either.
+            QFocusEvent lost(QEvent::FocusOut, Qt::OtherFocusReason);
+            static_cast<QObject*>(passed)->event(&lost);
+        }
     }
     FocusHeld(const FocusHeld&) = delete;
     FocusHeld& operator=(const FocusHeld&) = delete;
@@ -58,15 +69,20 @@ class FocusHeld : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool inFrame = frame_ && widget && (widget == frame_ || frame_->isAncestorOf(widget));
+        if (type == QEvent::Show && inFrame && qobject_cast<QLineEdit*>(widget) &&
+            widget->hasFocus())
+            passedThrough_.emplace_back(widget);
         if (type != QEvent::FocusIn && type != QEvent::FocusOut &&
             type != QEvent::FocusAboutToChange)
             return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        return frame_ && widget && (widget == frame_ || frame_->isAncestorOf(widget));
+        return inFrame;
     }
 
   private:
     QPointer<QWidget> frame_;
+    std::vector<QPointer<QWidget>> passedThrough_;
 };
 
 }  // namespace
@@ -120,6 +136,7 @@ bool WindowService::keepKeys(QMdiSubWindow* frame, QEvent* event) {
         } else if (focus && frame->isAncestorOf(focus)) {
             change.keys = focus;
             if (auto* box = qobject_cast<QLineEdit*>(focus)) {
+                change.text = box->text();
                 change.cursor = box->cursorPosition();
                 change.selectionStart = box->selectionStart();
                 change.selectionLength = box->selectionLength();
@@ -153,27 +170,36 @@ void WindowService::stateChanged(QMdiSubWindow* frame) {
     if (!inFront) return;
     QWidget* keys = change.keys;
     const bool there = keys && keys->isVisible() && keys->isEnabled() && frame->isAncestorOf(keys);
+    // The box the keys come back to with its text, caret and selection as the user left it.
+    const auto asLeft = [&change, keys] {
+        auto* box = qobject_cast<QLineEdit*>(keys);
+        if (!box || QApplication::focusWidget() != box || box->text() != change.text) return;
+        if (change.selectionLength <= 0)
+            box->setCursorPosition(change.cursor);
+        else if (change.cursor == change.selectionStart)
+            box->setSelection(change.selectionStart + change.selectionLength,
+                              -change.selectionLength);
+        else
+            box->setSelection(change.selectionStart, change.selectionLength);
+    };
     if (there && !change.fromIcon) {
         // Back on the control that had them, as it was: it heard nothing meanwhile.
         if (QApplication::focusWidget() != keys) keys->setFocus(Qt::OtherFocusReason);
-        if (auto* box = qobject_cast<QLineEdit*>(keys)) {
-            if (change.selectionLength <= 0)
-                box->setCursorPosition(change.cursor);
-            else if (change.cursor == change.selectionStart)
-                box->setSelection(change.selectionStart + change.selectionLength,
-                                  -change.selectionLength);
-            else
-                box->setSelection(change.selectionStart, change.selectionLength);
-        }
+        asLeft();
         return;
     }
     // Shown again from its icon (the keys were in another window meanwhile), or their
-    // control gone: back where the window last had them, as from another window.
+    // control gone: back where the window last had them, as from another window, where
+    // a box finds its selection again.
     if (QWidget* focus = QApplication::focusWidget(); focus && frame->isAncestorOf(focus))
         focus->clearFocus();
     change.held.reset();
     if (auto* host = dynamic_cast<FieldHost*>(frame->widget()))
         host->giveFocusBack(there ? keys : nullptr);
+    if (there) {
+        asLeft();
+        RoomForTheNextKey(keys);
+    }
 }
 
 bool WindowService::eventFilter(QObject* watched, QEvent* event) {

@@ -120,6 +120,7 @@ class WindowService : public QObject {
     struct Change {
         std::shared_ptr<QObject> held;
         QPointer<QWidget> keys;
+        QString text;
         int cursor = 0;
         int selectionStart = -1;
         int selectionLength = 0;

@@ -26,21 +26,53 @@ std::optional<QDate> ReadDateDigits(QString digits) {
 
 QString DateFieldDigits(const QDate& date) { return date.toString(QStringLiteral("ddMMyyyy")); }
 
-QuantityVerdict ReadQuantity(const QString& text, double* value) {
+namespace {
+
+// A "." that may be a thousands mark as well as the decimal mark: one to three digits
+// (the first no 0), the "." and exactly three digits.
+const QRegularExpression& thousandsOrDecimal() {
+    static const QRegularExpression twoWays(
+        QStringLiteral("^\\s*([+-]?)([1-9][0-9]{0,2})\\.([0-9]{3})\\s*$"));
+    return twoWays;
+}
+
+}  // namespace
+
+TypedFigure ReadTypedFigure(const QString& text) {
+    TypedFigure f;
+    if (const QRegularExpressionMatch m = thousandsOrDecimal().match(text); m.hasMatch()) {
+        const bool negative = m.captured(1) == QLatin1String("-");
+        const QString thousands =
+            (negative ? QStringLiteral("-") : QString()) + m.captured(2) + m.captured(3);
+        const double decimal = (m.captured(2) + u'.' + m.captured(3)).toDouble();
+        f.refusal =
+            QStringLiteral(
+                "Valor ambíguo: %1 pode ser lido como %2 (ponto separando milhares) "
+                "ou como %3 (ponto no lugar da vírgula decimal). Digite %2 ou %3, "
+                "conforme o valor desejado.")
+                .arg(text.trimmed(), thousands, regionalNumberText(negative ? -decimal : decimal));
+        return f;
+    }
     const QVariant number = ToNumber(text);
-    double q = 0.0;
     if (number.metaType().id() == QMetaType::QString) {
         bool ok = false;
-        q = readRegionalNumber(number.toString(), &ok);
-        if (!ok) return QuantityVerdict::Invalid;
-    } else {
-        // ToNumber reads as far as it can ("12abc" gives 12); a quantity must be a
-        // number as a whole.
-        static const QRegularExpression pointNumber(
-            QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
-        if (!pointNumber.match(text).hasMatch()) return QuantityVerdict::Invalid;
-        q = number.toDouble();
+        const double v = readRegionalNumber(number.toString(), &ok);
+        if (ok) f.value = v;
+        return f;
     }
+    // ToNumber reads as far as it can ("12abc" gives 12); a figure must be a number as
+    // a whole.
+    static const QRegularExpression pointNumber(
+        QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    if (pointNumber.match(text).hasMatch()) f.value = number.toDouble();
+    return f;
+}
+
+QuantityVerdict ReadQuantity(const QString& text, double* value) {
+    const TypedFigure f = ReadTypedFigure(text);
+    if (f.ambiguous()) return QuantityVerdict::Ambiguous;
+    if (!f.value) return QuantityVerdict::Invalid;
+    const double q = *f.value;
     if (value) *value = q;
     if (!(q > 0.0)) return QuantityVerdict::Invalid;
     if (q > MaxQuantity) return QuantityVerdict::TooLarge;
@@ -54,7 +86,10 @@ QString StoredDate(const QString& maskedText) {
 
 QString QuantityText(double value) { return FixedNumberText(value, 3); }
 
-QString PlainQuantityText(const QString& text) { return regionalText(ToNumber(text)); }
+QString PlainQuantityText(const QString& text) {
+    if (ReadTypedFigure(text).ambiguous()) return text;
+    return regionalText(ToNumber(text));
+}
 
 const QStringList& SingleBudgetTypeCaptions() {
     static const QStringList captions = {

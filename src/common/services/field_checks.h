@@ -24,22 +24,43 @@ QString DateFieldDigits(const QDate& date);
 // A masked date text as the tables store it, YYYYMMDD; empty when it is no date.
 QString StoredDate(const QString& maskedText);
 
+// ----- Figures typed
+
+// A figure field's or a grid cell's text read as a number.
+struct TypedFigure {
+    std::optional<double> value;  // the number, when the text is one as a whole
+    // Why the text is read as no number although it looks like one: its "." may be a
+    // thousands mark as well as the decimal mark. The message gives both readings and
+    // how to type each; empty for any other text.
+    QString refusal;
+    bool ambiguous() const { return !refusal.isEmpty(); }
+};
+
+// The one reading of every figure a field or a grid's cell holds, however it came
+// there (typed, pasted, put there by the program): ToNumber, then the regional form,
+// the text a number as a whole. A text whose "." may be a thousands mark ("1.000",
+// "-1.200": one to three digits, the first no 0, a "." and exactly three digits,
+// nothing else) is never read silently as a decimal: it has no value and is refused
+// with both readings. "1,000", "1000", "1.000,5" and "1234.567" read as ever.
+TypedFigure ReadTypedFigure(const QString& text);
+
 // ----- Quantities
 
 inline constexpr double MaxQuantity = 99999999.999;
 
-enum class QuantityVerdict { Ok, Invalid, TooLarge };
+enum class QuantityVerdict { Ok, Invalid, TooLarge, Ambiguous };
 
-// Reads a typed quantity the way the program reads every typed number (ToNumber,
-// then the regional form). A quantity must be a whole number text, above 0 and at
-// most MaxQuantity.
+// Reads a typed quantity as every figure is read (ReadTypedFigure). A quantity must be a
+// whole number text, above 0 and at most MaxQuantity; Ambiguous when its "." may be a
+// thousands mark (ReadTypedFigure's refusal says why).
 QuantityVerdict ReadQuantity(const QString& text, double* value = nullptr);
 
 // "##,###,##0.000" in the regional form: 99999999.999 gives "99.999.999,999".
 QString QuantityText(double value);
 
 // What a quantity field shows once it loses the focus: its number as plain text
-// (ToNumber, regional decimal comma), or the text unchanged when ToNumber keeps it.
+// (ToNumber, regional decimal comma), or the text unchanged when ToNumber keeps it or
+// when its "." may be a thousands mark (left as typed, for its check to refuse).
 QString PlainQuantityText(const QString& text);
 
 // ----- Budget types

@@ -213,7 +213,8 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
     return facts;
 }
 
-double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {
+double UnitConversionFactor(const QString& fromUnit, const QString& toUnit, bool* storedZero) {
+    if (storedZero) *storedZero = false;
     const QString context = QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
                             QStringLiteral(" para ") + toUnit;
     return orFallback(1.0, context, [&] {
@@ -227,6 +228,7 @@ double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {
             fromUnit, toUnit);
         // A factor that is no factor is never taken as 1: what it converts fails.
         if (!factor.usable()) throw FailureInContext(NoValue(factor.unusable).error(), context);
+        if (storedZero) *storedZero = factor.storedZero;
         return factor.value;
     });
 }

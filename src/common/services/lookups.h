@@ -72,7 +72,9 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
 // rule of common::UnitFactorOf: 1 without a conversion row or at 0; a NULL, a value
 // that is no number or a negative one is never taken as 1: the look-up fails as a read
 // does (its context and the column named), in a window's opening read as in any other.
-double UnitConversionFactor(const QString& fromUnit, const QString& toUnit);
+// `storedZero`, when given, tells whether the 1 stands for a factor of 0 stored.
+double UnitConversionFactor(const QString& fromUnit, const QString& toUnit,
+                            bool* storedZero = nullptr);
 
 // The planning time unit and the rate time unit of the company and default unit,
 // 4 characters each; 8 blanks when the planning parameters are missing.

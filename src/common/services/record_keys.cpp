@@ -1,7 +1,6 @@
 #include "common/services/record_keys.h"
 
 #include <cmath>
-#include <limits>
 
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
@@ -19,14 +18,7 @@ QString KeyText(QString text, int width) {
 
 double NumberOf(const QVariant& value) { return platform::NumberOfValue(value); }
 
-std::optional<double> ReadTypedNumber(const QString& text) {
-    // The quantity reader sets the value once the text has read as a number,
-    // whatever its bounds say.
-    double value = std::numeric_limits<double>::quiet_NaN();
-    ReadQuantity(text, &value);
-    if (std::isnan(value)) return std::nullopt;
-    return value;
-}
+std::optional<double> ReadTypedNumber(const QString& text) { return ReadTypedFigure(text).value; }
 
 bool FitsDecText5x19(double value) {
     if (!std::isfinite(value) || value < 0.0) return false;

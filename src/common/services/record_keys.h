@@ -28,8 +28,9 @@ QString KeyText(QString text, int width);
 // platform::TextNotANumber(), an invalid number for the read checks.
 double NumberOf(const QVariant& value);
 
-// A typed number read the way the program reads every typed number (ToNumber,
-// then the regional form); empty when the text is not a number as a whole.
+// A typed number read the way the program reads every typed figure (ReadTypedFigure);
+// empty when the text is not a number as a whole, or when its "." may be a thousands
+// mark (ReadTypedFigure's refusal says so).
 std::optional<double> ReadTypedNumber(const QString& text);
 
 // Whether a field written through DecText5x19 holds the value as itself: a number not

@@ -18,13 +18,17 @@ QString NoUnitText(const QString& column, const QString& where) {
 UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
                         const QString& to, const std::function<QString()>& line) {
     UnitFactor f;
-    if (!registered) {
+    // A factor of 1 taken for want of one is named, as what it converts is then no
+    // conversion at all: "Nenhum fator na tabela GRLAFCNV de G para KG ..." without a row,
+    // "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG ..." at 0.
+    const auto takenAsOne = [&](const QString& found) {
         const QString of = line ? line() : QString();
-        f.unregistered = QStringLiteral(
-                             "Nenhum fator na tabela GRLAFCNV de %1 para %2%3: a "
-                             "quantidade é tomada como está")
-                             .arg(RightTrimmed(from), RightTrimmed(to),
-                                  of.isEmpty() ? QString() : QStringLiteral(" do ") + of);
+        f.unregistered = found + (of.isEmpty() ? QString() : QStringLiteral(" do ") + of) +
+                         QStringLiteral(": a quantidade é tomada como está");
+    };
+    if (!registered) {
+        takenAsOne(QStringLiteral("Nenhum fator na tabela GRLAFCNV de %1 para %2")
+                       .arg(RightTrimmed(from), RightTrimmed(to)));
         return f;
     }
     const auto where = [&] { return UnitFactorWhere(from, to); };
@@ -46,6 +50,10 @@ UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString
         f.unusable = NegativeNumberText(n, UnitFactorColumn, where());
     else if (n != 0.0)
         f.value = n;
+    else {
+        f.storedZero = true;
+        takenAsOne(QStringLiteral("Valor 0 na coluna %1 do %2").arg(UnitFactorColumn, where()));
+    }
     return f;
 }
 

@@ -23,10 +23,14 @@ struct UnitFactor {
     // The read checks' text naming the column and the pair ("Valor nulo na coluna
     // GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG"); empty for a factor.
     QString unusable;
-    // Two units without a row for their pair: the factor is 1, and this names them for the
-    // reader to tell ("Nenhum fator na tabela GRLAFCNV de G para KG do item MOTOR-01,
-    // componente FIO-CU-05: a quantidade é tomada como está"); empty otherwise.
+    // Two units without a row for their pair, or with a factor of 0 stored for it: the
+    // factor is 1, and this names them for the reader to tell ("Nenhum fator na tabela
+    // GRLAFCNV de G para KG do item MOTOR-01, componente FIO-CU-05: a quantidade é tomada
+    // como está", "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para
+    // KG do item ..."); empty otherwise.
     QString unregistered;
+    // The factor stored for the pair is 0 (taken as 1).
+    bool storedZero = false;
     bool usable() const { return unusable.isEmpty(); }
 };
 
@@ -35,8 +39,8 @@ struct UnitFactor {
 // that is no number (NaN, infinite, a text that does not read as a number) or a negative
 // one is no factor: nothing may be computed from it, and `unusable` names it. A text
 // is read as ToNumber reads it (in the regional form where it leaves it a text).
-// Without a row, `unregistered` names the pair and what `line` gives (the line
-// converted), if given.
+// Without a row, and at 0, `unregistered` names the pair and what `line` gives (the
+// line converted), if given.
 UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
                         const QString& to, const std::function<QString()>& line = {});
 
