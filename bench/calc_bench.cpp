@@ -149,7 +149,11 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
     bench::Copies copies(base, folder);
     const QString date = asked.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     std::vector<TypeFigures> figures;
-    for (const QString& type : types) figures.push_back({type});
+    for (const QString& type : types) {
+        TypeFigures f;
+        f.type = type;
+        figures.push_back(f);
+    }
     for (int round = 1; round <= rounds; ++round) {
         for (TypeFigures& fig : figures) {
             CalculationRequest request = asked;

@@ -151,7 +151,7 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     };
     // The records of a source of one item in key order (the date, then the time), and
     // the dates and times of the rows its cut-off is taken from, in the same order;
-    // none where they are the records' own (the issues).
+    // none where they are the records' own (the issues, see Source::ownLimits).
     struct ItemStock {
         std::vector<KeptRecord> records;
         std::vector<std::pair<int, int>> limits;
@@ -162,6 +162,8 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     };
     struct Source {
         bool loaded = false;
+        // The records bound the cut-off themselves (the issues): no limits are kept.
+        bool ownLimits = false;
         QHash<QString, ItemStock> items;
         std::deque<double> values;
         // The texts of its records (dates, times, the checks' texts), each once, and

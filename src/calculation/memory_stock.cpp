@@ -132,6 +132,7 @@ void MemoryInputs::loadIssues(ReadState& state) {
     if (issues_.loaded) return;
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     issues_.loaded = true;
+    issues_.ownLimits = true;
     const UndoOnFailure undo([this] { issues_ = Source(); });
     const QStringList cols = ValueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
     QVariantList params{company_, unit_};
@@ -298,7 +299,7 @@ std::optional<StockRecord> MemoryInputs::latest(const Source& source, const QStr
             boundTime = time;
         }
     };
-    if (s.limits.empty()) {
+    if (source.ownLimits) {
         const auto limit = std::upper_bound(
             s.records.begin(), s.records.end(), cutOff,
             [&](const QString& c, const KeptRecord& r) { return c < text(r.date); });

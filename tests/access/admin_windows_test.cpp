@@ -524,8 +524,9 @@ TEST_F(FunctionSearchTest, EnterAndADoubleClickOnARowOpenTheSameMenu) {
             make(rowOf(QString::fromUtf8(r.shown)));
             ASSERT_NE(popup(), nullptr);
             EXPECT_EQ(popup(), main->menuItem(QString::fromUtf8(r.menu))->menu());
-            if (r.chosen)
+            if (r.chosen) {
                 EXPECT_EQ(popup()->activeAction(), main->menuItem(QString::fromUtf8(r.chosen)));
+            }
             popup()->close();
             QCoreApplication::processEvents();
         }

@@ -175,6 +175,13 @@ TEST_F(MemoryInputsTest, TheStockRecordsHeldAnswerWhatTheStatementsAnswerAtEvery
             row << (i == 0 ? map : i == 9 ? 1.0 / 3.0 : 0.0);
         insert("ADMATRNS", cols, row);
     }
+    // An item whose every receiving day has no date: no day bounds its cut-off.
+    const QString undated = common::padTo(GeneratedPurchased(2), 16);
+    ASSERT_GT(
+        db().execute(
+            QStringLiteral("UPDATE ADMANRMI SET ANRMI_DATA_CONF = NULL WHERE ANRMI_COD_ITEM = ?"),
+            {undated}),
+        0);
     const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
     ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
     std::vector<QString> items;
