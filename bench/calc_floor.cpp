@@ -69,9 +69,9 @@ Psql psqlFor(const Target& t) {
 // Every input a run of the type with the budget structures and sheets reads, each
 // table whole with the columns the run reads of it (the generated set holds one company
 // and unit): the structures, sheets and rates of every type; the standard costs of type
-// P; the stock movements of the other types (type M its issues, the others the receipts
-// and production receipts they are paired with), and the receiving notes with their
-// values of types E and U.
+// P; the stock movements of the other types, whole (type M reads its issues from them,
+// the others the receipts and production receipts they are paired with), and the
+// receiving notes with their values of types E and U.
 QStringList floorReads(const QString& type) {
     QStringList reads{
         "SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC",
