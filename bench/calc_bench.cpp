@@ -251,27 +251,24 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
                     sameRows ? " in every round" : ", not the same in every round");
         if (fig.enginePeak > 0)
             std::printf("peak memory of the first engine run %.0f MB\n", fig.enginePeak);
+        // One line of ratios of a path's phases against the floor's (and the peer's).
+        auto ratios = [&](const char* label, const char* goal, const char* peerGoal,
+                          const std::vector<double>& total, const std::vector<double>& read,
+                          const std::vector<double>& write) {
+            std::printf("%s total / floor %.2f%s  read / floor read %.2f  write / floor write %.2f",
+                        label, medianRatio(total, fig.floor), goal,
+                        medianRatio(read, fig.floorRead), medianRatio(write, fig.floorWrite));
+            if (!fig.peer.empty())
+                std::printf("  total / peer %.2f%s", medianRatio(total, fig.peer), peerGoal);
+            std::printf("\n");
+        };
         if (odbcToo) {
             std::printf("odbc     total %.0f  read %.0f  compute %.0f  write %.0f\n",
                         bench::median(fig.odbcTotal), bench::median(fig.odbcRead),
                         bench::median(fig.odbcCompute), bench::median(fig.odbcWrite));
-            std::printf(
-                "ratios through ODBC   total / floor %.2f  read / floor read %.2f  "
-                "write / floor write %.2f",
-                medianRatio(fig.odbcTotal, fig.floor), medianRatio(fig.odbcRead, fig.floorRead),
-                medianRatio(fig.odbcWrite, fig.floorWrite));
-            if (!fig.peer.empty())
-                std::printf("  total / peer %.2f", medianRatio(fig.odbcTotal, fig.peer));
-            std::printf("\n");
+            ratios("ratios through ODBC  ", "", "", fig.odbcTotal, fig.odbcRead, fig.odbcWrite);
         }
-        std::printf(
-            "ratios   total / floor %.2f (goal <= 1.5)  read / floor read %.2f  "
-            "write / floor write %.2f",
-            medianRatio(fig.total, fig.floor), medianRatio(fig.read, fig.floorRead),
-            medianRatio(fig.write, fig.floorWrite));
-        if (!fig.peer.empty())
-            std::printf("  total / peer %.2f (goal <= 0.40)", medianRatio(fig.total, fig.peer));
-        std::printf("\n");
+        ratios("ratios  ", " (goal <= 1.5)", " (goal <= 0.40)", fig.total, fig.read, fig.write);
     }
     if (figures.size() > 1 && figures.front().enginePeak > 0)
         for (const TypeFigures& fig : figures)

@@ -231,11 +231,7 @@ TEST_F(PrintoutAfterQuery, AControlChangedAfterAResultQueriesAgainOrTakesTheResu
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
-        QPointer<common::ChildWindow> w =
-            qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        QPointer<common::ChildWindow> w = openFromMenu(form);
         if (!w) continue;
         if (!qobject_cast<common::RecordWindow*>(w.data()) && w->grdconsulta && w->cmdImprimir) {
             frametest::giveAResult(w);
@@ -446,11 +442,7 @@ TEST_F(PrintoutAfterQuery, AControlChangedAfterAnEmptyResultQueriesAgainOrTakesI
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
-        QPointer<common::ChildWindow> w =
-            qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        QPointer<common::ChildWindow> w = openFromMenu(form);
         if (!w) continue;
         if (!qobject_cast<common::RecordWindow*>(w.data()) && w->grdconsulta) {
             giveAnEmptyResult(w);
