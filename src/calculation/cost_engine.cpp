@@ -188,7 +188,7 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     // A factor of the operation times taken as 1 is named by every product it costs:
     // the sequence works each of them out.
     if (writer_.holdRows() > 0 && (ByStructure(kind_) || ByStockCost(kind_)) &&
-        settings_.timeFactorZero.isEmpty())
+        settings_.timeFactorTakenAsOne.isEmpty())
         runPlanned(products, result);
     else
         runEach(products, 0, products.size(), result);

@@ -3,7 +3,6 @@
 #include "common/services/cost_components.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/unit_factor.h"
 
 namespace calculation {
 
@@ -51,14 +50,12 @@ CostSettings LoadCostSettings(platform::Database& db, const QString& company,
         const QString units = common::UnitMeasurePair();
         s.timeUnitFrom = units.left(4);
         s.timeUnitTo = units.mid(4, 4);
-        bool zero = false;
-        s.timeFactor = common::UnitConversionFactor(s.timeUnitFrom, s.timeUnitTo, &zero);
-        if (zero)
-            s.timeFactorZero = QStringLiteral(
-                                   "Valor 0 na coluna %1 do %2 dos tempos das operações: os tempos "
-                                   "são tomados como estão")
-                                   .arg(common::UnitFactorColumn,
-                                        common::UnitFactorWhere(s.timeUnitFrom, s.timeUnitTo));
+        QString takenAsOne;
+        s.timeFactor = common::UnitConversionFactor(s.timeUnitFrom, s.timeUnitTo, &takenAsOne);
+        if (!takenAsOne.isEmpty())
+            s.timeFactorTakenAsOne =
+                takenAsOne +
+                QStringLiteral(" dos tempos das operações: os tempos são tomados como estão");
     }
 
     const std::vector<common::CostComponent> components =

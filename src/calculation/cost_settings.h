@@ -64,10 +64,12 @@ struct CostSettings {
     // The planning time unit and the rate time unit the factor converts between (4
     // characters each; blank when not read), for the messages that name the factor.
     QString timeUnitFrom, timeUnitTo;
-    // A factor of 0 stored for the two time units, taken as 1: the text that names it
-    // where operations are costed ("Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de
-    // conversão de MIN para HR dos tempos das operações: ..."); empty otherwise.
-    QString timeFactorZero;
+    // A factor of 0 stored for the two time units, or no row for them where they differ,
+    // taken as 1: the text that names it where operations are costed ("Valor 0 na coluna
+    // GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos tempos das operações:
+    // ...", "Nenhum fator na tabela GRLAFCNV de MIN para HR dos tempos das operações: os
+    // tempos são tomados como estão"); empty otherwise.
+    QString timeFactorTakenAsOne;
     std::array<QString, 8> components;  // lowest 8 codes, "" for none
     std::array<QString, 8> abbreviations;
     QString message;  // the load's message when parameters are missing; "" when complete

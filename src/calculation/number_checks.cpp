@@ -166,7 +166,7 @@ void NoStandardCostAt(const QString& parent, const QString& component, const QSt
 }
 
 void TimeFactorTakenAsOne(const CostSettings& settings, const DoubtfulNumber& told) {
-    if (!settings.timeFactorZero.isEmpty()) told(settings.timeFactorZero);
+    if (!settings.timeFactorTakenAsOne.isEmpty()) told(settings.timeFactorTakenAsOne);
 }
 
 QStringList ReceivingDayValueColumns() {

@@ -56,8 +56,9 @@ void UnregisteredFactorOf(const StructureLine& line, const DoubtfulNumber& told)
 // material custa zero").
 void NoStandardCostAt(const QString& parent, const QString& component, const QString& date,
                       const DoubtfulNumber& told);
-// The factor of the operation times of the settings, stored as 0 and taken as 1: what
-// names it where operations are costed (CostSettings::timeFactorZero); nothing otherwise.
+// The factor of the operation times of the settings taken as 1 (stored as 0, or without a
+// row for two units that differ): what names it where operations are costed
+// (CostSettings::timeFactorTakenAsOne); nothing otherwise.
 void TimeFactorTakenAsOne(const CostSettings& settings, const DoubtfulNumber& told);
 
 // Where a stock reader took its record from: the stock movements, or the

@@ -540,18 +540,29 @@ TEST_F(FamilyProcessTest, TheWindowShowsFamiliesItemsAndTheirDemandTotalInBold) 
     EXPECT_FALSE(pro->cmdGeraArq->isEnabled());
 }
 
-// A factor of 0 stored for the operation times is taken as 1 by both process-cost
-// inquiries, as the calculation takes it: the rows of a factor of 1, and one box after them
-// naming it.
-TEST_F(FamilyProcessTest, ATimeFactorOfZeroShowsTheRowsOfOneAndIsNamedAfterThem) {
+// A factor of the operation times stored as 0, or without its row, is taken as 1 by both
+// process-cost inquiries, as the calculation takes it: the rows of a factor of 1, and one
+// box after them naming it. Two units alike need no row: no box.
+TEST_F(FamilyProcessTest, ATimeFactorTakenAsOneShowsTheRowsOfOneAndIsNamedAfterThem) {
     product();
     families();
     insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
            {"01", calctest::kUnit, "MIN ", "HR  "});
     insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "HR  ", 1});
-    const QString named = QStringLiteral(
-        "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos tempos "
-        "das operações: os tempos são tomados como estão");
+    struct Factor {
+        const char* name;
+        const char* spoil;  // what makes the factor 1 for want of one
+        const char* named;  // "" when nothing is named
+    };
+    const Factor factors[] = {
+        {"stored 0", "UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'MIN '",
+         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos "
+         "tempos das operações: os tempos são tomados como estão"},
+        {"no row", "DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '",
+         "Nenhum fator na tabela GRLAFCNV de MIN para HR dos tempos das operações: os tempos "
+         "são tomados como estão"},
+        {"units alike, no row", "UPDATE GRLAPPLN SET UM_DESTINO = 'MIN '", ""},
+    };
     struct Case {
         const char* window;
         std::function<platform::Grid*()> query;
@@ -577,21 +588,23 @@ TEST_F(FamilyProcessTest, ATimeFactorOfZeroShowsTheRowsOfOneAndIsNamedAfterThem)
              return pro->grdconsulta;
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.window);
-        db().execute(
-            QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 1 WHERE AFCNV_UM_ORIGEM = 'MIN '"));
-        dialogs->clear();
-        const QStringList asOne = shownRows(c.query(), 1);
-        EXPECT_TRUE(dialogs->messages().empty())
-            << dialogs->messageTexts().join(u'\n').toStdString();
-        db().execute(
-            QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'MIN '"));
-        dialogs->expectMessage(MsgAnswer::Ok, named);
-        EXPECT_EQ(shownRows(c.query(), 1), asOne);
-        EXPECT_EQ(dialogs->messages().size(), 1u)
-            << dialogs->messageTexts().join(u'\n').toStdString();
-    }
+    for (const Factor& f : factors)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ", " + c.window);
+            db().execute(QStringLiteral("DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '"));
+            insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+                   {"MIN ", "HR  ", 1});
+            db().execute(QStringLiteral("UPDATE GRLAPPLN SET UM_DESTINO = 'HR  '"));
+            dialogs->clear();
+            const QStringList asOne = shownRows(c.query(), 1);
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'\n').toStdString();
+            db().execute(QLatin1String(f.spoil));
+            if (*f.named) dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(f.named));
+            EXPECT_EQ(shownRows(c.query(), 1), asOne);
+            EXPECT_EQ(dialogs->messages().size(), *f.named ? 1u : 0u)
+                << dialogs->messageTexts().join(u'\n').toStdString();
+        }
 }
 
 // A status row without its flag (a null the suite's tables can hold): the item is told

@@ -357,44 +357,58 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                 }
 }
 
-// A factor of 0 stored for the operation times (minutes to hours), which counts as 1, is
-// named by each product whose operations it costs, once, on every path (the range run
-// leaves the plan to the sequence then); the figures stored are those of a factor of 1.
-TEST_F(UnitFactorTest, ATimeFactorOfZeroIsNamedByEachProductWhoseOperationsItCosts) {
+// A factor of the operation times (minutes to hours) taken as 1, stored as 0 or without
+// its row, is named by each product whose operations it costs, once, on every path (the
+// range run leaves the plan to the sequence then); the figures stored are those of a
+// factor of 1. Two units alike need no row, and nothing is named.
+TEST_F(UnitFactorTest, ATimeFactorTakenAsOneIsNamedByEachProductWhoseOperationsItCosts) {
     insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
            {"01", calctest::kUnit, "MIN ", "HR  "});
     insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "HR  ", 1});
-    const QString named = QStringLiteral(
-        "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos tempos "
-        "das operações: os tempos são tomados como estão");
+    struct Case {
+        const char* name;
+        const char* spoil;  // what makes the factor 1 for want of one
+        const char* named;  // "" when nothing is named
+    };
+    const Case cases[] = {
+        {"stored 0", "UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'MIN '",
+         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos "
+         "tempos das operações: os tempos são tomados como estão"},
+        {"no row", "DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '",
+         "Nenhum fator na tabela GRLAFCNV de MIN para HR dos tempos das operações: os tempos "
+         "são tomados como estão"},
+        {"units alike, no row", "UPDATE GRLAPPLN SET UM_DESTINO = 'MIN '", ""},
+    };
     const QStringList products{"A", "B", "S"};
-    for (const char* type : {"P", "M"})
-        for (const Path path : {Path::ItemStatements, Path::ItemWindow, Path::RangeStatements,
-                                Path::RangeWindow, Path::RangeHeldEach, Path::RangeClosure}) {
-            SCOPED_TRACE(std::string(type) + ", " + nameOf(path));
-            db().execute(
-                QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 1 "
-                               "WHERE AFCNV_UM_ORIGEM = 'MIN '"));
-            settings_ = LoadCostSettings(db(), "01");
-            EXPECT_EQ(settings_.timeFactorZero, QString());
-            restore();
-            EXPECT_TRUE(run(path, type, true, products).empty());
-            const std::vector<Stored> asOne = storedRows();
-            db().execute(
-                QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0 "
-                               "WHERE AFCNV_UM_ORIGEM = 'MIN '"));
-            settings_ = LoadCostSettings(db(), "01");
-            EXPECT_EQ(settings_.timeFactor, 1.0);
-            restore();
-            const std::vector<RunIssue> issues = run(path, type, true, products);
-            // S's operations and B's: A costs S's by structure (P), not from stock (M).
-            std::vector<RunIssue> expected;
-            for (const QString& p : products)
-                if (QLatin1String(type) == QLatin1String("P") || p != QLatin1String("A"))
-                    expected.push_back({IssueKind::NoUnitFactor, p, named});
-            EXPECT_EQ(issues, expected);
-            calctest::ExpectStored(asOne, storedRows());
-        }
+    for (const Case& c : cases)
+        for (const char* type : {"P", "M"})
+            for (const Path path : {Path::ItemStatements, Path::ItemWindow, Path::RangeStatements,
+                                    Path::RangeWindow, Path::RangeHeldEach, Path::RangeClosure}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + type + ", " + nameOf(path));
+                db().execute(QStringLiteral("DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '"));
+                insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+                       {"MIN ", "HR  ", 1});
+                db().execute(QStringLiteral("UPDATE GRLAPPLN SET UM_DESTINO = 'HR  '"));
+                settings_ = LoadCostSettings(db(), "01");
+                EXPECT_EQ(settings_.timeFactorTakenAsOne, QString());
+                restore();
+                EXPECT_TRUE(run(path, type, true, products).empty());
+                const std::vector<Stored> asOne = storedRows();
+                db().execute(QLatin1String(c.spoil));
+                settings_ = LoadCostSettings(db(), "01");
+                EXPECT_EQ(settings_.timeFactor, 1.0);
+                restore();
+                const std::vector<RunIssue> issues = run(path, type, true, products);
+                // S's operations and B's: A costs S's by structure (P), not from stock (M).
+                std::vector<RunIssue> expected;
+                if (*c.named)
+                    for (const QString& p : products)
+                        if (QLatin1String(type) == QLatin1String("P") || p != QLatin1String("A"))
+                            expected.push_back(
+                                {IssueKind::NoUnitFactor, p, QString::fromUtf8(c.named)});
+                EXPECT_EQ(issues, expected);
+                calctest::ExpectStored(asOne, storedRows());
+            }
 }
 
 // The factor of the operation times (minutes to hours, GRLAFCNV) that takes a

@@ -312,7 +312,7 @@ TEST_F(Lookups, ATextThatDecidesNoFigureLeftEmptyIsBlankWithoutABox) {
 // A conversion factor that is no factor (NULL, no number, negative) is never taken as 1:
 // the look-up fails as a read does, with its context and the column and pair named, and
 // shows nothing itself (the action that asked shows the one box). Without a row, and at
-// 0, it is 1.
+// 0, it is 1, and the look-up names that 1; two units alike need no row.
 TEST_F(Lookups, AFactorThatIsNoFactorFailsTheLookUpAndIsNeverOne) {
     const QStringList columns{"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"};
     insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO"}, {pad("CX", 4), pad("PC", 4)});
@@ -325,6 +325,7 @@ TEST_F(Lookups, AFactorThatIsNoFactorFailsTheLookUpAndIsNeverOne) {
         const char* to;
         QString description;  // empty: the factor given
         double factor = 1.0;
+        const char* takenAsOne = "";  // what names a 1 that stands for no factor
     };
     const Case cases[] = {
         {"CX", "PC",
@@ -333,15 +334,19 @@ TEST_F(Lookups, AFactorThatIsNoFactorFailsTheLookUpAndIsNeverOne) {
         {"MIN", "HR",
          "Valor negativo (-0,5) na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN "
          "para HR"},
-        {"DZ", "PC", ""},
-        {"M", "CM", ""},
+        {"DZ", "PC", "", 1.0,
+         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de DZ para PC"},
+        {"M", "CM", "", 1.0, "Nenhum fator na tabela GRLAFCNV de M para CM"},
+        {"UN", "UN", "", 1.0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         dialogs->clear();
         const QString from = pad(c.from, 4), to = pad(c.to, 4);
         if (c.description.isEmpty()) {
-            EXPECT_EQ(common::UnitConversionFactor(from, to), c.factor);
+            QString takenAsOne = QStringLiteral("?");
+            EXPECT_EQ(common::UnitConversionFactor(from, to, &takenAsOne), c.factor);
+            EXPECT_EQ(takenAsOne, QString::fromUtf8(c.takenAsOne));
         } else {
             try {
                 common::UnitConversionFactor(from, to);

@@ -159,6 +159,7 @@ QStringList newBoxes(QStringList given, const QStringList& before) {
 #define MOTOR_ORDER_LINE "APEPC_PEDIDO = '0000000702' AND APEPC_LINHA = '0001'"
 #define MOTOR_PRICE "ATITM_COD_ITEM = 'MOTOR-01        '"
 #define GRAMS_TO_KILOS "AFCNV_UM_ORIGEM = 'G   ' AND AFCNV_UM_DESTINO = 'KG  '"
+#define MINUTES_TO_HOURS "AFCNV_UM_ORIGEM = 'MIN ' AND AFCNV_UM_DESTINO = 'HR  '"
 #define DOLLAR_OF_JUNE "ACOTA_MOEDA_COTA = 'US$  ' AND ACOTA_DATA_COTA = '20240603'"
 #define CAPACITOR_PLANNING "APEST_COD_ITEM = 'CAPAC-2UF       '"
 
@@ -447,6 +448,23 @@ const std::vector<FigureRead>& TheReads() {
          Bad::Gone,
          {"de G para KG"},
          {{Gives::Default, {RUNS, "frmConQvCor", "frmConQvCPre", "frmConQvCoF"}, "1", true}}},
+        // The factor of the operation times (the demo's minutes to hours): at 0, and without
+        // the row, the times are taken as they stand: named by the runs and the inquiries
+        // that cost operations.
+        {"TimeFactorZero",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         MINUTES_TO_HOURS,
+         Bad::Zero,
+         {"Valor 0", "de MIN para HR", "tempos das operações"},
+         {{Gives::Default, {RUNS, COST_INQUIRIES}, "1", true}}},
+        {"TimeFactorGone",
+         "GRLAFCNV",
+         "AFCNV_FATOR",
+         MINUTES_TO_HOURS,
+         Bad::Gone,
+         {"de MIN para HR", "tempos das operações"},
+         {{Gives::Default, {RUNS, COST_INQUIRIES}, "1", true}}},
         // The dollar's exchange rate of the budgets' day (3 June 2024); a currency without
         // any rate is the base currency.
         {"ExchangeRateNull",

@@ -213,8 +213,8 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
     return facts;
 }
 
-double UnitConversionFactor(const QString& fromUnit, const QString& toUnit, bool* storedZero) {
-    if (storedZero) *storedZero = false;
+double UnitConversionFactor(const QString& fromUnit, const QString& toUnit, QString* takenAsOne) {
+    if (takenAsOne) takenAsOne->clear();
     const QString context = QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
                             QStringLiteral(" para ") + toUnit;
     return orFallback(1.0, context, [&] {
@@ -228,7 +228,8 @@ double UnitConversionFactor(const QString& fromUnit, const QString& toUnit, bool
             fromUnit, toUnit);
         // A factor that is no factor is never taken as 1: what it converts fails.
         if (!factor.usable()) throw FailureInContext(NoValue(factor.unusable).error(), context);
-        if (storedZero) *storedZero = factor.storedZero;
+        const bool alike = RightTrimmed(fromUnit) == RightTrimmed(toUnit);
+        if (takenAsOne && !(rows.isEmpty() && alike)) *takenAsOne = factor.takenAsOne;
         return factor.value;
     });
 }

@@ -72,9 +72,12 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
 // rule of common::UnitFactorOf: 1 without a conversion row or at 0; a NULL, a value
 // that is no number or a negative one is never taken as 1: the look-up fails as a read
 // does (its context and the column named), in a window's opening read as in any other.
-// `storedZero`, when given, tells whether the 1 stands for a factor of 0 stored.
+// `takenAsOne`, when given, names a 1 that stands for no factor: a factor of 0 stored
+// ("Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR"), or no
+// row for two units that differ ("Nenhum fator na tabela GRLAFCNV de MIN para HR"); it is
+// left empty otherwise (two units alike need no row).
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit,
-                            bool* storedZero = nullptr);
+                            QString* takenAsOne = nullptr);
 
 // The planning time unit and the rate time unit of the company and default unit,
 // 4 characters each; 8 blanks when the planning parameters are missing.

@@ -23,6 +23,7 @@ UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString
     // "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para KG ..." at 0.
     const auto takenAsOne = [&](const QString& found) {
         const QString of = line ? line() : QString();
+        f.takenAsOne = found;
         f.unregistered = found + (of.isEmpty() ? QString() : QStringLiteral(" do ") + of) +
                          QStringLiteral(": a quantidade é tomada como está");
     };
@@ -50,10 +51,8 @@ UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString
         f.unusable = NegativeNumberText(n, UnitFactorColumn, where());
     else if (n != 0.0)
         f.value = n;
-    else {
-        f.storedZero = true;
+    else
         takenAsOne(QStringLiteral("Valor 0 na coluna %1 do %2").arg(UnitFactorColumn, where()));
-    }
     return f;
 }
 

@@ -29,8 +29,10 @@ struct UnitFactor {
     // como está", "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para
     // KG do item ..."); empty otherwise.
     QString unregistered;
-    // The factor stored for the pair is 0 (taken as 1).
-    bool storedZero = false;
+    // What `unregistered` says was found, without the line or what follows from it ("Nenhum
+    // fator na tabela GRLAFCNV de G para KG", "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do
+    // fator de conversão de G para KG"): for a reader that names it its own way.
+    QString takenAsOne;
     bool usable() const { return unusable.isEmpty(); }
 };
 
