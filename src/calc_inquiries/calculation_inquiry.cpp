@@ -221,9 +221,14 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
 
 bool CalculationInquiry::stockCost(const WorkRow& row, const QString& type) {
     const calculation::StockBasis basis = calculation::StockBasisOf(type);
-    const calculation::StockFind found = calculation::FindStockRecord(
-        inputs_, basis, inputs_.originKind(row.procedence), row.item, cutOff_);
-    if (!found.record) return true;
+    const OriginKind kind = inputs_.originKind(row.procedence);
+    const calculation::StockFind found =
+        calculation::FindStockRecord(inputs_, basis, kind, row.item, cutOff_);
+    if (!found.record) {
+        if (calculation::LooksForStockRecord(basis, kind))
+            calculation::NoStockRecordAt(row.parent, row.item, cutOff_, doubtful());
+        return true;
+    }
     calculation::CheckStockRecord(*found.record, row.item, found.source);
     // The product found among its own components dates the rest of the query.
     if (calculation::BasisDatesTheRun(basis) && row.item == product_) cutOff_ = found.record->date;

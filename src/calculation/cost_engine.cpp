@@ -78,20 +78,20 @@ CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetW
     rowCost_.setComponents(settings_.components);
 }
 
-void CostEngine::note(IssueKind kind, const QString& text) {
+void CostEngine::note(IssueKind kind, const QString& text) { noteFor(calcItem_, kind, text); }
+
+void CostEngine::noteFor(const QString& product, IssueKind kind, const QString& text,
+                         const QString* shown) {
     // Named once by each product whose figures it changes: a sub-centre without a rate
     // in a sub-assembly is named by every product built from it.
-    const QString key = QString::number(int(kind)) + calcItem_ + u'\x1f' + text;
-    if (noted_.contains(key)) return;
-    noted_.insert(key);
-    issues_.push_back({kind, calcItem_.trimmed(), text});
+    const qsizetype before = noted_.size();
+    noted_.insert({kind, product, text});
+    if (noted_.size() == before) return;
+    issues_.push_back({kind, shown ? *shown : product.trimmed(), text});
 }
 
 void CostEngine::noteOf(const QString& item, IssueKind kind, const QString& text) {
-    const QString key = QString::number(int(kind)) + item + text;
-    if (noted_.contains(key)) return;
-    noted_.insert(key);
-    issues_.push_back({kind, item.trimmed(), text});
+    noteFor(item, kind, text);
 }
 
 DoubtfulNumber CostEngine::doubtful() {
@@ -326,9 +326,15 @@ void CostEngine::value(const StockRecord& record, double quantity) {
 
 void CostEngine::costFromStock(const WorkRow& row, StockBasis basis) {
     sourceDate_.clear();
-    const StockFind found =
-        FindStockRecord(inputs_, basis, inputs_.originKind(row.procedence), row.item, cutOffDate_);
-    if (!found.record) return;
+    const OriginKind kind = inputs_.originKind(row.procedence);
+    const StockFind found = FindStockRecord(inputs_, basis, kind, row.item, cutOffDate_);
+    if (!found.record) {
+        // The row's zero goes into its parent's budget: named like a missing standard cost.
+        if (LooksForStockRecord(basis, kind))
+            NoStockRecordAt(row.parent, row.item, cutOffDate_,
+                            [this](const QString& text) { note(IssueKind::NoStandardCost, text); });
+        return;
+    }
     try {
         CheckStockRecord(*found.record, row.item, found.source);
     } catch (const ProductStopped& stop) {

@@ -85,6 +85,10 @@ class CostEngine {
     bool loaded(const QString& component) const;
     void value(const StockRecord& record, double quantity);
     void note(IssueKind kind, const QString& text);
+    // The same for a product the plan worked out, as if it were the one worked out;
+    // `shown`, where given, is the product's code trimmed.
+    void noteFor(const QString& product, IssueKind kind, const QString& text,
+                 const QString* shown = nullptr);
     // The same for another item than the product worked out (a component of its own).
     void noteOf(const QString& item, IssueKind kind, const QString& text);
     // What notes a doubtful number (a negative or NULL one, costed as it stands).
@@ -154,7 +158,16 @@ class CostEngine {
     static constexpr size_t MaxCachedRows = 200000;
     std::vector<BudgetWrite> writes_;
     std::vector<RunIssue> issues_;
-    QSet<QString> noted_;
+    // What was named, by kind, item and text.
+    struct Noted {
+        IssueKind kind;
+        QString item, text;
+        bool operator==(const Noted&) const = default;
+        friend size_t qHash(const Noted& n, size_t seed = 0) {
+            return qHashMulti(seed, int(n.kind), n.item, n.text);
+        }
+    };
+    QSet<Noted> noted_;
     // The item revisions (code and revision) whose budgets the writer holds and has not
     // stored yet, and those the run stored: a product's budget is stored by its own turn
     // or by an earlier product's that contains it.

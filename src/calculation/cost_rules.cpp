@@ -116,6 +116,10 @@ bool usable(const std::optional<StockRecord>& record) {
 
 }  // namespace
 
+bool LooksForStockRecord(StockBasis basis, OriginKind kind) {
+    return basis != StockBasis::CostFromLastEntry || kind == OriginKind::Purchased;
+}
+
 StockFind FindStockRecord(CalculationInputs& inputs, StockBasis basis, OriginKind kind,
                           const QString& item, const QString& cutOff) {
     StockFind found;
@@ -130,7 +134,7 @@ StockFind FindStockRecord(CalculationInputs& inputs, StockBasis basis, OriginKin
             found.record = inputs.latestIssue(item, cutOff);
             break;
         case StockBasis::CostFromLastEntry:
-            if (kind == OriginKind::Purchased) receiptOrNotes();
+            if (LooksForStockRecord(basis, kind)) receiptOrNotes();
             break;
         case StockBasis::CostFromLastCost:
             if (kind == OriginKind::Fabricated)

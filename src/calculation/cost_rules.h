@@ -70,6 +70,9 @@ struct StockFind {
     std::optional<StockRecord> record;
     StockSource source = StockSource::Movements;
 };
+// Whether the basis looks for a record of an item of this origin at all: where it
+// does and finds none, the item's material costs nothing for want of it.
+bool LooksForStockRecord(StockBasis basis, OriginKind kind);
 StockFind FindStockRecord(CalculationInputs& inputs, StockBasis basis, OriginKind kind,
                           const QString& item, const QString& cutOff);
 

@@ -152,6 +152,11 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
             } catch (const ProductStopped&) {
                 return sequenceFromHere();
             }
+            QString shown;
+            plan.rowsWithoutStock(k, [&](const QString& text) {
+                if (shown.isNull()) shown = products[k].item.trimmed();
+                noteFor(products[k].item, IssueKind::NoStandardCost, text, &shown);
+            });
         } else {
             begin(request_, products[k].item, products[k].revision);
             try {

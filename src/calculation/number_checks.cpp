@@ -165,6 +165,12 @@ void NoStandardCostAt(const QString& parent, const QString& component, const QSt
              .arg(common::ItemComponentWhere(parent, component), shownDate(date)));
 }
 
+void NoStockRecordAt(const QString& parent, const QString& component, const QString& date,
+                     const DoubtfulNumber& told) {
+    told(QStringLiteral("Nenhum registro de estoque do %1, na data %2: o material custa zero")
+             .arg(common::ItemComponentWhere(parent, component), shownDate(date)));
+}
+
 void TimeFactorTakenAsOne(const CostSettings& settings, const DoubtfulNumber& told) {
     if (!settings.timeFactorTakenAsOne.isEmpty()) told(settings.timeFactorTakenAsOne);
 }

@@ -56,6 +56,12 @@ void UnregisteredFactorOf(const StructureLine& line, const DoubtfulNumber& told)
 // material custa zero").
 void NoStandardCostAt(const QString& parent, const QString& component, const QString& date,
                       const DoubtfulNumber& told);
+// A component of `parent`'s structure valued from stock without a stock record at the
+// date (YYYYMMDD): its material costs nothing, and `told` names it ("Nenhum registro de
+// estoque do item VENT-120, componente CHAPA-AC-1MM, na data 18/12/2026: o material custa
+// zero").
+void NoStockRecordAt(const QString& parent, const QString& component, const QString& date,
+                     const DoubtfulNumber& told);
 // The factor of the operation times of the settings taken as 1 (stored as 0, or without a
 // row for two units that differ): what names it where operations are costed
 // (CostSettings::timeFactorTakenAsOne); nothing otherwise.

@@ -158,6 +158,8 @@ void PlannedRun::explodeChunk(PlanChunk& chunk) {
         f.clear();
         f.reserve(4096);
     }
+    chunk.missing.resize(workers_.size());
+    for (std::vector<RowPair>& m : chunk.missing) m.clear();
     chunk.exploding = true;
     pool_->start((count + PieceProducts - 1) / PieceProducts,
                  [this, count, &chunk](int thread, size_t piece) {
@@ -173,23 +175,26 @@ void PlannedRun::explodeChunk(PlanChunk& chunk) {
 void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
     Worker& w = workers_[static_cast<size_t>(thread)];
     std::vector<PlannedWrite>& found = chunk.found[static_cast<size_t>(thread)];
+    std::vector<RowPair>& missing = chunk.missing[static_cast<size_t>(thread)];
     ProductPlan& plan = chunk.products[k - chunk.first];
     if (stockTypes_) {
-        planStockProduct(w, plan, found, chunk.roots[k - chunk.first], k);
+        planStockProduct(w, plan, found, missing, chunk.roots[k - chunk.first], k);
         plan.thread = thread;
         return;
     }
     const bool exploded = explode(chunk.roots[k - chunk.first], w.rows, [](int) {});
-    bool invalid = false, planned = exploded;
+    bool invalid = false, planned = exploded, noStock = false;
     for (const CompactRow& r : w.rows) {
         const HotItem& h = hot_[r.id];
         invalid = invalid || h.invalid;
+        noStock = noStock || h.noStock;
         if (h.zeroBatch || h.doubtful) planned = false;
     }
     plan.planned = planned && !invalid && fitsTable(w.rows);
     plan.storesNothing = !exploded || invalid;
     plan.thread = thread;
     plan.from = plan.to = static_cast<int>(found.size());
+    plan.missingFrom = plan.missingTo = static_cast<int>(missing.size());
     if (plan.storesNothing) return;
     if (w.places.size() < 2 * w.rows.size()) {
         size_t size = w.places.size();
@@ -213,6 +218,22 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
         }
     }
     plan.to = static_cast<int>(found.size());
+    if (!plan.planned || !noStock) return;
+    // The sequence costs each fabricated or phantom row's own explosion, from the last
+    // row up: the purchased lines of an item are first named where it stands last.
+    const long named = -2 - mark;  // no product's mark
+    for (size_t i = w.rows.size(); i-- > 0;) {
+        const int id = w.rows[i].id;
+        const HotItem& h = hot_[id];
+        if (h.kind == OriginKind::Purchased) continue;
+        size_t s = (static_cast<size_t>(id) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+        while (w.places[s].product == named && w.places[s].item != id) s = (s + 1) & mask;
+        if (w.places[s].product == named) continue;
+        w.places[s] = {id, 0, named};
+        for (int l = h.lines.first; l < h.lines.end(); ++l)
+            if (hot_[lines_[l].first].noStock) missing.emplace_back(id, lines_[l].first);
+    }
+    plan.missingTo = static_cast<int>(missing.size());
 }
 
 // The writes in the order the product meets them; the last planned product to meet

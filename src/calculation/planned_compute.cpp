@@ -70,6 +70,9 @@ void PlannedRun::release() {
     workers_ = {};
     writes_ = {};
     writers_ = {};
+    missing_ = {};
+    missingFrom_ = {};
+    missingTexts_ = {};
     batchItems_ = {};
     readBelow_ = {};
     readLines_ = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculation/number_checks.h"
 #include "calculation/planned_run.h"
 
 namespace calculation {
@@ -227,7 +228,11 @@ PlannedRun::Range PlannedRun::placeStock(int id) {
     const std::optional<StockRecord> record =
         FindStockRecord(inputs_, basis_, h.kind, item.item, budgetDate_).record;
     Range materials{static_cast<int>(values_.size()), 0};
-    if (!record) return materials;
+    if (!record) {
+        // Its rows cost nothing: the plan names them as the sequence does.
+        h.noStock = LooksForStockRecord(basis_, h.kind);
+        return materials;
+    }
     h.stockInvalid = !record->noFigure.isEmpty() || !std::isfinite(record->quantity) ||
                      !std::all_of(record->values.begin(), record->values.end(),
                                   [](double v) { return std::isfinite(v); });
@@ -242,6 +247,20 @@ PlannedRun::Range PlannedRun::placeStock(int id) {
         if (const int x = entryOf(ElementComponent(e)); x >= 0) values_.emplace_back(x, unit[e]);
     materials.count = static_cast<int>(values_.size()) - materials.first;
     return materials;
+}
+
+void PlannedRun::rowsWithoutStock(size_t product, const std::function<void(const QString&)>& name) {
+    if (product + 1 >= missingFrom_.size()) return;
+    for (int m = missingFrom_[product]; m < missingFrom_[product + 1]; ++m) {
+        const auto [parent, component] = missing_[static_cast<size_t>(m)];
+        const quint64 key = (static_cast<quint64>(static_cast<quint32>(parent)) << 32) |
+                            static_cast<quint32>(component);
+        auto text = missingTexts_.constFind(key);
+        if (text == missingTexts_.constEnd())
+            NoStockRecordAt(items_[parent].item, items_[component].item, budgetDate_,
+                            [&](const QString& t) { text = missingTexts_.insert(key, t); });
+        name(*text);
+    }
 }
 
 PlannedRun::Range PlannedRun::ratesOf(const QString& subcentre) {

@@ -96,6 +96,7 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
         storesNothing_.push_back(storesNothing ? 1 : 0);
         // A product the sequence stops stores nothing: it writes no key.
         if (!storesNothing) noteLastWrites(k, planned);
+        noteRowsWithoutStock(k, planned);
         if (batchItems_.size() >= itemsPerBatch_) closeBatch(k);
     }
     // The chunk read ahead, if any, is no longer exploded.
@@ -113,6 +114,8 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
         batchEnds_.clear();
         writes_.clear();
         writers_.clear();
+        missing_.clear();
+        missingFrom_.clear();
     } else if (k > 0 && (batchEnds_.empty() || batchEnds_.back() + 1 < k)) {
         closeBatch(k - 1);
     }
@@ -123,6 +126,18 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
     writesFrom_.assign(products.size() + 1, 0);
     for (const int w : writers_) ++writesFrom_[static_cast<size_t>(w) + 1];
     for (size_t p = 0; p < products.size(); ++p) writesFrom_[p + 1] += writesFrom_[p];
+    missingFrom_.resize(products.size() + 1, static_cast<int>(missing_.size()));
+}
+
+// Only a planned product's: one the sequence works out names its rows itself.
+void PlannedRun::noteRowsWithoutStock(size_t k, bool planned) {
+    missingFrom_.push_back(static_cast<int>(missing_.size()));
+    if (!planned) return;
+    const PlanChunk& chunk = chunks_[current_];
+    const ProductPlan& plan = chunk.products[k - chunk.first];
+    const std::vector<RowPair>& missing = chunk.missing[static_cast<size_t>(plan.thread)];
+    missing_.insert(missing_.end(), missing.begin() + plan.missingFrom,
+                    missing.begin() + plan.missingTo);
 }
 
 void PlannedRun::closeBatch(size_t last) {

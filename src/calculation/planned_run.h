@@ -50,6 +50,7 @@
 #include <atomic>
 #include <bit>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -200,6 +201,11 @@ class PlannedRun {
     // found for them. Throws ProductStopped where a value does not fit after all.
     void addWrites(size_t product, std::vector<BudgetWrite>& out);
 
+    // Names each row of a planned product that costs nothing for want of a stock
+    // record, as the sequence names it and in its order (a row named again is named
+    // once by the caller).
+    void rowsWithoutStock(size_t product, const std::function<void(const QString&)>& name);
+
     // Lets go of the plan's lists and threads once every planned write is handed
     // out: what tells the products and batches apart is kept.
     void release();
@@ -234,6 +240,9 @@ class PlannedRun {
         // Its stock record holds a figure that is no number: the sequence stops a
         // product that values the item from it.
         bool stockInvalid = false;
+        // Valued from stock without a record at the date: a row of it costs nothing,
+        // and the sequence names it.
+        bool noStock = false;
     };
 
     // The rest of an item revision met in the run, kept small: a run meets
@@ -442,6 +451,13 @@ class PlannedRun {
     // product's begin.
     std::vector<PlannedWrite> writes_;
     std::vector<int> writesFrom_;
+    // The rows of the planned products without a stock record, as (parent, item)
+    // numbers, product after product, and where each product's begin.
+    using RowPair = std::pair<int, int>;
+    std::vector<RowPair> missing_;
+    std::vector<int> missingFrom_;
+    QHash<quint64, QString> missingTexts_;  // what names each (parent, item), made once
+    void noteRowsWithoutStock(size_t k, bool planned);
     std::vector<size_t> batchEnds_;
     size_t sequenceFrom_ = 0;
     // While planning: the items met in the batch being planned, its number, and
@@ -492,6 +508,8 @@ class PlannedRun {
     struct ProductPlan {
         bool planned = false, storesNothing = false;
         int thread = 0, from = 0, to = 0;  // its writes in the chunk's found of that thread
+        // Its rows without a stock record in the chunk's missing of that thread.
+        int missingFrom = 0, missingTo = 0;
     };
     struct PlanChunk {
         size_t first = 0, end = 0;  // the products planned
@@ -499,6 +517,8 @@ class PlannedRun {
         std::vector<ProductPlan> products;
         // The writes of its products, by the thread that exploded them.
         std::vector<std::vector<PlannedWrite>> found;
+        // The rows without a stock record of its products, by the same threads.
+        std::vector<std::vector<RowPair>> missing;
         std::exception_ptr failure;  // reading the items of product `end` failed
         bool exploding = false;      // its products are exploded on the threads
     };
@@ -525,9 +545,10 @@ class PlannedRun {
     // sequence stops the product (a cycle of phantoms, beyond the row limit).
     bool explodePhantoms(Worker& worker, int root, double quantity) const;
     // Plans the product: whether the plan works it out, whether the sequence stops
-    // it, and its writes: each component's at its last row, then the product's own.
+    // it, and its writes: each component's at its last row, then the product's own;
+    // and its rows without a stock record, in the order they are costed.
     void planStockProduct(Worker& worker, ProductPlan& plan, std::vector<PlannedWrite>& found,
-                          int root, size_t k) const;
+                          std::vector<RowPair>& missing, int root, size_t k) const;
     // Whether the row's budget is stored: a purchased row always, any other valued one.
     bool storesRow(int id) const {
         return hot_[id].kind == OriginKind::Purchased || items_[id].found;

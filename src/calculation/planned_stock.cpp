@@ -96,8 +96,10 @@ bool PlannedRun::explodePhantoms(Worker& worker, int root, double quantity) cons
 }
 
 void PlannedRun::planStockProduct(Worker& worker, ProductPlan& plan,
-                                  std::vector<PlannedWrite>& found, int root, size_t k) const {
+                                  std::vector<PlannedWrite>& found, std::vector<RowPair>& missing,
+                                  int root, size_t k) const {
     plan.from = plan.to = static_cast<int>(found.size());
+    plan.missingFrom = plan.missingTo = static_cast<int>(missing.size());
     const bool exploded = explodePhantoms(worker, root, quantity_);
     const std::vector<StockRow>& rows = worker.costed;
     const QString& product = items_[root].item;
@@ -151,6 +153,14 @@ void PlannedRun::planStockProduct(Worker& worker, ProductPlan& plan,
     }
     found.push_back({root, false, rows.front().quantity});
     plan.to = static_cast<int>(found.size());
+    if (!plan.planned) return;
+    // A row is named with the item whose line it is: the product, or the phantom it
+    // was dissolved from.
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (!rows[i].phantom && hot_[rows[i].id].noStock)
+            missing.emplace_back(worker.stockRows[static_cast<size_t>(rows[i].parent)].id,
+                                 rows[i].id);
+    plan.missingTo = static_cast<int>(missing.size());
 }
 
 // The product's budget: the operations of the product and of its phantoms, and the

@@ -14,8 +14,9 @@ enum class IssueKind {
     InvalidNumber,   // a number read that is not one, or infinite, or a unit factor that is
                      // no factor (NULL, negative): the product stored nothing
     DoubtfulNumber,  // a negative or NULL number read and costed as it stands (NULL as 0)
-    NoStandardCost,  // a purchased component without a standard cost at the date: its
-                     // material costs nothing
+    NoStandardCost,  // a purchased component without a standard cost at the date, or a
+                     // component valued from stock without a stock record: its material
+                     // costs nothing
     NoRate,          // a sub-centre without a rate at the date: its operations cost nothing
     NoUnitFactor,    // two units without a factor row, or with a factor of 0 (a structure
                      // line's, the operation times'): costed by 1

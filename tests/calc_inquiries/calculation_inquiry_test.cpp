@@ -279,6 +279,9 @@ TEST_F(CalculationInquiryTest, LastCostTakesAFabricatedComponentFromItsProductio
     // A purchase receipt of SUB is never used for a fabricated item.
     open();
     fill(2, "PROD", "30062024", "10");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Nenhum registro de estoque do item PROD, componente C1, na data "
+                           "30/06/2024: o material custa zero");
     consult();
     const QStringList lines = shownRows();
     ASSERT_GE(lines.size(), 9);
@@ -582,6 +585,45 @@ TEST_F(CalculationInquiryTest, ASubcentreWithoutARateAtTheDateIsNamedOnce) {
 // A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is not
 // shown as a cell: the query fails as any query does, its box saying where the number
 // stands, as the calculation's run does.
+// A component the stock types value from a record it lacks at the date costs nothing,
+// as the calculation costs it, and is named once in the box after the rows: a purchased
+// one (type E values SUB by its components), or fabricated SUB itself (types M and U).
+TEST_F(CalculationInquiryTest, AComponentWithoutAStockRecordIsNamedOnce) {
+    struct Case {
+        int type;  // the place in the type box
+        const char* told;
+    };
+    const Case cases[] = {
+        {0,
+         "Nenhum registro de estoque do item PROD, componente SUB, na data 30/06/2024: o "
+         "material custa zero"},
+        {2,
+         "Nenhum registro de estoque do item PROD, componente SUB, na data 30/06/2024: o "
+         "material custa zero"},
+        {3,
+         "Nenhum registro de estoque do item SUB, componente C2, na data 30/06/2024: o "
+         "material custa zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TearDown();
+        SetUp();
+        product();
+        // C1 has an issue and a receipt; SUB and C2 have nothing.
+        move("C1", "20240601", "-", 2, 10, 4);
+        move("C1", "20240605", "+", 4, 8, 0, "3");
+        receipt("C1", "20240605", "100000", 4, "NF", "3");
+        open();
+        fill(c.type, "PROD", "30062024", "10");
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.told));
+        consult();
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(w->grdconsulta->isVisible());
+        EXPECT_TRUE(shownRows().join(u'\n').contains("C1|01|C|2,000|1|20,000|Total|"));
+    }
+}
+
 TEST_F(CalculationInquiryTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
     struct Case {
         const char* name;
@@ -633,6 +675,19 @@ TEST_F(CalculationInquiryTest, ALineTypedInItsProjectUnitIsShownAndCostedInTheSt
     standardBudgets();
     move("C1", "20240601", "-", 2, 10, 4);
     move("C2", "20240601", "-", 1, 3, 0);
+    // A record of every kind the stock types read, so that none is named.
+    move("SUB", "20240601", "-", 1, 5, 0, "2");
+    for (const char* purchased : {"C1", "C2"}) {
+        move(purchased, "20240605", "+", 4, 8, 0, "3");
+        receipt(purchased, "20240605", "100000", 4, "NF", "3");
+    }
+    move("SUB", "20240605", "+", 2, 6, 0, "4");
+    insert(
+        "CPRAOPTR",
+        {"AOPTR_EMPRESA", "AOPTR_UNIDADE", "AOPTR_COD_ITEM", "AOPTR_DOCUMENTO", "AOPTR_NUM_DOCUM",
+         "AOPTR_LOCALIZACAO", "AOPTR_LOTE", "AOPTR_DATA", "AOPTR_HORA", "AOPTR_QTD_ESTOQUE"},
+        {"01", calctest::kUnit, common::padTo("SUB", 16), "NF", "4", "ALM", "L1", "20240605",
+         "100000", 2});
     open();
     std::vector<QStringList> inKilograms;
     for (int type : {0, 1, 2, 3}) {

@@ -411,6 +411,8 @@ TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesN
                 budget("P", purchased, "20240101", "001", 1, 2, 0, 0);
                 movement(purchased, "20240601", "08:00", "-", 1, 3, 0, 0);
             }
+            // Type M values S, a component of A, from an issue of its own.
+            movement("S", "20240601", "08:00", "-", 1, 5, 0, 0);
             for (const char* made : {"A", "B", "S"})
                 for (const char* type : {"P", "M"})
                     budget(type, made, "20240630", "005", 1, 9, 9, 9);
@@ -715,6 +717,107 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
                 };
                 calctest::ExpectStored(figures(equivalent), figures(storedRows()));
             }
+        }
+    }
+}
+
+// A component valued from stock without any stock record at the date costs nothing,
+// as it always did, and is named once by every product whose figures it changes: the
+// item whose line it is and every product above it, on the one-item run, the range run
+// product by product and the planned run, which works these products out itself.
+TEST_F(EngineTest, AComponentWithoutAStockRecordCostsNothingAndIsListed) {
+    const auto text = [](const char* parent, const char* component) {
+        return QStringLiteral(
+                   "Nenhum registro de estoque do item %1, componente %2, na data "
+                   "30/06/2024: o material custa zero")
+            .arg(QLatin1String(parent), QLatin1String(component));
+    };
+    using Named = std::vector<std::pair<const char*, QString>>;  // product, text
+    struct Case {
+        const char* type;
+        Named named;  // in the order the range run names them
+    };
+    // Types M and U value fabricated S from a record of its own, which it lacks: its
+    // zero goes into A and B. Type E values S by its components: A and B name X
+    // through S.
+    const Named stockTypes{{"A", text("H", "X")}, {"A", text("A", "S")}, {"A", text("A", "X")},
+                           {"B", text("B", "S")}, {"H", text("H", "X")}, {"S", text("S", "X")}};
+    const std::vector<Case> cases{
+        {"M", stockTypes},
+        {"U", stockTypes},
+        {"E",
+         {{"A", text("S", "X")},
+          {"A", text("H", "X")},
+          {"A", text("A", "X")},
+          {"B", text("S", "X")},
+          {"H", text("H", "X")},
+          {"S", text("S", "X")}}},
+    };
+    enum Mode { OneItem, EachProduct, Planned };
+    for (const Case& c : cases) {
+        std::vector<Stored> eachProduct;
+        for (const Mode mode : {OneItem, EachProduct, Planned}) {
+            SCOPED_TRACE(std::string(c.type) + " " + std::to_string(mode));
+            engine_.reset();
+            TearDown();
+            SetUp();
+            // A: C, phantom H (X), fabricated S (C and X) and 2 of X; B: S. Purchased X
+            // has no record of any kind; C has one of each.
+            for (const auto& [code, p] :
+                 {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"S", "F"},
+                  std::pair{"H", "X"}, std::pair{"C", "C"}, std::pair{"X", "C"}})
+                item(code, p);
+            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+                   {common::padTo("FAM", 10), "Fam"});
+            line("A", "C", 1);
+            line("A", "H", 1);
+            line("A", "S", 1);
+            line("A", "X", 2);
+            line("B", "S", 3);
+            line("H", "X", 1);
+            line("S", "C", 1);
+            line("S", "X", 1);
+            movement("C", "20240601", "08:00", "+", 3, 10, 2, 1, "NF", "1");
+            receipt("C", "20240601", "08:00", 3, "NF", "1");
+            movement("C", "20240615", "08:00", "-", 3, 7, 1, 0, "RQ", "2");
+            sheet("S", "S1", 1, 1, 0);
+            rate("S1", "002", 3, 0.6, 0.3);
+            for (const char* made : {"A", "B", "S"})
+                budget(c.type, made, "20240630", "005", 1, 9, 9, 9);
+
+            const CostSettings settings = LoadCostSettings(db(), "01");
+            const CalculationRequest req = request(QLatin1String(c.type), 7);
+            RunResult r;
+            if (mode == OneItem) {
+                r = engine().calculateItem(req, common::padTo("A", 16), "01");
+            } else if (mode == Planned) {
+                MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                inputs.preload(QLatin1String(c.type), {});
+                BatchBudgetWriter writer(db());
+                {
+                    // The plan works every product out, none left to the sequence.
+                    PlannedRun plan(settings, req, inputs, writer.holdRows());
+                    const std::vector<Product> products =
+                        inputs.selectProducts(RangeSelection{}, req.sources);
+                    plan.planProducts(products);
+                    EXPECT_EQ(products.size(), 4u);
+                    EXPECT_TRUE(plan.everyProductPlanned());
+                }
+                r = CostEngine(settings, inputs, writer).calculateRange(req, RangeSelection{});
+            } else {
+                r = engine().calculateRange(req, RangeSelection{});
+            }
+            EXPECT_FALSE(r.stopped);
+            EXPECT_EQ(r.productsStored, r.productsSelected);
+            std::vector<RunIssue> expected;
+            for (const auto& [product, shown] : c.named)
+                if (mode != OneItem || QLatin1String(product) == QLatin1String("A"))
+                    expected.push_back({IssueKind::NoStandardCost, product, shown});
+            EXPECT_EQ(r.issues, expected);
+            // Nothing stored for X; the figures are those the sequence stores.
+            for (const Stored& s : storedRows()) EXPECT_NE(s.item, QStringLiteral("X"));
+            if (mode == EachProduct) eachProduct = storedRows();
+            if (mode == Planned) calctest::ExpectStored(eachProduct, storedRows());
         }
     }
 }

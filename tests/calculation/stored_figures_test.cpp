@@ -147,7 +147,15 @@ TEST_F(StoredFiguresTest, NoRunHandsARowTwice) {
         KeyNotingWriter writer(db());
         const RunResult r = run(QLatin1String(type), writer);
         EXPECT_FALSE(r.stopped);
-        EXPECT_TRUE(r.issues.empty());
+        // The data set names nothing but the components without a stock record (a
+        // purchased item never received), which cost nothing.
+        if (QLatin1String(type) == QLatin1String("P")) EXPECT_TRUE(r.issues.empty());
+        for (const RunIssue& issue : r.issues) {
+            EXPECT_EQ(issue.kind, IssueKind::NoStandardCost);
+            EXPECT_TRUE(
+                issue.text.startsWith(QStringLiteral("Nenhum registro de estoque do item ")))
+                << issue.text.toStdString();
+        }
         EXPECT_GT(writer.handed.size(), 1000);
         QStringList twice(writer.twice.begin(), writer.twice.end());
         std::sort(twice.begin(), twice.end());

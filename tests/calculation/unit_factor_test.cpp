@@ -113,6 +113,8 @@ class UnitFactorTest : public calctest::CalculationFixture {
             budget("P", code, "20240101", "001", 1, value, value / 3, 0);
             movement(code, "20240601", "08:00", "-", 1, value, 0, 0);
         }
+        // Type M values S, a component of A, from an issue of its own.
+        movement("S", "20240601", "08:00", "-", 1, 4.1, 0, 0);
         for (const char* made : {"A", "B", "S"})
             for (const char* type : {"P", "M"}) budget(type, made, "20240630", "005", 1, 9, 9, 9);
         before_ = storedRows();
