@@ -230,8 +230,12 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
         while (w.places[s].product == named && w.places[s].item != id) s = (s + 1) & mask;
         if (w.places[s].product == named) continue;
         w.places[s] = {id, 0, named};
+        int rows = 0;
         for (int l = h.lines.first; l < h.lines.end(); ++l)
-            if (hot_[lines_[l].first].noStock) missing.emplace_back(id, lines_[l].first);
+            if (hot_[lines_[l].first].noStock) ++rows;
+        if (rows == 0) continue;
+        missing.emplace_back(id, AllLines);
+        plan.missingRows += rows;
     }
     plan.missingTo = static_cast<int>(missing.size());
 }

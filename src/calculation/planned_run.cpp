@@ -116,6 +116,7 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
         writers_.clear();
         missing_.clear();
         missingFrom_.clear();
+        missingRows_ = 0;
     } else if (k > 0 && (batchEnds_.empty() || batchEnds_.back() + 1 < k)) {
         closeBatch(k - 1);
     }
@@ -138,6 +139,7 @@ void PlannedRun::noteRowsWithoutStock(size_t k, bool planned) {
     const std::vector<RowPair>& missing = chunk.missing[static_cast<size_t>(plan.thread)];
     missing_.insert(missing_.end(), missing.begin() + plan.missingFrom,
                     missing.begin() + plan.missingTo);
+    missingRows_ += static_cast<size_t>(plan.missingRows);
 }
 
 void PlannedRun::closeBatch(size_t last) {

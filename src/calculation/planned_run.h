@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -202,9 +203,10 @@ class PlannedRun {
     void addWrites(size_t product, std::vector<BudgetWrite>& out);
 
     // Names each row of a planned product that costs nothing for want of a stock
-    // record, as the sequence names it and in its order (a row named again is named
-    // once by the caller).
+    // record, as the sequence names it and in its order, each text once.
     void rowsWithoutStock(size_t product, const std::function<void(const QString&)>& name);
+    // How many such rows the planned products have in all (each named at most once).
+    size_t rowsWithoutStockCount() const { return missingRows_; }
 
     // Lets go of the plan's lists and threads once every planned write is handed
     // out: what tells the products and batches apart is kept.
@@ -257,6 +259,7 @@ class PlannedRun {
         int lastWriter = -1;
         int batch = -1;         // the batch it was last met in
         int nextRevision = -1;  // the next item of the same code, in the plan's numbers
+        int code = -1;          // the first item of its code, in the plan's numbers
         int procedence = 0;     // in procedences_
         enum class Bound : char { NotYet, Working, Done };
         Bound bound = Bound::NotYet;
@@ -451,13 +454,28 @@ class PlannedRun {
     // product's begin.
     std::vector<PlannedWrite> writes_;
     std::vector<int> writesFrom_;
-    // The rows of the planned products without a stock record, as (parent, item)
-    // numbers, product after product, and where each product's begin.
+    // The rows of the planned products without a stock record, product after product,
+    // and where each product's begin: (parent, item) numbers, or (item, AllLines) for
+    // every line of the item whose component has none; and how many rows in all.
     using RowPair = std::pair<int, int>;
+    static constexpr int AllLines = -1;
     std::vector<RowPair> missing_;
     std::vector<int> missingFrom_;
-    QHash<quint64, QString> missingTexts_;  // what names each (parent, item), made once
+    size_t missingRows_ = 0;
     void noteRowsWithoutStock(size_t k, bool planned);
+    // What names a row, made once for the codes of its item and component (every
+    // revision of either is named alike), and the last product that named it.
+    struct MissingText {
+        QString text;
+        size_t namedBy = SIZE_MAX;
+    };
+    std::vector<MissingText> missingTexts_;
+    QHash<quint64, int> missingTextOf_;
+    int missingTextOf(int parent, int component);
+    // By item: the texts of its lines without a stock record, in missingLines_ (first,
+    // count), made the first time a product names them.
+    std::vector<std::pair<int, int>> linesMissing_;
+    std::vector<int> missingLines_;
     std::vector<size_t> batchEnds_;
     size_t sequenceFrom_ = 0;
     // While planning: the items met in the batch being planned, its number, and
@@ -508,8 +526,9 @@ class PlannedRun {
     struct ProductPlan {
         bool planned = false, storesNothing = false;
         int thread = 0, from = 0, to = 0;  // its writes in the chunk's found of that thread
-        // Its rows without a stock record in the chunk's missing of that thread.
-        int missingFrom = 0, missingTo = 0;
+        // Its rows without a stock record in the chunk's missing of that thread, and
+        // how many rows they name.
+        int missingFrom = 0, missingTo = 0, missingRows = 0;
     };
     struct PlanChunk {
         size_t first = 0, end = 0;  // the products planned

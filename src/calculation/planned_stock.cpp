@@ -157,9 +157,11 @@ void PlannedRun::planStockProduct(Worker& worker, ProductPlan& plan,
     // A row is named with the item whose line it is: the product, or the phantom it
     // was dissolved from.
     for (size_t i = 1; i < rows.size(); ++i)
-        if (!rows[i].phantom && hot_[rows[i].id].noStock)
+        if (!rows[i].phantom && hot_[rows[i].id].noStock) {
             missing.emplace_back(worker.stockRows[static_cast<size_t>(rows[i].parent)].id,
                                  rows[i].id);
+            ++plan.missingRows;
+        }
     plan.missingTo = static_cast<int>(missing.size());
 }
 
