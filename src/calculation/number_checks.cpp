@@ -1,6 +1,7 @@
 #include "calculation/number_checks.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "calculation/cost_settings.h"
 #include "calculation/run_issue.h"
@@ -35,6 +36,15 @@ QString lineOf(const StructureLine& line) {
 
 // A date YYYYMMDD as the user reads it.
 QString shownDate(const QString& date) {
+    // A run names many rows at one date: a stored date is cut into its parts rather than
+    // parsed by a format set up anew for each; anything else is shown as QDate shows it.
+    if (date.size() == 8 &&
+        std::all_of(date.begin(), date.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        const QStringView d(date);
+        if (!QDate(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt()).isValid())
+            return {};
+        return date.mid(6, 2) + u'/' + date.mid(4, 2) + u'/' + date.left(4);
+    }
     return QDate::fromString(date, QStringLiteral("yyyyMMdd"))
         .toString(QStringLiteral("dd/MM/yyyy"));
 }
