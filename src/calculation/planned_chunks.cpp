@@ -160,6 +160,8 @@ void PlannedRun::explodeChunk(PlanChunk& chunk) {
     }
     chunk.missing.resize(workers_.size());
     for (std::vector<RowPair>& m : chunk.missing) m.clear();
+    chunk.missingMade.resize(workers_.size());
+    for (std::vector<QString>& m : chunk.missingMade) m.clear();
     chunk.exploding = true;
     pool_->start((count + PieceProducts - 1) / PieceProducts,
                  [this, count, &chunk](int thread, size_t piece) {
@@ -178,7 +180,8 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
     std::vector<RowPair>& missing = chunk.missing[static_cast<size_t>(thread)];
     ProductPlan& plan = chunk.products[k - chunk.first];
     if (stockTypes_) {
-        planStockProduct(w, plan, found, missing, chunk.roots[k - chunk.first], k);
+        planStockProduct(w, plan, found, missing, chunk.missingMade[static_cast<size_t>(thread)],
+                         chunk.roots[k - chunk.first], k);
         plan.thread = thread;
         return;
     }

@@ -73,6 +73,7 @@ void PlannedRun::release() {
     missing_ = {};
     missingFrom_ = {};
     missingRows_ = 0;
+    missingMade_ = {};
     missingTexts_ = {};
     missingTextOf_ = {};
     linesMissing_ = {};

@@ -264,7 +264,8 @@ void PlannedRun::rowsWithoutStock(size_t product, const std::function<void(const
     for (int m = missingFrom_[product]; m < missingFrom_[product + 1]; ++m) {
         const auto [parent, component] = missing_[static_cast<size_t>(m)];
         if (component != AllLines) {
-            named(missingTextOf(parent, component));
+            // Made once for this product, by its thread.
+            name(missingMade_[static_cast<size_t>(m)]);
             continue;
         }
         if (linesMissing_.size() <= static_cast<size_t>(parent))

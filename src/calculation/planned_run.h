@@ -405,6 +405,7 @@ class PlannedRun {
         };
         std::vector<Merge> merges;
         unsigned mergeStamp = 0;
+        std::vector<quint64> named;     // the product's rows without a stock record named
         std::vector<BudgetWrite> made;  // the rows of the write being worked out
         std::array<QString, 8> components;
     };
@@ -462,6 +463,9 @@ class PlannedRun {
     std::vector<RowPair> missing_;
     std::vector<int> missingFrom_;
     size_t missingRows_ = 0;
+    // Types M and U: the text of each (parent, item), made by the thread that exploded
+    // the product, which names each text once (null for the other entries).
+    std::vector<QString> missingMade_;
     void noteRowsWithoutStock(size_t k, bool planned);
     // What names a row, made once for the codes of its item and component (every
     // revision of either is named alike), and the last product that named it.
@@ -536,8 +540,10 @@ class PlannedRun {
         std::vector<ProductPlan> products;
         // The writes of its products, by the thread that exploded them.
         std::vector<std::vector<PlannedWrite>> found;
-        // The rows without a stock record of its products, by the same threads.
+        // The rows without a stock record of its products, by the same threads, and
+        // their texts (types M and U).
         std::vector<std::vector<RowPair>> missing;
+        std::vector<std::vector<QString>> missingMade;
         std::exception_ptr failure;  // reading the items of product `end` failed
         bool exploding = false;      // its products are exploded on the threads
     };
@@ -567,7 +573,8 @@ class PlannedRun {
     // it, and its writes: each component's at its last row, then the product's own;
     // and its rows without a stock record, in the order they are costed.
     void planStockProduct(Worker& worker, ProductPlan& plan, std::vector<PlannedWrite>& found,
-                          std::vector<RowPair>& missing, int root, size_t k) const;
+                          std::vector<RowPair>& missing, std::vector<QString>& made, int root,
+                          size_t k) const;
     // Whether the row's budget is stored: a purchased row always, any other valued one.
     bool storesRow(int id) const {
         return hot_[id].kind == OriginKind::Purchased || items_[id].found;
