@@ -84,9 +84,16 @@ void CostEngine::noteFor(const QString& product, IssueKind kind, const QString& 
                          const QString* shown) {
     // Named once by each product whose figures it changes: a sub-centre without a rate
     // in a sub-assembly is named by every product built from it.
+    if (!unnoted_.isEmpty())
+        if (const auto named = unnoted_.constFind(product); named != unnoted_.constEnd()) {
+            for (size_t i = named->first; i < named->second; ++i)
+                noted_.insert({issues_[i].kind, product, issues_[i].text});
+            unnoted_.erase(named);
+        }
     const qsizetype before = noted_.size();
     noted_.insert({kind, product, text});
     if (noted_.size() == before) return;
+    namedBy_.insert(product);
     issues_.push_back({kind, shown ? *shown : product.trimmed(), text});
 }
 
@@ -170,6 +177,8 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     running_ = true;
     issues_.clear();
     noted_.clear();
+    namedBy_.clear();
+    unnoted_.clear();
     stops_.clear();
     handed_.clear();
     storedItems_.clear();
@@ -199,7 +208,11 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     handed_.clear();
     storedItems_.clear();
     stops_.clear();
-    result.issues = issues_;
+    result.issues = std::move(issues_);
+    issues_.clear();
+    noted_.clear();
+    namedBy_.clear();
+    unnoted_.clear();
     return result;
 }
 

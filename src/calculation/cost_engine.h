@@ -168,6 +168,12 @@ class CostEngine {
         }
     };
     QSet<Noted> noted_;
+    // The items something was named by, and the planned products' rows without a stock
+    // record named without the look-up (the plan names each once): the issues from and
+    // to, by product item, taken into noted_ before that item names anything again.
+    QSet<QString> namedBy_;
+    QHash<QString, std::pair<size_t, size_t>> unnoted_;
+    void notePlanned(PlannedRun& plan, const Product& product, size_t k);
     // The item revisions (code and revision) whose budgets the writer holds and has not
     // stored yet, and those the run stored: a product's budget is stored by its own turn
     // or by an earlier product's that contains it.

@@ -117,6 +117,7 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
     if (NumberedStructures* numbered = inputs_.numberedStructures();
         numbered && plan.everyProductPlanned())
         numbered->release();
+    issues_.reserve(issues_.size() + plan.rowsWithoutStockCount());
     size_t first = 0;
     for (const size_t last : plan.batchEnds()) {
         if (!storeBatch(plan, products, first, last + 1, result)) return;
@@ -124,6 +125,24 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
     }
     if (plan.sequenceFrom() < products.size())
         runEach(products, plan.sequenceFrom(), products.size(), result);
+}
+
+// A planned product names its rows without a stock record: each once, as the plan
+// gives them, and without the look-up while nothing else was named by its item.
+void CostEngine::notePlanned(PlannedRun& plan, const Product& product, size_t k) {
+    const size_t from = issues_.size();
+    const bool first = !namedBy_.contains(product.item);
+    QString shown;
+    plan.rowsWithoutStock(k, [&](const QString& text) {
+        if (shown.isNull()) shown = product.item.trimmed();
+        if (first)
+            issues_.push_back({IssueKind::NoStandardCost, shown, text});
+        else
+            noteFor(product.item, IssueKind::NoStandardCost, text, &shown);
+    });
+    if (!first || issues_.size() == from) return;
+    namedBy_.insert(product.item);
+    unnoted_.insert(product.item, {from, issues_.size()});
 }
 
 // Stores the products first..last-1, one batch: the planned writes and the writes
@@ -152,11 +171,7 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
             } catch (const ProductStopped&) {
                 return sequenceFromHere();
             }
-            QString shown;
-            plan.rowsWithoutStock(k, [&](const QString& text) {
-                if (shown.isNull()) shown = products[k].item.trimmed();
-                noteFor(products[k].item, IssueKind::NoStandardCost, text, &shown);
-            });
+            notePlanned(plan, products[k], k);
         } else {
             begin(request_, products[k].item, products[k].revision);
             try {

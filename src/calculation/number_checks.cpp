@@ -1,6 +1,7 @@
 #include "calculation/number_checks.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "calculation/cost_settings.h"
 #include "calculation/run_issue.h"
@@ -35,6 +36,20 @@ QString lineOf(const StructureLine& line) {
 
 // A date YYYYMMDD as the user reads it.
 QString shownDate(const QString& date) {
+    // A run names many rows at one date: a stored date is cut into its parts rather than
+    // parsed by a format set up anew for each, and the last one shown is kept; anything
+    // else is shown as QDate shows it.
+    thread_local QString lastDate, lastShown;
+    if (date == lastDate && !date.isNull()) return lastShown;
+    if (date.size() == 8 &&
+        std::all_of(date.begin(), date.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        const QStringView d(date);
+        if (!QDate(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt()).isValid())
+            return {};
+        lastDate = date;
+        lastShown = date.mid(6, 2) + u'/' + date.mid(4, 2) + u'/' + date.left(4);
+        return lastShown;
+    }
     return QDate::fromString(date, QStringLiteral("yyyyMMdd"))
         .toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -167,8 +182,15 @@ void NoStandardCostAt(const QString& parent, const QString& component, const QSt
 
 void NoStockRecordAt(const QString& parent, const QString& component, const QString& date,
                      const DoubtfulNumber& told) {
-    told(QStringLiteral("Nenhum registro de estoque do %1, na data %2: o material custa zero")
-             .arg(common::ItemComponentWhere(parent, component), shownDate(date)));
+    // Made for every row of a run without a record: put together in one piece.
+    const QString where = common::ItemComponentWhere(parent, component);
+    const QString shown = shownDate(date);
+    const QLatin1StringView before("Nenhum registro de estoque do "), at(", na data "),
+        after(": o material custa zero");
+    QString text;
+    text.reserve(before.size() + where.size() + at.size() + shown.size() + after.size());
+    text.append(before).append(where).append(at).append(shown).append(after);
+    told(text);
 }
 
 void TimeFactorTakenAsOne(const CostSettings& settings, const DoubtfulNumber& told) {

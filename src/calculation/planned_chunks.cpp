@@ -160,6 +160,8 @@ void PlannedRun::explodeChunk(PlanChunk& chunk) {
     }
     chunk.missing.resize(workers_.size());
     for (std::vector<RowPair>& m : chunk.missing) m.clear();
+    chunk.missingMade.resize(workers_.size());
+    for (std::vector<QString>& m : chunk.missingMade) m.clear();
     chunk.exploding = true;
     pool_->start((count + PieceProducts - 1) / PieceProducts,
                  [this, count, &chunk](int thread, size_t piece) {
@@ -178,7 +180,8 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
     std::vector<RowPair>& missing = chunk.missing[static_cast<size_t>(thread)];
     ProductPlan& plan = chunk.products[k - chunk.first];
     if (stockTypes_) {
-        planStockProduct(w, plan, found, missing, chunk.roots[k - chunk.first], k);
+        planStockProduct(w, plan, found, missing, chunk.missingMade[static_cast<size_t>(thread)],
+                         chunk.roots[k - chunk.first], k);
         plan.thread = thread;
         return;
     }
@@ -230,8 +233,12 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
         while (w.places[s].product == named && w.places[s].item != id) s = (s + 1) & mask;
         if (w.places[s].product == named) continue;
         w.places[s] = {id, 0, named};
+        int rows = 0;
         for (int l = h.lines.first; l < h.lines.end(); ++l)
-            if (hot_[lines_[l].first].noStock) missing.emplace_back(id, lines_[l].first);
+            if (hot_[lines_[l].first].noStock) ++rows;
+        if (rows == 0) continue;
+        missing.emplace_back(id, AllLines);
+        plan.missingRows += rows;
     }
     plan.missingTo = static_cast<int>(missing.size());
 }

@@ -72,7 +72,12 @@ void PlannedRun::release() {
     writers_ = {};
     missing_ = {};
     missingFrom_ = {};
+    missingRows_ = 0;
+    missingMade_ = {};
     missingTexts_ = {};
+    missingTextOf_ = {};
+    linesMissing_ = {};
+    missingLines_ = {};
     batchItems_ = {};
     readBelow_ = {};
     readLines_ = {};

@@ -50,6 +50,8 @@ int PlannedRun::idOf(const QString& item, const QString& revision, const QString
     p.item = item;
     p.revision = revision;
     p.procedence = procedenceOf(procedence);
+    const int* code = firstOfCode_.find(item);
+    p.code = code ? *code : id;
     items_.push_back(std::move(p));
     HotItem h;
     h.kind = inputs_.originKind(procedence);
@@ -251,16 +253,50 @@ PlannedRun::Range PlannedRun::placeStock(int id) {
 
 void PlannedRun::rowsWithoutStock(size_t product, const std::function<void(const QString&)>& name) {
     if (product + 1 >= missingFrom_.size()) return;
+    // A product names a text once: a structure may hold a component twice, or two
+    // revisions of an item.
+    auto named = [&](int t) {
+        MissingText& m = missingTexts_[static_cast<size_t>(t)];
+        if (m.namedBy == product) return;
+        m.namedBy = product;
+        name(m.text);
+    };
     for (int m = missingFrom_[product]; m < missingFrom_[product + 1]; ++m) {
         const auto [parent, component] = missing_[static_cast<size_t>(m)];
-        const quint64 key = (static_cast<quint64>(static_cast<quint32>(parent)) << 32) |
-                            static_cast<quint32>(component);
-        auto text = missingTexts_.constFind(key);
-        if (text == missingTexts_.constEnd())
-            NoStockRecordAt(items_[parent].item, items_[component].item, budgetDate_,
-                            [&](const QString& t) { text = missingTexts_.insert(key, t); });
-        name(*text);
+        if (component != AllLines) {
+            // Made once for this product, by its thread.
+            name(missingMade_[static_cast<size_t>(m)]);
+            continue;
+        }
+        if (linesMissing_.size() <= static_cast<size_t>(parent))
+            linesMissing_.resize(items_.size(), {-1, 0});
+        if (linesMissing_[static_cast<size_t>(parent)].first < 0) {
+            const int first = static_cast<int>(missingLines_.size());
+            const Range lines = hot_[static_cast<size_t>(parent)].lines;
+            for (int l = lines.first; l < lines.end(); ++l)
+                if (hot_[static_cast<size_t>(lines_[l].first)].noStock)
+                    missingLines_.push_back(missingTextOf(parent, lines_[l].first));
+            linesMissing_[static_cast<size_t>(parent)] = {
+                first, static_cast<int>(missingLines_.size()) - first};
+        }
+        const auto [first, count] = linesMissing_[static_cast<size_t>(parent)];
+        for (int i = first; i < first + count; ++i) named(missingLines_[static_cast<size_t>(i)]);
     }
+}
+
+int PlannedRun::missingTextOf(int parent, int component) {
+    const quint64 key =
+        (static_cast<quint64>(static_cast<quint32>(items_[static_cast<size_t>(parent)].code))
+         << 32) |
+        static_cast<quint32>(items_[static_cast<size_t>(component)].code);
+    if (const auto known = missingTextOf_.constFind(key); known != missingTextOf_.constEnd())
+        return *known;
+    const int at = static_cast<int>(missingTexts_.size());
+    NoStockRecordAt(items_[static_cast<size_t>(parent)].item,
+                    items_[static_cast<size_t>(component)].item, budgetDate_,
+                    [&](const QString& text) { missingTexts_.push_back({text}); });
+    missingTextOf_.insert(key, at);
+    return at;
 }
 
 PlannedRun::Range PlannedRun::ratesOf(const QString& subcentre) {

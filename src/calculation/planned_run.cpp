@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "calculation/rounding.h"
@@ -116,6 +117,8 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
         writers_.clear();
         missing_.clear();
         missingFrom_.clear();
+        missingRows_ = 0;
+        missingMade_.clear();
     } else if (k > 0 && (batchEnds_.empty() || batchEnds_.back() + 1 < k)) {
         closeBatch(k - 1);
     }
@@ -133,11 +136,17 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
 void PlannedRun::noteRowsWithoutStock(size_t k, bool planned) {
     missingFrom_.push_back(static_cast<int>(missing_.size()));
     if (!planned) return;
-    const PlanChunk& chunk = chunks_[current_];
+    PlanChunk& chunk = chunks_[current_];
     const ProductPlan& plan = chunk.products[k - chunk.first];
     const std::vector<RowPair>& missing = chunk.missing[static_cast<size_t>(plan.thread)];
     missing_.insert(missing_.end(), missing.begin() + plan.missingFrom,
                     missing.begin() + plan.missingTo);
+    if (stockTypes_) {
+        std::vector<QString>& made = chunk.missingMade[static_cast<size_t>(plan.thread)];
+        std::move(made.begin() + plan.missingFrom, made.begin() + plan.missingTo,
+                  std::back_inserter(missingMade_));
+    }
+    missingRows_ += static_cast<size_t>(plan.missingRows);
 }
 
 void PlannedRun::closeBatch(size_t last) {

@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -202,9 +203,10 @@ class PlannedRun {
     void addWrites(size_t product, std::vector<BudgetWrite>& out);
 
     // Names each row of a planned product that costs nothing for want of a stock
-    // record, as the sequence names it and in its order (a row named again is named
-    // once by the caller).
+    // record, as the sequence names it and in its order, each text once.
     void rowsWithoutStock(size_t product, const std::function<void(const QString&)>& name);
+    // How many such rows the planned products have in all (each named at most once).
+    size_t rowsWithoutStockCount() const { return missingRows_; }
 
     // Lets go of the plan's lists and threads once every planned write is handed
     // out: what tells the products and batches apart is kept.
@@ -257,6 +259,7 @@ class PlannedRun {
         int lastWriter = -1;
         int batch = -1;         // the batch it was last met in
         int nextRevision = -1;  // the next item of the same code, in the plan's numbers
+        int code = -1;          // the first item of its code, in the plan's numbers
         int procedence = 0;     // in procedences_
         enum class Bound : char { NotYet, Working, Done };
         Bound bound = Bound::NotYet;
@@ -402,6 +405,7 @@ class PlannedRun {
         };
         std::vector<Merge> merges;
         unsigned mergeStamp = 0;
+        std::vector<quint64> named;     // the product's rows without a stock record named
         std::vector<BudgetWrite> made;  // the rows of the write being worked out
         std::array<QString, 8> components;
     };
@@ -451,13 +455,31 @@ class PlannedRun {
     // product's begin.
     std::vector<PlannedWrite> writes_;
     std::vector<int> writesFrom_;
-    // The rows of the planned products without a stock record, as (parent, item)
-    // numbers, product after product, and where each product's begin.
+    // The rows of the planned products without a stock record, product after product,
+    // and where each product's begin: (parent, item) numbers, or (item, AllLines) for
+    // every line of the item whose component has none; and how many rows in all.
     using RowPair = std::pair<int, int>;
+    static constexpr int AllLines = -1;
     std::vector<RowPair> missing_;
     std::vector<int> missingFrom_;
-    QHash<quint64, QString> missingTexts_;  // what names each (parent, item), made once
+    size_t missingRows_ = 0;
+    // Types M and U: the text of each (parent, item), made by the thread that exploded
+    // the product, which names each text once (null for the other entries).
+    std::vector<QString> missingMade_;
     void noteRowsWithoutStock(size_t k, bool planned);
+    // What names a row, made once for the codes of its item and component (every
+    // revision of either is named alike), and the last product that named it.
+    struct MissingText {
+        QString text;
+        size_t namedBy = SIZE_MAX;
+    };
+    std::vector<MissingText> missingTexts_;
+    QHash<quint64, int> missingTextOf_;
+    int missingTextOf(int parent, int component);
+    // By item: the texts of its lines without a stock record, in missingLines_ (first,
+    // count), made the first time a product names them.
+    std::vector<std::pair<int, int>> linesMissing_;
+    std::vector<int> missingLines_;
     std::vector<size_t> batchEnds_;
     size_t sequenceFrom_ = 0;
     // While planning: the items met in the batch being planned, its number, and
@@ -508,8 +530,9 @@ class PlannedRun {
     struct ProductPlan {
         bool planned = false, storesNothing = false;
         int thread = 0, from = 0, to = 0;  // its writes in the chunk's found of that thread
-        // Its rows without a stock record in the chunk's missing of that thread.
-        int missingFrom = 0, missingTo = 0;
+        // Its rows without a stock record in the chunk's missing of that thread, and
+        // how many rows they name.
+        int missingFrom = 0, missingTo = 0, missingRows = 0;
     };
     struct PlanChunk {
         size_t first = 0, end = 0;  // the products planned
@@ -517,8 +540,10 @@ class PlannedRun {
         std::vector<ProductPlan> products;
         // The writes of its products, by the thread that exploded them.
         std::vector<std::vector<PlannedWrite>> found;
-        // The rows without a stock record of its products, by the same threads.
+        // The rows without a stock record of its products, by the same threads, and
+        // their texts (types M and U).
         std::vector<std::vector<RowPair>> missing;
+        std::vector<std::vector<QString>> missingMade;
         std::exception_ptr failure;  // reading the items of product `end` failed
         bool exploding = false;      // its products are exploded on the threads
     };
@@ -548,7 +573,8 @@ class PlannedRun {
     // it, and its writes: each component's at its last row, then the product's own;
     // and its rows without a stock record, in the order they are costed.
     void planStockProduct(Worker& worker, ProductPlan& plan, std::vector<PlannedWrite>& found,
-                          std::vector<RowPair>& missing, int root, size_t k) const;
+                          std::vector<RowPair>& missing, std::vector<QString>& made, int root,
+                          size_t k) const;
     // Whether the row's budget is stored: a purchased row always, any other valued one.
     bool storesRow(int id) const {
         return hot_[id].kind == OriginKind::Purchased || items_[id].found;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "calculation/cost_rules.h"
+#include "calculation/number_checks.h"
 #include "calculation/planned_run.h"
 
 namespace calculation {
@@ -97,7 +98,7 @@ bool PlannedRun::explodePhantoms(Worker& worker, int root, double quantity) cons
 
 void PlannedRun::planStockProduct(Worker& worker, ProductPlan& plan,
                                   std::vector<PlannedWrite>& found, std::vector<RowPair>& missing,
-                                  int root, size_t k) const {
+                                  std::vector<QString>& made, int root, size_t k) const {
     plan.from = plan.to = static_cast<int>(found.size());
     plan.missingFrom = plan.missingTo = static_cast<int>(missing.size());
     const bool exploded = explodePhantoms(worker, root, quantity_);
@@ -155,11 +156,26 @@ void PlannedRun::planStockProduct(Worker& worker, ProductPlan& plan,
     plan.to = static_cast<int>(found.size());
     if (!plan.planned) return;
     // A row is named with the item whose line it is: the product, or the phantom it
-    // was dissolved from.
-    for (size_t i = 1; i < rows.size(); ++i)
-        if (!rows[i].phantom && hot_[rows[i].id].noStock)
-            missing.emplace_back(worker.stockRows[static_cast<size_t>(rows[i].parent)].id,
-                                 rows[i].id);
+    // was dissolved from; a text once (a component may stand twice under one parent,
+    // and every revision of an item is named alike). The text is made here, on the
+    // thread: the rows of each product are its own.
+    worker.named.clear();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].phantom || !hot_[rows[i].id].noStock) continue;
+        const int parent = worker.stockRows[static_cast<size_t>(rows[i].parent)].id;
+        const quint64 key =
+            (static_cast<quint64>(static_cast<quint32>(items_[static_cast<size_t>(parent)].code))
+             << 32) |
+            static_cast<quint32>(items_[static_cast<size_t>(rows[i].id)].code);
+        if (std::find(worker.named.begin(), worker.named.end(), key) != worker.named.end())
+            continue;
+        worker.named.push_back(key);
+        missing.emplace_back(parent, rows[i].id);
+        NoStockRecordAt(items_[static_cast<size_t>(parent)].item,
+                        items_[static_cast<size_t>(rows[i].id)].item, worker.budgetDate,
+                        [&](const QString& text) { made.push_back(text); });
+        ++plan.missingRows;
+    }
     plan.missingTo = static_cast<int>(missing.size());
 }
 

@@ -761,8 +761,8 @@ TEST_F(EngineTest, AComponentWithoutAStockRecordCostsNothingAndIsListed) {
             engine_.reset();
             TearDown();
             SetUp();
-            // A: C, phantom H (X), fabricated S (C and X) and 2 of X; B: S. Purchased X
-            // has no record of any kind; C has one of each.
+            // A: C, phantom H (X), fabricated S (C, and X on two lines) and 2 of X; B: S.
+            // Purchased X has no record of any kind; C has one of each.
             for (const auto& [code, p] :
                  {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"S", "F"},
                   std::pair{"H", "X"}, std::pair{"C", "C"}, std::pair{"X", "C"}})
@@ -777,6 +777,7 @@ TEST_F(EngineTest, AComponentWithoutAStockRecordCostsNothingAndIsListed) {
             line("H", "X", 1);
             line("S", "C", 1);
             line("S", "X", 1);
+            line("S", "X", 2);
             movement("C", "20240601", "08:00", "+", 3, 10, 2, 1, "NF", "1");
             receipt("C", "20240601", "08:00", 3, "NF", "1");
             movement("C", "20240615", "08:00", "-", 3, 7, 1, 0, "RQ", "2");
@@ -1091,10 +1092,14 @@ class BatchedFailureTest : public calctest::CalculationFixture {
   protected:
     // Products A, B, C and D, each with its quantity of purchased P; P has a
     // standard cost and an issue, so that types P and M store something. A and C
-    // contain the sub-assembly S, which comes last as a product of its own.
+    // contain the sub-assembly S, which comes last as a product of its own. A and B
+    // also hold purchased Q, which has neither a cost nor a stock record.
     void fourProducts(const QString& type) {
         for (const char* c : {"A", "B", "C", "D", "S"}) item(c, "F");
         item("P", "C");
+        item("Q", "C");
+        line("A", "Q", 1);
+        line("B", "Q", 2);
         insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
                {common::padTo("FAM", 10), "Fam"});
         line("A", "P", 1);
@@ -1206,6 +1211,26 @@ TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBe
         }
         EXPECT_EQ(issue.product, QStringLiteral("C"));
         EXPECT_EQ(r.productsStored, 2);
+        // What A, B and C lack is named once by each, though the refusal had A and B
+        // worked out again: Q, and by average cost S, which has no record of its own.
+        const bool standard = QString::fromLatin1(c.type) == QLatin1String("P");
+        const auto lacks = [&](const char* product, const char* component) {
+            return std::pair{
+                QString::fromLatin1(product),
+                (standard ? QStringLiteral("Nenhum custo padrão na tabela ORCAORCA")
+                          : QStringLiteral("Nenhum registro de estoque")) +
+                    QStringLiteral(" do item %1, componente %2, na data 30/06/2024: o material "
+                                   "custa zero")
+                        .arg(QLatin1String(product), QLatin1String(component))};
+        };
+        std::vector<std::pair<QString, QString>> named;
+        for (const RunIssue& i : r.issues)
+            if (i.kind == IssueKind::NoStandardCost) named.emplace_back(i.product, i.text);
+        if (standard)
+            EXPECT_EQ(named, (std::vector{lacks("A", "Q"), lacks("B", "Q")}));
+        else
+            EXPECT_EQ(named, (std::vector{lacks("A", "Q"), lacks("A", "S"), lacks("B", "Q"),
+                                          lacks("C", "S")}));
         // What the user finds stored: A's and B's budgets, and by standard cost S's,
         // which A stored though S comes after C (by average cost A stores only the
         // purchased P below it); not C's nor D's.
