@@ -97,8 +97,11 @@ void CostEngine::noteFor(const QString& product, IssueKind kind, const QString& 
     issues_.push_back({kind, shown ? *shown : product.trimmed(), text});
 }
 
-void CostEngine::noteOf(const QString& item, IssueKind kind, const QString& text) {
-    noteFor(item, kind, text);
+void CostEngine::forgetNames() {
+    issues_.clear();
+    noted_.clear();
+    namedBy_.clear();
+    unnoted_.clear();
 }
 
 DoubtfulNumber CostEngine::doubtful() {
@@ -175,10 +178,7 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     subExplosions_.clear();
     cachedRows_ = 0;
     running_ = true;
-    issues_.clear();
-    noted_.clear();
-    namedBy_.clear();
-    unnoted_.clear();
+    forgetNames();
     stops_.clear();
     handed_.clear();
     storedItems_.clear();
@@ -209,10 +209,7 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     storedItems_.clear();
     stops_.clear();
     result.issues = std::move(issues_);
-    issues_.clear();
-    noted_.clear();
-    namedBy_.clear();
-    unnoted_.clear();
+    forgetNames();
     return result;
 }
 
@@ -355,7 +352,7 @@ void CostEngine::costFromStock(const WorkRow& row, StockBasis basis) {
         // product of its own, once, after the product that read it.
         note(stop.kind(), stop.text());
         if (row.item != calcItem_ && inputs_.originKind(row.procedence) == OriginKind::Purchased)
-            noteOf(row.item, stop.kind(), stop.text());
+            noteFor(row.item, stop.kind(), stop.text());
         throw;
     }
     sourceDate_ = found.record->date;

@@ -85,12 +85,11 @@ class CostEngine {
     bool loaded(const QString& component) const;
     void value(const StockRecord& record, double quantity);
     void note(IssueKind kind, const QString& text);
-    // The same for a product the plan worked out, as if it were the one worked out;
-    // `shown`, where given, is the product's code trimmed.
+    // The same for another item than the one worked out: a product the plan worked
+    // out, or a component named as a product of its own. `shown`, where given, is the
+    // item's code trimmed.
     void noteFor(const QString& product, IssueKind kind, const QString& text,
                  const QString* shown = nullptr);
-    // The same for another item than the product worked out (a component of its own).
-    void noteOf(const QString& item, IssueKind kind, const QString& text);
     // What notes a doubtful number (a negative or NULL one, costed as it stands).
     std::function<void(const QString&)> doubtful();
     LineSeen lineSeen();
@@ -174,6 +173,8 @@ class CostEngine {
     QSet<QString> namedBy_;
     QHash<QString, std::pair<size_t, size_t>> unnoted_;
     void notePlanned(PlannedRun& plan, const Product& product, size_t k);
+    // The issues and what was named, emptied at a run's start and end.
+    void forgetNames();
     // The item revisions (code and revision) whose budgets the writer holds and has not
     // stored yet, and those the run stored: a product's budget is stored by its own turn
     // or by an earlier product's that contains it.

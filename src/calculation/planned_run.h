@@ -405,7 +405,9 @@ class PlannedRun {
         };
         std::vector<Merge> merges;
         unsigned mergeStamp = 0;
-        std::vector<quint64> named;     // the product's rows without a stock record named
+        // The product's rows without a stock record: their text's key and row, and the
+        // same sorted by key (each text named once).
+        std::vector<std::pair<quint64, int>> named, namedByKey;
         std::vector<BudgetWrite> made;  // the rows of the write being worked out
         std::array<QString, 8> components;
     };

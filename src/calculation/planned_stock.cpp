@@ -159,20 +159,34 @@ void PlannedRun::planStockProduct(Worker& worker, ProductPlan& plan,
     // was dissolved from; a text once (a component may stand twice under one parent,
     // and every revision of an item is named alike). The text is made here, on the
     // thread: the rows of each product are its own.
-    worker.named.clear();
-    for (size_t i = 1; i < rows.size(); ++i) {
-        if (rows[i].phantom || !hot_[rows[i].id].noStock) continue;
-        const int parent = worker.stockRows[static_cast<size_t>(rows[i].parent)].id;
-        const quint64 key =
-            (static_cast<quint64>(static_cast<quint32>(items_[static_cast<size_t>(parent)].code))
-             << 32) |
-            static_cast<quint32>(items_[static_cast<size_t>(rows[i].id)].code);
-        if (std::find(worker.named.begin(), worker.named.end(), key) != worker.named.end())
-            continue;
-        worker.named.push_back(key);
-        missing.emplace_back(parent, rows[i].id);
+    const auto keyOf = [&](int parent, int item) {
+        return (static_cast<quint64>(static_cast<quint32>(items_[static_cast<size_t>(parent)].code))
+                << 32) |
+               static_cast<quint32>(items_[static_cast<size_t>(item)].code);
+    };
+    std::vector<std::pair<quint64, int>>& named = worker.named;
+    named.clear();
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (!rows[i].phantom && hot_[rows[i].id].noStock)
+            named.emplace_back(
+                keyOf(worker.stockRows[static_cast<size_t>(rows[i].parent)].id, rows[i].id),
+                static_cast<int>(i));
+    // The first row of each text stays, the others are marked -1.
+    std::vector<std::pair<quint64, int>>& byKey = worker.namedByKey;
+    byKey.clear();
+    for (size_t n = 0; n < named.size(); ++n)
+        byKey.emplace_back(named[n].first, static_cast<int>(n));
+    std::sort(byKey.begin(), byKey.end());
+    for (size_t n = 1; n < byKey.size(); ++n)
+        if (byKey[n].first == byKey[n - 1].first)
+            named[static_cast<size_t>(byKey[n].second)].second = -1;
+    for (const auto& [key, i] : named) {
+        if (i < 0) continue;
+        const StockRow& r = rows[static_cast<size_t>(i)];
+        const int parent = worker.stockRows[static_cast<size_t>(r.parent)].id;
+        missing.emplace_back(parent, r.id);
         NoStockRecordAt(items_[static_cast<size_t>(parent)].item,
-                        items_[static_cast<size_t>(rows[i].id)].item, worker.budgetDate,
+                        items_[static_cast<size_t>(r.id)].item, worker.budgetDate,
                         [&](const QString& text) { made.push_back(text); });
         ++plan.missingRows;
     }
