@@ -270,12 +270,7 @@ TEST_F(CalculationInquiryTest, StockCostsShowPhantomsOperationsAndTheirComponent
 TEST_F(CalculationInquiryTest, LastCostTakesAFabricatedComponentFromItsProductionReceipt) {
     product();
     move("SUB", "20240620", "+", 5, 50, 10, "7");
-    insert(
-        "CPRAOPTR",
-        {"AOPTR_EMPRESA", "AOPTR_UNIDADE", "AOPTR_COD_ITEM", "AOPTR_DOCUMENTO", "AOPTR_NUM_DOCUM",
-         "AOPTR_LOCALIZACAO", "AOPTR_LOTE", "AOPTR_DATA", "AOPTR_HORA", "AOPTR_QTD_ESTOQUE"},
-        {"01", calctest::kUnit, common::padTo("SUB", 16), "NF", "7", "ALM", "L1", "20240620",
-         "100000", 5});
+    productionReceipt("SUB", "20240620", "100000", 5, "7", "NF");
     // A purchase receipt of SUB is never used for a fabricated item.
     open();
     fill(2, "PROD", "30062024", "10");
@@ -682,12 +677,7 @@ TEST_F(CalculationInquiryTest, ALineTypedInItsProjectUnitIsShownAndCostedInTheSt
         receipt(purchased, "20240605", "100000", 4, "NF", "3");
     }
     move("SUB", "20240605", "+", 2, 6, 0, "4");
-    insert(
-        "CPRAOPTR",
-        {"AOPTR_EMPRESA", "AOPTR_UNIDADE", "AOPTR_COD_ITEM", "AOPTR_DOCUMENTO", "AOPTR_NUM_DOCUM",
-         "AOPTR_LOCALIZACAO", "AOPTR_LOTE", "AOPTR_DATA", "AOPTR_HORA", "AOPTR_QTD_ESTOQUE"},
-        {"01", calctest::kUnit, common::padTo("SUB", 16), "NF", "4", "ALM", "L1", "20240605",
-         "100000", 2});
+    productionReceipt("SUB", "20240605", "100000", 2, "4", "NF");
     open();
     std::vector<QStringList> inKilograms;
     for (int type : {0, 1, 2, 3}) {

@@ -546,23 +546,7 @@ TEST_F(FamilyProcessTest, TheWindowShowsFamiliesItemsAndTheirDemandTotalInBold) 
 TEST_F(FamilyProcessTest, ATimeFactorTakenAsOneShowsTheRowsOfOneAndIsNamedAfterThem) {
     product();
     families();
-    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
-           {"01", calctest::kUnit, "MIN ", "HR  "});
-    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "HR  ", 1});
-    struct Factor {
-        const char* name;
-        const char* spoil;  // what makes the factor 1 for want of one
-        const char* named;  // "" when nothing is named
-    };
-    const Factor factors[] = {
-        {"stored 0", "UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'MIN '",
-         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos "
-         "tempos das operações: os tempos são tomados como estão"},
-        {"no row", "DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '",
-         "Nenhum fator na tabela GRLAFCNV de MIN para HR dos tempos das operações: os tempos "
-         "são tomados como estão"},
-        {"units alike, no row", "UPDATE GRLAPPLN SET UM_DESTINO = 'MIN '", ""},
-    };
+    minutesToHours();
     struct Case {
         const char* window;
         std::function<platform::Grid*()> query;
@@ -588,13 +572,10 @@ TEST_F(FamilyProcessTest, ATimeFactorTakenAsOneShowsTheRowsOfOneAndIsNamedAfterT
              return pro->grdconsulta;
          }},
     };
-    for (const Factor& f : factors)
+    for (const calctest::TimeFactorSpoil& f : calctest::TimeFactorSpoils)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(f.name) + ", " + c.window);
-            db().execute(QStringLiteral("DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '"));
-            insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
-                   {"MIN ", "HR  ", 1});
-            db().execute(QStringLiteral("UPDATE GRLAPPLN SET UM_DESTINO = 'HR  '"));
+            minutesToHoursAgain();
             dialogs->clear();
             const QStringList asOne = shownRows(c.query(), 1);
             EXPECT_TRUE(dialogs->messages().empty())

@@ -121,13 +121,35 @@ void CalculationFixture::receipt(const QString& item, const QString& date, const
 
 void CalculationFixture::productionReceipt(const QString& item, const QString& date,
                                            const QString& time, double quantity,
-                                           const QString& number) {
+                                           const QString& number, const QString& document) {
     insert(
         "CPRAOPTR",
         {"AOPTR_EMPRESA", "AOPTR_UNIDADE", "AOPTR_COD_ITEM", "AOPTR_DOCUMENTO", "AOPTR_NUM_DOCUM",
          "AOPTR_LOCALIZACAO", "AOPTR_LOTE", "AOPTR_DATA", "AOPTR_HORA", "AOPTR_QTD_ESTOQUE"},
-        {"01", kUnit, padTo(item, 16), "OP", number, "ALM", "L1", date, time, quantity});
+        {"01", kUnit, padTo(item, 16), document, number, "ALM", "L1", date, time, quantity});
 }
+
+void CalculationFixture::minutesToHours() {
+    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
+           {"01", kUnit, "MIN ", "HR  "});
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "HR  ", 1});
+}
+
+void CalculationFixture::minutesToHoursAgain() {
+    db().execute(QStringLiteral("DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '"));
+    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "HR  ", 1});
+    db().execute(QStringLiteral("UPDATE GRLAPPLN SET UM_DESTINO = 'HR  '"));
+}
+
+const std::array<TimeFactorSpoil, 3> TimeFactorSpoils{{
+    {"stored 0", "UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'MIN '",
+     "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos "
+     "tempos das operações: os tempos são tomados como estão"},
+    {"no row", "DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '",
+     "Nenhum fator na tabela GRLAFCNV de MIN para HR dos tempos das operações: os tempos "
+     "são tomados como estão"},
+    {"units alike, no row", "UPDATE GRLAPPLN SET UM_DESTINO = 'MIN '", ""},
+}};
 
 void CalculationFixture::noteLine(const QString& note, const QString& lineNo, const QString& item,
                                   double quantity, const QString& date, double map1) {

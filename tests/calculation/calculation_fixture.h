@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -59,12 +60,17 @@ class CalculationFixture : public testsupport::DatabaseTest {
                  const QString& document = QStringLiteral("NF"),
                  const QString& number = QStringLiteral("1"));
     void productionReceipt(const QString& item, const QString& date, const QString& time,
-                           double quantity, const QString& number);
+                           double quantity, const QString& number,
+                           const QString& document = QStringLiteral("OP"));
     void noteLine(const QString& note, const QString& lineNo, const QString& item, double quantity,
                   const QString& date, double map1);
     // The component kept in KG, and its structure lines (budget and engineering) typed in
     // G: the same quantities, a thousand times the number.
     void typedInGrams(const QString& component);
+    // The operation times planned in minutes and costed in hours (GRLAPPLN) with a factor
+    // of 1 between them (GRLAFCNV); the second puts that factor and those units back.
+    void minutesToHours();
+    void minutesToHoursAgain();
 
     // The engine of a window, over the statement inputs.
     calculation::CostEngine& engine();
@@ -77,6 +83,15 @@ class CalculationFixture : public testsupport::DatabaseTest {
     std::unique_ptr<calculation::CostEngine> engine_;
     int sequence_ = 0;
 };
+
+// What takes the factor of the operation times (minutes to hours) as 1 for want of one,
+// and the text that names it ("" where nothing is named: two units alike need no row).
+struct TimeFactorSpoil {
+    const char* name;
+    const char* spoil;
+    const char* named;
+};
+extern const std::array<TimeFactorSpoil, 3> TimeFactorSpoils;
 
 // Equal at the stored precision: 3 decimals for quantities, 5 for values.
 void ExpectStored(const std::vector<Stored>& expected, const std::vector<Stored>& actual);

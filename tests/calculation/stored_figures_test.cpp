@@ -149,7 +149,9 @@ TEST_F(StoredFiguresTest, NoRunHandsARowTwice) {
         EXPECT_FALSE(r.stopped);
         // The data set names nothing but the components without a stock record (a
         // purchased item never received), which cost nothing.
-        if (QLatin1String(type) == QLatin1String("P")) EXPECT_TRUE(r.issues.empty());
+        if (QLatin1String(type) == QLatin1String("P")) {
+            EXPECT_TRUE(r.issues.empty());
+        }
         for (const RunIssue& issue : r.issues) {
             EXPECT_EQ(issue.kind, IssueKind::NoStandardCost);
             EXPECT_TRUE(

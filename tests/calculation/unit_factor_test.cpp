@@ -364,33 +364,14 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
 // range run leaves the plan to the sequence then); the figures stored are those of a
 // factor of 1. Two units alike need no row, and nothing is named.
 TEST_F(UnitFactorTest, ATimeFactorTakenAsOneIsNamedByEachProductWhoseOperationsItCosts) {
-    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
-           {"01", calctest::kUnit, "MIN ", "HR  "});
-    insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "HR  ", 1});
-    struct Case {
-        const char* name;
-        const char* spoil;  // what makes the factor 1 for want of one
-        const char* named;  // "" when nothing is named
-    };
-    const Case cases[] = {
-        {"stored 0", "UPDATE GRLAFCNV SET AFCNV_FATOR = 0 WHERE AFCNV_UM_ORIGEM = 'MIN '",
-         "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de MIN para HR dos "
-         "tempos das operações: os tempos são tomados como estão"},
-        {"no row", "DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '",
-         "Nenhum fator na tabela GRLAFCNV de MIN para HR dos tempos das operações: os tempos "
-         "são tomados como estão"},
-        {"units alike, no row", "UPDATE GRLAPPLN SET UM_DESTINO = 'MIN '", ""},
-    };
+    minutesToHours();
     const QStringList products{"A", "B", "S"};
-    for (const Case& c : cases)
+    for (const calctest::TimeFactorSpoil& c : calctest::TimeFactorSpoils)
         for (const char* type : {"P", "M"})
             for (const Path path : {Path::ItemStatements, Path::ItemWindow, Path::RangeStatements,
                                     Path::RangeWindow, Path::RangeHeldEach, Path::RangeClosure}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + type + ", " + nameOf(path));
-                db().execute(QStringLiteral("DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '"));
-                insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
-                       {"MIN ", "HR  ", 1});
-                db().execute(QStringLiteral("UPDATE GRLAPPLN SET UM_DESTINO = 'HR  '"));
+                minutesToHoursAgain();
                 settings_ = LoadCostSettings(db(), "01");
                 EXPECT_EQ(settings_.timeFactorTakenAsOne, QString());
                 restore();
