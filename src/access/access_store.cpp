@@ -404,9 +404,9 @@ CopyPlan AuthorisationStore::planCopy(const QString& source, const QString& from
     CopyPlan plan;
     plan.source = StoredUser(source);
     plan.replace = replace;
-    // The range as typed, without change of case.
-    const QString first = Stored(from, UserWidth);
-    const QString last = Stored(to, UserWidth);
+    // The range in capitals, as every registration is stored and taken.
+    const QString first = StoredUser(from);
+    const QString last = StoredUser(to);
     const platform::RowSet users = db_.read(
         QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR "
                        " WHERE AMATR_STS_ATIVA = 'S' AND AMATR_MATRICULA >= ? "

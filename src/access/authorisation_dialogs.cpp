@@ -159,10 +159,11 @@ frmTabQVPerCop::frmTabQVPerCop(const QString& user, const QString& name, QWidget
     chkSubstituir = f.check(QStringLiteral("chkSubstituir"),
                             QStringLiteral("Substitui as permissões na(s) Matrícula(s) destino"));
     declareDialogButtons(QStringLiteral("Copiar permissões de acesso a funções do sistema."));
+    // A registration is taken in capitals, as the windows that check one take it.
     const auto clean = [](QLineEdit* box) {
         return [box] {
             QString text = box->text();
-            box->setText(common::QuoteToSpace(text));
+            box->setText(common::QuoteToSpace(text).toUpper());
         };
     };
     field(txtMatriculaInicial)

@@ -140,13 +140,30 @@ frmTabQVPer::frmTabQVPer(QWidget* parent)
 
 frmTabQVPer::~frmTabQVPer() = default;
 
-void frmTabQVPer::userPassed() { cmdAutoMod->setEnabled(true); }
+void frmTabQVPer::userPassed() {
+    confirmedUser_ = typedUser();
+    cmdAutoMod->setEnabled(true);
+    rowButtons();
+}
 
 // A user refused is granted no module: the button waits for a user who passes.
-void frmTabQVPer::userRefused() { cmdAutoMod->setEnabled(false); }
+void frmTabQVPer::userRefused() {
+    confirmedUser_.reset();
+    cmdAutoMod->setEnabled(false);
+    rowButtons();
+}
+
+void frmTabQVPer::rowButtons() {
+    // A user typed without his Enter is not yet the one they act on.
+    const bool on = rowsListed_ && confirmedUser_ && *confirmedUser_ == typedUser();
+    cmdCopia->setEnabled(on);
+    cmdExcluirT->setEnabled(on);
+}
 
 void frmTabQVPer::resetControls() {
     lblNomeUsuario->clear();
+    confirmedUser_.reset();
+    rowsListed_ = false;
     for (QPushButton* b : {cmdAutoMod, cmdCopia, cmdExcluirT}) b->setEnabled(false);
 }
 
@@ -188,8 +205,8 @@ void frmTabQVPer::fillBrowse(common::ResultTable& table) {
             if (!table.append(std::move(row))) break;
         }
     }
-    cmdCopia->setEnabled(any);
-    cmdExcluirT->setEnabled(any);
+    rowsListed_ = any;
+    rowButtons();
 }
 
 void frmTabQVPer::keysFromBrowseRow(int r) {

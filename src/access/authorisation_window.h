@@ -49,7 +49,14 @@ class frmTabQVPer : public AccessWindow {
     void ExcluirTodas();
     void AutorizacaoModulo();
 
+    // The copy and "Excluir Todas": on for the user confirmed by his Enter, when the grid
+    // lists rows of his.
+    void rowButtons();
+
     std::unique_ptr<AuthorisationStore> store_;
+    // The user the last check of the key passed, and whether the grid lists rows.
+    std::optional<QString> confirmedUser_;
+    bool rowsListed_ = false;
 };
 
 }  // namespace access_control

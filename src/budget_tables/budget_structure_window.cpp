@@ -146,10 +146,7 @@ void frmMovQvTabEst::declareKeys() {
                      },
                      Qt::Key_F4)
                  .check(&frmMovQvTabEst::checkProduct),
-             txtProduto, lblProduto, [this] {
-                 cmdCopia->setEnabled(false);
-                 LoadGrid();
-             });
+             txtProduto, lblProduto, [this] { LoadGrid(); });
     keyField(
         field(txtRevProd)
             .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
@@ -158,7 +155,7 @@ void frmMovQvTabEst::declareKeys() {
             .pickList([revisions, this] { return revisions(txtProduto, false, false); })
             .pickList([revisions, this] { return revisions(txtProduto, true, false); }, Qt::Key_F3)
             .check(&frmMovQvTabEst::checkProductRevision),
-        txtRevProd, lblRevProd, [this] { cmdCopia->setEnabled(false); });
+        txtRevProd, lblRevProd);
     keyField(field(txtComponente)
                  .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
                                       "F3 - Consulta Componentes em estrutura"))

@@ -312,8 +312,10 @@ void frmMovQvTOrcItem::refreshRecord() { enter(txtDataOrc); }
 
 void frmMovQvTOrcItem::recordLeft() {
     // The budget's values and totals go with it; values the user typed stay.
-    if (!typedValuesPending()) grdCadOrca->showStored({}, 0.0);
+    grdCadOrca->hideStored();
 }
+
+void frmMovQvTOrcItem::recordBack() { grdCadOrca->showStoredAgain(); }
 
 void frmMovQvTOrcItem::resetControls() {
     clearItemLabels();

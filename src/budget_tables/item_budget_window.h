@@ -53,6 +53,7 @@ class frmMovQvTOrcItem : public MaintenanceWindow {
     QWidget* homeField() const override { return txtCodigoItem; }
     void resetControls() override;
     void recordLeft() override;
+    void recordBack() override;
 
   private:
     bool checkType();

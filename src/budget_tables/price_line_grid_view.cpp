@@ -34,6 +34,9 @@ class PriceLineCells : public ValueGridCells {
         return PriceValueMessage(grid.enterValue(row, column, typed), typed);
     }
     void clearCell(int row, int column) override { grid.clearCell(row, column); }
+    void putCellText(int row, int column, const QString& text) override {
+        grid.putCellText(row, column, text);
+    }
 };
 
 }  // namespace

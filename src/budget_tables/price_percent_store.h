@@ -123,6 +123,10 @@ class PriceLineGrid {
     PriceValueVerdict enterValue(int row, int column, const QString& typed);
     // The Delete key: the cell becomes empty (counted as 0).
     void clearCell(int row, int column);
+    // A text the cell showed put back as it was (a stored value shown again).
+    void putCellText(int row, int column, const QString& text) {
+        rows_.at(row).cells.at(column) = text;
+    }
 
     // Every cell back to "0", then the stored rows of a pair written (two decimals)
     // into the rows of their lines; a line without a grid row is left out.

@@ -231,8 +231,10 @@ void frmMovQvTOrcPFam::ShowPriceLines(const std::vector<PriceLineRow>& rows) {
 
 void frmMovQvTOrcPFam::recordLeft() {
     // The pair's percentages go with it; values the user typed stay.
-    if (!typedValuesPending()) grdCadOrca->showStored({});
+    grdCadOrca->hideStored();
 }
+
+void frmMovQvTOrcPFam::recordBack() { grdCadOrca->showStoredAgain(); }
 
 void frmMovQvTOrcPFam::fillBrowse(common::ResultTable& table) {
     for (const PriceBrowseRow& row : store_->browse()) {

@@ -54,6 +54,7 @@ class frmMovQvTOrcPFam : public MaintenanceWindow {
     QWidget* focusAfterNavigation() const override;
     void resetControls() override;
     void recordLeft() override;
+    void recordBack() override;
 
   private:
     bool checkFamily();

@@ -306,6 +306,9 @@ WriteResult RateStore::remove(const RatePeriod& period) {
         WriteResult r;
         r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") + kPeriodCondition,
                                 {company_, unit_, p.subcentre, p.start, p.end});
+        // No row of the period: none was deleted, and the user hears so.
+        if (r.deleted == 0)
+            return NotWritten(WriteOutcome::Changed, common::ChangedElsewhereMessage);
         return r;
     });
 }

@@ -120,7 +120,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
                  .message(RateInvalidDateMessage)
                  .blankRefused(RateDateRequiredMessage)
                  .check(&frmMovQvTOrcTaxa::checkEnd),
-             txtDataFin, lblDataFin, {}, false);
+             txtDataFin, lblDataFin);
     navigationKeys({txtSubcentro}, Recheck::Chained);
     common::DescriptionsOf(txtSubcentro, {lblDescricao, lblStatusInativo});
 
@@ -176,19 +176,21 @@ bool frmMovQvTOrcTaxa::checkSubcentre() {
 }
 
 bool frmMovQvTOrcTaxa::checkStart() {
-    // The record is looked up by the start: a start inside a stored period selects
-    // that period, whose own dates replace the typed ones.
+    // The record is looked up by the start: Enter on a start inside a stored period
+    // selects that period, whose own dates replace the typed ones. Checked again (before
+    // a write, or over what the user typed) it fills nothing: the period is the one both
+    // dates on the screen name, stored or not.
     const bool ok = guarded([this] {
         if (!replaying()) loadValueGrid();
         const std::optional<RatePeriod> stored =
             store_->periodAt(txtSubcentro->text(), StoredDate(txtDataIni->text()));
         QString image;
-        if (stored) {
+        if (stored && !replaying()) {
             txtDataIni->setText(FieldDate(stored->start));
             txtDataFin->setText(FieldDate(stored->end));
-            if (!replaying()) ShowRatePeriod(store_->load(*stored, &image));
+            ShowRatePeriod(store_->load(*stored, &image));
         }
-        setRecordFound(stored.has_value(), image);
+        setRecordFound(stored && stored->padded() == period(), image);
         return true;
     });
     if (!ok) return false;
@@ -293,8 +295,10 @@ void frmMovQvTOrcTaxa::recordLeft() {
     // The rates shown are those of the period the keys named (a sub-centre or a start
     // changed, refused or not, leaves no other period's rates beside it); values the user
     // typed stay, for the check to ask about.
-    if (!typedValuesPending()) grdCadOrca->showValues({}, RateValueDecimals);
+    grdCadOrca->hideStored();
 }
+
+void frmMovQvTOrcTaxa::recordBack() { grdCadOrca->showStoredAgain(); }
 
 void frmMovQvTOrcTaxa::resetControls() {
     lblDescricao->clear();
@@ -317,5 +321,10 @@ void frmMovQvTOrcTaxa::openCopy() {
 void frmMovQvTOrcTaxa::openCostModuleCopy() { showCopyDialog(new frmMovQvTOrcTaxaCC); }
 
 QString frmMovQvTOrcTaxa::storedRecord() { return store_->image(period()); }
+
+bool frmMovQvTOrcTaxa::keysNameStoredRecord() {
+    // Enter on the start would show the stored period it falls in.
+    return store_->periodAt(txtSubcentro->text(), StoredDate(txtDataIni->text())).has_value();
+}
 
 }  // namespace budget_tables

@@ -48,6 +48,8 @@ class frmMovQvTOrcTaxa : public MaintenanceWindow {
     QWidget* homeField() const override { return txtSubcentro; }
     void resetControls() override;
     void recordLeft() override;
+    void recordBack() override;
+    bool keysNameStoredRecord() override;
     void ResetForm() override;
 
   private:

@@ -115,6 +115,10 @@ class BudgetValueGrid {
     ValueVerdict enterValue(int row, int currency, const QString& typed);
     // The Delete key: the cell becomes empty (counted as 0).
     void clearCell(int row, int currency);
+    // A text the cell showed put back as it was (a stored value shown again).
+    void putCellText(int row, int currency, const QString& text) {
+        rows_.at(row).cells.at(currency) = text;
+    }
 
     // Empties the grid (every cell "0") and writes a stored budget's values
     // (formatted) into the rows of their components; a stored component without a

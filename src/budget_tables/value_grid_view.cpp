@@ -50,6 +50,9 @@ class CostCells : public ValueGridCells {
         return ValueMessage(values_.enterValue(row, column, typed), typed);
     }
     void clearCell(int row, int column) override { values_.clearCell(row, column); }
+    void putCellText(int row, int column, const QString& text) override {
+        values_.putCellText(row, column, text);
+    }
 
   private:
     BudgetValueGrid& values_;
@@ -224,6 +227,48 @@ void ValueGridView::writeCells() {
     }
     // What the window shows of its own (none, a stored record) holds nothing typed.
     written_ = cellValues();
+    hidden_.reset();
+}
+
+void ValueGridView::hideStored() {
+    if (hidden_) return;
+    const std::vector<double> values = cellValues();
+    std::vector<std::optional<QString>> hidden(values.size());
+    const int columns = cells_->valueColumns();
+    for (int r = 0; r < cells_->rowCount(); ++r)
+        for (int i = 0; i < columns; ++i) {
+            const size_t n = static_cast<size_t>(r * columns + i);
+            // A value typed (or being typed in the box over its cell) stays.
+            const bool editing =
+                txtValor1->isVisible() && editRow_ == r + 1 && editCol_ == FirstValueColumn + i;
+            if (editing || n >= written_.size() || values[n] != written_[n]) continue;
+            hidden[n] = cells_->cellText(r, i);
+            cells_->putCellText(r, i, Zero);
+            setTextMatrix(r + 1, FirstValueColumn + i, Zero);
+            written_[n] = 0.0;
+        }
+    hidden_ = std::move(hidden);
+    zeroTotals();
+}
+
+void ValueGridView::showStoredAgain() {
+    if (!hidden_) return;
+    const std::vector<double> values = cellValues();
+    const int columns = cells_->valueColumns();
+    for (int r = 0; r < cells_->rowCount(); ++r)
+        for (int i = 0; i < columns; ++i) {
+            const size_t n = static_cast<size_t>(r * columns + i);
+            if (n >= hidden_->size() || !(*hidden_)[n] || n >= written_.size()) continue;
+            const bool editing =
+                txtValor1->isVisible() && editRow_ == r + 1 && editCol_ == FirstValueColumn + i;
+            // A cell typed into since keeps what was typed.
+            if (editing || values[n] != written_[n]) continue;
+            const QString& text = *(*hidden_)[n];
+            cells_->putCellText(r, i, text);
+            setTextMatrix(r + 1, FirstValueColumn + i, text);
+            written_[n] = CellValue(text);
+        }
+    hidden_.reset();
 }
 
 std::vector<double> ValueGridView::cellValues() const {

@@ -40,6 +40,8 @@ class ValueGridCells {
     // message of the refusal (the cell keeps its text).
     virtual QString enterValue(int row, int column, const QString& typed) = 0;
     virtual void clearCell(int row, int column) = 0;
+    // A text the cell showed put back as it was.
+    virtual void putCellText(int row, int column, const QString& text) = 0;
 };
 
 // grdCadOrca: the cost-component value grid of a maintenance window, one row per cost
@@ -91,6 +93,12 @@ class ValueGridView : public platform::Grid {
     void showValues(const std::vector<ComponentEntry>& stored, int decimals);
     // Every component with the values its row holds.
     std::vector<ComponentEntry> entries() const { return values_.entries(); }
+    // The stored values of a record left go from every cell the user typed none into
+    // (those typed stay, as the value being typed does), and the totals with them;
+    // showStoredAgain puts them back where no value was typed since. Showing values (or
+    // none) forgets them.
+    void hideStored();
+    void showStoredAgain();
     // The first value cell (row 1, column 2) the current one, with the focus or without.
     void focusFirstValue();
     void toFirstValue();
@@ -171,6 +179,8 @@ class ValueGridView : public platform::Grid {
     };
     std::optional<Taken> taken_;
     std::vector<double> written_;  // cellValues() as last written or shown
+    // The texts hideStored took from their cells (none where a value was typed).
+    std::optional<std::vector<std::optional<QString>>> hidden_;
     std::array<QPointer<QLabel>, 3> totals_{};
     std::array<QPointer<QLabel>, 3> units_{};
     std::vector<QPushButton*> exitButtons_;

@@ -918,21 +918,21 @@ void pickWhatTheKeyHolds(int* opened) {
 
 // Every record window of the registry, its first record shown, a letter typed into a box
 // of its data (not a key) and, where it has a value grid, a value typed into a cell and
-// taken with Enter: then every route by which another record, or the same one read again,
-// would take the place of what he typed. Enter on each of its keys (the key's own check,
-// which may fill or clear other fields), F2 and F3 on each, "A&nterior", "&Próximo" and a
-// double-click on a row of the browse grid. Each asks first, once ("Não" the default).
-// "Não" leaves the window as it was (what he typed, the record and its buttons, the keys
-// on the control they were on), nothing written; "Sim" goes on, asked no more, and the
-// record is read again over what he typed. Typing into the keys alone asks nothing.
-// After a button's question the keys are back where he typed last.
+// taken with Enter: then every route by which another record would take the place of what
+// he typed ("A&nterior", "&Próximo" and a double-click on a row of the browse grid), and
+// Enter, F2 and F3 on each of its keys, which name the record shown. Each route to another
+// record asks first, once ("Não" the default). "Não" leaves the window as it was (what he
+// typed, the record and its buttons, the keys on the control they were on), nothing
+// written; "Sim" goes on, asked no more. The keys' routes ask nothing: what he typed stays
+// over the record shown, its buttons on. Typing into the keys alone asks nothing. After a
+// button's question the keys are back where he typed last.
 TEST_F(TypingKept, EveryRouteToAnotherRecordOverTypingAsksFirst) {
     struct Route {
         std::string name;
         std::function<void(common::ChildWindow*)> go;
         QString keys;  // where the keys are after "Não"
     };
-    int opened = 0, asked = 0, windows = 0;
+    int opened = 0, asked = 0, windows = 0, keptOver = 0;
     pickWhatTheKeyHolds(&opened);
     std::set<QString> covered, keysAlone;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
@@ -1030,6 +1030,23 @@ TEST_F(TypingKept, EveryRouteToAnotherRecordOverTypingAsksFirst) {
                 closeAllWindows();
                 continue;
             }
+            if (!route.keys.startsWith(QStringLiteral("cmd")) &&
+                route.keys != QStringLiteral("grdconsulta")) {
+                // The keys name the record shown: nothing asked, the typing kept over it.
+                ++keptOver;
+                EXPECT_TRUE(dialogs->messages().empty())
+                    << dialogs->messageTexts().join(u'|').toStdString();
+                const QStringList kept = typedBesidesTheBrowse(window);
+                EXPECT_TRUE(kept == typed) << changes(typed, kept).toStdString();
+                EXPECT_TRUE(
+                    frametest::writtenBetween(stored, frametest::writtenRows(db())).isEmpty());
+                EXPECT_TRUE(window->cmdAlterar->isEnabled());
+                EXPECT_TRUE(window->holdsUnwrittenTyping());
+                dialogs->alwaysAnswer(platform::MsgAnswer::No, {});
+                dialogs->acceptAllMessages();
+                closeAllWindows();
+                continue;
+            }
             ++asked;
             ASSERT_EQ(dialogs->messages().size(), 1u)
                 << "not asked once: " << dialogs->messageTexts().join(u'|').toStdString();
@@ -1075,7 +1092,8 @@ TEST_F(TypingKept, EveryRouteToAnotherRecordOverTypingAsksFirst) {
     frametest::expectEveryRecordWindowIn(*main, covered);
     EXPECT_EQ(keysAlone, std::set<QString>{QStringLiteral("frmTabQVPerEmp")});
     EXPECT_GE(windows, 8);
-    EXPECT_GE(asked, 60);
+    EXPECT_GE(asked, 20);
+    EXPECT_GE(keptOver, 40);
     EXPECT_GT(opened, 0);
     cancelEveryLookUp();
 }

@@ -59,11 +59,19 @@ QString UnwrittenTypingQuestion(const QStringList& captions, const ClosingRoute&
         .arg(captions.join(u'\n'), closing);
 }
 
-QString ReplacedTypingQuestion(const QString& caption) {
+QString ReplacedTypingQuestion(const QString& caption, const QString& coming,
+                               const QStringList& lost) {
+    const QString record = coming.isEmpty()
+                               ? QStringLiteral("Outro registro é mostrado")
+                               : QStringLiteral("Outro registro é mostrado (%1)").arg(coming);
+    const QString typed =
+        lost.isEmpty()
+            ? QStringLiteral("o que foi digitado")
+            : QStringLiteral("o que foi digitado em %1").arg(lost.join(QStringLiteral(", ")));
     return QStringLiteral(
-               "Há digitação ainda não gravada em:\n\n%1\n\nOutro registro é mostrado, e o que "
-               "foi digitado se perde. Deseja continuar?")
-        .arg(caption);
+               "Há digitação ainda não gravada em:\n\n%1\n\n%2, e %3 se perde. "
+               "Deseja continuar?")
+        .arg(caption, record, typed);
 }
 
 namespace {
@@ -113,10 +121,15 @@ bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const ClosingRoute&
     });
 }
 
-bool MayReplaceTyping(ChildWindow* window, const std::vector<QWidget*>& keys) {
+bool MayReplaceTyping(ChildWindow* window, const std::vector<QWidget*>& keys,
+                      const QString& coming) {
     return mayLose(
         {window},
-        [window](const QStringList&) { return ReplacedTypingQuestion(window->caption()); }, keys);
+        [window, &keys, &coming](const QStringList&) {
+            return ReplacedTypingQuestion(window->caption(), coming,
+                                          window->unwrittenTypingBesides(keys));
+        },
+        keys);
 }
 
 // ----- ChildWindow
@@ -158,6 +171,36 @@ bool ChildWindow::holdsUnwrittenTypingBesides(const std::vector<QWidget*>& left)
             return true;
     }
     return typedValuesPending();
+}
+
+QStringList ChildWindow::unwrittenTypingBesides(const std::vector<QWidget*>& left) const {
+    QStringList captions;
+    if (!writesTyping_) return captions;
+    std::vector<QWidget*> leftOut = namingControls();
+    leftOut.insert(leftOut.end(), left.begin(), left.end());
+    const QList<QLabel*> labels = findChildren<QLabel*>();
+    for (const auto& [text, from] : typedFrom_) {
+        const auto now = texts_.find(text);
+        if (now == texts_.end() || sameTyped(text, from, now->second)) continue;
+        const auto* control = qobject_cast<const QWidget*>(text);
+        if (!control) continue;
+        bool isLeft = false;
+        for (const QWidget* w : leftOut)
+            isLeft = isLeft || (w && (w == control || w->isAncestorOf(control)));
+        if (isLeft) continue;
+        for (const QLabel* label : labels) {
+            const QWidget* buddy = label->buddy();
+            if (!buddy || (buddy != control && !buddy->isAncestorOf(control))) continue;
+            QString caption = label->text();
+            caption.remove(u'&');
+            caption = caption.trimmed();
+            if (caption.endsWith(u':')) caption.chop(1);
+            if (!caption.isEmpty() && !captions.contains(caption)) captions << caption;
+            break;
+        }
+    }
+    if (typedValuesPending()) captions << QStringLiteral("valores");
+    return captions;
 }
 
 void ChildWindow::typingWritten() {

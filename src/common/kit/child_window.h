@@ -67,8 +67,11 @@ struct ClosingRoute {
 // captions, one a line, and the route that closes them.
 QString UnwrittenTypingQuestion(const QStringList& captions, const ClosingRoute& route = {});
 // The same asked before a record window shows another record in place of the one the
-// typing is over ("A&nterior", "&Próximo", a double-click on a row of its browse grid).
-QString ReplacedTypingQuestion(const QString& caption);
+// typing is over ("A&nterior", "&Próximo", a double-click on a row of its browse grid, a
+// key's Enter): the record that would come, when given, and the captions of the fields
+// whose typing would be lost.
+QString ReplacedTypingQuestion(const QString& caption, const QString& coming = {},
+                               const QStringList& lost = {});
 // Whether the windows may close though some of them may hold typing not yet written:
 // when any does, the user is asked once, naming those ("Não" the default), and "Não"
 // leaves everything as it was, the window he is in in front with the keys where they
@@ -76,7 +79,8 @@ QString ReplacedTypingQuestion(const QString& caption);
 bool MayLoseTyping(const std::vector<ChildWindow*>& windows, const ClosingRoute& route = {});
 // The same, asked with ReplacedTypingQuestion, before the window shows another record:
 // what is typed into its keys (`keys`), which name the record to show, is left out.
-bool MayReplaceTyping(ChildWindow* window, const std::vector<QWidget*>& keys);
+bool MayReplaceTyping(ChildWindow* window, const std::vector<QWidget*>& keys,
+                      const QString& coming = {});
 
 // The base of every child window of the main window: the window kit. A window gives
 // its name (frmConQvOrcCM), its function code (F1 help topic and menu item) and
@@ -149,6 +153,8 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     bool holdsUnwrittenTyping() const { return holdsUnwrittenTypingBesides({}); }
     // The same, what is typed into the controls `left` (and their parts) left out.
     bool holdsUnwrittenTypingBesides(const std::vector<QWidget*>& left) const;
+    // The captions of the fields that hold it (their labels), "valores" for a value grid's.
+    QStringList unwrittenTypingBesides(const std::vector<QWidget*>& left) const;
     // The controls whose typing names what the window is to show (a record window's keys)
     // rather than what it writes: typed into alone, the window holds nothing to lose.
     virtual std::vector<QWidget*> namingControls() const { return {}; }

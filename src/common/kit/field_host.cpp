@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
@@ -339,9 +340,11 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusOut: {
             auto* control = qobject_cast<QWidget*>(watched);
-            // As the box has it still: a click takes away its selection with the keys.
+            // As the box has it still: a click (or a button's Alt letter) takes away its
+            // selection with the keys.
             if (auto* box = qobject_cast<QLineEdit*>(watched);
-                box && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                box && (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason ||
+                        static_cast<QFocusEvent*>(event)->reason() == Qt::ShortcutFocusReason))
                 boxLeft_ = {box, box->selectionStart(),
                             static_cast<int>(box->selectedText().size()), box->cursorPosition()};
             Field* f = find(control);
@@ -645,6 +648,8 @@ bool FieldHost::enter(QWidget* widget) {
     }
     // What the key's check overwrites (another record shown, a field it fills or clears)
     // is not lost to the user's typing without his word.
+    // What it shows is kept (keepWhatIsShown) for this check alone.
+    const QScopedValueRollback keep(keeping_);
     if (f->readsRecord_ && f->check_ && !replaying_ && !mayReadRecord(widget)) {
         f->failed_ = true;
         return false;
@@ -787,7 +792,8 @@ void FieldHost::keysBackAfterQuestion(QWidget* keys) {
     // keys in the box.
     for (const TypedValueBox& box : typedValueBoxes_)
         if (box.openAgain && box.openAgain(keys)) return;
-    if (keys && host_->isAncestorOf(keys)) giveFocusBack(keys);
+    // The caret and selection as the box had them before the button took the keys.
+    if (keys && host_->isAncestorOf(keys)) keysBackFromClick(keys);
 }
 
 void FieldHost::keysBackFromClick(QWidget* keys) {

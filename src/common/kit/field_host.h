@@ -266,8 +266,9 @@ class FieldHost {
 
     // ----- Checks
     // Verification mode ("V"): checks test, normalise and report but move no focus,
-    // and option handlers start no query.
-    bool replaying() const { return replaying_; }
+    // and option handlers start no query. A key's check by the user's hand over what the
+    // window keeps (keepWhatIsShown) fills no field either, but moves the focus on.
+    bool replaying() const { return replaying_ || keeping_; }
     class ReplayScope {
       public:
         explicit ReplayScope(FieldHost* host) : host_(host), was_(host->replaying_) {
@@ -421,6 +422,13 @@ class FieldHost {
     // a pick with F2 or F3, a list's choice), in place of what the host shows: false
     // leaves everything as it is, the check not run and the keys on `key`.
     virtual bool mayReadRecord(QWidget* /*key*/) { return true; }
+    // Said by mayReadRecord: the check about to run shows nothing it reads in place of
+    // what the window shows (the keys name it, or name nothing stored over what is being
+    // typed); it checks, and Enter's focus moves on as after any check.
+    void keepWhatIsShown() { keeping_ = true; }
+    // A double-click on a row of a grid with keys is about to put the row's keys in place
+    // of those shown (`key` checks them): false leaves everything as it is.
+    virtual bool mayShowRowRecord(QWidget* key) { return mayReadRecord(key); }
     // A window's buttons off while an action runs, and on again.
     virtual void enableButtons(bool /*enabled*/) {}
     // A run (runAgainOnFailure) started with `button` failed, its failure about to be
@@ -579,6 +587,7 @@ class FieldHost {
     QString refusedMessage_;
     bool deliveringEntry_ = false;
     bool replaying_ = false;
+    bool keeping_ = false;
     bool sortToggle_ = false;
     bool stopped_ = false;
     bool acting_ = false;

@@ -70,7 +70,7 @@ void FieldHost::LoadRowKeys(platform::Grid* grid) {
     const int row = grid->row();
     if (row <= 0 || row >= grid->rows() || grid->textMatrix(row, 0).isEmpty()) return;
     // Asked before the row's keys take the place of those shown.
-    if (!mayReadRecord(keys->second.checkField)) return;
+    if (!mayShowRowRecord(keys->second.checkField)) return;
     for (const auto& [column, widget] : keys->second.columnFields)
         typeFieldText(widget, grid->textMatrix(row, column));
     tellRefusal();

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <algorithm>
+#include <functional>
 
 #include "common/kit/field_text.h"
 #include "common/kit/focus.h"
@@ -33,6 +35,36 @@ void setLabelColor(QLabel* label, const QColor& color) {
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
 }
+
+// Runs `before` as the user is about to change a key's text: a key pressed, a menu
+// opened over it (its paste), a drop, a composed character, a click.
+class BeforeKeyChange : public QObject {
+  public:
+    BeforeKeyChange(QWidget* key, std::function<void()> before)
+        : QObject(key), before_(std::move(before)) {
+        key->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::ContextMenu:
+            case QEvent::Drop:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonPress:
+            case QEvent::FocusIn:
+                before_();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> before_;
+};
 
 }  // namespace
 
@@ -67,7 +99,6 @@ RecordWindow::RecordWindow(const QString& formName, int functionCode, QWidget* p
 
 void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
                             std::function<void()> onEntry, bool disablesRecord) {
-    const size_t position = keys_.size();
     keys_.push_back({widget, label, disablesRecord});
     field.readsRecord();
     // Whatever changes the key's text (a key typed, a paste, a pick, a list's choice, the
@@ -76,11 +107,14 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
     if (auto* box = qobject_cast<QLineEdit*>(widget)) {
         connect(box, &QLineEdit::textChanged, this, &RecordWindow::keysChanged);
         // The user's own change of a key that names the record (not the window's filling,
-        // which comes with what it shows) takes the record shown off the screen.
-        if (disablesRecord)
-            connect(box, &QLineEdit::textEdited, this, [this, box] {
-                if (displayed_ && namedKeys() != *displayed_) leaveRecord(box);
+        // which comes with what it shows) takes the record shown off the screen while the
+        // keys name another, and brings it back when they name it again.
+        if (disablesRecord) {
+            connect(box, &QLineEdit::textEdited, this, [this, box] { keyEdited(box); });
+            new BeforeKeyChange(box, [this] {
+                if (keysNameShown() && !keysAway_ && !writing_ && !refreshing_) noteShownBeside();
             });
+        }
     } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
         lists_.push_back({list, list->currentIndex(), budgetType(list), list->currentIndex(), 0});
         connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
@@ -89,16 +123,11 @@ void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
         });
         connect(list, &QComboBox::editTextChanged, this, &RecordWindow::keysChanged);
     }
-    field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
+    // Entering a key changes nothing by itself: the record shown stays writable while the
+    // keys name it, and every write checks its keys as it runs.
+    field.onFocusIn([this, onEntry = std::move(onEntry)] {
         // The focus given back after the browse grid took it is no new entry.
         if (refocusing_) return;
-        if (disablesRecord) {
-            noteBeforeKeyEntry();
-            DisableRecordButtons();
-        }
-        for (size_t i = position; i < keys_.size(); ++i)
-            if (keys_[i].label)
-                setLabelColor(keys_[i].label, QApplication::palette().color(QPalette::ButtonText));
         // What the key's entry reads (the browse grid of its records), only for a user
         // who may still read it.
         if (onEntry && mayAct()) onEntry();
@@ -129,6 +158,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
             if (keyed.button->testAttribute(Qt::WA_ForceDisabled)) {
                 keyed.named.reset();
             } else if (!keyed.named) {
+                keyed.offFor.reset();
                 QStringList named;
                 for (QWidget* key : keyed.keys) named << namedText(key);
                 keyed.named = named;
@@ -140,20 +170,40 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
 void RecordWindow::keysChanged() {
     // A write checks its keys again: what it finds is its own to judge.
     if (writing_) return;
-    if (recordKeys_ && namedKeys() != *recordKeys_) DisableRecordButtons();
+    if (backPending_) {
+        backPending_ = false;
+        if (keysNameShown() && !refreshing_ && !navigating_) backToRecord();
+    } else if (recordKeys_ && namedKeys() != *recordKeys_) {
+        recordButtonsOff();
+        keysAway_ = !refreshing_ && !navigating_ && displayed_.has_value();
+    }
     for (KeyedButton& keyed : keyedButtons_) {
         if (!keyed.button || !keyed.named) continue;
         QStringList named;
         for (QWidget* key : keyed.keys) named << namedText(key);
-        if (named != *keyed.named) keyed.button->setEnabled(false);
+        if (named == *keyed.named) continue;
+        const QStringList onFor = *keyed.named;
+        keyed.button->setEnabled(false);
+        keyed.offFor = onFor;
     }
+}
+
+void RecordWindow::keyEdited(QWidget* key) {
+    if (writing_ || refreshing_ || navigating_ || !displayed_) return;
+    if (namedKeys() == *displayed_) {
+        // Back to the record shown (typed back, a typo mended, the same key picked): shown
+        // again as the change of text that follows this edit is told.
+        backPending_ = keysAway_ || recordOff_;
+        return;
+    }
+    backPending_ = false;
+    leaveRecord(key);
 }
 
 void RecordWindow::leaveRecord(QWidget* key) {
     if (writing_ || refreshing_) return;
-    beforeKeyEntry_.reset();
-    displayed_.reset();
-    DisableRecordButtons();
+    recordButtonsOff();
+    keysAway_ = true;
     // The key and those after it are confirmed no more: their labels lose the mark.
     bool after = false;
     for (const Key& k : keys_) {
@@ -161,7 +211,63 @@ void RecordWindow::leaveRecord(QWidget* key) {
         if (after && k.label)
             setLabelColor(k.label, QApplication::palette().color(QPalette::ButtonText));
     }
+    if (recordOff_) return;
+    recordOff_ = true;
     recordLeft();
+}
+
+void RecordWindow::backToRecord() {
+    keysAway_ = false;
+    if (beside_) {
+        for (const auto& [label, text, palette] : beside_->labels) {
+            if (!label) continue;
+            if (label->text() != text) label->setText(text);
+            label->setPalette(palette);
+        }
+        for (const auto& [box, text] : beside_->boxes)
+            if (box && box->text() != text) box->setText(text);
+    }
+    if (recordOff_) {
+        recordOff_ = false;
+        recordBack();
+    }
+    recordButtonsOn();
+    for (KeyedButton& keyed : keyedButtons_) {
+        if (!keyed.button || !keyed.offFor) continue;
+        QStringList now;
+        for (QWidget* key : keyed.keys) now << namedText(key);
+        if (now == *keyed.offFor) keyed.button->setEnabled(true);
+    }
+}
+
+void RecordWindow::noteShownBeside() {
+    ShownBeside beside;
+    const std::vector<QWidget*> keys = keyWidgets();
+    for (QLabel* label : findChildren<QLabel*>()) {
+        // The hint line says what the focused control is for.
+        if (label->objectName() == QStringLiteral("lblComentário")) continue;
+        beside.labels.emplace_back(label, label->text(), label->palette());
+    }
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        if (box->isReadOnly() && std::find(keys.begin(), keys.end(), box) == keys.end())
+            beside.boxes.emplace_back(box, box->text());
+    beside_ = std::move(beside);
+}
+
+void RecordWindow::recordButtonsOn() {
+    // Only buttons a check of the keys turned on come back.
+    if (!displayed_ || !confirmed_) return;
+    recordKeys_ = displayed_;
+    if (cmdIncluir) cmdIncluir->setEnabled(!found_);
+    for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
+        if (b) b->setEnabled(found_);
+}
+
+void RecordWindow::recordButtonsOff() {
+    recordKeys_.reset();
+    for (QPushButton* b :
+         {cmdIncluir, cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
+        if (b) b->setEnabled(false);
 }
 
 void RecordWindow::listChanged(QComboBox* list) {
@@ -279,7 +385,7 @@ void RecordWindow::browseDoubleClicked() {
     const int r = grid->row();
     if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
     // The row's record takes the place of the one typed over once the user agreed.
-    if (!mayShowAnotherRecord()) return;
+    if (!mayShowAnotherRecord(QStringLiteral("o da linha escolhida"))) return;
     keysFromBrowseRow(r);
 }
 
@@ -288,6 +394,12 @@ void RecordWindow::browseDoubleClicked() {
 void RecordWindow::DisableRecordButtons() {
     found_ = false;
     recordKeys_.reset();
+    // No record is shown for the keys to come back to.
+    displayed_.reset();
+    keysAway_ = false;
+    recordOff_ = false;
+    backPending_ = false;
+    stale_ = false;
     for (QPushButton* b :
          {cmdIncluir, cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(false);
@@ -306,6 +418,11 @@ void RecordWindow::setRecordFound(bool found, const QString& image) {
     if (!replaying() || !handed_) handed_ = image;
     recordKeys_ = namedKeys();
     displayed_ = recordKeys_;
+    confirmed_ = true;
+    stale_ = false;
+    keysAway_ = false;
+    backPending_ = false;
+    recordOff_ = false;
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
     for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
@@ -313,11 +430,11 @@ void RecordWindow::setRecordFound(bool found, const QString& image) {
     keepShown();
 }
 
-bool RecordWindow::mayShowAnotherRecord() {
+bool RecordWindow::mayShowAnotherRecord(const QString& coming) {
     // Refused once in this gesture of the user's (a browse row's keys, then their check):
     // refused for the rest of it, asked no more.
     if (declinedIn_ == session().userAction) return false;
-    if (!MayReplaceTyping(this, keyWidgets())) {
+    if (!MayReplaceTyping(this, keyWidgets(), coming)) {
         declinedIn_ = session().userAction;
         return false;
     }
@@ -325,45 +442,50 @@ bool RecordWindow::mayShowAnotherRecord() {
     return true;
 }
 
-void RecordWindow::noteBeforeKeyEntry() {
-    std::vector<std::pair<QPointer<QPushButton>, bool>> buttons;
-    bool anyOn = false;
-    // The copy button too where the window switches it itself as a key is entered.
-    for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdCopia}) {
-        if (!b) continue;
-        buttons.emplace_back(b, b->isEnabled());
-        anyOn = anyOn || b->isEnabled();
-    }
-    // Entered from another key, the buttons already off: the state noted at the first.
-    if (!anyOn) return;
-    BeforeKeyEntry before{std::move(buttons), {}, found_, namedKeys()};
-    for (const Key& k : keys_)
-        if (k.label) before.labels.emplace_back(k.label, k.label->palette());
-    beforeKeyEntry_ = std::move(before);
-}
-
 bool RecordWindow::mayReadRecord(QWidget* key) {
     if (refreshing_ || writing_) return true;
-    // A key that only closes the chain (an end date, a currency) names no other record.
+    // A field that names nothing of the record is read as any other field.
     for (const Key& k : keys_)
         if (k.widget == key && !k.disablesRecord) return true;
-    if (mayShowAnotherRecord()) {
+    if (holdsUnwrittenTypingBesides(keyWidgets())) {
+        // The keys name the record shown (typed back, a typo mended, the same key picked,
+        // or merely entered): checked over what was typed, which stays to be written. A
+        // record a write found changed elsewhere is read again, as another would be.
+        if (keysNameShown() && !stale_) {
+            keepWhatIsShown();
+            return true;
+        }
+        // A new record being typed (none stored shown) under keys that name none stored
+        // either: nothing stored takes its place, and its typing stays for "Incluir".
+        if (displayed_ && !found_) {
+            bool stored = true;
+            if (!runAction([this, &stored] { stored = keysNameStoredRecord(); })) return false;
+            if (!stored) {
+                keepWhatIsShown();
+                return true;
+            }
+        }
+    }
+    if (mayShowAnotherRecord(keysAsShown())) {
         // A list's choice taken names another record than the one shown: it goes, as a key
         // typed over takes it (the list's own change waited for the user's word).
         if (qobject_cast<QComboBox*>(key) && displayed_ && namedKeys() != *displayed_)
             leaveRecord(key);
+        // Keys that name another record read it: the record shown is let go, to come back
+        // only by a check of its keys.
+        if (displayed_ && !keysNameShown()) {
+            displayed_.reset();
+            keysAway_ = false;
+            recordOff_ = false;
+            DisableRecordButtons();
+        }
         return true;
     }
     // A list the user chose another entry in shows again the one beside the record kept.
     if (auto* list = qobject_cast<QComboBox*>(key)) putListBack(list);
-    if (beforeKeyEntry_ && beforeKeyEntry_->keys == namedKeys()) {
-        for (const auto& [button, enabled] : beforeKeyEntry_->buttons)
-            if (button) button->setEnabled(enabled);
-        for (const auto& [label, palette] : beforeKeyEntry_->labels)
-            if (label) label->setPalette(palette);
-        found_ = beforeKeyEntry_->found;
-        recordKeys_ = beforeKeyEntry_->keys;
-    }
+    // The keys, the record and the typing as they were; the buttons follow what the keys
+    // name.
+    if (keysNameShown()) backToRecord();
     return false;
 }
 
@@ -383,6 +505,34 @@ QStringList RecordWindow::namedKeys() const {
     return named;
 }
 
+void RecordWindow::confirmByChecks() {
+    if (recordKeys_) return;
+    // Where no check confirmed the record shown, every key's check runs again over it
+    // (filling nothing), up to the last, which finds it.
+    for (const Key& k : keys_)
+        if (!replay(k.widget)) break;
+    // A check run again reads no image: the record kept is read as stored now.
+    if (handed_ && handed_->isEmpty() && found_) {
+        handed_.reset();
+        keepShown();
+    }
+}
+
+QString RecordWindow::keysAsShown() const {
+    QStringList keys;
+    for (const Key& k : keys_) {
+        if (!k.disablesRecord) continue;
+        QString caption = k.label ? k.label->text() : QString();
+        caption.remove(u'&');
+        caption = caption.trimmed();
+        if (caption.endsWith(u':')) caption.chop(1);
+        QString text = fieldText(k.widget).trimmed();
+        if (const auto* list = qobject_cast<const QComboBox*>(k.widget)) text = list->currentText();
+        keys << (caption.isEmpty() ? text : caption + u' ' + text);
+    }
+    return keys.join(QStringLiteral(", "));
+}
+
 QString RecordWindow::namedText(const QWidget* key) const {
     // The blanks that fill a key name no other record; a mask's marks (a date's slashes,
     // the blanks of its empty places) neither.
@@ -394,7 +544,6 @@ QString RecordWindow::namedText(const QWidget* key) const {
 }
 
 void RecordWindow::keepShown() {
-    beforeKeyEntry_.reset();
     shown_.clear();
     shownKeys_.clear();
     if (!found_) return;
@@ -435,8 +584,11 @@ void RecordWindow::LoadGrid() {
 QWidget* RecordWindow::homeField() const { return keys_.empty() ? nullptr : keys_.front().widget; }
 
 void RecordWindow::ResetForm() {
-    beforeKeyEntry_.reset();
     displayed_.reset();
+    beside_.reset();
+    keysAway_ = false;
+    recordOff_ = false;
+    backPending_ = false;
     DisableRecordButtons();
     // A browse that could not be read again leaves the one shown as it was.
     const ShowAgainOnFailure again(this, resultAsShown());
@@ -461,14 +613,20 @@ std::optional<QString> RecordWindow::keyEnd(QWidget* key, bool forward) const {
 }
 
 void RecordWindow::moveToNeighbour(bool forward) {
-    if (!mayAct() || !mayShowAnotherRecord()) return;
+    if (!mayAct() ||
+        !mayShowAnotherRecord(forward ? QStringLiteral("o próximo") : QStringLiteral("o anterior")))
+        return;
     const bool shown = runAction([this, forward] {
+        const QScopedValueRollback navigating(navigating_, true);
+        // The record shown goes: the neighbour's checks show the next, or none.
+        DisableRecordButtons();
         handed_.reset();
         for (QLineEdit* key : navigated_) {
             const int width = declaredWidth(key);
             key->setText(padTo(key->text(), width).left(width));
         }
-        if (!showNeighbour(forward)) {
+        const bool neighbour = showNeighbour(forward);
+        if (!neighbour) {
             for (QLineEdit* key : navigated_)
                 if (const std::optional<QString> end = keyEnd(key, forward)) key->setText(*end);
         }
@@ -488,8 +646,14 @@ void RecordWindow::moveToNeighbour(bool forward) {
             case Recheck::None:
                 break;
         }
+        // The neighbour shown is the record its keys name, writable at once.
+        if (neighbour) confirmByChecks();
         keepShown();
         displayed_ = namedKeys();
+        confirmed_ = recordKeys_.has_value();
+        keysAway_ = false;
+        recordOff_ = false;
+        backPending_ = false;
     });
     // A neighbour that could not be read leaves the focus on the button pressed.
     if (!shown) return;
@@ -551,7 +715,11 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
                 handed_.reset();
                 {
                     const QScopedValueRollback refresh(refreshing_, true);
-                    runAction([this] { refreshRecord(); });
+                    runAction([this] {
+                        refreshRecord();
+                        // What the write left is writable at once.
+                        confirmByChecks();
+                    });
                 }
                 // What the write left is what the user now sees (also when the refresh
                 // found the record by no check of its keys).
@@ -566,6 +734,8 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
         policy);
     // The refusal is told once the window is as the user will find it, so that the
     // focus it had is the one it keeps after the message. A record gone says nothing.
+    // A record changed elsewhere is read again by the next Enter on its keys.
+    if (refusal && refusal->message == ChangedElsewhereMessage) stale_ = true;
     if (refusal && !refusal->message.isEmpty())
         platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);
 }

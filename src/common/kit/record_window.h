@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "common/kit/child_window.h"
@@ -82,10 +83,10 @@ class RecordWindow : public ChildWindow {
 
     // ----- Declaration
     // A key field and its caption label: the label turns red when the field's check
-    // passes (markKey); entering the field disables the record buttons and gives its
-    // label and those of the later keys their normal colour, then runs `onEntry`.
-    // A field that only closes the chain (an end date, a currency) keeps the record
-    // buttons as they are when `disablesRecord` is false.
+    // passes (markKey); entering the field changes nothing by itself (the record shown
+    // stays writable while the keys name it) and runs `onEntry`. A field that names
+    // nothing of the record (a currency written with it) is declared with
+    // `disablesRecord` false: it is no key of the comparison.
     void keyField(Field& field, QWidget* widget, QLabel* label, std::function<void()> onEntry = {},
                   bool disablesRecord = true);
     void markKey(QWidget* widget);
@@ -154,9 +155,16 @@ class RecordWindow : public ChildWindow {
     // The stored record shown goes from the screen: the user changed a key that names it
     // (a key typed, pasted or deleted, a pick written in, a list's choice taken). What the
     // window shows of it besides the keys and the boxes he types into (a value grid's
-    // stored values, where he typed none) goes with it; the record buttons are off, and
-    // only a key's check shows a record again.
+    // stored values, in every cell he typed none) goes with it; the record buttons are
+    // off. The keys typed back to it bring it back (recordBack); otherwise only a key's
+    // check shows a record again.
     virtual void recordLeft() {}
+    // The keys name the record shown again: what recordLeft took away comes back beside
+    // what the user typed since.
+    virtual void recordBack() {}
+    // Whether the keys on the screen name a stored record (read as the user's Enter on a
+    // key is about to read it, while a new record is being typed).
+    virtual bool keysNameStoredRecord() { return !storedRecord().isEmpty(); }
     // What a key's text names: the text without the blanks that fill it, a masked box's
     // letters and digits alone (a date's slashes name nothing). A window whose key shows
     // marks of its own while it has no focus reads them off.
@@ -165,14 +173,20 @@ class RecordWindow : public ChildWindow {
     virtual void openCopy() {}
     // Another record is about to take the place of the one shown (a navigation, a browse
     // row): what the user typed over it and did not write (its keys aside) is lost only
-    // once he agreed, and is then let go, asked about no more.
-    bool mayShowAnotherRecord();
+    // once he agreed, and is then let go, asked about no more. The question names the
+    // record that would come (`coming`) and the fields whose typing would be lost.
+    bool mayShowAnotherRecord(const QString& coming = {});
     // A key's check by the user's hand reads the record its keys name (its Enter, a pick,
-    // a list's choice), the first step that may overwrite what he typed: asked as
-    // mayShowAnotherRecord asks. "Não" keeps the window as it was; where the keys still
-    // name the record as they did when he entered them, its record buttons come back on
-    // as they were, for what he typed to be written.
+    // a list's choice), the first step that may overwrite what he typed. Keys that name
+    // the record shown, or that name no stored record while none is shown, are checked
+    // over what he typed, which stays (keepWhatIsShown), and nothing is asked. Keys that
+    // name another stored record are asked about as mayShowAnotherRecord asks; "Não"
+    // keeps the window as it was, the record buttons following what the keys name.
     bool mayReadRecord(QWidget* key) override;
+    // A browse row's keys are another record's: asked as mayShowAnotherRecord asks.
+    bool mayShowRowRecord(QWidget* /*key*/) override {
+        return mayShowAnotherRecord(QStringLiteral("o da linha escolhida"));
+    }
     // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
     // elsewhere when the window says so).
     virtual QWidget* homeField() const;
@@ -205,21 +219,43 @@ class RecordWindow : public ChildWindow {
         bool disablesRecord;
     };
     void moveToNeighbour(bool forward);
-    // The record buttons, their found state and the key labels' colours as the user
-    // entered a key over them (noted when any button was on), and the keys then named.
-    struct BeforeKeyEntry {
-        std::vector<std::pair<QPointer<QPushButton>, bool>> buttons;
-        std::vector<std::pair<QPointer<QLabel>, QPalette>> labels;
-        bool found = false;
-        QStringList keys;
+    // What the window shows beside the keys of the record shown (its labels, their
+    // colours, its boxes that take no typing), noted as the user is about to change a key
+    // that names it: shown again when his keys come back to it.
+    struct ShownBeside {
+        std::vector<std::tuple<QPointer<QLabel>, QString, QPalette>> labels;
+        std::vector<std::pair<QPointer<QLineEdit>, QString>> boxes;
     };
-    void noteBeforeKeyEntry();
-    std::optional<BeforeKeyEntry> beforeKeyEntry_;
+    std::optional<ShownBeside> beside_;
+    void noteShownBeside();
+    // The keys on the screen name what the window shows as read by the last check.
+    bool keysNameShown() const { return displayed_ && namedKeys() == *displayed_; }
     // A key's text changed, by the user or the program: the buttons that act on the keys
-    // as confirmed go off when the keys name another record.
+    // as confirmed go off when the keys name another record, and come back when the
+    // user's keys name the record shown again.
     void keysChanged();
-    // The user changed `key`, which now names another record than the one shown.
+    // The user changed `key`: the record shown goes while the keys name another, and
+    // comes back when they name it again.
+    void keyEdited(QWidget* key);
     void leaveRecord(QWidget* key);
+    void backToRecord();
+    // The record buttons for the record shown (stored or not), on for the keys it has.
+    void recordButtonsOn();
+    // The record buttons off, the record shown kept.
+    void recordButtonsOff();
+    // The keys name another record than the one shown, whose buttons are off.
+    bool keysAway_ = false;
+    // The record shown is the one a check of its keys confirmed (its buttons were on).
+    bool confirmed_ = false;
+    // A write found the record shown changed elsewhere: the screen no longer shows it as
+    // stored.
+    bool stale_ = false;
+    // What recordLeft took away is off the screen.
+    bool recordOff_ = false;
+    // The user's edit brought the keys back: the change of text it makes shows the record.
+    bool backPending_ = false;
+    // A navigation fills the keys: they pass through other records' keys.
+    bool navigating_ = false;
     // The keys the record buttons are on for: those of the record shown, or of the one the
     // checks found missing (for "Incluir"); none while they are off.
     std::optional<QStringList> recordKeys_;
@@ -230,7 +266,8 @@ class RecordWindow : public ChildWindow {
     struct KeyedButton {
         QPointer<QAbstractButton> button;
         std::vector<QWidget*> keys;
-        std::optional<QStringList> named;  // the keys as the button was last turned on
+        std::optional<QStringList> named;   // the keys as the button was last turned on
+        std::optional<QStringList> offFor;  // the keys it was on for, off as they changed
     };
     std::vector<KeyedButton> keyedButtons_;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -258,6 +295,11 @@ class RecordWindow : public ChildWindow {
     // The texts of the keys that name the record (those whose entry turns the record
     // buttons off), as namedText reads each.
     QStringList namedKeys() const;
+    // The keys on the screen as the user reads them: each caption with its text.
+    QString keysAsShown() const;
+    // The record shown by a navigation or a write's refresh, which no check of its keys
+    // confirmed, confirmed by those checks run again (the record buttons on for it).
+    void confirmByChecks();
     // The controls of the key fields that name the record (those whose entry turns the
     // record buttons off).
     std::vector<QWidget*> keyWidgets() const;
