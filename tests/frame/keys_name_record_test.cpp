@@ -54,10 +54,8 @@ class KeysNameTheRecord : public frametest::DemoWindowsTest {
         };
         common::pickers().pickList = same;
         common::pickers().applicationList = same;
-        common::pickers().itemSearch = [same](QWidget* w,
-                                              const std::vector<common::ItemSearchTick>&) {
-            return same(w);
-        };
+        common::pickers().itemSearch =
+            [same](QWidget* w, const std::vector<common::ItemSearchTick>&) { return same(w); };
         common::pickers().calendar = [](QWidget*, const QDate& shown) {
             return std::optional<QDate>(shown);
         };
@@ -389,4 +387,53 @@ TEST_F(KeysNameTheRecord, ANewRecordsKeyCorrectedBeforeIncluirKeepsItsTyping) {
     }
     frametest::expectEveryRecordWindowIn(*main, covered);
     EXPECT_GE(included, 5);
+}
+
+// Every record window of the registry with a figure's box, a record shown and a digit
+// typed into the box, the caret put inside the figure: "&Fim", "Não" to losing what was
+// typed, and the next digit goes where the caret was, not at the end of the box.
+TEST_F(KeysNameTheRecord, AfterFimAndNaoTheCaretIsWhereItWas) {
+    int kept = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        QPointer<common::ChildWindow> window = openFromMenu(form);
+        if (!window || !qobject_cast<common::RecordWindow*>(window.data())) {
+            closeAllWindows();
+            continue;
+        }
+        // A window of one row shows its row as it opens.
+        if (typedKeysOf(window).empty()) {
+            closeAllWindows();
+            continue;
+        }
+        SCOPED_TRACE(form.toStdString());
+        frametest::showARecord(window);
+        auto* box = qobject_cast<QLineEdit*>(dataBoxOf(window, nullptr));
+        if (!box || common::NumberBoxFigure(box).isEmpty()) {
+            closeAllWindows();
+            continue;
+        }
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral("1"));
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Right);
+        const QString before = box->text();
+        ASSERT_TRUE(window->holdsUnwrittenTyping());
+        dialogs->clear();
+        dialogs->alwaysAnswer(platform::MsgAnswer::No, QStringLiteral("digitação"));
+        QTest::mouseClick(window->cmdFim, Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(window) << "closed";
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join(u'|').toStdString();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, QStringLiteral("9"));
+        EXPECT_EQ(box->text().toStdString(), (before.left(1) + u'9' + before.mid(1)).toStdString());
+        ++kept;
+        dialogs->alwaysAnswer(platform::MsgAnswer::Yes, {});
+        closeAllWindows();
+        dialogs->alwaysAnswer(platform::MsgAnswer::No, {});
+    }
+    EXPECT_GE(kept, 4);
 }

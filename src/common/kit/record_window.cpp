@@ -491,7 +491,7 @@ bool RecordWindow::mayReadRecord(QWidget* key) {
 
 std::vector<QWidget*> RecordWindow::keyWidgets() const {
     std::vector<QWidget*> widgets;
-    // A key that only closes the chain (an end date, a currency) is written with the
+    // A field that names nothing of the record (a currency) is written with the
     // record: what is typed there is typing as the record's fields are.
     for (const Key& k : keys_)
         if (k.disablesRecord) widgets.push_back(k.widget);
