@@ -111,7 +111,7 @@ TEST_F(FunctionWindowTest, ACodeTypedShortIsStoredPaddedAndShownAtOnce) {
     EXPECT_EQ(stored("112", "DESCRICAO"), padTo("1.1.2-. Permissões a Funções", 80));
     EXPECT_EQ(stored("112", "NOME"), padTo("mnuTabQVPer", 80));
     EXPECT_EQ(w->grdconsulta->textMatrix(4, 0), padTo("112", 8));
-    EXPECT_EQ(recordButtons(), "---");
+    EXPECT_EQ(recordButtons(), "-AD");  // writable at once
     EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);
 
     // An existing code loads its fields; a blank description is refused.
@@ -145,7 +145,7 @@ TEST_F(FunctionWindowTest, NavigationWrapsAtBothEnds) {
     click(w->cmdProximo);
     EXPECT_EQ(w->txtCodigo->text(), padTo("1", 8));
     EXPECT_EQ(w->txtDescricao->text(), QStringLiteral("1-. &Tabelas"));
-    EXPECT_EQ(recordButtons(), "---");
+    EXPECT_EQ(recordButtons(), "-AD");  // writable at once
     click(w->cmdAnterior);
     EXPECT_EQ(w->txtCodigo->text(), padTo("111", 8));
     click(w->cmdAnterior);

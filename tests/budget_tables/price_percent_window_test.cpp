@@ -343,7 +343,7 @@ TEST_F(PricePercentWindowTest, IncluirStoresTheLinesWithAValueInTheDefaultCurren
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     // The family is confirmed again and the price table waits.
     EXPECT_EQ(QApplication::focusWidget(), w->txtTabPreco);
-    EXPECT_EQ(recordButtons(), QStringLiteral("----"));
+    EXPECT_EQ(recordButtons(), QStringLiteral("-AEC"));  // writable at once
     const QString shownToday = common::ServerNow().date().toString("dd/MM/yyyy");
     EXPECT_EQ(browse(),
               QStringList({"FAM1|T1|R$|Ventiladores|Tabela um|" + shownToday + "|ADMIN"}));

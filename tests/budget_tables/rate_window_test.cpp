@@ -329,10 +329,10 @@ TEST_F(RateWindowTest, IncluirStoresTheComponentsWithARateAndNothingWhenAllAreZe
                            "SC1|20250101|20251231|003|0.00000|0.00000|7.00000|" + today()}));
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
-    // The period shown again from the table; the keys must be confirmed again.
+    // The period shown again from the table, writable at once.
     EXPECT_EQ(gridRow(1), QStringList({"12,35", "0,00", "0,00"}));
     EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentro);
-    EXPECT_EQ(recordButtons(), QStringLiteral("----"));
+    EXPECT_EQ(recordButtons(), QStringLiteral("-AEC"));  // writable at once
     const QString shownToday = common::ServerNow().date().toString("dd/MM/yyyy");
     EXPECT_EQ(browse(), QStringList({"SC1|01/01/2025|31/12/2025|Usinagem|" + shownToday}));
 }
@@ -590,7 +590,7 @@ TEST_F(RateWindowTest, TheBrowseGridListsPeriodsAndADoubleClickLoadsOne) {
     EXPECT_EQ(QApplication::focusWidget(), w->txtDataFin);
     // Entering the start again takes the record buttons away.
     w->txtDataIni->setFocus();
-    EXPECT_EQ(recordButtons(), QStringLiteral("----"));
+    EXPECT_EQ(recordButtons(), QStringLiteral("-AEC"));  // writable at once
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
