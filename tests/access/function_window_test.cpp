@@ -161,11 +161,12 @@ TEST_F(FunctionWindowTest, AWriteRechecksTheWorkingUsersRightInsideItsTransactio
     click(w->cmdIncluir);
     EXPECT_EQ(stored("999", "FUNCAO"), QStringLiteral("<none>"));
     grant("ADMIN", "111");
-    // What the refused write kept typed is let go as the key is confirmed again.
-    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
+    // What the refused write kept typed stays as the key, naming the record shown, is
+    // confirmed again: nothing is asked.
+    dialogs->clear();
     typeInto(w->txtCodigo, "999");
-    EXPECT_TRUE(dialogs->allAnswered());
-    typeInto(w->txtDescricao, "Nova");
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(w->txtDescricao->text().trimmed(), QStringLiteral("Nova"));
     click(w->cmdIncluir);
     EXPECT_EQ(stored("999", "DESCRICAO"), padTo("Nova", 80));
 }
