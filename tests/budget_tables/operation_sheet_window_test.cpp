@@ -283,8 +283,10 @@ TEST_F(OperationSheetWindowTest, IncluirStoresTheOperationAsTypedAndTheGridShows
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|1.50|0.00|3"}));
     EXPECT_EQ(browse(), QStringList({"00.010|MONTAGEM|10,000|1,50|0,00|3|Montagem|ADMIN"}));
-    for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // The operation written is writable at once.
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    for (QPushButton* b : {w->cmdAlterar, w->cmdExcluir})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
 }
 

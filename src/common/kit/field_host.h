@@ -426,6 +426,7 @@ class FieldHost {
     // what the window shows (the keys name it, or name nothing stored over what is being
     // typed); it checks, and Enter's focus moves on as after any check.
     void keepWhatIsShown() { keeping_ = true; }
+    bool keepingWhatIsShown() const { return keeping_ && !replaying_; }
     // A double-click on a row of a grid with keys is about to put the row's keys in place
     // of those shown (`key` checks them): false leaves everything as it is.
     virtual bool mayShowRowRecord(QWidget* key) { return mayReadRecord(key); }

@@ -413,6 +413,13 @@ void RecordWindow::setRecordFound(bool found, const QString& image) {
     // them (a write refused leaves him "Alterar" and "Excluir" to press again), and the
     // record kept is the one he saw. What the write left is shown after it.
     if (writing_) return;
+    // Checked over what is typed, keys that turn out to name a stored record other than
+    // the one shown show nothing of it: no button writes over it unseen, and the next Enter
+    // asks before reading it.
+    if (keepingWhatIsShown() && found && !(found_ && keysNameShown())) {
+        DisableRecordButtons();
+        return;
+    }
     // A check replayed fills no field: the record shown stays the one read by what did
     // (the check entered, the navigation), when there is one.
     if (!replaying() || !handed_) handed_ = image;
