@@ -55,6 +55,7 @@ int PlannedRun::idOf(const QString& item, const QString& revision, const QString
     items_.push_back(std::move(p));
     HotItem h;
     h.kind = inputs_.originKind(procedence);
+    h.runProduct = runProducts_.contains(item + u'\x1f' + revision);
     hot_.push_back(h);
     if (int* first = firstOfCode_.find(item)) {
         int last = *first;

@@ -703,8 +703,10 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
             }
             // Each product whose figures it changes names it once, on every path: the
             // one-item run of A names it for A.
+            // The one-item run of A stores S's budget as well: S names it as a product of
+            // its own.
             std::vector<RunIssue> named{{c.kind, "A", QString::fromUtf8(c.text)}};
-            if (c.readByS && mode != OneItem) named.push_back({c.kind, "S", named.front().text});
+            if (c.readByS) named.push_back({c.kind, "S", named.front().text});
             EXPECT_EQ(r.issues, named);
             // Costed as it stands: NULL as 0. A spoiled budget of a component is no
             // figure of the run's.
@@ -736,22 +738,32 @@ TEST_F(EngineTest, AComponentWithoutAStockRecordCostsNothingAndIsListed) {
     struct Case {
         const char* type;
         Named named;  // in the order the range run names them
+        // What the one-item run of A names: under E it stores the budgets of S and H,
+        // which name what they lack as products of their own beside A.
+        Named oneItem;
     };
     // Types M and U value fabricated S from a record of its own, which it lacks: its
     // zero goes into A and B. Type E values S by its components: A and B name X
     // through S.
     const Named stockTypes{{"A", text("H", "X")}, {"A", text("A", "S")}, {"A", text("A", "X")},
                            {"B", text("B", "S")}, {"H", text("H", "X")}, {"S", text("S", "X")}};
+    const Named stockTypesOneItem{
+        {"A", text("H", "X")}, {"A", text("A", "S")}, {"A", text("A", "X")}};
     const std::vector<Case> cases{
-        {"M", stockTypes},
-        {"U", stockTypes},
+        {"M", stockTypes, stockTypesOneItem},
+        {"U", stockTypes, stockTypesOneItem},
         {"E",
          {{"A", text("S", "X")},
           {"A", text("H", "X")},
           {"A", text("A", "X")},
           {"B", text("S", "X")},
           {"H", text("H", "X")},
-          {"S", text("S", "X")}}},
+          {"S", text("S", "X")}},
+         {{"A", text("S", "X")},
+          {"S", text("S", "X")},
+          {"A", text("H", "X")},
+          {"H", text("H", "X")},
+          {"A", text("A", "X")}}},
     };
     enum Mode { OneItem, EachProduct, Planned };
     for (const Case& c : cases) {
@@ -811,9 +823,8 @@ TEST_F(EngineTest, AComponentWithoutAStockRecordCostsNothingAndIsListed) {
             EXPECT_FALSE(r.stopped);
             EXPECT_EQ(r.productsStored, r.productsSelected);
             std::vector<RunIssue> expected;
-            for (const auto& [product, shown] : c.named)
-                if (mode != OneItem || QLatin1String(product) == QLatin1String("A"))
-                    expected.push_back({IssueKind::NoStandardCost, product, shown});
+            for (const auto& [product, shown] : mode == OneItem ? c.oneItem : c.named)
+                expected.push_back({IssueKind::NoStandardCost, product, shown});
             EXPECT_EQ(r.issues, expected);
             // Nothing stored for X; the figures are those the sequence stores.
             for (const Stored& s : storedRows()) EXPECT_NE(s.item, QStringLiteral("X"));
