@@ -11,14 +11,28 @@
 #include "calculation/cost_engine.h"
 #include "calculation/window_runs.h"
 #include "calculation_fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
 using namespace calculation;
 using calctest::Stored;
 
+enum class Path {
+    OneItem,          // the one-item run over the statements
+    OneItemWindow,    // 2.5's: the inputs of the product held, the batch writer
+    Range,            // the range run over the statements, every product
+    RangeOfOne,       // the same, over A..A
+    RangeWindow,      // 2.2's: the inputs held, the batch writer, planned
+    RangeWindowOfOne  // the same, over A..A
+};
+const char* const PathNames[] = {"one item",   "one item (2.5)", "range",
+                                 "range A..A", "range (2.2)",    "range A..A (2.2)"};
+
 class NamedProductsTest : public calctest::CalculationFixture {
   protected:
+    void compareNamed(const std::vector<Path>& paths);
+
     // A: sub-assembly S, 2 of purchased C and phantom H; S: sub-assembly T and D;
     // T: 3 KG of E typed in grams; H: D; B: 2 of T. Operations on A and S at S1, on T
     // at S2, planned in minutes and costed in hours at a factor of 0,5. Each purchased
@@ -104,23 +118,13 @@ const Removal Removals[] = {
     {"time factor", "DELETE FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'MIN '"},
 };
 
-enum class Path {
-    OneItem,          // the one-item run over the statements
-    OneItemWindow,    // 2.5's: the inputs of the product held, the batch writer
-    Range,            // the range run over the statements, every product
-    RangeOfOne,       // the same, over A..A
-    RangeWindow,      // 2.2's: the inputs held, the batch writer, planned
-    RangeWindowOfOne  // the same, over A..A
-};
-const char* const PathNames[] = {"one item",   "one item (2.5)", "range",
-                                 "range A..A", "range (2.2)",    "range A..A (2.2)"};
-
-TEST_F(NamedProductsTest, EveryProductAMissingRowChangesNamesIt) {
+// Each removal on each path given: the products the spoiled run names are those whose
+// stored budgets differ from the untouched run's.
+void NamedProductsTest::compareNamed(const std::vector<Path>& paths) {
     int changedSomewhere = 0;
     for (const Removal& removal : Removals)
         for (const char* type : {"P", "E", "M", "U"})
-            for (const Path path : {Path::OneItem, Path::OneItemWindow, Path::Range,
-                                    Path::RangeOfOne, Path::RangeWindow, Path::RangeWindowOfOne}) {
+            for (const Path path : paths) {
                 SCOPED_TRACE(std::string(removal.name) + ", type " + type + ", " +
                              PathNames[static_cast<int>(path)]);
                 engine_.reset();
@@ -173,6 +177,19 @@ TEST_F(NamedProductsTest, EveryProductAMissingRowChangesNamesIt) {
                 changedSomewhere += static_cast<int>(changed.size());
             }
     EXPECT_GT(changedSomewhere, 0);
+}
+
+TEST_F(NamedProductsTest, EveryProductAMissingRowChangesNamesIt) {
+    compareNamed({Path::OneItem, Path::OneItemWindow, Path::Range, Path::RangeOfOne,
+                  Path::RangeWindow, Path::RangeWindowOfOne});
+}
+
+// The windows' runs read their inputs through PostgreSQL's client library, else through
+// ODBC: the same names there.
+TEST_F(NamedProductsTest, ThroughOdbcEveryProductAMissingRowChangesNamesIt) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "ODBC is the path of a database server";
+    const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
+    compareNamed({Path::OneItemWindow, Path::RangeWindow, Path::RangeWindowOfOne});
 }
 
 }  // namespace
