@@ -746,10 +746,16 @@ bool FieldHost::ValidateParams() {
 }
 
 bool FieldHost::refuse(QWidget* field, const QString& message, platform::MsgIcon icon) {
+    tellRefused(field, message, icon);
+    // The value refused stays, selected whole: the next key replaces it, never joins it.
+    if (field) SelectRefused(field);
+    return false;
+}
+
+void FieldHost::tellRefused(QWidget* field, const QString& message, platform::MsgIcon icon) {
     platform::showMessage(message, platform::MsgButtons::Ok, icon);
     backInFront();
     if (field) field->setFocus();
-    return false;
 }
 
 // Back from a dialog, the focus is placed once the window is in front again: placed
