@@ -115,12 +115,14 @@ TEST_F(RefusedValues, ARefusedValueIsSelectedWholeSoTheNextKeyReplacesIt) {
                         else
                             QTest::keyClick(grid->editor(), Qt::Key_Return);
                         QCoreApplication::processEvents();
-                        const QString name = cell + (byClick ? QStringLiteral(", a click, ")
-                                                             : QStringLiteral(", Enter, ")) +
+                        const QString name = cell +
+                                             (byClick ? QStringLiteral(", a click, ")
+                                                      : QStringLiteral(", Enter, ")) +
                                              typed;
                         if (nextKeyReplaces(grid->editor(), typed, name)) ++refusedInCells;
                     }
-                    if (grid->editor()->isVisible()) QTest::keyClick(grid->editor(), Qt::Key_Escape);
+                    if (grid->editor()->isVisible())
+                        QTest::keyClick(grid->editor(), Qt::Key_Escape);
                     QCoreApplication::processEvents();
                 }
             }
