@@ -926,3 +926,64 @@ TEST_F(WindowSizes, AMainWindowMadeSmallerDamagesNoWindow) {
 }
 
 }  // namespace
+
+// Every window with a mark of an inactive record ("Produto Inativo", "Componente
+// Inativo", "Item Inativo", "Subcentro Inativo"): the mark shown, every field of the
+// window keeps its place and size, and the mark reads whole.
+TEST_F(WindowSizes, TheFieldsKeepTheirPlacesAsAnInactiveMarkShows) {
+    dialogs->acceptAllMessages();
+    const auto wordOf = [](const QString& form, const QString& mark) {
+        if (mark.endsWith(u'P')) return QStringLiteral("Produto Inativo");
+        if (mark.endsWith(u'C')) return QStringLiteral("Componente Inativo");
+        if (form == QLatin1String("frmMovQvTOrcTaxa")) return QStringLiteral("Subcentro Inativo");
+        return QStringLiteral("Item Inativo");
+    };
+    QStringList wrong;
+    int marks = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+        if (!item) continue;
+        main->menuItem(item->name)->trigger();
+        const QPointer<QWidget> window = main->openWindow(registered.formName);
+        QCoreApplication::processEvents();
+        if (!window) continue;
+        for (QLabel* mark : window->findChildren<QLabel*>()) {
+            if (!mark->objectName().startsWith(QStringLiteral("lblStatusInativo")) ||
+                !mark->isVisibleTo(window))
+                continue;
+            ++marks;
+            const auto places = [&window] {
+                std::map<QString, QRect> at;
+                for (QWidget* w : window->findChildren<QWidget*>())
+                    if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) &&
+                        w->isVisibleTo(window))
+                        at[w->objectName()] = QRect(w->mapTo(window, QPoint()), w->size());
+                return at;
+            };
+            const std::map<QString, QRect> before = places();
+            const QString word = wordOf(registered.formName, mark->objectName());
+            mark->setText(word);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            const QString name = registered.formName + u'.' + mark->objectName();
+            for (const auto& [field, place] : places())
+                if (const auto was = before.find(field);
+                    was != before.end() && was->second != place)
+                    wrong << name + QStringLiteral(": %1 moved from %2,%3 %4 wide to %5,%6 %7 wide")
+                                        .arg(field)
+                                        .arg(was->second.x())
+                                        .arg(was->second.y())
+                                        .arg(was->second.width())
+                                        .arg(place.x())
+                                        .arg(place.y())
+                                        .arg(place.width());
+            if (mark->contentsRect().width() < mark->fontMetrics().horizontalAdvance(word))
+                wrong << name + QStringLiteral(": the mark is cut");
+            mark->clear();
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(marks, 6);
+}
