@@ -145,6 +145,8 @@ double ExchangeRate(const QString& code, const QString& date) {
 QString UnratedConversionText(const QString& targetCode, const ExchangeRateRead& target,
                               const QString& sourceCode, const ExchangeRateRead& source,
                               const QString& date) {
+    // A blank code is no currency: what left it blank is named by the read checks.
+    if (targetCode.trimmed().isEmpty() || sourceCode.trimmed().isEmpty()) return {};
     const QString shown = ShownDate(date.trimmed());
     const auto rateLater = [&](const QString& code, const ExchangeRateRead& r) {
         return QStringLiteral(

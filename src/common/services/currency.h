@@ -63,7 +63,7 @@ ExchangeRateRead ReadExchangeRate(const QString& code, const QString& date);
 // é de 02/01/2025): US$ é convertido à taxa 1"), or both without any rate, where only
 // one can be the base ("Nenhuma cotação de US$ nem de R$ ..."). Empty when the rates
 // read are those of the table, or one side is the base: a currency that never had a
-// rate beside one that has.
+// rate beside one that has, or a blank code (no currency).
 QString UnratedConversionText(const QString& targetCode, const ExchangeRateRead& target,
                               const QString& sourceCode, const ExchangeRateRead& source,
                               const QString& date);
