@@ -3,6 +3,8 @@
 // range run, over the statements and over the inputs held in memory (read whole, or
 // for the products alone, planned or each product on its own), on SQLite and on
 // PostgreSQL natively and through ODBC.
+#include "common/services/unit_factor.h"
+
 #include <gtest/gtest.h>
 
 #include "calculation/cost_engine.h"
@@ -342,7 +344,9 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                                                                "conversão")
                                               : QStringLiteral("Nenhum fator na tabela GRLAFCNV")) +
                                              QStringLiteral(" de G para KG do item S, componente "
-                                                            "C: a quantidade é tomada como está")});
+                                                             "C: a quantidade é tomada como está") +
+                                              common::UnitFactorMend(QStringLiteral("G"),
+                                                                     QStringLiteral("KG"))});
                             // The one-item run of A stores S's budget too, which names it
                             // as a product of its own.
                             if (isItemPath(path) && named.size() == 2)

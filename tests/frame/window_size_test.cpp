@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -26,12 +27,16 @@
 #include <map>
 
 #include "all_windows.h"
+#include "calculation/number_checks.h"
+#include "calculation/run_issues_window.h"
 #include "common/kit/child_window.h"
 #include "common/kit/export_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_search.h"
 #include "common/kit/window_registry.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
+#include "common/services/unit_factor.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "platform/dialogs.h"
@@ -397,12 +402,85 @@ TEST_F(WindowSizes, LongHintsReadWhole) {
             QLabel* line = exporting->hintLabel();
             EXPECT_TRUE(line->text().startsWith(QStringLiteral("Clique duas vezes")));
             EXPECT_TRUE(readsWhole(line)) << line->width() << " px: " << line->text().toStdString();
+            // A long name no file may be written to: the reason "Gera Arquivo" stays off
+            // reads whole, however long the name.
+            auto* name = exporting->findChild<QLineEdit*>(QStringLiteral("txtArqLog"));
+            QTest::keyClicks(name, QDir::tempPath() + QStringLiteral("/") + QString(40, u'p') +
+                                       QStringLiteral("/") + QString(40, u'q') +
+                                       QStringLiteral("/"));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(line->text().contains(QStringLiteral("o nome é de uma pasta")))
+                << line->text().toStdString();
+            EXPECT_TRUE(readsWhole(line)) << line->width() << " px: " << line->text().toStdString();
             QWidget* frame = exporting->parentWidget() ? exporting->parentWidget() : exporting;
             frame->close();
         }
         window->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The list of a run's occurrences, opened over the range calculation, shows every
+// occurrence whole, each of the kinds whose texts name where the user mends them, with
+// codes of the longest the tables hold: no cell is cut.
+TEST_F(WindowSizes, TheRunsOccurrencesReadWhole) {
+    dialogs->acceptAllMessages();
+    main->menuItem(QStringLiteral("mnuMovQvCor"))->trigger();
+    auto* window =
+        qobject_cast<common::ChildWindow*>(main->openWindow(QStringLiteral("frmMovQvCor")));
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    const QString product(16, u'P'), component(16, u'C'), subcentre(15, u'S');
+    std::vector<calculation::RunIssue> issues;
+    const auto told = [&](calculation::IssueKind kind) {
+        return [&issues, kind, &product](const QString& text) {
+            issues.push_back({kind, product, text});
+        };
+    };
+    calculation::NoRateAt(product, subcentre, QStringLiteral("20240630"),
+                          told(calculation::IssueKind::NoRate));
+    calculation::NoStandardCostAt(product, component, QStringLiteral("20240630"),
+                                  told(calculation::IssueKind::NoStandardCost));
+    const common::UnitFactor factor =
+        common::UnitFactorOf(std::nullopt, QStringLiteral("MIL"), QStringLiteral("KG"),
+                             [&] { return common::ItemComponentWhere(product, component); });
+    told(calculation::IssueKind::NoUnitFactor)(factor.unregistered);
+    ASSERT_TRUE(calculation::ReportRunIssues(
+        window, issues,
+        {QStringLiteral("2.2"), QStringLiteral("Custo Padrão"), QStringLiteral("30/06/2024")},
+        window));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto* list = main->findChild<calculation::RunIssuesWindow*>();
+    ASSERT_NE(list, nullptr);
+    platform::Grid* grid = list->grdconsulta;
+    // Every text of every issue is on the list, whole.
+    QString shown;
+    int cut = 0;
+    for (int r = 1; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->cols(); ++c) {
+            const QString text = grid->textMatrix(r, c);
+            if (c == calculation::IssueTextColumn && !text.isEmpty()) shown += text + u' ';
+            grid->scrollTo(grid->model()->index(r, c));
+            if (grid->shownText(r, c) != text) {
+                ++cut;
+                ADD_FAILURE() << "row " << r << " column " << c << " cut at "
+                              << grid->colWidth(c) / platform::TwipsPerPixel
+                              << " px: " << text.toStdString();
+            }
+        }
+    EXPECT_EQ(cut, 0);
+    for (const calculation::RunIssue& i : issues)
+        EXPECT_TRUE(shown.simplified().contains(i.text.simplified())) << i.text.toStdString();
+    // And the list lies inside the area, without a scroll bar sideways.
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_LE(sub->geometry().right(), main->mdiArea()->viewport()->width());
+    list->CloseForm();
+    QCoreApplication::processEvents();
+    window->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The application budget's code box shows a picked code whole, and the longest one its
