@@ -10,6 +10,7 @@
 #include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "frame/about_window.h"
+#include "frame/menu_table.h"
 #include "frame/startup.h"
 #include "platform/dialogs.h"
 #include "support/standing_withdrawals.h"
@@ -19,6 +20,14 @@ using common::padTo;
 using platform::MsgAnswer;
 
 namespace {
+
+// The menu's items that have a function code: the rows a load writes.
+int codedItems() {
+    int n = 0;
+    for (const frame::MenuEntry& e : frame::menuTable())
+        if (e.code != 0) ++n;
+    return n;
+}
 
 class CatalogueTest : public testsupport::DatabaseTest {
   protected:
@@ -49,9 +58,9 @@ class CatalogueTest : public testsupport::DatabaseTest {
 
 TEST_F(CatalogueTest, FirstLoadInsertsEveryCodedItemAndTheNextOneRewritesThem) {
     const frame::CatalogueLoad first = frame::LoadFunctionCatalogue();
-    EXPECT_EQ(first.inserted, 52);
+    EXPECT_EQ(first.inserted, codedItems());
     EXPECT_EQ(first.updated, 0);
-    EXPECT_EQ(rowCount(), 52);
+    EXPECT_EQ(rowCount(), codedItems());
     EXPECT_EQ(row("1"), expected("1-. &Tabelas", "mnuTabQV"));
     EXPECT_EQ(row("111"), expected("1.1.1-. Funções", "mnuTabQVFun"));
     // The caption is trimmed: this one ends in a blank on the menu.
@@ -71,7 +80,7 @@ TEST_F(CatalogueTest, FirstLoadInsertsEveryCodedItemAndTheNextOneRewritesThem) {
     QPushButton* carga = about.findChild<QPushButton*>(QStringLiteral("cmdCarga"));
     ASSERT_NE(carga, nullptr);
     QTest::mouseClick(carga, Qt::LeftButton);
-    EXPECT_EQ(rowCount(), 53);
+    EXPECT_EQ(rowCount(), codedItems() + 1);
     EXPECT_EQ(row("111"), expected("1.1.1-. Funções", "mnuTabQVFun"));
     EXPECT_EQ(row("999"), QStringLiteral("antiga|mnuAntigo|outro"));
     EXPECT_TRUE(dialogs->messages().empty());
@@ -114,11 +123,11 @@ TEST_F(CatalogueTest, OnlyAHolderOfTheCataloguesFunctionLoadsIt) {
             EXPECT_EQ(dialogs->messages().front().icon, platform::MsgIcon::Warning);
             EXPECT_TRUE(row("311").startsWith(QStringLiteral("editada")));
             EXPECT_TRUE(row("115").isEmpty());
-            EXPECT_EQ(rowCount(), 51);
+            EXPECT_EQ(rowCount(), codedItems() - 1);
         }
     }
     EXPECT_EQ(row("311"), expected("3.1.1-. Custos Orçados por Família/Item", "mnuConQvTOrcItem"));
-    EXPECT_EQ(rowCount(), 52);
+    EXPECT_EQ(rowCount(), codedItems());
 }
 
 // The load is a write of the user at work: made inactive, or without access to the
@@ -139,7 +148,7 @@ TEST_F(CatalogueTest, AUserMadeInactiveOrWithoutTheCompanyLoadsNothing) {
         EXPECT_EQ(rowCount(), 0);
         admin->execute(QString::fromLatin1(c.giveBack), {user});
     }
-    EXPECT_EQ(frame::LoadFunctionCatalogue().inserted, 52);
+    EXPECT_EQ(frame::LoadFunctionCatalogue().inserted, codedItems());
 }
 
 TEST_F(CatalogueTest, AboutWindowButtonsAnswerEnter) {
@@ -155,7 +164,7 @@ TEST_F(CatalogueTest, AboutWindowButtonsAnswerEnter) {
 
     carga->setFocus();
     QTest::keyClick(carga, Qt::Key_Return);
-    EXPECT_EQ(rowCount(), 52);
+    EXPECT_EQ(rowCount(), codedItems());
     ASSERT_TRUE(ok->hasFocus());
     EXPECT_EQ(accepted.count(), 0);
     QTest::keyClick(ok, Qt::Key_Return);
