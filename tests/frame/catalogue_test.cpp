@@ -4,11 +4,15 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
+#include <utility>
 
 #include "common/services/permissions.h"
 #include "common/services/session.h"
+#include "dbscripts.h"
 #include "frame/about_window.h"
 #include "frame/menu_table.h"
 #include "frame/startup.h"
@@ -193,6 +197,48 @@ TEST_F(CatalogueTest, AboutWindowShowsTheWindowActivatedLast) {
               QStringLiteral("Consulta Estrutura do produto"));
     EXPECT_EQ(about.findChild<QLineEdit*>(QStringLiteral("txtPrograma"))->text(),
               QStringLiteral("frmConQvEst"));
+}
+
+// The demo's catalogue (its rows of ERPQVMENUSEL in db/demo.sql, which "Consulta Funções"
+// lists on the demo) holds every coded item of the menu, under its name and caption, and
+// no other code.
+TEST(DemoCatalogue, HoldsEveryCodedItemOfTheMenu) {
+    static const QRegularExpression insert(QStringLiteral(
+        "INSERT INTO ERPQVMENUSEL \\(FUNCAO, DESCRICAO, NOME, MODULO\\) VALUES \\('(\\d+) *', "
+        "'([^']*)', '(\\w+) *'"));
+    std::map<int, std::pair<QString, QString>> demo;  // by code: caption, name
+    for (auto m = insert.globalMatch(dbscripts::demoSql()); m.hasNext();) {
+        const auto row = m.next();
+        demo[row.captured(1).toInt()] = {row.captured(2).trimmed(), row.captured(3)};
+    }
+    ASSERT_FALSE(demo.empty());
+    QStringList wrong;
+    for (const frame::MenuEntry& e : frame::menuTable()) {
+        if (e.code == 0) continue;
+        const auto row = demo.find(e.code);
+        if (row == demo.end()) {
+            wrong << QStringLiteral(
+                         "menu item %1 (code %2) has no row of ERPQVMENUSEL in "
+                         "db/demo.sql: add it there")
+                         .arg(e.name)
+                         .arg(e.code);
+            continue;
+        }
+        if (row->second != std::pair(e.caption.trimmed(), e.name))
+            wrong << QStringLiteral(
+                         "db/demo.sql's ERPQVMENUSEL row of code %1 is \"%2\" %3, "
+                         "where the menu has \"%4\" %5")
+                         .arg(e.code)
+                         .arg(row->second.first, row->second.second, e.caption.trimmed(), e.name);
+        demo.erase(row);
+    }
+    for (const auto& [code, row] : demo)
+        wrong << QStringLiteral(
+                     "db/demo.sql's ERPQVMENUSEL has code %1 (%2), which no menu "
+                     "item has")
+                     .arg(code)
+                     .arg(row.second);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
 
 }  // namespace

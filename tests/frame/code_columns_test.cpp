@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -209,6 +210,35 @@ TEST(CodeColumns, EveryTableTheCodeNamesStandsInTheSchema) {
         wrong << table + QStringLiteral(", named by ") + files.join(QStringLiteral(", ")) +
                      QStringLiteral(", is no table of db/schema.sql: create it there");
     EXPECT_GT(named, 100);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+// Every source and header of src/ stands in the source list of its folder's CMakeLists.txt
+// (the nearest one above it): a new window's files left out of it are named here, with
+// the list to add them to, even where nothing else would miss them yet.
+TEST(CodeColumns, EveryFileOfSrcStandsInItsFoldersSourceList) {
+    QStringList wrong;
+    int files = 0;
+    QDirIterator it(SourceDir + QStringLiteral("/src"), {"*.h", "*.cpp"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QDir folder = QFileInfo(path).dir();
+        while (!folder.exists(QStringLiteral("CMakeLists.txt")) && folder.cdUp()) {
+        }
+        QFile list(folder.filePath(QStringLiteral("CMakeLists.txt")));
+        if (!list.open(QIODevice::ReadOnly)) continue;
+        ++files;
+        const QString name = folder.relativeFilePath(path);
+        const QRegularExpression listed(QStringLiteral("(?<![\\w/])") +
+                                        QRegularExpression::escape(name) +
+                                        QStringLiteral("(?![\\w.])"));
+        if (!listed.match(QString::fromUtf8(list.readAll())).hasMatch())
+            wrong << QDir(SourceDir).relativeFilePath(path) +
+                         QStringLiteral(" is in no source list: add it to ") +
+                         QDir(SourceDir).relativeFilePath(list.fileName());
+    }
+    EXPECT_GT(files, 300);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
 
