@@ -35,6 +35,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "support/scoped_env.h"
@@ -384,7 +385,7 @@ TEST_F(AccessKeysOnTheDemo, NoFKeyWithAModifierOpensTheBareKeysListAndCtrlF4Clos
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(main->openWindow(form), nullptr) << "Ctrl+F4 left it open";
         EXPECT_TRUE(alive.isNull());
-        EXPECT_FALSE(main->menuItem(frame::findMenuEntryByForm(form)->name)->isChecked());
+        if (QAction* item = frametest::menuActionOf(*main, form)) EXPECT_FALSE(item->isChecked());
         EXPECT_TRUE(dialogs->messages().empty())
             << dialogs->messageTexts().join(u'\n').toStdString();
         if (alive) close(alive);

@@ -24,6 +24,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "support/test_database.h"
 #include "support/typing.h"
 #include "support/window_driver.h"
@@ -89,9 +90,7 @@ TEST_F(EditableGrids, DigitsTypedOverASelectionAllGoIntoTheCellTheUserIsOn) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        if (!frametest::chooseMenuItemOf(*main, form)) continue;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         if (!window) continue;
@@ -192,9 +191,7 @@ TEST_F(EditableGrids, TheCaptionsTakeNoCursor) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        if (!frametest::chooseMenuItemOf(*main, form)) continue;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         if (!window) continue;

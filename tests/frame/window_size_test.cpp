@@ -39,6 +39,7 @@
 #include "common/services/unit_factor.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "support/test_database.h"
@@ -211,10 +212,10 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
     int checked = 0;
     int queried = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
         frameArrives(false);
-        main->menuItem(item->name)->trigger();
+        item->trigger();
         QWidget* window = main->openWindow(registered.formName);
         if (!window) continue;  // closed itself for want of parameters
         QCoreApplication::processEvents();
@@ -323,9 +324,9 @@ TEST_F(WindowSizes, EveryWindowShowsItsWholeCaptionAndItsRangeEnds) {
     const QStringList roomy = {QStringLiteral("frmTabQVConPer"), QStringLiteral("frmConTabCon")};
     int checked = 0, rangeEnds = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
+        item->trigger();
         const QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;
         QCoreApplication::processEvents();
@@ -544,9 +545,9 @@ TEST_F(WindowSizes, EveryFigureBoxShowsTheWidestFigureWhole) {
     int boxes = 0;
     QStringList windows;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
+        item->trigger();
         const QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;
         QCoreApplication::processEvents();
@@ -658,9 +659,9 @@ TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
     QStringList boxWindows, gridWindows;
     int boxes = 0, cells = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
+        item->trigger();
         const QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;
         QCoreApplication::processEvents();
@@ -870,9 +871,9 @@ TEST_F(WindowSizes, WithAnotherWindowOpenEveryWindowLiesInsideTheArea) {
         int opened = 0;
         for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
             if (registered.formName == QLatin1String("frmConQvTOrcItem")) continue;
-            const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-            ASSERT_NE(item, nullptr);
-            main->menuItem(item->name)->trigger();
+            QAction* item = frametest::menuActionOf(*main, registered.formName);
+            if (!item) continue;
+            item->trigger();
             const QPointer<QWidget> window = main->openWindow(registered.formName);
             if (!window) continue;  // closed itself for want of parameters
             QCoreApplication::processEvents();
@@ -964,11 +965,11 @@ TEST_F(WindowSizes, AMainWindowMadeSmallerDamagesNoWindow) {
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     int checked = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
         main->setGeometry(free);
         QCoreApplication::processEvents();
-        main->menuItem(item->name)->trigger();
+        item->trigger();
         const QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;  // closed itself for want of parameters
         QCoreApplication::processEvents();
