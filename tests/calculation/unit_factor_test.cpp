@@ -344,9 +344,9 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                                                                "conversão")
                                               : QStringLiteral("Nenhum fator na tabela GRLAFCNV")) +
                                              QStringLiteral(" de G para KG do item S, componente "
-                                                             "C: a quantidade é tomada como está") +
-                                              common::UnitFactorMend(QStringLiteral("G"),
-                                                                     QStringLiteral("KG"))});
+                                                            "C: a quantidade é tomada como está") +
+                                             common::UnitFactorMend(QStringLiteral("G"),
+                                                                    QStringLiteral("KG"))});
                             // The one-item run of A stores S's budget too, which names it
                             // as a product of its own.
                             if (isItemPath(path) && named.size() == 2)
