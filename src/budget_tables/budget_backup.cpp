@@ -55,15 +55,13 @@ QString LeftInPlaceMessage(int rows) {
 }
 
 QString BackupDoneMessage(const BackupResult& result) {
-    QString text =
-        CountText(result.removed) +
-        common::CountedAs(result.removed,
-                          QStringLiteral(" registro de orçamento movido para o backup."),
-                          QStringLiteral(" registros de orçamento movidos para o backup.")) +
-        QStringLiteral("\n") + CountText(result.resultsReset) +
-        common::CountedAs(result.resultsReset,
-                          QStringLiteral(" resultado com a data do orçamento zerada."),
-                          QStringLiteral(" resultados com a data do orçamento zerada."));
+    QString text = BudgetsAndRowsText(result.removedBudgets, result.removed,
+                                      QStringLiteral("movido para o backup."),
+                                      QStringLiteral("movidos para o backup.")) +
+                   QStringLiteral("\n") + CountText(result.resultsReset) +
+                   common::CountedAs(result.resultsReset,
+                                     QStringLiteral(" resultado com a data do orçamento zerada."),
+                                     QStringLiteral(" resultados com a data do orçamento zerada."));
     if (result.leftInPlace > 0)
         text += QStringLiteral("\n") + LeftInPlaceMessage(result.leftInPlace);
     return text;
@@ -137,6 +135,12 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
         r.archived = db.execute(copy, {dayAfter});
     }
     if (afterArchive) afterArchive();
+    // The budgets up to the cut-off, counted as the user counts them; those with a row
+    // left in place are taken off below.
+    const QString budgetsUpTo = QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT DISTINCT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+        "AORCA_DATA FROM ORCAORCA WHERE AORCA_DATA < ?) budgets");
+    const int budgetsBefore = db.read(budgetsUpTo, {dayAfter}).value(0, 0).toInt();
     // Another workstation may have changed a budget since it was copied, or entered
     // one again under a key archived long ago: only a row the archive holds as it
     // stands now is deleted; the others stay where they are and are counted.
@@ -168,6 +172,11 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
         db.read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA WHERE AORCA_DATA < ?"), {dayAfter})
             .value(0, 0)
             .toInt();
+    // A budget with a row left in place is not counted as moved (its rows moved are):
+    // counted without a read of the archive, which the delete spares.
+    r.removedBudgets =
+        budgetsBefore -
+        (r.leftInPlace > 0 ? db.read(budgetsUpTo, {dayAfter}).value(0, 0).toInt() : 0);
     r.resultsReset = BudgetTable(db).resetResultsUpTo(cutOff.toString(QStringLiteral("yyyyMMdd")),
                                                       company, unit);
     tx.commit();

@@ -17,10 +17,11 @@ std::optional<QDate> ReadCutOffDate(const QString& maskedText);
 
 // What a backup did; archived, removed and references cleared were committed together.
 struct BackupResult {
-    int staleDropped = 0;  // archive rows whose key was live again
-    int archived = 0;      // rows copied into the archive
-    int removed = 0;       // budget rows deleted
-    int resultsReset = 0;  // references of the company's and unit's results cleared
+    int staleDropped = 0;    // archive rows whose key was live again
+    int archived = 0;        // rows copied into the archive
+    int removed = 0;         // budget rows deleted
+    int removedBudgets = 0;  // the budgets moved whole: none of their rows left in place
+    int resultsReset = 0;    // references of the company's and unit's results cleared
     // Budget rows up to the cut-off left in place because the archive does not hold
     // them as they stand (changed or entered again by another workstation meanwhile).
     int leftInPlace = 0;

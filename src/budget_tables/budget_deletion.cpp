@@ -93,6 +93,16 @@ QString CountText(int count) {
     return count < 0 ? u'-' + digits : digits;
 }
 
+QString BudgetsAndRowsText(int budgets, int rows, const QString& doneToOne,
+                           const QString& doneToMany) {
+    return CountText(budgets) +
+           common::CountedAs(budgets, QStringLiteral(" orçamento ("),
+                             QStringLiteral(" orçamentos (")) +
+           CountText(rows) +
+           common::CountedAs(rows, QStringLiteral(" registro) "), QStringLiteral(" registros) ")) +
+           common::CountedAs(budgets, doneToOne, doneToMany);
+}
+
 QString DeletionQueryQuestion(int count) {
     return QStringLiteral("A consulta retornou ") + CountText(count) +
            common::CountedAs(count, QStringLiteral(" registro."), QStringLiteral(" registros.")) +
@@ -199,6 +209,7 @@ DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<Deleti
             table.resetResults(key, company, unit);
             tx.commit();
             if (deleted > 0) ++run.deleted;
+            run.deletedRows += deleted;
         } catch (const platform::Failure& e) {
             switch (e.number()) {
                 case platform::dberr::RecordLocked:
@@ -220,9 +231,8 @@ DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<Deleti
 }
 
 QString DeletionSummaryMessage(const DeletionRun& run) {
-    QString text = CountText(run.deleted) +
-                   common::CountedAs(run.deleted, QStringLiteral(" registro excluído."),
-                                     QStringLiteral(" registros excluídos."));
+    QString text = BudgetsAndRowsText(run.deleted, run.deletedRows, QStringLiteral("excluído."),
+                                      QStringLiteral("excluídos."));
     if (run.skipped() == 0) return text;
     text +=
         QStringLiteral("\n\r") + CountText(run.skipped()) +

@@ -69,6 +69,12 @@ std::vector<DeletionRow> QueryBudgetsForDeletion(platform::Database& db,
 // "###,##0" with the regional thousands point: 1234 gives "1.234".
 QString CountText(int count);
 
+// What the backup and the deletion did, in the same words: the budgets, then their rows,
+// the verb agreeing with the budgets ("6 orçamentos (9 registros) excluídos.", "1
+// orçamento (3 registros) movido para o backup.").
+QString BudgetsAndRowsText(int budgets, int rows, const QString& doneToOne,
+                           const QString& doneToMany);
+
 // The question after a query that found rows.
 QString DeletionQueryQuestion(int count);
 
@@ -118,7 +124,8 @@ struct DeletionIssue {
 };
 
 struct DeletionRun {
-    int deleted = 0;  // budgets that had rows and were deleted
+    int deleted = 0;      // budgets that had rows and were deleted
+    int deletedRows = 0;  // their rows
     std::vector<DeletionIssue> issues;
     int skipped() const;  // budgets left because their item stayed in use
 };

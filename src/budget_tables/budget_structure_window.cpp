@@ -20,6 +20,14 @@
 
 namespace budget_tables {
 
+namespace {
+
+// The marks of an inactive product and component.
+const QString ProductInactive = QStringLiteral("Produto Inativo");
+const QString ComponentInactive = QStringLiteral("Componente Inativo");
+
+}  // namespace
+
 frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     : MaintenanceWindow(QStringLiteral("frmMovQvTabEst"), 216, parent) {
     copyApartFromRecord();
@@ -40,7 +48,8 @@ void frmMovQvTabEst::placeFields(common::FormBuilder& form) {
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
     lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
-    lblStatusInativoP = common::InactiveMark(form, QStringLiteral("lblStatusInativoP"));
+    lblStatusInativoP =
+        common::InactiveMark(form, QStringLiteral("lblStatusInativoP"), ProductInactive);
     // The component.
     form.row();
     txtComponente =
@@ -51,7 +60,8 @@ void frmMovQvTabEst::placeFields(common::FormBuilder& form) {
     lblDescUnidMedidaC = boxLabel(QStringLiteral("lblDescUnidMedidaC"));
     form.place(lblDescUnidMedidaC, QStringLiteral("Unid. Medida"));
     lblDescricaoC = form.label(QStringLiteral("lblDescriçãoC"), {}, true);
-    lblStatusInativoC = common::InactiveMark(form, QStringLiteral("lblStatusInativoC"));
+    lblStatusInativoC =
+        common::InactiveMark(form, QStringLiteral("lblStatusInativoC"), ComponentInactive);
     // The line.
     form.row();
     txtSequencia =
@@ -244,7 +254,7 @@ bool frmMovQvTabEst::checkProduct() {
         return false;
     if (!checked.item) return refuse(txtProduto, checked.message);
     txtProduto->setText(checked.item->code);
-    productLabels().show(*checked.item, QStringLiteral("Produto Inativo"));
+    productLabels().show(*checked.item, ProductInactive);
     markKey(txtProduto);
     if (!replaying()) {
         txtRevProd->setText(checked.item->releasedRevision);
@@ -274,7 +284,7 @@ bool frmMovQvTabEst::checkComponent() {
         return false;
     if (!checked.item) return refuse(txtComponente, checked.message);
     txtComponente->setText(checked.item->code);
-    componentLabels().show(*checked.item, QStringLiteral("Componente Inativo"));
+    componentLabels().show(*checked.item, ComponentInactive);
     markKey(txtComponente);
     if (!replaying()) {
         txtRevComp->setText(checked.item->releasedRevision);

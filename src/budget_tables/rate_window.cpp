@@ -29,7 +29,8 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     txtSubcentro =
         form.text(QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
+    lblStatusInativo =
+        common::InactiveMark(form, QStringLiteral("lblStatusInativo"), InactiveSubcentreCaption);
     form.row();
     txtDataIni = form.text(QStringLiteral("txtDataIni"), QStringLiteral("Data Inicial"));
     txtDataFin = form.text(QStringLiteral("txtDataFin"), QStringLiteral("Data Final"));

@@ -111,6 +111,7 @@ void ValueGridView::setUp() {
     connect(this, &platform::Grid::mouseDoubleClicked, this, [this] {
         if (isValueCell(mouseRow(), mouseCol())) openEditor();
     });
+    connect(this, &platform::Grid::mouseClicked, this, &ValueGridView::headingClicked);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ValueGridView::cursorMoved);
     // Every action of the window takes the value being typed first.
@@ -421,6 +422,7 @@ void ValueGridView::refuseTyped(const QString& message) {
     }
     platform::showMessage(message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     txtValor1->setFocus();
+    common::SelectRefused(txtValor1);
 }
 
 void ValueGridView::confirmEditor() {
@@ -470,6 +472,19 @@ void ValueGridView::cursorMoved(const QModelIndex& current) {
     if (!txtValor1->isVisible() || taking_ || !current.isValid()) return;
     if (current.row() == editRow_ && current.column() == editCol_) return;
     takeTyped();
+}
+
+void ValueGridView::headingClicked() {
+    // A value refused as the click left its box stays, the cursor on its cell.
+    if (txtValor1->isVisible()) return;
+    const int r = mouseRow();
+    const int c = mouseCol();
+    // A column's heading: its cell in the row of the cursor; a row's caption: its cell in
+    // the column of the cursor, as a spreadsheet moves its cursor.
+    if (r >= 0 && r < fixedRows() && isValueCell(row(), c))
+        setCol(c);
+    else if (c >= 0 && c < fixedCols() && isValueCell(r, col()))
+        setRow(r);
 }
 
 void ValueGridView::leaveEditor(ArrowKey key) {

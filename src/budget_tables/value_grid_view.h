@@ -57,6 +57,9 @@ class ValueGridCells {
 // value is taken as Enter takes it, with the same check, into its own cell, and so before
 // the cursor moves and before any action of the window runs: "Incluir" and "Alterar" write
 // what the user sees typed, and the box never stays open over a cell the cursor left. A
+// click on a value column's heading or a row's caption then moves the cursor to that
+// column (in its row) or that row (in its column), as a spreadsheet does: the next key
+// types into that cell, never over the value the click took. A
 // value the check refuses (Enter's too) stays typed, stops the move or the action and is
 // told with the check's message, the cursor on its cell and the keys back in the box. Left
 // for another window, or by a click on what takes no keys (a label of the window, its
@@ -132,6 +135,9 @@ class ValueGridView : public platform::Grid {
     // The grid's cursor moved, to `current`.
     void cursorMoved(const QModelIndex& current);
     void leaveEditor(ArrowKey key);
+    // A click released on the grid: on a value column's heading or a row's caption, the
+    // cursor to that column or row.
+    void headingClicked();
     // The value typed taken into the editor's cell as Enter takes it, where the user left
     // the editor otherwise than by Enter or an arrow: true when taken, or when the editor
     // is closed. Refused, the typing stays and the refusal is told once the user's

@@ -21,36 +21,20 @@ using calculation::Money;
 using calculation::SheetLine;
 using common::ResultRow;
 
-// The rate condition of each sheet source: a sheet line whose sub-centre has a rate
-// of the company and unit valid at the date, or a line that names no sub-centre, which
-// the item's process then names rather than passes over.
-const QString BudgetRateCondition = QStringLiteral(
-    "  AND (FolhaOperOrc.Subcentro IS NULL "
-    "  OR   EXISTS (SELECT * FROM ORCATAXA "
-    " WHERE ORCATAXA.ATAXA_EMPRESA      = FolhaOperOrc.CodigoEmp "
-    "  AND  ORCATAXA.ATAXA_UNIDADE      = FolhaOperOrc.CodigoUnidade "
-    "  AND  ORCATAXA.ATAXA_SUBCENTRO    = FolhaOperOrc.Subcentro "
-    "  AND  ORCATAXA.ATAXA_DATA_INICIO <= ? "
-    "  AND  ORCATAXA.ATAXA_DATA_FINAL  >= ?)) ");
-const QString EngineeringRateCondition = QStringLiteral(
+// The sheet condition of the engineering source: the item revision's sheet has a line.
+// Neither source asks for a rate: an item whose sub-centres have none at the date is
+// listed without values, and its process names each of them, rather than left out.
+const QString EngineeringSheetCondition = QStringLiteral(
     "  AND  EXISTS (SELECT * FROM ENGAFOSC "
     " WHERE ENGAFOSC.AFOSC_COD_ITEM     = ENGAIREF.AIREF_COD_ITEM "
     "  AND  ENGAFOSC.AFOSC_REV_ITEM     = ENGAIREF.AIREF_REV_ITEM "
-    "  AND  ENGAFOSC.AFOSC_REV_FO       = ENGAIREF.AIREF_REV_FO "
-    "  AND (ENGAFOSC.AFOSC_SUBCENTRO IS NULL "
-    "  OR   EXISTS (SELECT * FROM ORCATAXA "
-    " WHERE ORCATAXA.ATAXA_EMPRESA      = ENGAITDT.AITDT_EMPRESA "
-    "  AND  ORCATAXA.ATAXA_UNIDADE      = ENGAITDT.AITDT_UNIDADE "
-    "  AND  ORCATAXA.ATAXA_SUBCENTRO    = ENGAFOSC.AFOSC_SUBCENTRO "
-    "  AND  ORCATAXA.ATAXA_DATA_INICIO <= ? "
-    "  AND  ORCATAXA.ATAXA_DATA_FINAL  >= ?))) ");
+    "  AND  ENGAFOSC.AFOSC_REV_FO       = ENGAIREF.AIREF_REV_FO) ");
 
 }  // namespace
 
 std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString& company,
                                           const QString& unit, const FamilyParameters& p,
                                           int limit) {
-    const QString cutOff = p.date.toString(QStringLiteral("yyyyMMdd"));
     const common::ItemFamilySql& family = common::ItemFamily(p.salesFamilies);
     QString sql;
     QVariantList params;
@@ -95,14 +79,12 @@ std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString&
             "  AND  FolhaOperOrc.CodigoItem    = ENGAITDT.AITDT_COD_ITEM ");
         if (p.lastRevision)
             sql += QStringLiteral("  AND  FolhaOperOrc.RevItem    = ENGAITDT.AITDT_RV_LIB ");
-        sql += BudgetRateCondition;
     } else {
         sql += QStringLiteral("  AND  ENGAIREF.AIREF_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM ");
         if (p.lastRevision)
             sql += QStringLiteral("  AND  ENGAIREF.AIREF_REV_ITEM   = ENGAITDT.AITDT_RV_LIB ");
-        sql += EngineeringRateCondition;
+        sql += EngineeringSheetCondition;
     }
-    params << cutOff << cutOff;
     sql += QStringLiteral("  ORDER BY 1,2,3,4 ");
     const platform::RowSet rows = common::ReadBounded(db, sql, params, limit);
     std::vector<FamilyItem> out;

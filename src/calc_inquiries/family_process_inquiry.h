@@ -53,9 +53,9 @@ struct FamilyItem {
 };
 
 // The four selection statements (sheet source by family kind), every value bound: the
-// items of the company and unit in both ranges with an operation-sheet line whose
-// sub-centre has a rate valid at the date, ordered by family, item, procedência and
-// revision; at most `limit` of them.
+// items of the company and unit in both ranges with an operation-sheet line, whether its
+// sub-centre has a rate at the date or not (the process names one without), ordered by
+// family, item, procedência and revision; at most `limit` of them.
 std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString& company,
                                           const QString& unit, const FamilyParameters& p,
                                           int limit = common::Unbounded);

@@ -9,8 +9,8 @@
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/window_runs.h"
 #include "common/kit/budget_fields.h"
-#include "common/kit/focus.h"
 #include "common/kit/window_caption.h"
+#include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
@@ -108,8 +108,7 @@ void ProductInquiryWindow::placeProductFields(common::FormBuilder& form,
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    common::ColourLabel(lblStatusInativo, Qt::red, true);
+    lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     form.row();
     lblDescProcedencia = boxLabel(QStringLiteral("lblDescProcedencia"));

@@ -150,6 +150,10 @@ class BatchBudgetWriter : public BudgetWriter {
     // Reads which keys of the removals' types, dates and components the table
     // holds, where not read before; on the bulk reader of this number where it can.
     static constexpr int KeyReader = 0;
+    // A 64-bit hash of a key (batch_stored_keys.cpp, with the reads of the keys).
+    static quint64 keyHash(const QString& type, const QString& item, const QString& revision,
+                           const QString& date, const QString& component);
+    static quint64 keyHash(const BudgetKey& key);
     void readStoredKeys(const std::vector<BudgetWrite>& writes);
     // The keys read on a thread, added to mayExist_ once read (before a sending);
     // dropKeys() waits for them after a failure and forgets what was asked for.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory_resource>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "calculation/cost_settings.h"
@@ -87,6 +88,31 @@ struct StockRecord {
     // it is not one of the values above (a day's sums, a receipt's own quantity); empty
     // when every figure is a number.
     QString noFigure;
+};
+
+// The rest of a stock move's key after its item, date and time: its document, the
+// document's number, its location and its batch. The stock records of one item at one
+// date and time are taken in the order of these, column after column, each text by
+// its characters' codes (the bytes of its UTF-8) and NULL before any text; the latest
+// of them is the last. The statements and the records held in memory both choose by
+// it, so that neither depends on the order a database returns equal keys in.
+struct StockTie {
+    static constexpr int Columns = 4;
+    std::array<std::string, Columns> texts;
+    std::array<bool, Columns> nulls{};
+    // The columns of ADMATRNS, in their order.
+    static const std::array<const char*, Columns>& columnNames() {
+        static const std::array<const char*, Columns> names{"ATRNS_DOCUMENTO", "ATRNS_NUM_DOCUM",
+                                                            "ATRNS_LOCALIZACAO", "ATRNS_LOTE"};
+        return names;
+    }
+    bool operator<(const StockTie& other) const {
+        for (int c = 0; c < Columns; ++c) {
+            if (nulls[c] != other.nulls[c]) return nulls[c];
+            if (const int order = texts[c].compare(other.texts[c]); order != 0) return order < 0;
+        }
+        return false;
+    }
 };
 
 // A product that the calculation runs for: item (16), revision and origin code.

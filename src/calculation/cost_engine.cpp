@@ -78,7 +78,15 @@ CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetW
     rowCost_.setComponents(settings_.components);
 }
 
-void CostEngine::note(IssueKind kind, const QString& text) { noteFor(calcItem_, kind, text); }
+void CostEngine::note(IssueKind kind, const QString& text) {
+    noteFor(calcItem_, kind, text);
+    if (costedFor_) noteFor(*costedFor_, kind, text);
+}
+
+bool CostEngine::namesOnItsOwn(const WorkRow& row) const {
+    if (row.item == calcItem_ && row.revision == calcRevision_) return false;
+    return !runProducts_.contains(row.item + u'\x1f' + row.revision);
+}
 
 void CostEngine::noteFor(const QString& product, IssueKind kind, const QString& text,
                          const QString* shown) {
@@ -187,6 +195,9 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     RunResult result;
     result.productsSelected = static_cast<int>(products.size());
+    runProducts_.clear();
+    runProducts_.reserve(static_cast<qsizetype>(products.size()));
+    for (const Product& p : products) runProducts_.insert(p.item + u'\x1f' + p.revision);
     // The budgets of the run are written at its date, a purchased row valued from
     // stock (types E, U, M) at its record's: which of their keys the table holds is
     // read while it works.
@@ -203,6 +214,7 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
         runEach(products, 0, products.size(), result);
     running_ = false;
     subExplosions_.clear();
+    runProducts_.clear();
     cachedRows_ = 0;
     if (result.stopped) tellWhatStayedStored(products);
     handed_.clear();
@@ -257,10 +269,17 @@ const WorkTable& CostEngine::explodeSubItem(const WorkRow& row) {
 
 // Every fabricated or phantom row, from the last up to the product, is exploded
 // and costed on its own, so that the items below are stored before those above.
+// A sub-assembly that is not a product of the run names what its rows lack as a
+// product of its own, beside the product: its stored budget changes with them.
 void CostEngine::sequenceByStructure() {
     const bool standard = kind_ == BudgetKind::Standard;
+    struct Unset {
+        const QString*& costedFor;
+        ~Unset() { costedFor = nullptr; }
+    } unset{costedFor_};
     for (int r = static_cast<int>(table_.size()) - 1; r >= 0; --r) {
         if (inputs_.originKind(table_[r].procedence) == OriginKind::Purchased) continue;
+        costedFor_ = namesOnItsOwn(table_[r]) ? &table_[r].item : nullptr;
         explodeSubItem(table_[r]);
         itemCost_.clear();
         for (const WorkRow& row : subTable_) {

@@ -140,6 +140,13 @@ class CostEngine {
     BudgetKind kind_ = BudgetKind::None;
     QString budgetDateText_;  // YYYYMMDD
     QString calcItem_, calcRevision_;
+    // The sub-assembly whose own budget the rows being costed make, where it names
+    // what they lack as a product of its own: one the run stores but does not work out
+    // on its own turn (a sub-assembly of a one-item run, or outside the ranges).
+    const QString* costedFor_ = nullptr;
+    // The run's products, "item\x1frevision": each works its own budget out.
+    QSet<QString> runProducts_;
+    bool namesOnItsOwn(const WorkRow& row) const;
     QString cutOffDate_;
     QString sourceDate_;
     CostTable itemCost_, rowCost_;

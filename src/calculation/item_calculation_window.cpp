@@ -11,8 +11,8 @@
 #include "calculation/budget_display.h"
 #include "calculation/calculation_window.h"
 #include "calculation/window_runs.h"
-#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
@@ -27,9 +27,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    common::ColourLabel(lblStatusInativo, Qt::red, true);
-    lblStatusInativo->setMinimumWidth(90);
+    lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     lblDescricao = form.note(QStringLiteral("lblDescrição"), {});
     lblDescricao->setFrameShape(QFrame::Box);
     form.row();

@@ -14,6 +14,13 @@ namespace calculation {
 
 namespace {
 
+// The rest of a stock move's key (StockTie), for a select list.
+QString tieColumns() {
+    QStringList names;
+    for (const char* name : StockTie::columnNames()) names << QLatin1String(name);
+    return names.join(u',');
+}
+
 // A figure the select list tests (NoNumberSql) as the read checks take it.
 QVariant figureCode(const platform::RowView& r, int column) {
     return r.isNull(column) ? QVariant() : QVariant(r.number(column));
@@ -53,6 +60,35 @@ class MemoryInputs::StockGatherer {
         }
         return k;
     }
+    // The record added to the item's, those of one date and time in the order of
+    // the rest of their key (StockTie, from column `firstTie` of the row): the latest
+    // of them last, whatever order the database gave them in.
+    void add(QByteArrayView item, const KeptRecord& k, const platform::RowView& r, int firstTie) {
+        std::vector<KeptRecord>& records = of(item).records;
+        const bool tied =
+            !records.empty() && records.back().date == k.date && records.back().time == k.time;
+        if (!tied) tiedCount_ = 0;
+        if (ties_.size() <= tiedCount_) ties_.resize(tiedCount_ + 1);
+        StockTie& tie = ties_[tiedCount_];
+        for (int c = 0; c < StockTie::Columns; ++c) {
+            const auto n = static_cast<size_t>(c);
+            tie.nulls[n] = r.isNull(firstTie + c);
+            const QByteArrayView text = tie.nulls[n] ? QByteArrayView() : r.utf8(firstTie + c);
+            tie.texts[n].assign(text.data(), static_cast<size_t>(text.size()));
+        }
+        // Among the tied records (the last tiedCount_ of them), after those before it.
+        size_t at = tiedCount_;
+        while (at > 0 && tie < ties_[at - 1]) --at;
+        if (at < tiedCount_) {
+            std::rotate(ties_.begin() + static_cast<std::ptrdiff_t>(at),
+                        ties_.begin() + static_cast<std::ptrdiff_t>(tiedCount_),
+                        ties_.begin() + static_cast<std::ptrdiff_t>(tiedCount_) + 1);
+            records.insert(records.end() - static_cast<std::ptrdiff_t>(tiedCount_ - at), k);
+        } else {
+            records.push_back(k);
+        }
+        ++tiedCount_;
+    }
     void finish() {
         if (!started_) return;
         started_ = false;
@@ -70,6 +106,9 @@ class MemoryInputs::StockGatherer {
     QByteArray item_;
     bool started_ = false;
     ItemStock current_;  // its room kept from item to item
+    // The rest of the keys of the item's last records of one date and time, in order.
+    std::vector<StockTie> ties_;
+    size_t tiedCount_ = 0;
 };
 
 int MemoryInputs::Source::textNumber(QByteArrayView utf8) {
@@ -140,7 +179,7 @@ void MemoryInputs::loadIssues(ReadState& state) {
     StockGatherer items(issues_);
     readStock(
         QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
-            cols.join(u',') +
+            cols.join(u',') + u',' + tieColumns() +
             QStringLiteral(" FROM ADMATRNS WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
                            " AND ATRNS_QTD_ESTOQUE <> 0 AND ATRNS_SINAL = '-' ") +
             StockValuesCountSql(cols, db_.isSqlite()) + closure +
@@ -148,7 +187,7 @@ void MemoryInputs::loadIssues(ReadState& state) {
         params,
         [&](const platform::RowView& r) {
             // An issue bounds the cut-off itself: its date and time are its limit.
-            items.of(r.utf8(0)).records.push_back(items.kept(r, 1, 2, 3, 4));
+            items.add(r.utf8(0), items.kept(r, 1, 2, 3, 4), r, 4 + ElementCount * CurrencyCount);
         },
         state);
 }
@@ -170,8 +209,8 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
         StockGatherer items(source);
         readStock(
             QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
-                cols.join(u',') + u',' + common::NoNumberSql(paired, db_.isSqlite()) +
-                QStringLiteral(" FROM ADMATRNS, ") + table +
+                cols.join(u',') + u',' + common::NoNumberSql(paired, db_.isSqlite()) + u',' +
+                tieColumns() + QStringLiteral(" FROM ADMATRNS, ") + table +
                 QStringLiteral(" WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
                                " AND ATRNS_EMPRESA = %1EMPRESA AND ATRNS_UNIDADE = %1UNIDADE "
                                " AND ATRNS_COD_ITEM = %1COD_ITEM AND ATRNS_DOCUMENTO = %1DOCUMENTO "
@@ -188,7 +227,7 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
                 const QString noFigure =
                     StockNoFigure(figureCode(r, checked), paired, r.text(0), r.text(1));
                 if (!noFigure.isEmpty()) k.noFigure = source.textNumber(noFigure.toUtf8());
-                items.of(r.utf8(0)).records.push_back(k);
+                items.add(r.utf8(0), k, r, checked + 1);
             },
             state);
     }

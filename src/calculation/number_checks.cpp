@@ -164,20 +164,30 @@ void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subce
 void NoRateAt(const QString& item, const QString& subcentre, const QString& date,
               const DoubtfulNumber& told) {
     if (subcentre.trimmed().isEmpty()) return;
+    // The window and fields where the user mends it, beside the table.
     told(QStringLiteral("Nenhuma taxa na tabela ORCATAXA do %1, subcentro %2, na data %3: as "
                         "operações nesse subcentro custam zero")
-             .arg(itemText(item), subcentre.trimmed(), shownDate(date)));
+             .arg(itemText(item), subcentre.trimmed(), shownDate(date)) +
+         NoRateMend);
 }
 
 void UnregisteredFactorOf(const StructureLine& line, const DoubtfulNumber& told) {
     if (!line.unregisteredFactor.isEmpty()) told(line.unregisteredFactor);
 }
 
+QString NoStandardCostMend(const QString& component) {
+    return QStringLiteral(
+               ". Cadastre o custo em 2.1.1 Custos orçados por Item, campos Tipo (Custo "
+               "Padrão), Código do Item %1 e Data Orçamento")
+        .arg(component.trimmed());
+}
+
 void NoStandardCostAt(const QString& parent, const QString& component, const QString& date,
                       const DoubtfulNumber& told) {
     told(QStringLiteral("Nenhum custo padrão na tabela ORCAORCA do %1, na data %2: o material "
                         "custa zero")
-             .arg(common::ItemComponentWhere(parent, component), shownDate(date)));
+             .arg(common::ItemComponentWhere(parent, component), shownDate(date)) +
+         NoStandardCostMend(component));
 }
 
 void NoStockRecordAt(const QString& parent, const QString& component, const QString& date,

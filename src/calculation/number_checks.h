@@ -41,19 +41,27 @@ void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources
                        const DoubtfulNumber& doubtful);
 void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subcentre,
                   const DoubtfulNumber& doubtful);
+// What ends the naming of a sub-centre without a rate: the window and fields where the
+// user registers one.
+inline const QString NoRateMend = QStringLiteral(
+    ". Cadastre a taxa em 2.1.3 Taxas de Custo Orçado por Subcentro, campos Subcentro, Data "
+    "Inicial e Data Final");
 // A sub-centre of the item's sheet without any rate at the date (YYYYMMDD): its
 // operations cost nothing, and `told` names it ("Nenhuma taxa na tabela ORCATAXA do item
 // MOTOR-01, subcentro BOBINAGEM, na data 30/06/2026: as operações nesse subcentro custam
-// zero"). A line of no sub-centre is named by DoubtfulSheetLine instead.
+// zero", then NoRateMend). A line of no sub-centre is named by DoubtfulSheetLine instead.
 void NoRateAt(const QString& item, const QString& subcentre, const QString& date,
               const DoubtfulNumber& told);
 // A structure line whose two units have no factor row, or a factor of 0: its quantity is
 // taken as it stands (a factor of 1), and `told` names it (StructureLine::unregisteredFactor).
 void UnregisteredFactorOf(const StructureLine& line, const DoubtfulNumber& told);
+// What ends the naming of a component without a standard cost: the window and fields
+// where the user registers one.
+QString NoStandardCostMend(const QString& component);
 // A purchased component of `parent`'s structure without a standard cost at the date
 // (YYYYMMDD): its material costs nothing, and `told` names it ("Nenhum custo padrão na
 // tabela ORCAORCA do item VENT-120, componente CHAPA-AC-1MM, na data 18/12/2026: o
-// material custa zero").
+// material custa zero", then NoStandardCostMend).
 void NoStandardCostAt(const QString& parent, const QString& component, const QString& date,
                       const DoubtfulNumber& told);
 // A component of `parent`'s structure valued from stock without a stock record at the

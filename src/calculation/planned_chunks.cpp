@@ -187,12 +187,17 @@ void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
     }
     const bool exploded = explode(chunk.roots[k - chunk.first], w.rows, [](int) {});
     bool invalid = false, planned = exploded, noStock = false;
-    for (const CompactRow& r : w.rows) {
-        const HotItem& h = hot_[r.id];
+    bool storesOthers = false;  // a sub-assembly that is no product of the run
+    for (size_t i = 0; i < w.rows.size(); ++i) {
+        const HotItem& h = hot_[w.rows[i].id];
         invalid = invalid || h.invalid;
         noStock = noStock || h.noStock;
         if (h.zeroBatch || h.doubtful) planned = false;
+        storesOthers = storesOthers || (i > 0 && h.kind != OriginKind::Purchased && !h.runProduct);
     }
+    // Such a sub-assembly names its rows without a stock record as a product of its
+    // own, as the sequence names them.
+    if (noStock && storesOthers) planned = false;
     plan.planned = planned && !invalid && fitsTable(w.rows);
     plan.storesNothing = !exploded || invalid;
     plan.thread = thread;

@@ -55,6 +55,9 @@ int PlannedRun::idOf(const QString& item, const QString& revision, const QString
     items_.push_back(std::move(p));
     HotItem h;
     h.kind = inputs_.originKind(procedence);
+    // Read of the items the runs work out only (the fabricated and phantom ones).
+    h.runProduct =
+        h.kind != OriginKind::Purchased && runProducts_.contains(item + u'\x1f' + revision);
     hot_.push_back(h);
     if (int* first = firstOfCode_.find(item)) {
         int last = *first;

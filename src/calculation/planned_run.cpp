@@ -82,6 +82,8 @@ bool PlannedRun::everyProductPlanned() const {
 }
 
 void PlannedRun::planProducts(const std::vector<Product>& products) {
+    runProducts_.reserve(static_cast<qsizetype>(products.size()));
+    for (const Product& p : products) runProducts_.insert(p.item + u'\x1f' + p.revision);
     size_t k = 0;
     for (; k < products.size() && !broken_; ++k) {
         bool planned = true, storesNothing = false;
@@ -103,6 +105,7 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
     // The chunk read ahead, if any, is no longer exploded.
     if (pool_) pool_->wait();
     // What reading the items took is not needed while the writes are worked out.
+    runProducts_ = {};
     fresh_ = {};
     freshCosts_ = {};
     ownCosts_ = CostBuffers();

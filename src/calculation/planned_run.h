@@ -245,6 +245,8 @@ class PlannedRun {
         // Valued from stock without a record at the date: a row of it costs nothing,
         // and the sequence names it.
         bool noStock = false;
+        // A product of the run: it names what its rows lack on its own turn.
+        bool runProduct = false;
     };
 
     // The rest of an item revision met in the run, kept small: a run meets
@@ -438,6 +440,8 @@ class PlannedRun {
     bool broken_ = false;     // an item met with two origins: nothing is planned any more
     // The items' origin codes, each once, and their places.
     std::vector<QString> procedences_;
+    // The run's products, "item\x1frevision", while they are planned (HotItem::runProduct).
+    QSet<QString> runProducts_;
     QHash<QString, int> procedenceNumbers_;
     int procedenceOf(const QString& procedence);
     // Type E: the date of the receipt that valued each item, by item number.

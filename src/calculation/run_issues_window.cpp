@@ -70,6 +70,9 @@ QString countLine(const IssueGroup& group) {
 // The columns of the printout.
 constexpr int KindAt = 1, ProductAt = 36, TextAt = 54;
 constexpr int TextWidth = common::ReportColumns - TextAt + 1;
+// The characters of an issue's text on a row of the list: on the smallest screen the
+// list is read on (1024 by 768) the kind, the product and so many characters show whole.
+constexpr int ListTextWidth = 64;
 
 // The text in lines of at most `width` characters, broken at blanks where it can be.
 QStringList wrapped(const QString& text, int width) {
@@ -150,10 +153,16 @@ common::ResultTable IssuesTable(const std::vector<RunIssue>& issues) {
         if (!table.append(std::move(count))) return table;
     }
     if (groups.empty() || !table.append(QStringList{QString(), QString(), QString()})) return table;
+    // An issue's text on as many rows as it needs, its kind and product on the first:
+    // read whole without scrolling sideways.
     for (const IssueGroup& group : groups)
-        for (const RunIssue* i : group.issues)
-            if (!table.append(QStringList{IssueKindText(i->kind), i->product, i->text}))
-                return table;
+        for (const RunIssue* i : group.issues) {
+            const QStringList lines = wrapped(i->text, ListTextWidth);
+            for (qsizetype l = 0; l < lines.size(); ++l)
+                if (!table.append(l == 0 ? QStringList{IssueKindText(i->kind), i->product, lines[l]}
+                                         : QStringList{QString(), QString(), lines[l]}))
+                    return table;
+        }
     return table;
 }
 
@@ -172,9 +181,19 @@ common::GridReport IssuesReport(const RunIssuesHeading& heading, const common::R
                                         {IssueTextColumn, TextAt, 0, common::PrintAlign::Left,
                                          QStringLiteral("DESCRIÇÃO")}})}}};
     if (!table) return report;
-    // An issue's text takes the lines it needs under its column; a count stands alone.
+    // An issue's rows (its text goes on under it, without kind or product) stay on one
+    // page; a count stands alone.
     report.keptLines = [table](int row) {
-        return static_cast<int>(wrapped(table->text(row, IssueTextColumn), TextWidth).size());
+        const auto goesOn = [table](int r) {
+            return r < table->rowCount() && table->text(r, IssueKindColumn).isEmpty() &&
+                   table->text(r, IssueProductColumn).isEmpty() &&
+                   !table->text(r, IssueTextColumn).isEmpty();
+        };
+        int lines = static_cast<int>(wrapped(table->text(row, IssueTextColumn), TextWidth).size());
+        if (goesOn(row)) return lines;
+        for (int r = row + 1; goesOn(r); ++r)
+            lines += static_cast<int>(wrapped(table->text(r, IssueTextColumn), TextWidth).size());
+        return lines;
     };
     report.printRow = [table](common::ReportPage& page, int row) {
         const QStringList text = wrapped(table->text(row, IssueTextColumn), TextWidth);

@@ -34,7 +34,8 @@ QString IssuesText(const std::vector<RunIssue>& issues);
 // The columns of the list's table.
 enum IssueColumn : int { IssueKindColumn = 0, IssueProductColumn = 1, IssueTextColumn = 2 };
 // The same as a result table: a bold row per kind with its count, a blank row, then a
-// row per issue (its kind, its product, what it says).
+// row per issue (its kind, its product, what it says), its text broken at blanks into
+// rows of at most 64 characters, the kind and product on the first.
 common::ResultTable IssuesTable(const std::vector<RunIssue>& issues);
 // The printout of that table: the run's type and date in the heading, each issue's text
 // wrapped under its column.

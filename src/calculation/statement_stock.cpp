@@ -21,10 +21,15 @@ QStringList movementColumns(const QString& prefix = {}) {
     return ValueColumns(prefix + QStringLiteral("ATRNS_VALOR_%1_0%2"));
 }
 
-// The select list of the stock readers: date, quantity, sign, the 24 values and `extra`.
+// The select list of the stock readers: date, time, quantity, sign, the rest of the
+// move's key (StockTie, as TIE_1 to TIE_4), the 24 values and `extra`.
 QString movementSelect(const QString& extra = {}) {
     QString sql = QStringLiteral(
-        "SELECT ATRNS_DATA AS DATA, ATRNS_QTD_ESTOQUE AS QTD_ESTQ, ATRNS_SINAL AS SINAL, ");
+        "SELECT ATRNS_DATA AS DATA, ATRNS_HORA AS HORA, ATRNS_QTD_ESTOQUE AS QTD_ESTQ, "
+        "ATRNS_SINAL AS SINAL, ");
+    for (int c = 0; c < StockTie::Columns; ++c)
+        sql += QLatin1String(StockTie::columnNames()[static_cast<size_t>(c)]) +
+               QStringLiteral(" AS TIE_%1, ").arg(c + 1);
     const QStringList cols = movementColumns();
     for (int i = 0; i < cols.size(); ++i)
         sql += u' ' + cols[i] + QStringLiteral(" AS ") + resultName(i) +
@@ -81,14 +86,39 @@ std::optional<StockRecord> StatementInputs::firstRecord(const QString& sql,
                                                         const StockChecks& checks) {
     const platform::RowSet rows = read(sql, params);
     if (rows.isEmpty()) return std::nullopt;
+    // The latest of the records at the first one's date and time (they come first).
+    int at = 0;
+    if (const int time = rows.columnIndex(QStringLiteral("HORA")); time >= 0) {
+        const int firstTie = rows.columnIndex(QStringLiteral("TIE_1"));
+        const auto tieOf = [&](int row) {
+            StockTie tie;
+            for (int c = 0; c < StockTie::Columns; ++c) {
+                const QVariant v = rows.value(row, firstTie + c);
+                tie.nulls[static_cast<size_t>(c)] = v.isNull();
+                tie.texts[static_cast<size_t>(c)] = v.toString().toStdString();
+            }
+            return tie;
+        };
+        StockTie latest = tieOf(0);
+        const QVariant date = rows.value(0, QStringLiteral("DATA"));
+        const QVariant hour = rows.value(0, time);
+        for (int row = 1; row < rows.rowCount(); ++row) {
+            if (rows.value(row, QStringLiteral("DATA")) != date || rows.value(row, time) != hour)
+                break;
+            if (StockTie tie = tieOf(row); latest < tie) {
+                latest = std::move(tie);
+                at = row;
+            }
+        }
+    }
     StockRecord r;
-    r.date = rows.text(0, QStringLiteral("DATA"));
-    r.quantity = common::number(rows.value(0, QStringLiteral("QTD_ESTQ")));
+    r.date = rows.text(at, QStringLiteral("DATA"));
+    r.quantity = common::number(rows.value(at, QStringLiteral("QTD_ESTQ")));
     for (int i = 0; i < ElementCount * CurrencyCount; ++i)
-        r.values[i] = common::number(rows.value(0, resultName(i)));
+        r.values[i] = common::number(rows.value(at, resultName(i)));
     for (const auto& [alias, columns] : checks)
         if (r.noFigure.isEmpty())
-            r.noFigure = StockNoFigure(rows.value(0, alias), columns, item, r.date);
+            r.noFigure = StockNoFigure(rows.value(at, alias), columns, item, r.date);
     return r;
 }
 

@@ -28,6 +28,7 @@ void frmConQvOrcCP::query(common::ResultTable& table) {
         return ReadOrderValues(common::session().db(), common::ctx().companyCode, unit(), filter,
                                currencies()[0], convert, limit, &cut);
     });
+    table.setNotes(convert.unrated());
 }
 
 }  // namespace comparisons

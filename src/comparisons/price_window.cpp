@@ -163,6 +163,7 @@ void frmConQvOrcPM::query(common::ResultTable& table) {
                             inactive);
         return cut;
     });
+    table.setNotes(convert.unrated());
     PriceReportParams p;
     common::ReadHeading(*this, p);
     p.table = f.table;

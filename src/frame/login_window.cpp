@@ -528,10 +528,10 @@ void MDIMainLog::onAlterarSenhaClick() {
 void MDIMainLog::onPasswordWindowClosed(const QString& newPassword, bool handBack) {
     setEnabled(true);
     cmdAlterarSenha_->setEnabled(true);
-    // A new password handed back is logged in with from "Nome" down; otherwise the keys
-    // are where the change was opened from. The window is made active again as the
-    // change goes (ActiveAgainOnClose).
-    QWidget* keys = handBack ? txtNome_ : passwordOpener_.data();
+    // A new password handed back is logged in with from "Senha", which holds it, down
+    // (Enter there, then in "Empresa"); otherwise the keys are where the change was opened
+    // from. The window is made active again as the change goes (ActiveAgainOnClose).
+    QWidget* keys = handBack ? txtSenha_ : passwordOpener_.data();
     if (handBack) txtSenha_->setText(newPassword);
     if (keys && keys->isEnabled()) keys->setFocus(Qt::OtherFocusReason);
     activateWindow();

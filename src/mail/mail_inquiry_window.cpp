@@ -328,11 +328,13 @@ void frmConEMLGer::openAttachment(const QString& cell) {
                               platform::MsgButtons::YesNo,
                               platform::MsgIcon::Question) != platform::MsgAnswer::Yes)
         return;
-    if (!platform::openDocument(path))
+    // The window answers while the desktop opens it; a failure is told once known.
+    platform::openDocument(path, [path] {
         platform::showMessage(QStringLiteral("Não foi possível abrir o anexo: não há programa "
                                              "associado a este tipo de arquivo.\n%1")
                                   .arg(path),
                               platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    });
 }
 
 void frmConEMLGer::showBody(int row) {

@@ -33,7 +33,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <memory>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/system.h"
@@ -85,6 +87,61 @@ class WhereTheUserIs {
     QPointer<QWidget> top_;
     QPointer<QMdiSubWindow> in_;
     QPointer<QWidget> held_;
+};
+
+// A box of the program's over the window it speaks for, kept there while it is up: the
+// window manager may raise or activate that window in between (a click on it, a focus
+// rule, a window of its own that closed), and the box would then be hidden behind it, the
+// keys typed for it lost or taken by nothing the user sees. Any other window of the
+// program's that comes up or is activated while the box is the modal window in front
+// brings the box over it again, and activated the box takes the keys back.
+class KeptInFront : public QObject {
+  public:
+    explicit KeptInFront(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
+    ~KeptInFront() override { qApp->removeEventFilter(this); }
+    KeptInFront(const KeptInFront&) = delete;
+    KeptInFront& operator=(const KeptInFront&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::WindowActivate && type != QEvent::Expose) return false;
+        if (!box_ || !box_->isVisible() || QApplication::activeModalWidget() != box_) return false;
+        QWindow* other = nullptr;
+        if (type == QEvent::WindowActivate) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || !w->isWindow()) return false;
+            other = w->windowHandle();
+        } else {
+            other = qobject_cast<QWindow*>(watched);
+        }
+        if (!other || !box_->windowHandle() || ownedByBox(other)) return false;
+        activate_ = activate_ || type == QEvent::WindowActivate;
+        if (!pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] { bringBack(); });
+        }
+        return false;
+    }
+
+  private:
+    // The box's own window, or one it opened (a list of its own).
+    bool ownedByBox(const QWindow* window) const {
+        for (const QWindow* w = window; w; w = w->transientParent())
+            if (w == box_->windowHandle()) return true;
+        return false;
+    }
+    void bringBack() {
+        pending_ = false;
+        const bool activate = std::exchange(activate_, false);
+        if (!box_ || !box_->isVisible()) return;
+        box_->raise();
+        if (activate && QApplication::activeWindow() != box_) box_->activateWindow();
+    }
+
+    QPointer<QWidget> box_;
+    bool pending_ = false;
+    bool activate_ = false;
 };
 
 QMessageBox::StandardButton toQt(MsgAnswer a) {
@@ -370,6 +427,7 @@ void awaitActivation(QWidget* window, int milliseconds) {
 
 int runModal(QDialog& dialog) {
     WhereTheUserIs from;
+    const KeptInFront front(&dialog);
     const int result = dialog.exec();
     dialog.hide();
     from.back();
@@ -419,6 +477,7 @@ MsgAnswer QtDialogs::message(const MessageRequest& r) {
                     buttonsOf(r.buttons), from.window());
     if (r.defaultButton) box.setDefaultButton(toQt(*r.defaultButton));
     keepTitleWhole(box);
+    const KeptInFront front(&box);
     const MsgAnswer answer = fromQt(box.exec());
     box.hide();
     from.back();

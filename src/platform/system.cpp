@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -34,9 +36,9 @@ namespace platform {
 
 namespace {
 
-// How long openDocument waits for xdg-open to start, and then for its answer.
-constexpr int OpenerStartMs = 5000;
-constexpr int OpenerAnswerMs = 10000;
+// How long xdg-open takes at most to answer that it found no program for a document's
+// type: ended later, it had started one (a viewer since closed), whatever its status.
+constexpr qint64 OpenerAnswerMs = 2000;
 
 ErrorInfo programFailure(int number, const QString& description) {
     return {number, description, QStringLiteral("custo-orcado"), {}};
@@ -123,33 +125,49 @@ std::function<bool(const QString&)>& documentOpener() {
 }
 }  // namespace
 
-bool openDocument(const QString& path) {
-    if (documentOpener()) return documentOpener()(path);
+void openDocument(const QString& path, std::function<void()> failed) {
+    const auto fail = [&failed] {
+        if (failed) failed();
+    };
+    if (documentOpener()) {
+        if (!documentOpener()(path)) fail();
+        return;
+    }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // The desktop service only starts xdg-open and answers true once it runs, even when
-    // xdg-open then finds no program for the type: its exit status is the answer.
+    // xdg-open then finds no program for the type: its exit status is the answer. It is
+    // waited for by the event loop, never on the screen's thread: some desktops' xdg-open
+    // waits for the program it starts, and the window answers meanwhile.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!opener.isEmpty()) {
-        // Owned by itself: it deletes itself once xdg-open ends, which may be after this
-        // returns (some desktops' xdg-open waits for the program it starts), and is never
-        // killed with the program.
+        // Owned by itself: it deletes itself once xdg-open ends, and is never killed with
+        // the program.
         auto* process = new QProcess;
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(
+            process, &QProcess::finished, process,
+            [process, started, failed](int code, QProcess::ExitStatus status) {
+                // An answer after the program it chose has run (the viewer closed, whatever
+                // its own status) is no failure of the opener's.
+                const bool answered = started->elapsed() < OpenerAnswerMs;
+                process->deleteLater();
+                if (answered && (status != QProcess::NormalExit || code != 0) && failed) failed();
+            });
         QObject::connect(process, &QProcess::errorOccurred, process,
-                         [process](QProcess::ProcessError error) {
-                             if (error == QProcess::FailedToStart) process->deleteLater();
+                         [process, failed](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart) return;
+                             process->deleteLater();
+                             if (failed) failed();
                          });
         process->setStandardInputFile(QProcess::nullDevice());
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
         process->start(opener, {QFileInfo(path).absoluteFilePath()});
-        if (!process->waitForStarted(OpenerStartMs)) return false;
-        // Still running after the wait: the program it chose has started and holds it.
-        if (!process->waitForFinished(OpenerAnswerMs)) return true;
-        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        return;
     }
 #endif
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) fail();
 }
 
 void setDocumentOpener(std::function<bool(const QString& path)> opener) {

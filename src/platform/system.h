@@ -38,11 +38,12 @@ std::optional<ErrorInfo> startSuiteMenu(const QStringList& arguments);
 std::optional<ErrorInfo> suiteMenuMissing();
 
 // Opens a document with the program the desktop associates with its type (never a
-// command line of the program's own making). False when the desktop could not: on
-// Linux and other X11 systems xdg-open is run and its exit status waited for (a
-// while: a program still holding it after that counts as opened), elsewhere the
-// desktop service answers.
-bool openDocument(const QString& path);
+// command line of the program's own making), without waiting for it: `failed` is called
+// later, on the screen's thread, only when the desktop could not open it. On Linux and
+// other X11 systems xdg-open is run and its exit status is its answer, unless it ends
+// after the time it takes to find a program (some desktops' xdg-open waits for the program
+// it starts, and ends with that program's status); elsewhere the desktop service answers.
+void openDocument(const QString& path, std::function<void()> failed);
 // Tests answer in the desktop's place; an empty function gives the desktop back.
 void setDocumentOpener(std::function<bool(const QString& path)> opener);
 

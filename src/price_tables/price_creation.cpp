@@ -171,6 +171,8 @@ QString CreationMessage(const CreationResult& r) {
                 common::CountedAs(r.negativesAsZero,
                                   QStringLiteral(" preço negativo gravado como zero."),
                                   QStringLiteral(" preços negativos gravados como zero."));
+    // A price converted at a rate of 1 is stored: the user reads why.
+    if (!r.unrated.isEmpty()) text += QStringLiteral("\n\n") + r.unrated.join(u'\n');
     if (!r.skipped.empty()) {
         text += QStringLiteral("\n\nItens não incluídos:");
         constexpr size_t Shown = 20;

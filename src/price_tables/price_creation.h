@@ -77,6 +77,7 @@ struct CreationResult {
     bool stoppedLocked = false;  // a row locked in the database ended the run: nothing stored
     bool tableInUse = false;     // another user held the table's lock: nothing was written
     bool tableGone = false;      // the table is no longer registered: nothing was written
+    QStringList unrated;         // the conversions' rates of 1 (common::UnratedConversionText)
 };
 
 // What the new prices are: the price table, the table's currency, the currency the

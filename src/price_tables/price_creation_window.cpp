@@ -148,7 +148,9 @@ std::optional<common::CopyReport> frmMovQvTabPMC::copy() {
     // The prices as the generation shows them at this moment.
     std::vector<SkippedItem> unpriced;
     const std::vector<PriceToStore> prices = PricesOf(generation_->result(), &unpriced);
-    CreationResult r = writer.create(what, prices, SessionConverter());
+    const CurrencyConverter convert = SessionConverter();
+    CreationResult r = writer.create(what, prices, convert);
+    r.unrated = convert.unrated();
     // Every item the run did not store is named, those without a price first.
     r.skipped.insert(r.skipped.begin(), unpriced.begin(), unpriced.end());
     if (r.stoppedLocked)

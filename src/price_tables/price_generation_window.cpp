@@ -209,8 +209,10 @@ void frmMovQvTabPM::query(common::ResultTable& table) {
     const PriceIndexItems items = ReadPriceIndexItems(
         common::session().db(), common::ctx().companyCode, unit(), f, common::FillLimit(table),
         [&](const BudgetedItem& item) { return HasGenerationRow(item, chosen, range); });
-    FillGeneration(table, items, currencies(), chosen, range, SessionConverter(),
+    const CurrencyConverter convert = SessionConverter();
+    FillGeneration(table, items, currencies(), chosen, range, convert,
                    common::RangeInactiveTest(f.itemFrom, f.itemTo));
+    table.setNotes(convert.unrated());
     // What the printout and the creation read with the rows.
     GenerationReportParams p;
     common::ReadHeading(*this, p);

@@ -112,8 +112,10 @@ void frmConQvOrcFV::query(common::ResultTable& table) {
     table.setCapacity(capacity);
     const PriceIndexItems items = ReadPriceIndexItems(
         common::session().db(), common::ctx().companyCode, unit(), f, PriceIndexItemLimit(table));
-    FillPriceIndices(table, items, currencies(), t, SessionConverter(),
+    const CurrencyConverter convert = SessionConverter();
+    FillPriceIndices(table, items, currencies(), t, convert,
                      common::RangeInactiveTest(f.itemFrom, f.itemTo));
+    table.setNotes(convert.unrated());
 
     PriceIndexReportParams p;
     common::ReadHeading(*this, p);

@@ -17,6 +17,7 @@
 #include "common/kit/requery.h"
 #include "common/kit/row_marks.h"
 #include "common/services/field_checks.h"
+#include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "structure_inquiries/cost_printout.h"

@@ -41,8 +41,6 @@ class frmConQvCoF : public common::ChildWindow, public common::ParameterBand {
     common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
-    // F1 does nothing here.
-    int helpTopic() const override { return 0; }
 
   private:
     // What the query ran with, kept with its result: the ranges and options, the layout,

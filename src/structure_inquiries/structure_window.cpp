@@ -14,13 +14,13 @@
 #include "calculation/run_issue.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/child_window.h"
-#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/requery.h"
 #include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
+#include "common/kit/window_parts.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
@@ -158,8 +158,7 @@ void StructureWindow::declareProductControls(common::FormBuilder& form,
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    common::ColourLabel(lblStatusInativo, Qt::red, true);
+    lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     const common::ItemBoxes item = common::PlaceItemBoxes(form, this);

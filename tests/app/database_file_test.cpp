@@ -509,7 +509,7 @@ TEST_F(DatabaseFile, TypedAsTheExportsFileTheWindowSaysWhyItIsRefused) {
             QCoreApplication::processEvents();
             EXPECT_EQ(name->text(), n.path);
             EXPECT_FALSE(write->isEnabled());
-            const QString why = platform::fileWriteFailureText(n.path, n.reason);
+            const QString why = common::RefusedTargetHint(n.reason);
             EXPECT_EQ(line->text(), why);
             if (line->text() == why) ++told;
             // Elsewhere in the window and back: still told.

@@ -125,7 +125,7 @@ TEST_F(BudgetBackupWindowTest, TheCutOffMovesExactlyTheRowsUpToItsDayAndASecondR
     dialogs->acceptAllMessages();
     click(w->cmdIncluir);
     EXPECT_EQ(dialogs->messageTexts(),
-              QStringList{"3 registros de orçamento movidos para o backup.\n"
+              QStringList{"2 orçamentos (3 registros) movidos para o backup.\n"
                           "1 resultado com a data do orçamento zerada."});
     const QStringList live{"M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000"};
     const QStringList archived{"M|ITEM-A|01|20231231|001|10.000", "M|ITEM-A|01|20231231|002|10.000",
@@ -150,7 +150,7 @@ TEST_F(BudgetBackupWindowTest, TheCutOffMovesExactlyTheRowsUpToItsDayAndASecondR
     EXPECT_EQ(archiveRows(), archived);
     EXPECT_EQ(resultRows(), results);
     EXPECT_EQ(dialogs->messageTexts(),
-              QStringList{"0 registros de orçamento movidos para o backup.\n"
+              QStringList{"0 orçamentos (0 registros) movidos para o backup.\n"
                           "0 resultados com a data do orçamento zerada."});
 }
 
@@ -164,13 +164,13 @@ TEST_F(BudgetBackupWindowTest, EachRunSaysHowManyRowsItMovedAndHowManyResultsItC
     };
     const Case cases[] = {
         {"15062023",
-         "1 registro de orçamento movido para o backup.\n"
+         "1 orçamento (1 registro) movido para o backup.\n"
          "0 resultados com a data do orçamento zerada."},
         {"30062023",
-         "0 registros de orçamento movidos para o backup.\n"
+         "0 orçamentos (0 registros) movidos para o backup.\n"
          "0 resultados com a data do orçamento zerada."},
         {"01012024",
-         "3 registros de orçamento movidos para o backup.\n"
+         "2 orçamentos (3 registros) movidos para o backup.\n"
          "2 resultados com a data do orçamento zerada."},
     };
     open();
@@ -214,7 +214,7 @@ TEST_F(BudgetBackupWindowTest, ABudgetChangedWhileTheRunCopiesItStaysAndTheUserI
     typeDate("31122023");
     dialogs->expectMessage(
         MsgAnswer::Ok,
-        QStringLiteral("2 registros de orçamento movidos para o backup.\n"
+        QStringLiteral("1 orçamento (2 registros) movido para o backup.\n"
                        "1 resultado com a data do orçamento zerada.\n"
                        "1 registro de orçamento até a data do corte não foi movido para o "
                        "backup: foi alterado ou incluído por outro usuário durante a "
@@ -269,7 +269,7 @@ TEST_F(BudgetBackupWindowTest, AFailureChangesNothingAndTheWindowStaysOpen) {
     dialogs->acceptAllMessages();
     QTest::keyClick(w->cmdIncluir, Qt::Key_Return);
     EXPECT_EQ(dialogs->messageTexts(),
-              QStringList{"3 registros de orçamento movidos para o backup.\n"
+              QStringList{"2 orçamentos (3 registros) movidos para o backup.\n"
                           "1 resultado com a data do orçamento zerada."});
     EXPECT_EQ(budgetRows().size(), 1);
     EXPECT_EQ(archiveRows().size(), 3);

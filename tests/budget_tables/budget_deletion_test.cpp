@@ -114,7 +114,7 @@ TEST_F(BudgetDeletionTest, CountEqualsTheBudgetsDeletedAndALockedItemIsSkippedBy
     ASSERT_EQ(run.issues.size(), 1u);
     EXPECT_EQ(run.issues[0].key.item.trimmed(), "ITEM-B");
     EXPECT_EQ(DeletionSummaryMessage(run),
-              "2 registros excluídos.\n\r1 orçamento não excluído, item em uso:"
+              "2 orçamentos (4 registros) excluídos.\n\r1 orçamento não excluído, item em uso:"
               "\n\rITEM-B Rv 01 Custo Médio 01/01/2024");
     // The P budget of ITEM-A is another budget; the C budget another type.
     EXPECT_EQ(budgetRows(),
@@ -131,7 +131,7 @@ TEST_F(BudgetDeletionTest, CountEqualsTheBudgetsDeletedAndALockedItemIsSkippedBy
     const DeletionRun again = DeleteListedBudgets(db(), rows, "01", budgettest::kUnit, {1, 0});
     EXPECT_EQ(again.deleted, 1);
     EXPECT_EQ(again.skipped(), 0);
-    EXPECT_EQ(DeletionSummaryMessage(again), "1 registro excluído.");
+    EXPECT_EQ(DeletionSummaryMessage(again), "1 orçamento (2 registros) excluído.");
     EXPECT_TRUE(listed(filter("M")).isEmpty());
     EXPECT_TRUE(lockRows().isEmpty());
 }

@@ -202,8 +202,9 @@ TEST_F(BudgetDeletionWindowTest, TheCountIsOfBudgetsDeletedAndALockedItemIsNamed
               QStringLiteral("Os registros selecionados serão excluídos.\n\rDeseja prosseguir?"));
     EXPECT_EQ(dialogs->messages()[0].defaultButton, MsgAnswer::No);
     EXPECT_EQ(dialogs->messages()[1].text,
-              QStringLiteral("2 registros excluídos.\n\r1 orçamento não excluído, item em uso:"
-                             "\n\rITEM-B Rv 01 Custo Médio 01/01/2024"));
+              QStringLiteral(
+                  "2 orçamentos (4 registros) excluídos.\n\r1 orçamento não excluído, item em uso:"
+                  "\n\rITEM-B Rv 01 Custo Médio 01/01/2024"));
     EXPECT_EQ(budgetRows(),
               QStringList({"C|ITEM-C|01|20230101|001|10.000|100.00000|0.00000|0.00000",
                            "M|ITEM-B|01|20240101|001|10.000|100.00000|0.00000|0.00000",
@@ -256,7 +257,7 @@ TEST_F(BudgetDeletionWindowTest, NotListingTheRowsStillDeletesWhatTheQueryFound)
     // The fields changed after the query do not change what is deleted.
     w->txtProdutoInicial->setText("ITEM-X");
     dialogs->expectMessage(MsgAnswer::Yes, kProceed);
-    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("1 registro excluído."));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("1 orçamento (1 registro) excluído."));
     click(w->cmdExcluir);
     EXPECT_EQ(budgetRows().filter(QRegularExpression("^C\\|")).size(), 0);
     EXPECT_EQ(budgetRows().size(), 7);
@@ -297,11 +298,13 @@ TEST_F(BudgetDeletionWindowTest, ABudgetLockedInTheDatabaseIsToldAndTheRunGoesOn
     dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Impossível gravar dados, Registro "
                                                          "está bloqueado por outro usuário."));
     if (testsupport::onPostgres()) {
-        dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("2 registros excluídos."));
+        dialogs->expectMessage(MsgAnswer::Ok,
+                               QStringLiteral("2 orçamentos (4 registros) excluídos."));
     } else {
         // SQLite locks the whole file: not even the item's lock can be written. That is the
         // database locked, told once, never an item "in use" (no holder was read).
-        dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("0 registros excluídos."));
+        dialogs->expectMessage(MsgAnswer::Ok,
+                               QStringLiteral("0 orçamentos (0 registros) excluídos."));
     }
     click(w->cmdExcluir);
     other->rollback();
@@ -320,7 +323,7 @@ TEST_F(BudgetDeletionWindowTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
     dialogs->expectMessage(MsgAnswer::Ok);  // the error box
     click(w->cmdExcluir);
     ASSERT_EQ(dialogs->messages().size(), 2u) << dialogs->messageTexts().join('\n').toStdString();
-    EXPECT_FALSE(dialogs->messages()[1].text.contains(QStringLiteral("registros excluídos")));
+    EXPECT_FALSE(dialogs->messages()[1].text.contains(QStringLiteral("registros) excluídos")));
     EXPECT_EQ(budgetRows().size(), 8);
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_FALSE(db().inTransaction());
@@ -336,7 +339,7 @@ TEST_F(BudgetDeletionWindowTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
     dialogs->expectMessage(MsgAnswer::Ok);
     QTest::keyClick(w->cmdExcluir, Qt::Key_Return);
     ASSERT_EQ(dialogs->messages().size(), 2u) << dialogs->messageTexts().join('\n').toStdString();
-    EXPECT_TRUE(dialogs->messages()[1].text.contains(QStringLiteral("registros excluídos")));
+    EXPECT_TRUE(dialogs->messages()[1].text.contains(QStringLiteral("registros) excluídos")));
     EXPECT_LT(budgetRows().size(), 8);
     EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
 }

@@ -530,11 +530,14 @@ TEST_F(CalculationInquiryTest, ASubcentreWithoutARateAtTheDateIsNamedOnce) {
          "AORCA_VALOR_UNI_03 = 0 WHERE AORCA_COD_ITEM = 'C1              '",
          "UPDATE ORCAORCA SET AORCA_DATA = '20240701' WHERE AORCA_COD_ITEM = 'C1              '",
          "Nenhum custo padrão na tabela ORCAORCA do item PROD, componente C1, na data "
-         "30/06/2024: o material custa zero"},
+         "30/06/2024: o material custa zero. Cadastre o custo em 2.1.1 Custos orçados por Item, "
+         "campos Tipo (Custo Padrão), Código do Item C1 e Data Orçamento"},
         {"UPDATE EstruturaOrc SET UnidProjeto = 'PC  '",
          "UPDATE EstruturaOrc SET UnidProjeto = 'CX  ' WHERE Componente = 'C2              '",
          "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de CX para PC do item SUB, "
-         "componente C2: a quantidade é tomada como está",
+         "componente C2: a quantidade é tomada como está. Cadastre o fator de CX para PC na "
+         "conversão de unidades do sistema, ou corrija a unidade da linha em 2.1.6 Estrutura para "
+         "Orçamento, campo Unid. Medida",
          "INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) "
          "VALUES ('CX  ', 'PC  ', 0)"},
         {"INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) "
@@ -546,11 +549,13 @@ TEST_F(CalculationInquiryTest, ASubcentreWithoutARateAtTheDateIsNamedOnce) {
         {"UPDATE ORCATAXA SET ATAXA_VALOR_01 = 0, ATAXA_VALOR_02 = 0, ATAXA_VALOR_03 = 0",
          "UPDATE ORCATAXA SET ATAXA_DATA_FINAL = '20240531'",
          "Nenhuma taxa na tabela ORCATAXA do item PROD, subcentro SC1, na data 30/06/2024: as "
-         "operações nesse subcentro custam zero"},
+         "operações nesse subcentro custam zero. Cadastre a taxa em 2.1.3 Taxas de Custo Orçado "
+         "por Subcentro, campos Subcentro, Data Inicial e Data Final"},
         {"UPDATE EstruturaOrc SET UnidProjeto = 'PC  '",
          "UPDATE EstruturaOrc SET UnidProjeto = 'G   ' WHERE Componente = 'C1              '",
          "Nenhum fator na tabela GRLAFCNV de G para PC do item PROD, componente C1: a quantidade "
-         "é tomada como está"},
+         "é tomada como está. Cadastre o fator de G para PC na conversão de unidades do sistema, "
+         "ou corrija a unidade da linha em 2.1.6 Estrutura para Orçamento, campo Unid. Medida"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spoil);

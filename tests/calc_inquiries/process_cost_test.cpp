@@ -393,8 +393,8 @@ TEST_F(ProcessCostTest, TheProductPrintoutFollowsItsPageModelAndACancelledDialog
 class FamilyProcessTest : public ProcessCostTest {
   protected:
     // A of family V1 (an item has one sales family) with a budget sheet on SC1 (rated at the date);
-    // B on SC3 whose rate ended the day before; D on SC4 rated exactly that day; E with sheets of
-    // revisions 01 (released) and 02; F of no family in the range.
+    // B without a sheet (unratedSheet gives it one); D on SC4 rated exactly that day; E with
+    // sheets of revisions 01 (released) and 02; F of no family in the range.
     void families() {
         for (const char* f : {"V1", "V2", "V3"})
             insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"},
@@ -407,7 +407,6 @@ class FamilyProcessTest : public ProcessCostTest {
         family("E", "V2");
         sheet("A", "SC1", 10.0, 3, 0);
         sheet("A", "SC1", 10.0, 1, 1, QStringLiteral("020"));
-        sheet("B", "SC3", 1.0, 1, 0);
         sheet("D", "SC4", 1.0, 2, 0);
         sheet("E", "SC1", 10.0, 1, 0);
         insert(
@@ -417,9 +416,13 @@ class FamilyProcessTest : public ProcessCostTest {
             {"01", calctest::kUnit, padTo("E", 16), "02", "010", padTo("SC1", 15), 10.0, 2.0, 0.0});
         rate("SC1", "002", 40, 8, 6.5);
         rate("SC1", "001", 1, 0, 0);
-        rate("SC3", "002", 1, 1, 1, "20240101", "20240629");
         rate("SC4", "002", 2, 0, 0, "20240630", "20240630");
         inactive("D");
+    }
+    // B's budget sheet on SC3, whose rate ended the day before the date.
+    void unratedSheet() {
+        sheet("B", "SC3", 1.0, 1, 0);
+        rate("SC3", "002", 1, 1, 1, "20240101", "20240629");
     }
     void family(const QString& item, const QString& f) {
         insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo(item, 16), padTo(f, 10)});
@@ -450,10 +453,12 @@ class FamilyProcessTest : public ProcessCostTest {
     }
 };
 
-TEST_F(FamilyProcessTest, TheFourSelectionsGiveTheItemsRatedAtTheDate) {
+TEST_F(FamilyProcessTest, TheFourSelectionsGiveTheItemsWithASheetRatedOrNot) {
     families();
+    unratedSheet();
     // Engineering sheets: A at revision 01 with two sheet revisions' rows, E at 01 and
-    // 02; B's sub-centre not rated at the date.
+    // 02; B's sub-centre not rated at the date, listed all the same (its process names
+    // it); D's revision without a sheet line.
     insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
            {padTo("A", 16), "01", "01"});
     insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
@@ -462,6 +467,8 @@ TEST_F(FamilyProcessTest, TheFourSelectionsGiveTheItemsRatedAtTheDate) {
            {padTo("E", 16), "02", "03"});
     insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
            {padTo("B", 16), "01", "01"});
+    insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
+           {padTo("D", 16), "01", "01"});
     engineeringLine("A", "01", "01", "SC1", 10, 3, 0);
     engineeringLine("A", "01", "01", "SC1", 10, 3, 0, "00020");
     engineeringLine("E", "01", "01", "SC1", 10, 1, 0);
@@ -473,13 +480,13 @@ TEST_F(FamilyProcessTest, TheFourSelectionsGiveTheItemsRatedAtTheDate) {
         QStringList expected;
     };
     const Case cases[] = {
-        {true, true, true, {"V1/A/01", "V1/D/01", "V2/E/01"}},
-        {true, true, false, {"V1/A/01", "V1/D/01", "V2/E/01", "V2/E/02"}},
-        {false, true, true, {"FAM/A/01", "FAM/D/01", "FAM/E/01"}},
-        // One row per ENGAIREF row: A's two sheet lines give one row.
-        {true, false, true, {"V1/A/01/01", "V2/E/01/01"}},
-        {true, false, false, {"V1/A/01/01", "V2/E/01/01", "V2/E/02/03"}},
-        {false, false, false, {"FAM/A/01/01", "FAM/E/01/01", "FAM/E/02/03"}},
+        {true, true, true, {"V1/A/01", "V1/B/01", "V1/D/01", "V2/E/01"}},
+        {true, true, false, {"V1/A/01", "V1/B/01", "V1/D/01", "V2/E/01", "V2/E/02"}},
+        {false, true, true, {"FAM/A/01", "FAM/B/01", "FAM/D/01", "FAM/E/01"}},
+        // One row per ENGAIREF row with a sheet line: A's two sheet lines give one row.
+        {true, false, true, {"V1/A/01/01", "V1/B/01/01", "V2/E/01/01"}},
+        {true, false, false, {"V1/A/01/01", "V1/B/01/01", "V2/E/01/01", "V2/E/02/03"}},
+        {false, false, false, {"FAM/A/01/01", "FAM/B/01/01", "FAM/E/01/01", "FAM/E/02/03"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(selected(params(c.sales, c.budget, c.last)), c.expected)
@@ -538,6 +545,70 @@ TEST_F(FamilyProcessTest, TheWindowShowsFamiliesItemsAndTheirDemandTotalInBold) 
     EXPECT_EQ(g->textMatrix(1, 2), "Sem movimento");
     EXPECT_FALSE(pro->cmdImprimir->isEnabled());
     EXPECT_FALSE(pro->cmdGeraArq->isEnabled());
+}
+
+// An item whose sheet's sub-centres have no rate at the date is listed all the same, without
+// values, and each of them is named in the box after the rows, never left out without a
+// word: by either sheet, whether the rate ended the day before, begins the day after or
+// is not there at all. The other items keep their rows.
+TEST_F(FamilyProcessTest, AnItemWithoutARateAtTheDateIsListedWithoutValuesAndNamed) {
+    families();
+    unratedSheet();
+    insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
+           {padTo("A", 16), "01", "01"});
+    insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
+           {padTo("B", 16), "01", "01"});
+    engineeringLine("A", "01", "01", "SC1", 10, 3, 0);
+    engineeringLine("B", "01", "01", "SC3", 10, 1, 0);
+    struct Way {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Way ways[] = {
+        {"the rate ended the day before", [] {}},
+        {"the rate begins the day after",
+         [this] {
+             db().execute(QStringLiteral("UPDATE ORCATAXA SET ATAXA_DATA_INICIO = '20240701', "
+                                         "ATAXA_DATA_FINAL = '20241231' WHERE ATAXA_SUBCENTRO = ?"),
+                          {padTo("SC3", 15)});
+         }},
+        {"no rate at all",
+         [this] {
+             db().execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ATAXA_SUBCENTRO = ?"),
+                          {padTo("SC3", 15)});
+         }},
+    };
+    const QString named = QStringLiteral(
+        "Nenhuma taxa na tabela ORCATAXA do item B, subcentro SC3, na data 30/06/2024: as "
+        "operações nesse subcentro custam zero");
+    for (const bool budgetSheet : {true, false})
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(budgetSheet ? "budget sheet, " : "engineering sheet, ") +
+                         way.name);
+            db().execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ATAXA_SUBCENTRO = ?"),
+                         {padTo("SC3", 15)});
+            rate("SC3", "002", 1, 1, 1, "20240101", "20240629");
+            way.spoil();
+            openFamilies();
+            if (!budgetSheet) click(pro->chkFOOrc);
+            typeInto(pro->txtDataOrc, "30062024");
+            typeInto(pro->txtQuantidade, "10");
+            dialogs->clear();
+            dialogs->expectMessage(MsgAnswer::Ok);
+            QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
+            const QStringList told = dialogs->messageTexts();
+            ASSERT_EQ(told.size(), 1u) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told[0].split(u'\n').front().startsWith(named)) << told[0].toStdString();
+            const QStringList rows = shownRows(pro->grdconsulta, 1);
+            // B's row without demand or values, right after A's.
+            const QString b = budgetSheet ? QStringLiteral("1=B 2=01 11=B")
+                                          : QStringLiteral("1=B 2=01 3=01 11=B");
+            ASSERT_TRUE(rows.contains(b)) << rows.join(u'\n').toStdString();
+            EXPECT_TRUE(rows[1].startsWith(budgetSheet ? "1=A 2=01 6=10,000 8=205,00000"
+                                                       : "1=A 2=01 3=01 6="))
+                << rows[1].toStdString();
+            EXPECT_TRUE(pro->cmdImprimir->isEnabled());
+        }
 }
 
 // A factor of the operation times stored as 0, or without its row, is taken as 1 by both

@@ -680,17 +680,37 @@ TEST_F(CalculationWindowsTest, TheListOfOccurrencesCountsEachKindAndPrintsAndExp
     EXPECT_EQ(list->caption(), "Ocorrências do cálculo");
     const QString noCost = QStringLiteral(
         "Nenhum custo padrão na tabela ORCAORCA do item %1, componente C1, na data 30/06/2024: o "
-        "material custa zero");
+        "material custa zero. Cadastre o custo em 2.1.1 Custos orçados por Item, campos Tipo "
+        "(Custo Padrão), Código do Item C1 e Data Orçamento");
     const QString noRate = QStringLiteral(
         "Nenhuma taxa na tabela ORCATAXA do item P1, subcentro S9, na data 30/06/2024: as "
-        "operações nesse subcentro custam zero");
-    QStringList rows;
+        "operações nesse subcentro custam zero. Cadastre a taxa em 2.1.3 Taxas de Custo Orçado por "
+        "Subcentro, campos Subcentro, Data Inicial e Data Final");
+    // An issue's text goes on under it on rows of its own, without kind or product: read
+    // as one row.
+    const auto joinedRows = [](const std::vector<QStringList>& cells, const QString& between) {
+        QStringList rows;
+        for (const QStringList& row : cells) {
+            if (!rows.isEmpty() && row.size() == 3 && row[0].isEmpty() && row[1].isEmpty() &&
+                !row[2].isEmpty()) {
+                rows.back() += u' ' + row[2];
+                continue;
+            }
+            rows << row.join(between);
+        }
+        return rows;
+    };
+    std::vector<QStringList> cells;
     for (int r = 0; r < list->grdconsulta->rows(); ++r) {
-        QStringList cells;
+        QStringList row;
         for (int c = 0; c < list->grdconsulta->cols(); ++c)
-            cells << list->grdconsulta->textMatrix(r, c);
-        rows << cells.join(u'|');
+            row << list->grdconsulta->textMatrix(r, c);
+        cells.push_back(row);
     }
+    const QStringList rows = joinedRows(cells, QStringLiteral("|"));
+    // Each row of the list reads whole in a line of 64 characters.
+    for (const QStringList& row : cells)
+        EXPECT_LE(row.value(2).size(), 64) << row.value(2).toStdString();
     EXPECT_EQ(
         rows,
         (QStringList{
@@ -710,8 +730,10 @@ TEST_F(CalculationWindowsTest, TheListOfOccurrencesCountsEachKindAndPrintsAndExp
     ASSERT_NE(exporting, nullptr);
     ASSERT_NO_FATAL_FAILURE(
         testsupport::exportFile(exporting, *dialogs, file, {QString(), true, QStringLiteral(";")}));
+    std::vector<QStringList> fileCells;
+    for (const QString& line : testsupport::fileLines(file)) fileCells.push_back(line.split(u';'));
     EXPECT_EQ(
-        testsupport::fileLines(file),
+        joinedRows(fileCells, QStringLiteral(";")),
         (QStringList{
             "Ocorrência;Produto;Descrição", "Componente sem custo: 2 produtos;;",
             "Subcentro sem taxa: 1 produto;;", ";;", "Componente sem custo;P1;" + noCost.arg("P1"),

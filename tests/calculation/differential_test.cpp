@@ -27,6 +27,8 @@ struct Shape {
     const char* name;
     int levels, perLevel, lines, subLines, purchased, phantomEvery;
     bool oddities = true;  // zero batches, budgets out of force...
+    // Stock records of one item at one date and time (see addTies).
+    bool ties = false;
 };
 
 // Deep, wide, shared sub-assemblies (few items per level, many lines to them),
@@ -38,6 +40,7 @@ const Shape Shapes[] = {
     {"phantoms", 3, 2, 5, 2, 10, 2},
     {"shared, plain", 3, 3, 4, 2, 8, 0, false},
     {"phantoms, plain", 3, 2, 5, 2, 10, 2, false},
+    {"ties", 3, 2, 5, 2, 10, 2, false, true},
 };
 
 struct StoredRow {
@@ -138,6 +141,7 @@ class DifferentialTest : public testsupport::DatabaseTest {
         s.stock = true;
         s.oddities = shape.oddities;
         GenerateDataset(db(), s);
+        if (shape.ties) addTies();
 
         std::vector<QVariantList> initial =
             db()
@@ -261,6 +265,49 @@ class DifferentialTest : public testsupport::DatabaseTest {
             }
     }
 
+    // Beside every stock move a twin of the same item, date and time at location "AAA",
+    // of twice the quantity and three times the values; beside every issue another of
+    // no location, and beside every receipt and production receipt another at "ZZZ" of
+    // half the values, each inserted after the move it ties with. The rest of the key
+    // chooses among them: the move itself is the latest issue, the "ZZZ" twin the
+    // latest receipt, whatever order the database returns them in.
+    void addTies() {
+        const QStringList values = ValueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
+        const auto twins = [&](const QString& location, const QString& quantity,
+                               const QString& factor, const QString& where) {
+            QStringList scaled;
+            for (const QString& v : values) scaled << v + QStringLiteral(" * ") + factor;
+            db().execute(
+                QStringLiteral(
+                    "INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, "
+                    "ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL, ATRNS_QTD_ESTOQUE, ATRNS_DOCUMENTO, "
+                    "ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE, ") +
+                values.join(u',') +
+                QStringLiteral(") SELECT ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DATA, "
+                               "ATRNS_HORA, ATRNS_SINAL, ATRNS_QTD_ESTOQUE * %1, ATRNS_DOCUMENTO, "
+                               "ATRNS_NUM_DOCUM, %2, ATRNS_LOTE, ")
+                    .arg(quantity, location) +
+                scaled.join(u',') +
+                QStringLiteral(" FROM ADMATRNS WHERE ATRNS_LOCALIZACAO = 'ALM' ") + where);
+            if (location == QLatin1String("NULL")) return;
+            for (const char* table : {"ADMANRTR", "CPRAOPTR"}) {
+                const QString p = QLatin1String(table).mid(3) + u'_';
+                db().execute(QStringLiteral("INSERT INTO %1 (%2EMPRESA, %2UNIDADE, %2COD_ITEM, "
+                                            "%2DOCUMENTO, %2NUM_DOCUM, %2LOCALIZACAO, %2LOTE, "
+                                            "%2DATA, %2HORA, %2QTD_ESTOQUE) SELECT %2EMPRESA, "
+                                            "%2UNIDADE, %2COD_ITEM, %2DOCUMENTO, %2NUM_DOCUM, %3, "
+                                            "%2LOTE, %2DATA, %2HORA, %2QTD_ESTOQUE * %4 FROM %1 "
+                                            "WHERE %2LOCALIZACAO = 'ALM'")
+                                 .arg(QLatin1String(table), p, location, quantity));
+            }
+        };
+        twins(QStringLiteral("'AAA'"), QStringLiteral("2"), QStringLiteral("3"), {});
+        twins(QStringLiteral("NULL"), QStringLiteral("1"), QStringLiteral("5"),
+              QStringLiteral("AND ATRNS_SINAL = '-'"));
+        twins(QStringLiteral("'ZZZ'"), QStringLiteral("1"), QStringLiteral("0.5"),
+              QStringLiteral("AND ATRNS_SINAL = '+'"));
+    }
+
     // The budgets stored before each run: the generated standard costs and, for
     // some fabricated items, rows of every type at the budget date that a run
     // replaces or removes.
@@ -301,6 +348,15 @@ TEST_F(DifferentialTest, ThroughOdbcBothImplementationsStoreTheSameBudgets) {
     const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
     ASSERT_EQ(db().native(), nullptr);
     compareRuns({"many components", 3, 3, 12, 2, 150, 3});
+}
+
+// Stock records of one item at one date and time, through ODBC as well: the same one
+// is the latest on every path.
+TEST_F(DifferentialTest, ThroughOdbcTiedStockRecordsGiveTheSameBudgets) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "ODBC is the path of a database server";
+    const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
+    ASSERT_EQ(db().native(), nullptr);
+    compareRuns({"ties", 3, 2, 5, 2, 10, 2, false, true});
 }
 
 }  // namespace

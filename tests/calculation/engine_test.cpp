@@ -2,10 +2,12 @@
 
 #include "calculation/cost_engine.h"
 #include "calculation/memory_inputs.h"
+#include "calculation/number_checks.h"
 #include "calculation/planned_run.h"
 #include "calculation/test_hooks.h"
 #include "calculation_fixture.h"
 #include "common/services/session.h"
+#include "common/services/unit_factor.h"
 #include "platform/native_postgres.h"
 #include "platform/test_hooks.h"
 #include "support/scoped_env.h"
@@ -602,7 +604,8 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
          "UPDATE ORCATAXA SET ATAXA_VALOR_01 = 0, ATAXA_VALOR_02 = 0, ATAXA_VALOR_03 = 0 "
          "WHERE ATAXA_SUBCENTRO = ?",
          "Nenhuma taxa na tabela ORCATAXA do item S, subcentro S1, na data 30/06/2024: as "
-         "operações nesse subcentro custam zero",
+         "operações nesse subcentro custam zero. Cadastre a taxa em 2.1.3 Taxas de Custo Orçado "
+         "por Subcentro, campos Subcentro, Data Inicial e Data Final",
          IssueKind::NoRate},
         // A purchased component without a standard cost at the date costs nothing, named
         // by the item whose line it is and by the product above it.
@@ -611,28 +614,33 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
          "UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 0, AORCA_VALOR_UNI_02 = 0 "
          "WHERE AORCA_COD_ITEM = ?",
          "Nenhum custo padrão na tabela ORCAORCA do item S, componente D, na data 30/06/2024: o "
-         "material custa zero",
+         "material custa zero. Cadastre o custo em 2.1.1 Custos orçados por Item, campos Tipo "
+         "(Custo Padrão), Código do Item D e Data Orçamento",
          IssueKind::NoStandardCost},
         {"a standard cost of quantity 0 only",
          "UPDATE ORCAORCA SET AORCA_QTD_ORCADA = 0 WHERE AORCA_COD_ITEM = ?", "D",
          "UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 0, AORCA_VALOR_UNI_02 = 0 "
          "WHERE AORCA_COD_ITEM = ?",
          "Nenhum custo padrão na tabela ORCAORCA do item S, componente D, na data 30/06/2024: o "
-         "material custa zero",
+         "material custa zero. Cadastre o custo em 2.1.1 Custos orçados por Item, campos Tipo "
+         "(Custo Padrão), Código do Item D e Data Orçamento",
          IssueKind::NoStandardCost},
         // Two different units without a factor row: the quantity as it stands, named.
         {"units without a factor row",
          "UPDATE EstruturaOrc SET UnidProjeto = 'G' WHERE Componente = ?", "C",
          "UPDATE EstruturaOrc SET Quantidade = Quantidade WHERE Componente = ?",
          "Nenhum fator na tabela GRLAFCNV de G para PC do item A, componente C: a quantidade é "
-         "tomada como está",
+         "tomada como está. Cadastre o fator de G para PC na conversão de unidades do sistema, ou "
+         "corrija a unidade da linha em 2.1.6 Estrutura para Orçamento, campo Unid. Medida",
          IssueKind::NoUnitFactor, false},
         // A factor of 0 is taken as 1: the same, named.
         {"units with a factor of 0",
          "UPDATE EstruturaOrc SET UnidProjeto = 'CX' WHERE Componente = ?", "D",
          "UPDATE EstruturaOrc SET Quantidade = Quantidade WHERE Componente = ?",
          "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de CX para PC do item S, "
-         "componente D: a quantidade é tomada como está",
+         "componente D: a quantidade é tomada como está. Cadastre o fator de CX para PC na "
+         "conversão de unidades do sistema, ou corrija a unidade da linha em 2.1.6 Estrutura para "
+         "Orçamento, campo Unid. Medida",
          IssueKind::NoUnitFactor, true,
          "INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) "
          "VALUES ('CX  ', 'PC  ', 0)"},
@@ -703,8 +711,10 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
             }
             // Each product whose figures it changes names it once, on every path: the
             // one-item run of A names it for A.
+            // The one-item run of A stores S's budget as well: S names it as a product of
+            // its own.
             std::vector<RunIssue> named{{c.kind, "A", QString::fromUtf8(c.text)}};
-            if (c.readByS && mode != OneItem) named.push_back({c.kind, "S", named.front().text});
+            if (c.readByS) named.push_back({c.kind, "S", named.front().text});
             EXPECT_EQ(r.issues, named);
             // Costed as it stands: NULL as 0. A spoiled budget of a component is no
             // figure of the run's.
@@ -736,22 +746,32 @@ TEST_F(EngineTest, AComponentWithoutAStockRecordCostsNothingAndIsListed) {
     struct Case {
         const char* type;
         Named named;  // in the order the range run names them
+        // What the one-item run of A names: under E it stores the budgets of S and H,
+        // which name what they lack as products of their own beside A.
+        Named oneItem;
     };
     // Types M and U value fabricated S from a record of its own, which it lacks: its
     // zero goes into A and B. Type E values S by its components: A and B name X
     // through S.
     const Named stockTypes{{"A", text("H", "X")}, {"A", text("A", "S")}, {"A", text("A", "X")},
                            {"B", text("B", "S")}, {"H", text("H", "X")}, {"S", text("S", "X")}};
+    const Named stockTypesOneItem{
+        {"A", text("H", "X")}, {"A", text("A", "S")}, {"A", text("A", "X")}};
     const std::vector<Case> cases{
-        {"M", stockTypes},
-        {"U", stockTypes},
+        {"M", stockTypes, stockTypesOneItem},
+        {"U", stockTypes, stockTypesOneItem},
         {"E",
          {{"A", text("S", "X")},
           {"A", text("H", "X")},
           {"A", text("A", "X")},
           {"B", text("S", "X")},
           {"H", text("H", "X")},
-          {"S", text("S", "X")}}},
+          {"S", text("S", "X")}},
+         {{"A", text("S", "X")},
+          {"S", text("S", "X")},
+          {"A", text("H", "X")},
+          {"H", text("H", "X")},
+          {"A", text("A", "X")}}},
     };
     enum Mode { OneItem, EachProduct, Planned };
     for (const Case& c : cases) {
@@ -811,9 +831,8 @@ TEST_F(EngineTest, AComponentWithoutAStockRecordCostsNothingAndIsListed) {
             EXPECT_FALSE(r.stopped);
             EXPECT_EQ(r.productsStored, r.productsSelected);
             std::vector<RunIssue> expected;
-            for (const auto& [product, shown] : c.named)
-                if (mode != OneItem || QLatin1String(product) == QLatin1String("A"))
-                    expected.push_back({IssueKind::NoStandardCost, product, shown});
+            for (const auto& [product, shown] : mode == OneItem ? c.oneItem : c.named)
+                expected.push_back({IssueKind::NoStandardCost, product, shown});
             EXPECT_EQ(r.issues, expected);
             // Nothing stored for X; the figures are those the sequence stores.
             for (const Stored& s : storedRows()) EXPECT_NE(s.item, QStringLiteral("X"));
@@ -880,13 +899,15 @@ TEST_F(EngineTest, AStructureLineInItsProjectUnitIsCostedInTheStockUnit) {
                     result = CostEngine(settings, inputs, writer).calculateRange(r, {});
                 }
                 EXPECT_EQ(result.productsStored, 1);
-                EXPECT_EQ(result.issues,
-                          (std::vector<RunIssue>{
-                              {IssueKind::NoUnitFactor, "A",
-                               QStringLiteral("Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator "
-                                              "de conversão de CX para PC do item A, "
-                                              "componente E: a quantidade é tomada como "
-                                              "está")}}));
+                EXPECT_EQ(
+                    result.issues,
+                    (std::vector<RunIssue>{
+                        {IssueKind::NoUnitFactor, "A",
+                         QStringLiteral("Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator "
+                                        "de conversão de CX para PC do item A, "
+                                        "componente E: a quantidade é tomada como "
+                                        "está") +
+                             common::UnitFactorMend(QStringLiteral("CX"), QStringLiteral("PC"))}}));
                 std::vector<Stored> expected = before;
                 if (QLatin1String(type) == QLatin1String("P")) {
                     // 4 x 0,5 KG at 10, 4 x 2 PC at 1, 4 x 3 PC at 100.
@@ -1221,7 +1242,9 @@ TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBe
                           : QStringLiteral("Nenhum registro de estoque")) +
                     QStringLiteral(" do item %1, componente %2, na data 30/06/2024: o material "
                                    "custa zero")
-                        .arg(QLatin1String(product), QLatin1String(component))};
+                        .arg(QLatin1String(product), QLatin1String(component)) +
+                    (standard ? calculation::NoStandardCostMend(QLatin1String(component))
+                              : QString())};
         };
         std::vector<std::pair<QString, QString>> named;
         for (const RunIssue& i : r.issues)

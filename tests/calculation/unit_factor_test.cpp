@@ -3,6 +3,8 @@
 // range run, over the statements and over the inputs held in memory (read whole, or
 // for the products alone, planned or each product on its own), on SQLite and on
 // PostgreSQL natively and through ODBC.
+#include "common/services/unit_factor.h"
+
 #include <gtest/gtest.h>
 
 #include "calculation/cost_engine.h"
@@ -342,7 +344,13 @@ TEST_F(UnitFactorTest, AFactorThatIsNoFactorStopsTheProductsUsingItAndTheOthersG
                                                                "conversão")
                                               : QStringLiteral("Nenhum fator na tabela GRLAFCNV")) +
                                              QStringLiteral(" de G para KG do item S, componente "
-                                                            "C: a quantidade é tomada como está")});
+                                                            "C: a quantidade é tomada como está") +
+                                             common::UnitFactorMend(QStringLiteral("G"),
+                                                                    QStringLiteral("KG"))});
+                            // The one-item run of A stores S's budget too, which names it
+                            // as a product of its own.
+                            if (isItemPath(path) && named.size() == 2)
+                                named.insert(named.begin() + 1, named.back());
                             EXPECT_EQ(issues, named);
                             calctest::ExpectStored(untouchedAll[c.countsAs], storedRows());
                             continue;
@@ -384,11 +392,18 @@ TEST_F(UnitFactorTest, ATimeFactorTakenAsOneIsNamedByEachProductWhoseOperationsI
                 const std::vector<RunIssue> issues = run(path, type, true, products);
                 // S's operations and B's: A costs S's by structure (P), not from stock (M).
                 std::vector<RunIssue> expected;
+                // The one-item run of A stores S's budget as well (P), which names it as a
+                // product of its own.
+                const bool structure = QLatin1String(type) == QLatin1String("P");
                 if (*c.named)
-                    for (const QString& p : products)
-                        if (QLatin1String(type) == QLatin1String("P") || p != QLatin1String("A"))
+                    for (const QString& p : products) {
+                        if (structure || p != QLatin1String("A"))
                             expected.push_back(
                                 {IssueKind::NoUnitFactor, p, QString::fromUtf8(c.named)});
+                        if (structure && isItemPath(path) && p == QLatin1String("A"))
+                            expected.push_back(
+                                {IssueKind::NoUnitFactor, "S", QString::fromUtf8(c.named)});
+                    }
                 EXPECT_EQ(issues, expected);
                 calctest::ExpectStored(asOne, storedRows());
             }

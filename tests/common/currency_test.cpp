@@ -125,6 +125,49 @@ TEST_F(Currency, ConversionGoesThroughTheRatesOfTheDay) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// A rate of 1 taken for a currency that cannot be the base is named by the conversion,
+// and by the session's converter once however many values it converts: a currency
+// whose rates all come after the date, or two currencies neither of which ever had a
+// rate. A currency that never had one beside one that has is the base: nothing named.
+TEST_F(Currency, ARateOfOneTakenForACurrencyThatCannotBeTheBaseIsNamed) {
+    struct Case {
+        const char* name;
+        const char* target;
+        const char* source;
+        const char* date;
+        double expected;
+        QString named;
+    };
+    const Case cases[] = {
+        {"the base beside a rate", "BRL  ", "US$  ", "20240115", 200, {}},
+        {"two rates", "EUR  ", "US$  ", "20240115", 400.0 / 7, {}},
+        {"the source's rates all later", "BRL  ", "US$  ", "20240105", 100,
+         QStringLiteral("Nenhuma cotação de US$ na tabela GRLACOTA até 05/01/2024 (a primeira é de "
+                        "10/01/2024): US$ é convertido à taxa 1")},
+        {"the target's rates all later", "US$  ", "BRL  ", "20240105", 100,
+         QStringLiteral("Nenhuma cotação de US$ na tabela GRLACOTA até 05/01/2024 (a primeira é de "
+                        "10/01/2024): US$ é convertido à taxa 1")},
+        {"neither ever rated", "BRL  ", "CLP  ", "20240115", 100,
+         QStringLiteral(
+             "Nenhuma cotação de CLP nem de BRL na tabela GRLACOTA até 15/01/2024: CLP 1 "
+             "é convertido em BRL 1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList named;
+        EXPECT_DOUBLE_EQ(ConvertCurrency(c.target, c.source, 100, c.date, &named), c.expected);
+        EXPECT_EQ(named, c.named.isEmpty() ? QStringList{} : QStringList{c.named});
+        const common::CurrencyConverter convert = common::SessionCurrencyConverter();
+        // A copy handed on names into the same list.
+        const std::function<double(const QString&, const QString&, double, const QString&)> copy =
+            convert;
+        EXPECT_DOUBLE_EQ(copy(c.target, c.source, 100, c.date), c.expected);
+        EXPECT_DOUBLE_EQ(convert(c.target, c.source, 50, c.date), c.expected / 2);
+        EXPECT_EQ(convert.unrated(), named);
+    }
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
 TEST_F(Currency, SameCodeFilledToFiveReadsNoRate) {
     platform::testHooks::traceStatements(db(), true);
     EXPECT_DOUBLE_EQ(ConvertCurrency("US$", "US$  ", 123.45, "20240115"), 123.45);

@@ -119,6 +119,29 @@ TEST_F(DemoComparisons, PriceAndOrderConsumptionHaveRowsOnTheDemoDatabase) {
     EXPECT_TRUE(consumption.contains("|PARAF-M4|")) << consumption.toStdString();
 }
 
+// On the demo without the dollar's rates the export table's dollar prices are taken at
+// 1, as the rule says, and named once after the rows: the real, the base, has no rate
+// either, and only one of the two can be the base. The untouched demo names nothing.
+TEST_F(DemoComparisons, TheDollarWithoutRatesIsNamedAfterThePriceComparison) {
+    const auto standard = [](comparisons::frmConQvOrcPM* w) {
+        testsupport::typeInto(w->txtTabPreco, "TB002");
+        w->txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
+        testsupport::enterOn(w->txtTipoOrcInicial);
+    };
+    query(new comparisons::frmConQvOrcPM, std::function(standard));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+    db().execute(QStringLiteral("DELETE FROM GRLACOTA WHERE ACOTA_MOEDA_COTA = 'US$  '"));
+    dialogs->acceptAllMessages();
+    const QString price = query(new comparisons::frmConQvOrcPM, std::function(standard));
+    EXPECT_TRUE(price.contains("|MOTOR-01|01|03/06/2024|")) << price.toStdString();
+    const QStringList told = dialogs->messageTexts();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].split(u'\n').contains(QStringLiteral(
+        "Nenhuma cotação de US$ nem de R$ na tabela GRLACOTA até 03/06/2024: US$ 1 é convertido "
+        "em R$ 1")))
+        << told[0].toStdString();
+}
+
 // "Texto sem acentos" takes the accents off both caption rows of every comparison ("Custo
 // Orçado", "Custo Médio", "Preço" in the second), in the fixed-width file and in the
 // delimited one alike.

@@ -38,6 +38,9 @@ class PriceComparisonTest : public comparisontest::ComparisonFixture {
             budget("M", "P1", "01", date, "001", 1, 60, 10, 10);
         // A budget of another type is never read.
         budget("P", "P1", "01", "20240801", "001", 1, 999, 999, 999);
+        // The other cost currencies at par with the real, the base, long before: a real is
+        // converted as it stands, and no rate is taken for want of one.
+        for (const char* code : {"US$  ", "EUR  "}) exchangeRate(code, "20000101", 1.0);
     }
 
     void price(const QString& item, const QString& from, const QString& to, const QString& currency,

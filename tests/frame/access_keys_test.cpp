@@ -35,6 +35,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "support/scoped_env.h"
@@ -384,7 +385,7 @@ TEST_F(AccessKeysOnTheDemo, NoFKeyWithAModifierOpensTheBareKeysListAndCtrlF4Clos
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(main->openWindow(form), nullptr) << "Ctrl+F4 left it open";
         EXPECT_TRUE(alive.isNull());
-        EXPECT_FALSE(main->menuItem(frame::findMenuEntryByForm(form)->name)->isChecked());
+        if (QAction* item = frametest::menuActionOf(*main, form)) EXPECT_FALSE(item->isChecked());
         EXPECT_TRUE(dialogs->messages().empty())
             << dialogs->messageTexts().join(u'\n').toStdString();
         if (alive) close(alive);
@@ -392,4 +393,48 @@ TEST_F(AccessKeysOnTheDemo, NoFKeyWithAModifierOpensTheBareKeysListAndCtrlF4Clos
     }
     EXPECT_GE(closed, 40);
     EXPECT_GE(bare, 40);
+}
+
+// F1 in every field of every window opens the help of the window's function, the topic its
+// menu item names; a window whose item names none consumes it and opens nothing.
+TEST_F(AccessKeysOnTheDemo, F1InEveryWindowOpensTheHelpOfItsFunction) {
+    ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
+    cancelEveryLookUp();
+    std::vector<int> asked;
+    common::session().showHelp = [&asked](int topic) { asked.push_back(topic); };
+    dialogs->acceptAllMessages();
+    QStringList wrong;
+    int windows = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        common::ChildWindow* window = openFromMenu(form);
+        if (!window) continue;
+        ++windows;
+        const std::vector<int> expected = registered.functionCode > 0
+                                              ? std::vector<int>{registered.functionCode}
+                                              : std::vector<int>{};
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QAbstractButton*>(control))
+                continue;
+            if (!control->isVisible() || !control->isEnabled() ||
+                control->focusPolicy() == Qt::NoFocus)
+                continue;
+            if (qobject_cast<QComboBox*>(control->parentWidget())) continue;
+            control->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != control) continue;
+            asked.clear();
+            QTest::keyClick(control, Qt::Key_F1);
+            if (asked != expected)
+                wrong << form + u'.' + control->objectName() + QStringLiteral(": F1 asked ") +
+                             QString::number(asked.size()) + QStringLiteral(" topic(s)");
+            if (main->openWindow(form) != window) {
+                wrong << form + QStringLiteral(": gone after F1");
+                break;
+            }
+        }
+        if (main->openWindow(form) == window) close(window);
+        closeAllWindows();
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(windows, 40);
 }

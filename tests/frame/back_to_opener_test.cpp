@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -570,9 +571,16 @@ QStringList frontToBack(QMdiArea* area) {
 // it is in front as the user answers it: with Esc, which refuses a question (nothing is
 // written); or, `yes`, a question with "Sim" and any other box with Enter. For each, the
 // windows of the main window's area as they stood while it was up, the front first.
+//
+// With `raiseFirst`, the main window is raised and activated as each box comes up, as the
+// window manager may do (a click on it, a window of its own that closed): the box must be
+// in front and active again, and the key is typed where the keys are (the window with
+// the focus), as the user types it. A box left behind is named in `behind`, and answered
+// all the same.
 class BoxesAnswered {
   public:
-    explicit BoxesAnswered(QMdiArea* area, bool yes = false) : area_(area), yes_(yes) {
+    explicit BoxesAnswered(QMdiArea* area, bool yes = false, bool raiseFirst = false)
+        : area_(area), yes_(yes), raiseFirst_(raiseFirst) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start();
@@ -583,22 +591,47 @@ class BoxesAnswered {
 
     std::vector<QStringList> stood;  // per box
     QStringList texts;
+    QStringList behind;  // boxes the main window's raise left behind it
 
   private:
     void look() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == answered_ || QApplication::activeWindow() != box) return;
+        if (!box || box == answered_) return;
+        if (raiseFirst_ && box != raised_) {
+            if (QApplication::activeWindow() != box) return;
+            raised_ = box;
+            waited_ = 0;
+            stood.push_back(frontToBack(area_));
+            QWidget* top = area_->window();
+            top->raise();
+            top->activateWindow();
+            return;
+        }
+        if (QApplication::activeWindow() != box ||
+            QGuiApplication::focusWindow() != box->windowHandle()) {
+            if (!raiseFirst_ || ++waited_ < 100) return;
+            behind << box->text();
+            answered_ = box;
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
         answered_ = box;
-        stood.push_back(frontToBack(area_));
+        if (!raiseFirst_) stood.push_back(frontToBack(area_));
         texts << box->text();
         QAbstractButton* sim = box->button(QMessageBox::Yes);
         if (yes_ && sim)
             QTest::mouseClick(sim, Qt::LeftButton);
+        else if (raiseFirst_)
+            // Typed at the keyboard: it reaches the window with the focus.
+            QTest::keyClick(QGuiApplication::focusWindow(), yes_ ? Qt::Key_Return : Qt::Key_Escape);
         else
             QTest::keyClick(box, yes_ ? Qt::Key_Return : Qt::Key_Escape);
     }
     QMdiArea* area_;
     bool yes_;
+    bool raiseFirst_;
+    QPointer<QMessageBox> raised_;
+    int waited_ = 0;
     QTimer timer_;
     QPointer<QMessageBox> answered_;
 };
@@ -623,7 +656,9 @@ class RealBoxes {
 // Every window of the registry and every dialog the windows open, two other windows open
 // behind, its record or result shown: each of its buttons that does not open a window of
 // its own, pressed, asks or tells in a real box (left with Esc, which refuses every
-// question: nothing is written). The box comes up over the window it came from, the
+// question: nothing is written). The main window raised and activated in between, as the
+// window manager may do, the box is in front and active again at once, and the Esc typed
+// reaches it. The box comes up over the window it came from, the
 // window in front with the others behind in their order; once it is gone, that window is
 // in front and active with the keys in it, the others as they stood: no other window
 // comes to the front, as none does when the user's question is refused in a dialog of the
@@ -662,10 +697,12 @@ TEST_F(BackToTheOpener, ABoxComesUpOverItsWindowAndGivesItBackTheFrontAndTheKeys
             std::optional<BoxesAnswered> boxes;
             {
                 const RealBoxes real(*dialogs);
-                boxes.emplace(area);
+                boxes.emplace(area, false, true);
                 QTest::mouseClick(b, Qt::LeftButton);
                 QCoreApplication::processEvents();
             }
+            for (const QString& text : boxes->behind)
+                wrong << name + QStringLiteral(": its box stayed behind the main window: ") + text;
             const std::vector<QStringList> stood = boxes->stood;
             boxes.reset();
             if (stood.empty()) continue;

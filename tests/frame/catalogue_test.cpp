@@ -4,12 +4,17 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
+#include <utility>
 
 #include "common/services/permissions.h"
 #include "common/services/session.h"
+#include "dbscripts.h"
 #include "frame/about_window.h"
+#include "frame/menu_table.h"
 #include "frame/startup.h"
 #include "platform/dialogs.h"
 #include "support/standing_withdrawals.h"
@@ -19,6 +24,14 @@ using common::padTo;
 using platform::MsgAnswer;
 
 namespace {
+
+// The menu's items that have a function code: the rows a load writes.
+int codedItems() {
+    int n = 0;
+    for (const frame::MenuEntry& e : frame::menuTable())
+        if (e.code != 0) ++n;
+    return n;
+}
 
 class CatalogueTest : public testsupport::DatabaseTest {
   protected:
@@ -49,9 +62,9 @@ class CatalogueTest : public testsupport::DatabaseTest {
 
 TEST_F(CatalogueTest, FirstLoadInsertsEveryCodedItemAndTheNextOneRewritesThem) {
     const frame::CatalogueLoad first = frame::LoadFunctionCatalogue();
-    EXPECT_EQ(first.inserted, 52);
+    EXPECT_EQ(first.inserted, codedItems());
     EXPECT_EQ(first.updated, 0);
-    EXPECT_EQ(rowCount(), 52);
+    EXPECT_EQ(rowCount(), codedItems());
     EXPECT_EQ(row("1"), expected("1-. &Tabelas", "mnuTabQV"));
     EXPECT_EQ(row("111"), expected("1.1.1-. Funções", "mnuTabQVFun"));
     // The caption is trimmed: this one ends in a blank on the menu.
@@ -71,7 +84,7 @@ TEST_F(CatalogueTest, FirstLoadInsertsEveryCodedItemAndTheNextOneRewritesThem) {
     QPushButton* carga = about.findChild<QPushButton*>(QStringLiteral("cmdCarga"));
     ASSERT_NE(carga, nullptr);
     QTest::mouseClick(carga, Qt::LeftButton);
-    EXPECT_EQ(rowCount(), 53);
+    EXPECT_EQ(rowCount(), codedItems() + 1);
     EXPECT_EQ(row("111"), expected("1.1.1-. Funções", "mnuTabQVFun"));
     EXPECT_EQ(row("999"), QStringLiteral("antiga|mnuAntigo|outro"));
     EXPECT_TRUE(dialogs->messages().empty());
@@ -114,11 +127,11 @@ TEST_F(CatalogueTest, OnlyAHolderOfTheCataloguesFunctionLoadsIt) {
             EXPECT_EQ(dialogs->messages().front().icon, platform::MsgIcon::Warning);
             EXPECT_TRUE(row("311").startsWith(QStringLiteral("editada")));
             EXPECT_TRUE(row("115").isEmpty());
-            EXPECT_EQ(rowCount(), 51);
+            EXPECT_EQ(rowCount(), codedItems() - 1);
         }
     }
     EXPECT_EQ(row("311"), expected("3.1.1-. Custos Orçados por Família/Item", "mnuConQvTOrcItem"));
-    EXPECT_EQ(rowCount(), 52);
+    EXPECT_EQ(rowCount(), codedItems());
 }
 
 // The load is a write of the user at work: made inactive, or without access to the
@@ -139,7 +152,7 @@ TEST_F(CatalogueTest, AUserMadeInactiveOrWithoutTheCompanyLoadsNothing) {
         EXPECT_EQ(rowCount(), 0);
         admin->execute(QString::fromLatin1(c.giveBack), {user});
     }
-    EXPECT_EQ(frame::LoadFunctionCatalogue().inserted, 52);
+    EXPECT_EQ(frame::LoadFunctionCatalogue().inserted, codedItems());
 }
 
 TEST_F(CatalogueTest, AboutWindowButtonsAnswerEnter) {
@@ -155,7 +168,7 @@ TEST_F(CatalogueTest, AboutWindowButtonsAnswerEnter) {
 
     carga->setFocus();
     QTest::keyClick(carga, Qt::Key_Return);
-    EXPECT_EQ(rowCount(), 52);
+    EXPECT_EQ(rowCount(), codedItems());
     ASSERT_TRUE(ok->hasFocus());
     EXPECT_EQ(accepted.count(), 0);
     QTest::keyClick(ok, Qt::Key_Return);
@@ -184,6 +197,48 @@ TEST_F(CatalogueTest, AboutWindowShowsTheWindowActivatedLast) {
               QStringLiteral("Consulta Estrutura do produto"));
     EXPECT_EQ(about.findChild<QLineEdit*>(QStringLiteral("txtPrograma"))->text(),
               QStringLiteral("frmConQvEst"));
+}
+
+// The demo's catalogue (its rows of ERPQVMENUSEL in db/demo.sql, which "Consulta Funções"
+// lists on the demo) holds every coded item of the menu, under its name and caption, and
+// no other code.
+TEST(DemoCatalogue, HoldsEveryCodedItemOfTheMenu) {
+    static const QRegularExpression insert(QStringLiteral(
+        "INSERT INTO ERPQVMENUSEL \\(FUNCAO, DESCRICAO, NOME, MODULO\\) VALUES \\('(\\d+) *', "
+        "'([^']*)', '(\\w+) *'"));
+    std::map<int, std::pair<QString, QString>> demo;  // by code: caption, name
+    for (auto m = insert.globalMatch(dbscripts::demoSql()); m.hasNext();) {
+        const auto row = m.next();
+        demo[row.captured(1).toInt()] = {row.captured(2).trimmed(), row.captured(3)};
+    }
+    ASSERT_FALSE(demo.empty());
+    QStringList wrong;
+    for (const frame::MenuEntry& e : frame::menuTable()) {
+        if (e.code == 0) continue;
+        const auto row = demo.find(e.code);
+        if (row == demo.end()) {
+            wrong << QStringLiteral(
+                         "menu item %1 (code %2) has no row of ERPQVMENUSEL in "
+                         "db/demo.sql: add it there")
+                         .arg(e.name)
+                         .arg(e.code);
+            continue;
+        }
+        if (row->second != std::pair(e.caption.trimmed(), e.name))
+            wrong << QStringLiteral(
+                         "db/demo.sql's ERPQVMENUSEL row of code %1 is \"%2\" %3, "
+                         "where the menu has \"%4\" %5")
+                         .arg(e.code)
+                         .arg(row->second.first, row->second.second, e.caption.trimmed(), e.name);
+        demo.erase(row);
+    }
+    for (const auto& [code, row] : demo)
+        wrong << QStringLiteral(
+                     "db/demo.sql's ERPQVMENUSEL has code %1 (%2), which no menu "
+                     "item has")
+                     .arg(code)
+                     .arg(row.second);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -183,3 +183,70 @@ TEST_F(ClickKeepsKeys, AClickOnWhatTakesNoKeysLeavesThemInTheGridBox) {
     }
     EXPECT_EQ(grids, 3 * 2);
 }
+
+// Every value grid: a value typed into a cell, then a click on another value column's
+// heading or on another row's caption. The value typed is taken into its cell, and the
+// cursor moves to that column (in its row) or that row (in its column), as a spreadsheet
+// moves it: the next key types there, never over the value the click took.
+TEST_F(ClickKeepsKeys, AClickOnAHeadingOrCaptionTakesTheValueAndMovesTheCursorThere) {
+    int grids = 0;
+    QStringList wrong;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        for (const bool heading : {true, false}) {
+            const QString name =
+                form + (heading ? QStringLiteral(", a heading") : QStringLiteral(", a caption"));
+            QPointer<common::ChildWindow> window = openFromMenu(form);
+            if (!window) break;
+            auto* grid = window->findChild<budget_tables::ValueGridView*>();
+            if (!grid) {
+                closeAllWindows();
+                break;
+            }
+            frametest::showRecordOrResult(window);
+            const int col = grid->fixedCols();
+            const int to = heading ? col + 1 : 2;
+            if ((heading && to >= grid->cols()) || (!heading && to >= grid->rows())) {
+                wrong << name + QStringLiteral(": no second value column or row");
+                closeAllWindows();
+                continue;
+            }
+            clickCell(grid, 1, col);
+            testsupport::typeKeys(QStringLiteral("111"));
+            if (!grid->editor()->isVisible()) {
+                wrong << name + QStringLiteral(": no editor");
+                closeAllWindows();
+                continue;
+            }
+            if (heading)
+                clickCell(grid, 0, to);
+            else
+                clickCell(grid, to, grid->fixedCols() - 1);
+            settle();
+            const int wantRow = heading ? 1 : to;
+            const int wantCol = heading ? to : col;
+            if (grid->row() != wantRow || grid->col() != wantCol)
+                wrong << name + QStringLiteral(": the cursor is on %1,%2, not %3,%4")
+                                    .arg(grid->row())
+                                    .arg(grid->col())
+                                    .arg(wantRow)
+                                    .arg(wantCol);
+            // The next key opens the cell clicked to with it (a row may refuse a second
+            // value beside the first: it is not confirmed).
+            testsupport::typeKeys(QStringLiteral("7"));
+            if (!grid->textMatrix(1, col).startsWith(QStringLiteral("111")))
+                wrong << name + QStringLiteral(": the cell typed reads ") +
+                             grid->textMatrix(1, col);
+            if (!grid->editor()->isVisible() || grid->editor()->text() != QStringLiteral("7") ||
+                grid->row() != wantRow || grid->col() != wantCol)
+                wrong << name + QStringLiteral(": 7 typed, the editor holds ") +
+                             grid->editor()->text() +
+                             QStringLiteral(" on %1,%2").arg(grid->row()).arg(grid->col());
+            if (grid->editor()->isVisible()) QTest::keyClick(grid->editor(), Qt::Key_Escape);
+            ++grids;
+            closeAllWindows();
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_EQ(grids, 3 * 2);
+}

@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "reads_list.h"
 #include "statement_columns.h"
@@ -144,6 +151,95 @@ TEST(CodeColumns, EveryColumnTheCodeNamesStandsInTheList) {
                     .count(QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " unlisted:\n"
                                  << wrong.join(u'\n').toStdString();
+}
+
+// Every table a statement of the code names (after FROM, JOIN, INTO or UPDATE, or in a
+// FROM's list) is a table or view of db/schema.sql, or one the code makes itself (a
+// temporary table, a WITH's name): a new table's register fails here, naming the table
+// and its files, until the schema creates it.
+TEST(CodeColumns, EveryTableTheCodeNamesStandsInTheSchema) {
+    ASSERT_FALSE(TheSchema().empty());
+    static const QRegularExpression after(QStringLiteral(
+        "\\b(?:FROM|JOIN|INTO|UPDATE)\\s+([A-Za-z_]\\w*(?:\\s*,\\s*[A-Za-z_]\\w*)*)(\\s*\\()?"));
+    static const QRegularExpression made(
+        QStringLiteral("(?:\\bCREATE\\s+TEMP(?:ORARY)?\\s+TABLE\\s+(\\w+))|(?:\\b(\\w+)\\s*(?:\\(["
+                       "\\w\\s,]*\\))?\\s+AS\\s*\\()"));
+    // What follows a FROM or an INTO and is no table: SQL's own words, a COPY's input.
+    static const QStringList words = {QStringLiteral("LATERAL"), QStringLiteral("SET"),
+                                      QStringLiteral("STDIN"), QStringLiteral("sqlite_master"),
+                                      QStringLiteral("information_schema")};
+    std::map<QString, std::vector<QString>> literals;  // by file
+    QSet<QString> ownTables;
+    QDirIterator it(SourceDir + QStringLiteral("/src"), {"*.h", "*.cpp"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        std::vector<QString>& texts = literals[QDir(SourceDir).relativeFilePath(path)];
+        for (const frametest::CodeLiteral& literal :
+             frametest::CodeLiterals(QString::fromUtf8(f.readAll()))) {
+            texts.push_back(literal.text);
+            for (auto m = made.globalMatch(literal.text); m.hasNext();) {
+                const auto match = m.next();
+                ownTables.insert(
+                    (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1))
+                        .toUpper());
+            }
+        }
+    }
+    std::map<QString, QStringList> unknown;  // by table, the files that name it
+    int named = 0;
+    for (const auto& [file, texts] : literals)
+        for (const QString& text : texts)
+            for (auto m = after.globalMatch(text); m.hasNext();) {
+                const auto match = m.next();
+                if (!match.captured(2).isEmpty()) continue;  // a function's rows
+                for (QString table : match.captured(1).split(u',')) {
+                    table = table.trimmed();
+                    if (words.contains(table, Qt::CaseInsensitive) ||
+                        ownTables.contains(table.toUpper()))
+                        continue;
+                    ++named;
+                    if (!TheSchema().table(table) && !unknown[table].contains(file))
+                        unknown[table] << file;
+                }
+            }
+    QStringList wrong;
+    for (const auto& [table, files] : unknown)
+        wrong << table + QStringLiteral(", named by ") + files.join(QStringLiteral(", ")) +
+                     QStringLiteral(", is no table of db/schema.sql: create it there");
+    EXPECT_GT(named, 100);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+// Every source and header of src/ stands in the source list of its folder's CMakeLists.txt
+// (the nearest one above it): a new window's files left out of it are named here, with
+// the list to add them to, even where nothing else would miss them yet.
+TEST(CodeColumns, EveryFileOfSrcStandsInItsFoldersSourceList) {
+    QStringList wrong;
+    int files = 0;
+    QDirIterator it(SourceDir + QStringLiteral("/src"), {"*.h", "*.cpp"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QDir folder = QFileInfo(path).dir();
+        while (!folder.exists(QStringLiteral("CMakeLists.txt")) && folder.cdUp()) {
+        }
+        QFile list(folder.filePath(QStringLiteral("CMakeLists.txt")));
+        if (!list.open(QIODevice::ReadOnly)) continue;
+        ++files;
+        const QString name = folder.relativeFilePath(path);
+        const QRegularExpression listed(QStringLiteral("(?<![\\w/])") +
+                                        QRegularExpression::escape(name) +
+                                        QStringLiteral("(?![\\w.])"));
+        if (!listed.match(QString::fromUtf8(list.readAll())).hasMatch())
+            wrong << QDir(SourceDir).relativeFilePath(path) +
+                         QStringLiteral(" is in no source list: add it to ") +
+                         QDir(SourceDir).relativeFilePath(list.fileName());
+    }
+    EXPECT_GT(files, 300);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
 
 // The windows a file of src/ is of, which the drive's failure names with the file

@@ -40,6 +40,7 @@
 #include "dbscripts.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/grid.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
@@ -98,10 +99,7 @@ class DemoWindowsTest : public testsupport::DatabaseTest {
     // The window of a form opened by a click on its menu item, or nullptr when it closed
     // itself.
     common::ChildWindow* openFromMenu(const QString& form) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        EXPECT_NE(item, nullptr) << form.toStdString();
-        if (!item) return nullptr;
-        main->menuItem(item->name)->trigger();
+        if (!chooseMenuItemOf(*main, form)) return nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         return qobject_cast<common::ChildWindow*>(main->openWindow(form));
@@ -398,14 +396,18 @@ inline QAction* janelaEntry(frame::mdiMain& main, const QWidget* window) {
     return nullptr;
 }
 
-// Every record window the menu opens is among the forms `covered`.
-inline void expectEveryRecordWindowIn(frame::mdiMain& main, const std::set<QString>& covered) {
+// Every record window the menu opens is among the forms `covered`: one left out fails,
+// named, with `cases` (the test's own list of cases, "tests/frame/shown_record_test.cpp's
+// cases") to add it to.
+inline void expectEveryRecordWindowIn(frame::mdiMain& main, const std::set<QString>& covered,
+                                      const char* cases) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        main.OpenFunction(frame::findMenuEntryByForm(registered.formName)->name);
+        openFunctionOf(main, registered.formName);
         QWidget* window = main.openWindow(registered.formName);
         if (qobject_cast<common::RecordWindow*>(window)) {
             EXPECT_TRUE(covered.count(registered.formName))
-                << registered.formName.toStdString() << " is a record window left out";
+                << "window " << registered.formName.toStdString()
+                << " is a record window left out of " << cases << ": add its case there";
         }
         if (auto* child = qobject_cast<common::ChildWindow*>(window)) child->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

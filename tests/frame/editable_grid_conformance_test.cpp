@@ -24,6 +24,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "support/test_database.h"
 #include "support/typing.h"
 #include "support/window_driver.h"
@@ -89,9 +90,7 @@ TEST_F(EditableGrids, DigitsTypedOverASelectionAllGoIntoTheCellTheUserIsOn) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        if (!frametest::chooseMenuItemOf(*main, form)) continue;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         if (!window) continue;
@@ -192,9 +191,7 @@ TEST_F(EditableGrids, TheCaptionsTakeNoCursor) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        if (!frametest::chooseMenuItemOf(*main, form)) continue;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         if (!window) continue;
@@ -287,10 +284,11 @@ void clickPastTheCells(platform::Grid* g) {
 // Enter takes it) or dropped (the arrows): Tab, Shift+Tab, a page key and a click take
 // it, then move; Home and End stay in the box; the box never stays open over a cell the
 // cursor left; a click on the grid where it shows no value (a caption, a heading, the
-// corner, the room past its cells) takes it as a click on another cell does, the cursor
-// staying. A value the check refuses keeps the cursor and the box on its cell, told
-// once. The next key typed goes where the user sees the keys, and "Alterar" stores what
-// the cells show.
+// corner, the room past its cells) takes it as a click on another cell does: on a row's
+// caption the cursor goes to that row, on a column's heading to that column, as a
+// spreadsheet moves it; elsewhere it stays. A value the check refuses keeps the cursor and the box
+// on its cell, told once. The next key typed goes where the user sees the keys, and "Alterar"
+// stores what the cells show.
 TEST_F(EditableGrids, AValueTypedIsLeftOnlyTakenOrDropped) {
     dialogs->acceptAllMessages();
     ASSERT_NO_FATAL_FAILURE(testsupport::showActive(main.get()));
@@ -327,9 +325,9 @@ TEST_F(EditableGrids, AValueTypedIsLeftOnlyTakenOrDropped) {
          Left::Taken, 1, 1, true},
         // The grid clicked where it has no value, the cursor staying on the cell.
         {"a click on a row's caption", [](auto* g) { clickCell(g, 2, g->fixedCols() - 1); },
-         Left::Taken, 0, 0, true},
+         Left::Taken, 1, 0, true},
         {"a click on a column's heading", [](auto* g) { clickCell(g, 0, g->fixedCols() + 1); },
-         Left::Taken, 0, 0, true},
+         Left::Taken, 0, 1, true},
         {"a click on the corner", [](auto* g) { clickCell(g, 0, g->fixedCols() - 1); }, Left::Taken,
          0, 0, true},
         {"a click past the cells", [](auto* g) { clickPastTheCells(g); }, Left::Taken, 0, 0, true,

@@ -53,6 +53,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -230,7 +231,7 @@ TEST_P(EveryWindowOnADeadDatabase, EachActionTellsAtMostOnceAndTheProgramStaysUn
         SCOPED_TRACE(form.toStdString());
         renewDatabase();
         ASSERT_NO_FATAL_FAILURE(showMain());
-        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        frametest::openFunctionOf(*main, form);
         QPointer<common::ChildWindow> window =
             qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_TRUE(window) << dialogs->messageTexts().join(u'|').toStdString();
@@ -580,7 +581,7 @@ TEST_F(EveryRouteThatClosedTheProgram, FailsAsAnActionDoesAndTheProgramStays) {
     const std::vector<Breakage> all{Breakage::HeldWrite, Breakage::FullDisk, Breakage::TableGone};
     const QStringList everyWrite{"INSERT", "UPDATE", "DELETE"};
     const auto openBudget = [this] {
-        main->OpenFunction(frame::findMenuEntryByForm(QStringLiteral("frmMovQvTOrcItem"))->name);
+        frametest::openFunctionOf(*main, QStringLiteral("frmMovQvTOrcItem"));
         budget = qobject_cast<common::ChildWindow*>(
             main->openWindow(QStringLiteral("frmMovQvTOrcItem")));
         ASSERT_TRUE(budget);
@@ -804,7 +805,7 @@ class DeadDemo : public DeadDatabase, public ::testing::WithParamInterface<int> 
         }
     }
     common::ChildWindow* open(const QString& form) {
-        main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
+        frametest::chooseMenuItemOf(*main, form);
         settle();
         return qobject_cast<common::ChildWindow*>(main->openWindow(form));
     }

@@ -488,13 +488,15 @@ const std::vector<FigureRead>& TheReads() {
          Bad::Zero,
          {"US$", "03/06/2024"},
          {{Gives::Failure, {RATE_READERS}}}},
+        // Without any dollar rate the dollar is taken at 1 beside the real, the base, which
+        // has none either: only one can be the base, and each window names it.
         {"ExchangeRatesGone",
          "GRLACOTA",
          "ACOTA_VALOR_COTA",
          "ACOTA_MOEDA_COTA = 'US$  '",
          Bad::Gone,
-         {},
-         {{Gives::Default, {RATE_READERS}, "1"}}},
+         {"Nenhuma cotação de", "US$", "GRLACOTA"},
+         {{Gives::Default, {RATE_READERS}, "1", true}}},
         // The price build-up's index lines: the valued indices and the generation leave
         // the item's prices out; the percentages' inquiry fails.
         {"IndexPercentageNull",

@@ -42,6 +42,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/test_hooks.h"
@@ -509,9 +510,10 @@ TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
         const QString beside = form == QLatin1String("frmConEMLGer")
                                    ? QStringLiteral("frmConQvOrcFV")
                                    : QStringLiteral("frmConEMLGer");
-        main->menuItem(frame::findMenuEntryByForm(beside)->name)->trigger();
-        const frame::MenuEntry* function = frame::findMenuEntryByForm(form);
-        main->menuItem(function->name)->trigger();
+        frametest::chooseMenuItemOf(*main, beside);
+        QAction* function = frametest::menuActionOf(*main, form);
+        if (!function) continue;
+        function->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         QPointer<common::ChildWindow> window =
@@ -555,7 +557,7 @@ TEST_F(FocusComesBack, AWindowBroughtForwardBringsItsDialogWithTheKeys) {
             const char* name;
             std::function<void()> route;
         } routes[] = {
-            {"the function again", [&] { main->menuItem(function->name)->trigger(); }},
+            {"the function again", [&] { function->trigger(); }},
             {"its Janela entry",
              [&] {
                  if (QAction* entry = janelaEntry(*main, window)) entry->trigger();

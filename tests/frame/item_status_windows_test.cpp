@@ -23,6 +23,7 @@
 #include "common/kit/window_registry.h"
 #include "demo_windows.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "support/window_driver.h"
@@ -87,11 +88,10 @@ TEST_F(ItemStatusWindows, AnItemWhoseStatusHasNoFlagIsToldOnceAndShownAsActive) 
     QStringList wrong;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
-        const frame::MenuEntry* entry = frame::findMenuEntryByForm(form);
-        if (!entry) continue;
         SCOPED_TRACE(form.toStdString());
         dialogs->clear();
-        main->OpenFunction(entry->name);
+        if (!frametest::menuEntryOf(form)) continue;
+        frametest::openFunctionOf(*main, form);
         QPointer<common::ChildWindow> w =
             qobject_cast<common::ChildWindow*>(main->openWindow(form));
         if (!w) continue;

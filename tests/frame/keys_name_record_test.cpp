@@ -35,6 +35,10 @@
 
 namespace {
 
+// Where a record window left out of this test's cases is to be added.
+constexpr const char* CasesOfThisTest =
+    "the windows tests/frame/keys_name_record_test.cpp opens from the registry";
+
 using testsupport::settle;
 
 class KeysNameTheRecord : public frametest::DemoWindowsTest {
@@ -275,7 +279,7 @@ TEST_F(KeysNameTheRecord, KeysThatNameTheRecordShownKeepItsButtonsAndTyping) {
         }
         closeAllWindows();
     }
-    frametest::expectEveryRecordWindowIn(*main, covered);
+    frametest::expectEveryRecordWindowIn(*main, covered, CasesOfThisTest);
     EXPECT_GE(walks, 4 * 20);
     EXPECT_GE(altered, 8);
     cancelEveryLookUp();
@@ -385,7 +389,7 @@ TEST_F(KeysNameTheRecord, ANewRecordsKeyCorrectedBeforeIncluirKeepsItsTyping) {
         dialogs->alwaysAnswer(platform::MsgAnswer::No, {});
         closeAllWindows();
     }
-    frametest::expectEveryRecordWindowIn(*main, covered);
+    frametest::expectEveryRecordWindowIn(*main, covered, CasesOfThisTest);
     EXPECT_GE(included, 5);
 }
 

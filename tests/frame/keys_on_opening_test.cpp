@@ -34,6 +34,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/grid.h"
 #include "platform/qt_dialogs.h"
 #include "support/window_driver.h"
@@ -258,14 +259,14 @@ TEST_F(KeysOnOpening, EveryWindowChosenFromTheMenuHasTheKeysInItsFirstField) {
         for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
             const QString form = registered.formName;
             SCOPED_TRACE(form.toStdString() + " by " + nameOf(way));
-            const frame::MenuEntry* entry = frame::findMenuEntryByForm(form);
-            ASSERT_NE(entry, nullptr);
+            const frame::MenuEntry* entry = frametest::menuEntryOf(form);
+            if (!entry) continue;
             // The function search finds the functions, and is not found from itself.
             if (way == Way::FunctionSearch &&
                 (entry->code == 0 || form == QLatin1String("frmGridConFun")))
                 continue;
-            QAction* item = main->menuItem(entry->name);
-            ASSERT_NE(item, nullptr);
+            QAction* item = frametest::menuActionOf(*main, form);
+            if (!item) continue;
             ASSERT_TRUE(item->isVisible() && item->isEnabled());
             ASSERT_NO_FATAL_FAILURE(choose(item, way));
             auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
@@ -366,8 +367,7 @@ TEST_F(KeysOnOpening, BackFromABoxTheKeysAreWhereTheUserLeftThem) {
     for (const Box& b : boxes) {
         SCOPED_TRACE(b.name);
         const QString form = QString::fromUtf8(b.form);
-        ASSERT_NO_FATAL_FAILURE(
-            choose(main->menuItem(frame::findMenuEntryByForm(form)->name), Way::AltLetter));
+        ASSERT_NO_FATAL_FAILURE(choose(frametest::menuActionOf(*main, form), Way::AltLetter));
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_NE(window, nullptr);
         bool closed = false;

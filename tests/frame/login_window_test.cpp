@@ -384,9 +384,14 @@ TEST_F(LoginRoad, ExpiredPasswordIsChangedAndTheUserGetsIn) {
     EXPECT_EQ(row.text(0, "AMATR_SENHA"), common::CipherPassword("NOVA2024", "1"));
     EXPECT_EQ(row.text(0, "AMATR_RENOVA"), common::ServerNow().date().toString("yyyyMMdd"));
 
-    // One Enter in the password box, one in the company list.
-    enter(senha);
-    enter(empresa);
+    // The keys in the password box, which holds the new password: one Enter there, one
+    // in the company list.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), senha)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(mainShown, 1);
     EXPECT_EQ(common::ctx().userMatricula, padTo("MARIA", 15));
 }
@@ -1018,7 +1023,8 @@ TEST_F(LoginRoad, TheWindowsItOpensGiveTheKeysBackHoweverTheyClose) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-    // Confirmed, the new password is handed back, and the login goes on from "Nome" down.
+    // Confirmed, the new password is handed back, and the login goes on from "Senha",
+    // which holds it, down.
     {
         SCOPED_TRACE("the password change, confirmed");
         QFile::remove(folder.filePath(QStringLiteral("CFG.INI")));
@@ -1040,7 +1046,7 @@ TEST_F(LoginRoad, TheWindowsItOpensGiveTheKeysBackHoweverTheyClose) {
         EXPECT_EQ(openPasswordWindow(), nullptr);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 1000));
-        EXPECT_EQ(QApplication::focusWidget(), nome);
+        EXPECT_EQ(QApplication::focusWidget(), senha);
         EXPECT_EQ(senha->text(), "NOVA2024");
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

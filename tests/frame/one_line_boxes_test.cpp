@@ -26,6 +26,7 @@
 #include "common/services/session.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "support/entry_ways.h"
 #include "support/test_database.h"
 #include "support/typing.h"
@@ -58,10 +59,7 @@ class OneLineBoxes : public testsupport::DatabaseTest {
 
     // The window of a form opened from its menu item, or nullptr when it closed itself.
     QWidget* open(const QString& form) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        EXPECT_NE(item, nullptr) << form.toStdString();
-        if (!item) return nullptr;
-        main->menuItem(item->name)->trigger();
+        if (!frametest::chooseMenuItemOf(*main, form)) return nullptr;
         QCoreApplication::processEvents();
         return main->openWindow(form);
     }

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "common/services/session.h"
 #include "dbscripts.h"
 #include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -234,6 +238,63 @@ TEST_F(PasswordChange, AfterNaoTheKeysAreBackWhereTheUserTyped) {
         delete window;
         window = nullptr;
         dialogs->clear();
+    }
+}
+
+// The same with the program's own box, answered "Não" with a click as the user answers
+// it: the caret back where it was in the new password, nothing selected, and the next
+// key goes in there.
+TEST_F(PasswordChange, AfterNaoInTheRealBoxTheCaretIsWhereItWas) {
+    const struct Way {
+        const char* name;
+        std::function<void()> go;
+    } ways[] = {
+        {"Fim clicked",
+         [this] { QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton); }},
+        {"Fim by Alt+F",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             QTest::qWait(300);
+         }},
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"the close button", [this] { window->close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        platform::QtDialogs real;
+        platform::setDialogSeam(&real);
+        open("JOAO2024");
+        QTest::keyClick(anterior, Qt::Key_Return);
+        ASSERT_TRUE(atual->hasFocus());
+        QTest::keyClicks(atual, "nova");
+        QTest::keyClick(atual, Qt::Key_Home);
+        QTest::keyClick(atual, Qt::Key_Right);
+        int asked = 0;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || QApplication::activeWindow() != box) return;
+            ++asked;
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        answer.start();
+        way.go();
+        QCoreApplication::processEvents();
+        answer.stop();
+        platform::setDialogSeam(dialogs.get());
+        if (std::string(way.name) != "Esc" || asked) {
+            EXPECT_EQ(asked, 1);
+            ASSERT_TRUE(window->isVisible());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            EXPECT_EQ(QApplication::focusWidget(), atual);
+            EXPECT_EQ(atual->cursorPosition(), 1);
+            EXPECT_FALSE(atual->hasSelectedText());
+            QTest::keyClicks(QApplication::focusWidget(), "x");
+            EXPECT_EQ(atual->text(), "nxova");
+        }
+        delete window;
+        window = nullptr;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "common/kit/window_registry.h"
 #include "demo_windows.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/connection_marks.h"
 #include "platform/database.h"
 #include "platform/files.h"
@@ -75,9 +76,7 @@ TEST_F(PrintTarget, EveryWindowThatPrintsRefusesTheDatabaseAsItsFileAndKeepsItsL
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        if (!frametest::chooseMenuItemOf(*main, form)) continue;
         QPointer<common::ChildWindow> w =
             qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_TRUE(w);

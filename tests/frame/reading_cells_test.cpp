@@ -17,6 +17,7 @@
 #include "common/kit/window_registry.h"
 #include "demo_windows.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/grid.h"
 #include "support/grid_reading.h"
 
@@ -41,7 +42,7 @@ TEST_F(ReadingCells, EveryCellAGridCutsReadsWhole) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
+        frametest::chooseMenuItemOf(*main, form);
         QPointer<common::ChildWindow> w =
             qobject_cast<common::ChildWindow*>(main->openWindow(form));
         if (!w) continue;  // closed itself for want of parameters

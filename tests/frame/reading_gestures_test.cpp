@@ -38,6 +38,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
@@ -57,7 +58,7 @@ class ReadingGestures : public frametest::DemoWindowsTest {
     }
 
     common::ChildWindow* openForm(const QString& form) {
-        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        frametest::openFunctionOf(*main, form);
         return qobject_cast<common::ChildWindow*>(main->openWindow(form));
     }
 };

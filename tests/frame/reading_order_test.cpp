@@ -235,7 +235,8 @@ class ReadingOrder : public frametest::DemoWindowsTest {
             }
             if (reached == at) {
                 if (!isTick(at))
-                    ADD_FAILURE() << form << ": Enter stays on " << nameOf(at) << message;
+                    ADD_FAILURE() << form << ": Enter stays on " << nameOf(at) << message
+                                  << frametest::withoutAValue(window, at);
                 return;
             }
             const auto here = std::find(order.begin(), order.end(), at);

@@ -44,6 +44,10 @@
 
 namespace {
 
+// Where a record window left out of this test's cases is to be added.
+constexpr const char* CasesOfThisTest =
+    "the windows tests/frame/record_keys_test.cpp opens from the registry";
+
 using testsupport::settle;
 
 class RecordKeys : public frametest::DemoWindowsTest {
@@ -248,7 +252,9 @@ TEST_F(RecordKeys, AKeyChangedAfterTheRecordIsShownWritesNothing) {
                 }
                 const bool typed = window->holdsUnwrittenTyping();
                 const QString asShown = onAndOff(window);
-                ASSERT_TRUE(asShown.contains(QStringLiteral(" on"))) << asShown.toStdString();
+                ASSERT_TRUE(asShown.contains(QStringLiteral(" on")))
+                    << asShown.toStdString() << ": window " << form.toStdString()
+                    << " shows no record of the demo: add its rows to db/demo.sql";
 
                 // Enter on the key, "Não" to losing what was typed: as it was.
                 dialogs->clear();
@@ -344,7 +350,7 @@ TEST_F(RecordKeys, AKeyChangedAfterTheRecordIsShownWritesNothing) {
             }
         }
     }
-    frametest::expectEveryRecordWindowIn(*main, covered);
+    frametest::expectEveryRecordWindowIn(*main, covered, CasesOfThisTest);
     EXPECT_GE(covered.size(), 12u);
     EXPECT_GE(changes, 110);
     EXPECT_GE(picks, 18);
@@ -440,7 +446,7 @@ TEST_F(RecordKeys, WhatIsShownBesideAKeyFollowsIt) {
             closeAllWindows();
         }
     }
-    frametest::expectEveryRecordWindowIn(*main, covered);
+    frametest::expectEveryRecordWindowIn(*main, covered, CasesOfThisTest);
     EXPECT_GE(keysChanged, 24);
     EXPECT_GE(described, 40);
     EXPECT_EQ(grids.size(), 3u);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -26,6 +27,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -35,6 +37,9 @@
 #include "window_screen.h"
 
 namespace {
+
+// Where a record window left out of this test's cases is to be added.
+constexpr const char* CasesOfThisTest = "tests/frame/shown_record_test.cpp's cases";
 
 class ShownRecordOnTheDemo : public frametest::DemoWindowsTest {};
 
@@ -202,7 +207,7 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
         const QString form = QString::fromUtf8(c.form);
         SCOPED_TRACE(form.toStdString());
         covered.insert(form);
-        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        frametest::openFunctionOf(*main, form);
         QWidget* window = main->openWindow(form);
         ASSERT_NE(window, nullptr);
         QPushButton* alter = button(window, "cmdAlterar");
@@ -211,7 +216,8 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
         c.show(window);
         if (c.type) c.type(window, 0);
         ASSERT_TRUE(button(window, "cmdExcluir")->isEnabled())
-            << dialogs->messageTexts().join(u'\n').toStdString();
+            << dialogs->messageTexts().join(u'\n').toStdString() << "window " << form.toStdString()
+            << " shows no record: its case's keys name none of the demo's rows (db/demo.sql)";
         other->execute(QString::fromUtf8(c.change));
         const QStringList theirs = frametest::storedRows(*other, QString::fromUtf8(c.rows));
         if (alter) refused(window, c, "cmdAlterar");
@@ -277,7 +283,7 @@ TEST_F(ShownRecordOnTheDemo, AlterAndDeleteWriteOnlyOverTheRecordAsShown) {
         qobject_cast<common::ChildWindow*>(window)->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    frametest::expectEveryRecordWindowIn(*main, covered);
+    frametest::expectEveryRecordWindowIn(*main, covered, CasesOfThisTest);
     dialogs->acceptAllMessages(false);
 }
 
@@ -303,7 +309,7 @@ TEST_F(ShownRecordOnTheDemo, IncluirOfAOneRowWindowNeverReplacesARowStoredMeanwh
         const QString form = QString::fromUtf8(c.form);
         SCOPED_TRACE(form.toStdString());
         const QString table = QString::fromUtf8(c.table);
-        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        frametest::openFunctionOf(*main, form);
         QWidget* window = main->openWindow(form);
         ASSERT_NE(window, nullptr);
         // The table emptied, and shown so.
@@ -352,6 +358,21 @@ TEST_F(ShownRecordOnTheDemo, IncluirOfAOneRowWindowNeverReplacesARowStoredMeanwh
         EXPECT_FALSE(written.front().contains(theirs.path())) << written.front().toStdString();
 
         qobject_cast<common::ChildWindow*>(window)->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Every record window of one row (no key names its record) is among the cases.
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        frametest::openFunctionOf(*main, registered.formName);
+        auto* window = qobject_cast<common::RecordWindow*>(main->openWindow(registered.formName));
+        if (window && window->namingControls().empty()) {
+            EXPECT_TRUE(std::any_of(
+                std::begin(cases), std::end(cases),
+                [&](const OneRowCase& c) { return registered.formName == QLatin1String(c.form); }))
+                << "window " << registered.formName.toStdString()
+                << " is a record window of one row left out of the one-row cases of "
+                   "tests/frame/shown_record_test.cpp: add its case there";
+        }
+        if (window) window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     dialogs->acceptAllMessages(false);

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "support/window_driver.h"
 
@@ -111,6 +112,16 @@ inline const std::map<QString, std::map<QString, QString>>& validValues() {
 }
 
 using testsupport::focusedControl;
+
+// Where a field's Enter was refused: nothing when validValues gives it a value, else where
+// to give it one.
+inline std::string withoutAValue(const QWidget* window, const QWidget* field) {
+    const auto& values = validValues();
+    const auto own = values.find(window->objectName());
+    if (own != values.end() && own->second.count(field->objectName())) return {};
+    return " (tests/frame/typed_values.h gives " + window->objectName().toStdString() + "'s " +
+           field->objectName().toStdString() + " no value: add one there)";
+}
 
 // A box, list or text the user types or chooses in.
 inline bool isEntryField(const QWidget* w) {

@@ -48,6 +48,10 @@
 
 namespace {
 
+// Where a record window left out of this test's cases is to be added.
+constexpr const char* CasesOfThisTest =
+    "the windows tests/frame/typing_kept_test.cpp opens from the registry";
+
 using frametest::clickTitleBar;
 using frametest::firstBox;
 using testsupport::clickCell;
@@ -1089,7 +1093,7 @@ TEST_F(TypingKept, EveryRouteToAnotherRecordOverTypingAsksFirst) {
         }
         ++windows;
     }
-    frametest::expectEveryRecordWindowIn(*main, covered);
+    frametest::expectEveryRecordWindowIn(*main, covered, CasesOfThisTest);
     EXPECT_EQ(keysAlone, std::set<QString>{QStringLiteral("frmTabQVPerEmp")});
     EXPECT_GE(windows, 8);
     EXPECT_GE(asked, 20);

@@ -28,6 +28,7 @@
 #include "demo_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/test_hooks.h"
@@ -125,7 +126,7 @@ TEST_F(WaitingShown, EveryWindowShowsTheHourglassAndTheWaitingHintBeforeItsState
         const QString form = registered.formName;
         main->Activate();
         drive(form + QStringLiteral(" opening"), false,
-              [&] { main->OpenFunction(frame::findMenuEntryByForm(form)->name); });
+              [&] { frametest::openFunctionOf(*main, form); });
         QPointer<common::ChildWindow> window =
             qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_TRUE(window) << form.toStdString();

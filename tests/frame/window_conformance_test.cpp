@@ -55,6 +55,7 @@
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "frame/password_window.h"
+#include "menu_of.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "price_tables/price_creation_window.h"
@@ -69,6 +70,9 @@
 #include "window_screen.h"
 
 namespace {
+
+// Where a record window left out of this test's cases is to be added.
+constexpr const char* CasesOfThisTest = "tests/frame/window_conformance_test.cpp's record writes";
 
 // A window declared on the kit and nothing else, registered under a code or a form
 // that the menu does not give it.
@@ -127,7 +131,23 @@ class WindowConformance : public testsupport::DatabaseTest {
 TEST_F(WindowConformance, EveryRegistrationMatchesTheMenuTable) {
     ASSERT_FALSE(common::RegisteredWindows().empty());
     const QStringList mismatches = frame::RegistrationMismatches();
-    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u'\n').toStdString();
+    EXPECT_TRUE(mismatches.isEmpty())
+        << mismatches.join(u'\n').toStdString()
+        << "\n(the menu's items are in src/frame/menu_table.cpp, the registrations in each "
+           "folder's *_registration.cpp)";
+}
+
+// Each function item of the menu opens a registered window: one whose window no folder
+// registers would tell the user "not available".
+TEST_F(WindowConformance, EveryFunctionItemOfTheMenuOpensARegisteredWindow) {
+    QStringList unregistered;
+    for (const frame::MenuEntry& e : frame::menuTable())
+        if (e.kind == frame::MenuKind::Function && !common::RegisteredWindowOf(e.formName))
+            unregistered << QStringLiteral(
+                                "menu item %1 opens %2, which is not registered: "
+                                "register it in its folder's *_registration.cpp")
+                                .arg(e.name, e.formName);
+    EXPECT_TRUE(unregistered.isEmpty()) << unregistered.join(u'\n').toStdString();
 }
 
 TEST_F(WindowConformance, AWindowRegisteredUnderAnotherCodeOrNoMenuItemIsReported) {
@@ -151,9 +171,9 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
     int checked = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr) << form.toStdString();
-        main->menuItem(item->name)->trigger();
+        QAction* item = frametest::menuActionOf(*main, form);
+        if (!item) continue;
+        item->trigger();
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_NE(window, nullptr) << form.toStdString() << " is no window of the kit";
         // It opened through the one service, into the main window's area.
@@ -195,7 +215,7 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
         QTest::mouseClick(window->cmdFim, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(main->openWindow(form), nullptr) << form.toStdString() << " stayed open";
-        EXPECT_FALSE(main->menuItem(item->name)->isChecked()) << form.toStdString();
+        EXPECT_FALSE(item->isChecked()) << form.toStdString();
         EXPECT_EQ(aboutNames(), QStringLiteral("|")) << form.toStdString();
         ++checked;
     }
@@ -224,12 +244,12 @@ TEST_F(WindowConformance, NoRegisteredWindowOpensForAUserWithoutItsRight) {
         common::session().loadPermissions();
         EXPECT_EQ(common::windowService().openFunction(form, registered.functionCode).outcome,
                   common::WindowService::Outcome::NotAllowed);
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->OpenFunction(item->name);
+        QAction* item = frametest::menuActionOf(*main, form);
+        if (!item) continue;
+        frametest::openFunctionOf(*main, form);
         EXPECT_EQ(main->openWindow(form), nullptr);
         EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
-        EXPECT_FALSE(main->menuItem(item->name)->isChecked());
+        EXPECT_FALSE(item->isChecked());
         ++asked;
     }
     EXPECT_GE(asked, 3);
@@ -250,10 +270,9 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
     int focused = 0;
     for (const char* form : {"frmMovQvRItem", "frmMovQvTOrcTaxa", "frmMovQvCoU"}) {
         SCOPED_TRACE(form);
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(QString::fromUtf8(form));
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
-        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(item->formName));
+        const QString name = QString::fromUtf8(form);
+        if (!frametest::chooseMenuItemOf(*main, name)) continue;
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(name));
         ASSERT_NE(window, nullptr);
         auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
         std::vector<QAbstractButton*> buttons;
@@ -321,7 +340,7 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
         window->cmdFim->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(main->openWindow(item->formName), nullptr) << "Alt+F closes it";
+        EXPECT_EQ(main->openWindow(name), nullptr) << "Alt+F closes it";
     }
     qunsetenv("CUSTO_ORCADO_CALCULATOR_COMMAND");
     EXPECT_GE(pressed, 3);
@@ -357,9 +376,7 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        if (!frametest::chooseMenuItemOf(*main, form)) continue;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // A window that misses what it needs says so and closes.
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
@@ -549,10 +566,8 @@ TEST_F(WindowConformance, VoltaAndSairAskOnceBeforeClosingTypingNotYetWritten) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
-        ASSERT_NE(item, nullptr);
         dialogs->acceptAllMessages();
-        main->menuItem(item->name)->trigger();
+        if (!frametest::chooseMenuItemOf(*main, form)) continue;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dialogs->acceptAllMessages(false);
         dialogs->clear();
@@ -609,7 +624,7 @@ TEST_F(WindowConformance, EveryRefusalLeavesTheFocusOnTheFieldItNames) {
     QStringList wrong;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
-        main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
+        frametest::chooseMenuItemOf(*main, form);
         QPointer<QWidget> window = main->openWindow(form);
         if (!window) continue;
         std::vector<QPointer<QWidget>> fields;
@@ -778,7 +793,10 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
         ASSERT_TRUE(right.has_value());
         EXPECT_EQ(*right, code);
         if (*right == 0) {
-            EXPECT_TRUE(WithoutFunctionCode.contains(name)) << " writes without a function code";
+            EXPECT_TRUE(WithoutFunctionCode.contains(name))
+                << "window " << name.toStdString()
+                << " writes without a function code: give it its menu item's code, or name it "
+                   "in WithoutFunctionCode of tests/frame/window_conformance_test.cpp";
         }
         dialogs->clear();
         EXPECT_TRUE(write(writer));
@@ -824,7 +842,7 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const QString form = registered.formName;
         common::session().loadPermissions();
-        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        frametest::openFunctionOf(*main, form);
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_NE(window, nullptr) << form.toStdString();
         holdToAccount(window, registered.functionCode);
@@ -929,7 +947,7 @@ TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
     };
 
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        main->menuItem(frame::findMenuEntryByForm(registered.formName)->name)->trigger();
+        frametest::chooseMenuItemOf(*main, registered.formName);
         QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;
         walk(window, registered.formName);
@@ -983,11 +1001,6 @@ TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
         main->mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    const auto menuItemOf = [](const QString& form) {
-        const frame::MenuEntry* entry = frame::findMenuEntryByForm(form);
-        EXPECT_NE(entry, nullptr) << form.toStdString();
-        return entry ? entry->name : QString();
-    };
     // The openers of the dialogs, opened while the user held everything (one that
     // closes itself without the data it needs stays out).
     const auto openOpeners = [&](const QString& only) {
@@ -995,7 +1008,7 @@ TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
         for (const WritingDialog& d : WritingDialogs) {
             const QString opener = QString::fromLatin1(d.opener);
             if (!*d.button || (!only.isEmpty() && opener != only)) continue;
-            main->OpenFunction(menuItemOf(opener));
+            frametest::openFunctionOf(*main, opener);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -1038,9 +1051,10 @@ TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
         SCOPED_TRACE(loss.withdraw);
         dialogs->clear();
         main->Activate();
-        for (const common::RegisteredWindow& registered : common::RegisteredWindows())
-            ASSERT_TRUE(main->menuItem(menuItemOf(registered.formName))->isVisible())
-                << registered.formName.toStdString();
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            QAction* item = frametest::menuActionOf(*main, registered.formName);
+            ASSERT_TRUE(item && item->isVisible()) << registered.formName.toStdString();
+        }
         openOpeners({});
         const qsizetype openers = windowsOpen();
         admin->execute(QString::fromLatin1(loss.withdraw), {user});
@@ -1054,20 +1068,23 @@ TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
         }
         // Chosen from the menu as it was shown: nothing opens, the menus empty and the
         // user hears why.
-        const QString first = menuItemOf(common::RegisteredWindows().front().formName);
+        QAction* first =
+            frametest::menuActionOf(*main, common::RegisteredWindows().front().formName);
+        ASSERT_NE(first, nullptr);
         dialogs->expectMessage(platform::MsgAnswer::Ok, message);
-        main->menuItem(first)->trigger();
+        first->trigger();
         EXPECT_TRUE(dialogs->allAnswered());
         EXPECT_EQ(windowsOpen(), openers);
         // The next activation finds it told.
         main->Activate();
         EXPECT_FALSE(main->menuItem(QStringLiteral("mnuEml"))->isVisible());
         for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-            const QString item = menuItemOf(registered.formName);
-            SCOPED_TRACE(item.toStdString());
-            EXPECT_FALSE(main->menuItem(item)->isVisible());
-            EXPECT_FALSE(main->menuItem(item)->isEnabled());
-            main->OpenFunction(item);
+            QAction* item = frametest::menuActionOf(*main, registered.formName);
+            if (!item) continue;
+            SCOPED_TRACE(item->objectName().toStdString());
+            EXPECT_FALSE(item->isVisible());
+            EXPECT_FALSE(item->isEnabled());
+            frametest::openFunctionOf(*main, registered.formName);
             EXPECT_EQ(windowsOpen(), openers);
         }
         EXPECT_EQ(dialogs->messages().size(), 1u)
@@ -1083,22 +1100,23 @@ TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         if (registered.functionCode == 0) continue;
         const QString form = registered.formName;
-        const QString item = menuItemOf(form);
         SCOPED_TRACE(form.toStdString());
+        QAction* item = frametest::menuActionOf(*main, form);
+        if (!item) continue;
         admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
         main->Activate();
-        ASSERT_TRUE(main->menuItem(item)->isVisible());
+        ASSERT_TRUE(item->isVisible());
         openOpeners(form);
         const qsizetype before = windowsOpen();
         frametest::GrantEveryFunctionBut(*admin, user, registered.functionCode);
         EXPECT_EQ(common::windowService().openFunction(form, registered.functionCode).refused,
                   common::Standing::RightWithdrawn);
         dialogs->expectMessage(platform::MsgAnswer::Ok, common::RightWithdrawnOpeningMessage);
-        main->menuItem(item)->trigger();
+        item->trigger();
         EXPECT_TRUE(dialogs->allAnswered());
         EXPECT_EQ(windowsOpen(), before);
         // The menus follow the right as it is now.
-        EXPECT_FALSE(main->menuItem(item)->isVisible());
+        EXPECT_FALSE(item->isVisible());
         askDialogs(form, common::RightWithdrawnOpeningMessage);
         closeAll();
         ++refused;
@@ -1151,7 +1169,7 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
         // Opened (again: a window that starts again after a refused dialog may close
         // itself for want of data), with its lists found.
         const auto open = [&] {
-            main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+            frametest::openFunctionOf(*main, form);
             window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
             listed.clear();
             if (!window) return;
@@ -1508,14 +1526,14 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack
         const QString form = QString::fromUtf8(c.form);
         SCOPED_TRACE(form.toStdString());
         covered.insert(form);
-        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        frametest::openFunctionOf(*main, form);
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_NE(window, nullptr);
         for (const RecordStep& step : c.steps) refusedThenWritten(window, c, step);
         window->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    frametest::expectEveryRecordWindowIn(*main, covered);
+    frametest::expectEveryRecordWindowIn(*main, covered, CasesOfThisTest);
     dialogs->acceptAllMessages(false);
 }
 
@@ -1532,7 +1550,7 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedCopyKeepsTheDialogAsFilledUntilTheRightIs
     for (const auto& w : testsupport::StandingWithdrawals) withdrawals.push_back(w);
     dialogs->acceptAllMessages();
     const QString form = QStringLiteral("frmMovQvTOrcItem");
-    main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+    frametest::openFunctionOf(*main, form);
     auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
     ASSERT_NE(window, nullptr);
     testsupport::chooseEntry(window->findChild<QComboBox*>("txtTipoOrc"), 1);

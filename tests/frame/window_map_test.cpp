@@ -274,6 +274,11 @@ TEST_F(WindowMap, HasOneRowPerRegisteredWindowInMenuOrder) {
             expected << menuCell(e) + QStringLiteral(" | ") + e.formName;
     for (const MapRow& r : rows) found << r.menu + QStringLiteral(" | ") + r.form;
     EXPECT_EQ(found.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    for (const QString& row : expected)
+        EXPECT_TRUE(found.contains(row))
+            << "window " << row.section(QStringLiteral(" | "), 1).toStdString() << " has no row "
+            << row.toStdString()
+            << " in the map of docs/subsystems.md: add it there, in menu order";
     for (const common::RegisteredWindow& w : common::RegisteredWindows())
         EXPECT_TRUE(frame::findMenuEntryByForm(w.formName))
             << w.formName.toStdString() << " is registered but no menu item opens it";

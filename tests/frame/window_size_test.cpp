@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -26,14 +27,19 @@
 #include <map>
 
 #include "all_windows.h"
+#include "calculation/number_checks.h"
+#include "calculation/run_issues_window.h"
 #include "common/kit/child_window.h"
 #include "common/kit/export_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_search.h"
 #include "common/kit/window_registry.h"
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
+#include "common/services/unit_factor.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "menu_of.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "support/test_database.h"
@@ -206,10 +212,10 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
     int checked = 0;
     int queried = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
         frameArrives(false);
-        main->menuItem(item->name)->trigger();
+        item->trigger();
         QWidget* window = main->openWindow(registered.formName);
         if (!window) continue;  // closed itself for want of parameters
         QCoreApplication::processEvents();
@@ -318,9 +324,9 @@ TEST_F(WindowSizes, EveryWindowShowsItsWholeCaptionAndItsRangeEnds) {
     const QStringList roomy = {QStringLiteral("frmTabQVConPer"), QStringLiteral("frmConTabCon")};
     int checked = 0, rangeEnds = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
+        item->trigger();
         const QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;
         QCoreApplication::processEvents();
@@ -397,12 +403,85 @@ TEST_F(WindowSizes, LongHintsReadWhole) {
             QLabel* line = exporting->hintLabel();
             EXPECT_TRUE(line->text().startsWith(QStringLiteral("Clique duas vezes")));
             EXPECT_TRUE(readsWhole(line)) << line->width() << " px: " << line->text().toStdString();
+            // A long name no file may be written to: the reason "Gera Arquivo" stays off
+            // reads whole, however long the name.
+            auto* name = exporting->findChild<QLineEdit*>(QStringLiteral("txtArqLog"));
+            QTest::keyClicks(name, QDir::tempPath() + QStringLiteral("/") + QString(40, u'p') +
+                                       QStringLiteral("/") + QString(40, u'q') +
+                                       QStringLiteral("/"));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(line->text().contains(QStringLiteral("o nome é de uma pasta")))
+                << line->text().toStdString();
+            EXPECT_TRUE(readsWhole(line)) << line->width() << " px: " << line->text().toStdString();
             QWidget* frame = exporting->parentWidget() ? exporting->parentWidget() : exporting;
             frame->close();
         }
         window->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The list of a run's occurrences, opened over the range calculation, shows every
+// occurrence whole, each of the kinds whose texts name where the user mends them, with
+// codes of the longest the tables hold: no cell is cut.
+TEST_F(WindowSizes, TheRunsOccurrencesReadWhole) {
+    dialogs->acceptAllMessages();
+    main->menuItem(QStringLiteral("mnuMovQvCor"))->trigger();
+    auto* window =
+        qobject_cast<common::ChildWindow*>(main->openWindow(QStringLiteral("frmMovQvCor")));
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    const QString product(16, u'P'), component(16, u'C'), subcentre(15, u'S');
+    std::vector<calculation::RunIssue> issues;
+    const auto told = [&](calculation::IssueKind kind) {
+        return [&issues, kind, &product](const QString& text) {
+            issues.push_back({kind, product, text});
+        };
+    };
+    calculation::NoRateAt(product, subcentre, QStringLiteral("20240630"),
+                          told(calculation::IssueKind::NoRate));
+    calculation::NoStandardCostAt(product, component, QStringLiteral("20240630"),
+                                  told(calculation::IssueKind::NoStandardCost));
+    const common::UnitFactor factor =
+        common::UnitFactorOf(std::nullopt, QStringLiteral("MIL"), QStringLiteral("KG"),
+                             [&] { return common::ItemComponentWhere(product, component); });
+    told(calculation::IssueKind::NoUnitFactor)(factor.unregistered);
+    ASSERT_TRUE(calculation::ReportRunIssues(
+        window, issues,
+        {QStringLiteral("2.2"), QStringLiteral("Custo Padrão"), QStringLiteral("30/06/2024")},
+        window));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto* list = main->findChild<calculation::RunIssuesWindow*>();
+    ASSERT_NE(list, nullptr);
+    platform::Grid* grid = list->grdconsulta;
+    // Every text of every issue is on the list, whole.
+    QString shown;
+    int cut = 0;
+    for (int r = 1; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->cols(); ++c) {
+            const QString text = grid->textMatrix(r, c);
+            if (c == calculation::IssueTextColumn && !text.isEmpty()) shown += text + u' ';
+            grid->scrollTo(grid->model()->index(r, c));
+            if (grid->shownText(r, c) != text) {
+                ++cut;
+                ADD_FAILURE() << "row " << r << " column " << c << " cut at "
+                              << grid->colWidth(c) / platform::TwipsPerPixel
+                              << " px: " << text.toStdString();
+            }
+        }
+    EXPECT_EQ(cut, 0);
+    for (const calculation::RunIssue& i : issues)
+        EXPECT_TRUE(shown.simplified().contains(i.text.simplified())) << i.text.toStdString();
+    // And the list lies inside the area, without a scroll bar sideways.
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_LE(sub->geometry().right(), main->mdiArea()->viewport()->width());
+    list->CloseForm();
+    QCoreApplication::processEvents();
+    window->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The application budget's code box shows a picked code whole, and the longest one its
@@ -466,9 +545,9 @@ TEST_F(WindowSizes, EveryFigureBoxShowsTheWidestFigureWhole) {
     int boxes = 0;
     QStringList windows;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
+        item->trigger();
         const QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;
         QCoreApplication::processEvents();
@@ -580,9 +659,9 @@ TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
     QStringList boxWindows, gridWindows;
     int boxes = 0, cells = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
-        main->menuItem(item->name)->trigger();
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
+        item->trigger();
         const QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;
         QCoreApplication::processEvents();
@@ -792,9 +871,9 @@ TEST_F(WindowSizes, WithAnotherWindowOpenEveryWindowLiesInsideTheArea) {
         int opened = 0;
         for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
             if (registered.formName == QLatin1String("frmConQvTOrcItem")) continue;
-            const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-            ASSERT_NE(item, nullptr);
-            main->menuItem(item->name)->trigger();
+            QAction* item = frametest::menuActionOf(*main, registered.formName);
+            if (!item) continue;
+            item->trigger();
             const QPointer<QWidget> window = main->openWindow(registered.formName);
             if (!window) continue;  // closed itself for want of parameters
             QCoreApplication::processEvents();
@@ -886,11 +965,11 @@ TEST_F(WindowSizes, AMainWindowMadeSmallerDamagesNoWindow) {
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     int checked = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
-        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
-        ASSERT_NE(item, nullptr);
+        QAction* item = frametest::menuActionOf(*main, registered.formName);
+        if (!item) continue;
         main->setGeometry(free);
         QCoreApplication::processEvents();
-        main->menuItem(item->name)->trigger();
+        item->trigger();
         const QPointer<QWidget> window = main->openWindow(registered.formName);
         if (!window) continue;  // closed itself for want of parameters
         QCoreApplication::processEvents();
@@ -926,3 +1005,64 @@ TEST_F(WindowSizes, AMainWindowMadeSmallerDamagesNoWindow) {
 }
 
 }  // namespace
+
+// Every window with a mark of an inactive record ("Produto Inativo", "Componente
+// Inativo", "Item Inativo", "Subcentro Inativo"): the mark shown, every field of the
+// window keeps its place and size, and the mark reads whole.
+TEST_F(WindowSizes, TheFieldsKeepTheirPlacesAsAnInactiveMarkShows) {
+    dialogs->acceptAllMessages();
+    const auto wordOf = [](const QString& form, const QString& mark) {
+        if (mark.endsWith(u'P')) return QStringLiteral("Produto Inativo");
+        if (mark.endsWith(u'C')) return QStringLiteral("Componente Inativo");
+        if (form == QLatin1String("frmMovQvTOrcTaxa")) return QStringLiteral("Subcentro Inativo");
+        return QStringLiteral("Item Inativo");
+    };
+    QStringList wrong;
+    int marks = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+        if (!item) continue;
+        main->menuItem(item->name)->trigger();
+        const QPointer<QWidget> window = main->openWindow(registered.formName);
+        QCoreApplication::processEvents();
+        if (!window) continue;
+        for (QLabel* mark : window->findChildren<QLabel*>()) {
+            if (!mark->objectName().startsWith(QStringLiteral("lblStatusInativo")) ||
+                !mark->isVisibleTo(window))
+                continue;
+            ++marks;
+            const auto places = [&window] {
+                std::map<QString, QRect> at;
+                for (QWidget* w : window->findChildren<QWidget*>())
+                    if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) &&
+                        w->isVisibleTo(window))
+                        at[w->objectName()] = QRect(w->mapTo(window, QPoint()), w->size());
+                return at;
+            };
+            const std::map<QString, QRect> before = places();
+            const QString word = wordOf(registered.formName, mark->objectName());
+            mark->setText(word);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            const QString name = registered.formName + u'.' + mark->objectName();
+            for (const auto& [field, place] : places())
+                if (const auto was = before.find(field);
+                    was != before.end() && was->second != place)
+                    wrong << name + QStringLiteral(": %1 moved from %2,%3 %4 wide to %5,%6 %7 wide")
+                                        .arg(field)
+                                        .arg(was->second.x())
+                                        .arg(was->second.y())
+                                        .arg(was->second.width())
+                                        .arg(place.x())
+                                        .arg(place.y())
+                                        .arg(place.width());
+            if (mark->contentsRect().width() < mark->fontMetrics().horizontalAdvance(word))
+                wrong << name + QStringLiteral(": the mark is cut");
+            mark->clear();
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(marks, 6);
+}

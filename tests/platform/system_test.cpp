@@ -115,18 +115,24 @@ TEST_F(SystemTest, ReportsACommandThatCannotStart) {
 }
 
 // A document is opened by xdg-open, whose exit status tells whether a program took it:
-// "no method available" (status 3) is a failure the caller reports, not a success
-// because xdg-open had started.
-TEST_F(SystemTest, OpeningADocumentAnswersWhatTheOpenerFound) {
+// "no method available" (status 3) is a failure the caller is told of, not a success
+// because xdg-open had started. Nothing waits for it: the call returns while xdg-open (or
+// the viewer it waits for) still runs, and a viewer closed later, whatever the status
+// xdg-open then ends with, is no failure.
+TEST_F(SystemTest, OpeningADocumentAnswersWhatTheOpenerFoundWithoutWaitingForIt) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("bin"));
     const QString opener = dir_.filePath("bin/xdg-open");
     const QString seen = dir_.filePath("seen.txt");
+    const QString ended = dir_.filePath("ended.txt");
     QFile script(opener);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    // A viewer shown for three seconds and closed: this desktop's xdg-open waited for it,
+    // and ends with its status.
     script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
-                                "case \"$1\" in *.semprograma) exit 3;; esac\n"
+                                "case \"$1\" in *.semprograma) exit 3;;\n"
+                                "  *.fechado) sleep 3; touch '%2'; exit 3;; esac\n"
                                 "exit 0\n")
-                     .arg(seen)
+                     .arg(seen, ended)
                      .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -139,10 +145,22 @@ TEST_F(SystemTest, OpeningADocumentAnswersWhatTheOpenerFound) {
         const char* name;
         bool opened;
     };
-    for (const Case& c : {Case{"anexo.txt", true}, Case{"anexo.semprograma", false}}) {
+    for (const Case& c :
+         {Case{"anexo.txt", true}, Case{"anexo.semprograma", false}, Case{"anexo.fechado", true}}) {
         SCOPED_TRACE(c.name);
         QFile::remove(seen);
-        EXPECT_EQ(platform::openDocument(QString::fromLatin1(c.name)), c.opened);
+        QFile::remove(ended);
+        int failures = 0;
+        platform::openDocument(QString::fromLatin1(c.name), [&failures] { ++failures; });
+        // Back before the viewer is closed.
+        EXPECT_FALSE(QFile::exists(ended));
+        // The opener's end awaited as the event loop sees it.
+        for (int i = 0; i < 100 && !QFile::exists(seen); ++i) QTest::qWait(50);
+        if (QString::fromLatin1(c.name).endsWith(".fechado"))
+            for (int i = 0; i < 200 && !QFile::exists(ended); ++i) QTest::qWait(50);
+        for (int i = 0; i < 100 && failures == 0 && !c.opened; ++i) QTest::qWait(50);
+        QTest::qWait(200);
+        EXPECT_EQ(failures, c.opened ? 0 : 1);
         QFile args(seen);
         ASSERT_TRUE(args.open(QIODevice::ReadOnly));
         // The opener is given the absolute path, whatever folder it runs in.

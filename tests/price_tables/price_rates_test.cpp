@@ -172,4 +172,106 @@ TEST_F(PriceRatesTest, TheCreationStoresNoPriceFromARateThatIsNoRate) {
     }
 }
 
+// A currency without any rate at the date is taken at 1, as the suite takes it, and named
+// wherever a figure is converted by it: the valued indices and the generation, in a box
+// after their rows and on the last lines of their printout and file; the creation, in its
+// closing message. The dollar without any rate at all stands beside the real, which has
+// none either (it is the base): the two cannot both be the base. The dollar with rates
+// only after the date is named with its first one. The untouched rates name nothing.
+TEST_F(PriceRatesTest, ACurrencyWithoutARateAtTheDateIsNamedWhereverItConverts) {
+    struct Case {
+        const char* name;
+        const char* spoil;
+        QString named;
+    };
+    const Case cases[] = {
+        {"no dollar rate at all", "DELETE FROM GRLACOTA WHERE ACOTA_MOEDA_COTA = 'US$  '",
+         QStringLiteral("Nenhuma cotação de R$ nem de US$ na tabela GRLACOTA até 15/01/2024: R$ "
+                        "1 é convertido em US$ 1")},
+        {"the dollar's rates all later",
+         "UPDATE GRLACOTA SET ACOTA_DATA_COTA = '2025' || SUBSTR(ACOTA_DATA_COTA, 5, 4) "
+         "WHERE ACOTA_MOEDA_COTA = 'US$  '",
+         QStringLiteral("Nenhuma cotação de US$ na tabela GRLACOTA até 15/01/2024 (a primeira é "
+                        "de 01/01/2025): US$ é convertido à taxa 1")},
+    };
+    const auto valued = [this] {
+        auto* w = open<frmConQvOrcFV>();
+        typeInto(w->txtTabPreco, "TB1");
+        choose(w->txtTipoOrcInicial, 0);
+        click(w->cmdConsultar);
+    };
+    const auto generated = [this] {
+        auto* w = open<frmMovQvTabPM>();
+        typeInto(w->txtTabPreco, "TB1");
+        choose(w->txtTipoOrcInicial, 0);
+        tick(w->optMoeda[1]);
+        click(w->cmdConsultar);
+        return w;
+    };
+    const std::pair<const char*, std::function<void()>> inquiries[] = {
+        {"valued indices", valued}, {"generation", [&] { generated(); }}};
+    // Untouched: nothing named.
+    for (const auto& [what, query] : inquiries) {
+        SCOPED_TRACE(what);
+        dialogs->clear();
+        dialogs->acceptAllMessages();
+        query();
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_FALSE(print().contains(QStringLiteral("GRLACOTA")));
+    }
+    const QString untouchedRates =
+        db().read(QStringLiteral("SELECT COUNT(*) FROM GRLACOTA")).value(0, 0).toString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM GRLACOTA"));
+        for (const auto& [code, date, rate] :
+             {std::tuple{"US$  ", "20240101", 5.0}, std::tuple{"US$  ", "20240601", 6.0},
+              std::tuple{"EUR  ", "20240101", 4.0}})
+            insert("GRLACOTA", {"ACOTA_MOEDA_COTA", "ACOTA_DATA_COTA", "ACOTA_VALOR_COTA"},
+                   {code, date, rate});
+        ASSERT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLACOTA")).value(0, 0).toString(),
+                  untouchedRates);
+        db().execute(QString::fromLatin1(c.spoil));
+        for (const auto& [what, query] : inquiries) {
+            SCOPED_TRACE(what);
+            dialogs->clear();
+            dialogs->acceptAllMessages();
+            query();
+            const QStringList told = dialogs->messageTexts();
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told.front().split(u'\n').contains(c.named)) << told.front().toStdString();
+            EXPECT_TRUE(window->cmdImprimir->isEnabled());
+            // On paper and in the file, after the rows.
+            const QString pages = print();
+            EXPECT_TRUE(pages.contains(c.named)) << pages.toStdString();
+            const QStringList file = exported();
+            EXPECT_TRUE(file.contains(c.named)) << file.join(u'\n').toStdString();
+        }
+        // The creation of a dollar table from the generation in reais names it in its
+        // closing message, and stores the prices of rate 1.
+        db().execute(QStringLiteral("DELETE FROM VNDATITM"));
+        auto* w = open<frmMovQvTabPM>();
+        typeInto(w->txtTabPreco, "TB1");
+        choose(w->txtTipoOrcInicial, 0);
+        click(w->cmdConsultar);
+        click(w->cmdCalcular);
+        frmMovQvTabPMC* d = w->creation();
+        ASSERT_NE(d, nullptr);
+        typeInto(d->txtMoeda, "US$");
+        typeInto(d->txtInicial, "01012025");
+        typeInto(d->txtFinal, "31122025");
+        dialogs->clear();
+        dialogs->acceptAllMessages();
+        click(d->cmdIncluir);
+        const QStringList told = dialogs->messageTexts();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told.back().startsWith(QStringLiteral("2 registros incluídos.")))
+            << told.back().toStdString();
+        EXPECT_TRUE(told.back().contains(c.named)) << told.back().toStdString();
+        EXPECT_EQ(priceList("TB1").size(), 2);
+        click(d->cmdFim);
+    }
+}
+
 }  // namespace

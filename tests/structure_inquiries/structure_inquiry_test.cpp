@@ -12,6 +12,7 @@
 #include "common/kit/print_layout.h"
 #include "common/services/product_checks.h"
 #include "common/services/session.h"
+#include "common/services/unit_factor.h"
 #include "platform/dialogs.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/budgeted_structure_window.h"
@@ -157,7 +158,8 @@ TEST_F(StructureInquiryTest, ALineOfUnitsWithoutAFactorIsNamedAfterTheRows) {
         const QString told =
             QString::fromUtf8(c.found) +
             QStringLiteral(
-                " de G para KG do item B, componente D: a quantidade é tomada como está");
+                " de G para KG do item B, componente D: a quantidade é tomada como está") +
+            common::UnitFactorMend(QStringLiteral("G"), QStringLiteral("KG"));
         {
             SCOPED_TRACE("3.1.5");
             dialogs->clear();

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +38,41 @@ void pgAdmin(const QString& sql) {
             throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
     }
 }
+// The server's template, which `scripts/pg-test-server start` loads db/schema.sql into,
+// holds every table of the schema compiled in: checked once per process, and a table the
+// schema gained since the server started is named.
+void checkTemplateOnce() {
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    QStringList missing;
+    {
+        const QString name = QStringLiteral("custo-test-template");
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        db.setDatabaseName(pgServer() + QStringLiteral("Database=custo_template;"));
+        if (db.open()) {
+            QSet<QString> held;
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                      "WHERE table_schema = 'public'")))
+                while (q.next()) held.insert(q.value(0).toString().toLower());
+            static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+)"));
+            for (auto m = table.globalMatch(dbscripts::schemaSql()); m.hasNext();) {
+                const QString t = m.next().captured(1);
+                if (!held.isEmpty() && !held.contains(t.toLower())) missing << t;
+            }
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("custo-test-template"));
+    if (!missing.isEmpty())
+        throw std::runtime_error(
+            "the PostgreSQL test server's template has no " + missing.join(u',').toStdString() +
+            " of db/schema.sql: start the server again (scripts/pg-test-server stop DIR, then "
+            "start DIR), which loads the schema as it is now");
+}
+
 // An empty SQLite file of the program's schema at `path`.
 void createSqlite(const QString& path) {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("custo-test-create"));
@@ -107,6 +144,7 @@ FreshDatabase::FreshDatabase(const QString& seed) {
         if (pgServer().isEmpty())
             throw std::runtime_error("CUSTO_TEST_DB=postgresql needs CUSTO_PG_ODBC");
         kind_ = QStringLiteral("ORACLE");
+        checkTemplateOnce();
         pgName_ =
             QStringLiteral("custo_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         // The test command loads the schema once into the template; a seed is loaded once

@@ -168,10 +168,11 @@ void frmTabExpGrid::nameChanged() {
     cmdIncluir->setEnabled(!refused);
     // A name typed, pasted or dropped that no file may be written to (the database, a file
     // kept beside it, a folder) is told as a chosen one is, while it stands in the box:
-    // the line says why "Gera Arquivo" stays off, where it says how to choose a name.
-    const QString hint = refused && !name.trimmed().isEmpty()
-                             ? platform::fileWriteFailureText(name, *refused)
-                             : HintArqLog;
+    // the line says why "Gera Arquivo" stays off, where it says how to choose a name. The
+    // name stands in the box above (its tool tip the whole path): the line gives the
+    // reason, whole, however long the name.
+    const QString hint =
+        refused && !name.trimmed().isEmpty() ? RefusedTargetHint(*refused) : HintArqLog;
     if (!nameField_) return;
     nameField_->hint(hint);
     if (focusWidget() == txtArqLog) ShowHint(this, hint);
@@ -256,6 +257,11 @@ void frmTabExpGrid::keyPressEvent(QKeyEvent* event) {
 QString ExportWrittenText(const QString& path, qsizetype lines) {
     return QStringLiteral("Arquivo gerado: %1, ").arg(path) + FixedNumberText(double(lines), 0) +
            CountedAs(lines, QStringLiteral(" linha."), QStringLiteral(" linhas."));
+}
+
+QString RefusedTargetHint(const QString& reason) {
+    return QStringLiteral("Não é possível gravar no arquivo informado: ") + reason +
+           QStringLiteral(".");
 }
 
 void ExportGrid(QWidget* window, int minRows) {

@@ -61,6 +61,11 @@ class frmTabExpGrid : public ChildWindow {
 // name, then its number of lines ("1 linha.", "1.234 linhas.").
 QString ExportWrittenText(const QString& path, qsizetype lines);
 
+// What the foot line says while the name in the box is one no file may be written to:
+// why, whole ("Não é possível gravar no arquivo informado: o nome é de uma pasta."); the
+// name stands in the box, its whole path in the box's tool tip.
+QString RefusedTargetHint(const QString& reason);
+
 // The click of "Gera Arq." on a result window (a ResultSource): a result with fewer
 // than `minRows` rows (its caption rows and no data) is refused; otherwise the export
 // window opens on this window's result, or comes to the front when it is already open.

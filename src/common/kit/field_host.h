@@ -313,7 +313,8 @@ class FieldHost {
     // which has shown its message and holds the focus.
     bool ValidateParams();
     // A refused entry: the message with the warning icon, the window activated, the
-    // focus back on the field. Returns false, for `return refuse(...)` in a check.
+    // focus back on the field, its text (the value refused) selected whole so that the next
+    // key replaces it. Returns false, for `return refuse(...)` in a check.
     bool refuse(QWidget* field, const QString& message,
                 platform::MsgIcon icon = platform::MsgIcon::Warning);
     // Back from a window this one opened (a detail, a dialog on its record): the focus
@@ -492,6 +493,10 @@ class FieldHost {
     bool deliverEntry(QLineEdit* edit, QEvent* event);
     // The refusal the validator left, told: the field's message, or the rule's.
     void tellRefusal();
+    // The message, the window in front again and the focus back on the field, its text,
+    // caret and selection as they are (an entry refused leaves the box as it was).
+    void tellRefused(QWidget* field, const QString& message,
+                     platform::MsgIcon icon = platform::MsgIcon::Warning);
     // A text about to go into a field's box (pasted, dropped, the middle button's
     // selection): true when the box can hold it whole; otherwise refused with the
     // field's message (TooLongMessage), the box unchanged. The box would cut it before

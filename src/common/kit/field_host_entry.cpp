@@ -156,7 +156,8 @@ void FieldHost::tellRefusal() {
     QLineEdit* edit = std::exchange(refusedBox_, nullptr);
     if (!edit) return;
     Field* f = fieldOf(edit);
-    refuse(f ? f->widget_ : edit, f && !f->message_.isEmpty() ? f->message_ : refusedMessage_);
+    // The box holds what it held before the entry, as the user left it.
+    tellRefused(f ? f->widget_ : edit, f && !f->message_.isEmpty() ? f->message_ : refusedMessage_);
 }
 
 bool FieldHost::acceptsEntry(QLineEdit* edit, const QString& inserted) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -344,6 +345,17 @@ void RoomForTheNextKey(QWidget* control) {
         if (trimmed != edit->text()) edit->setText(trimmed);
     }
     edit->selectAll();
+}
+
+void SelectRefused(QWidget* control) {
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
+        edit = combo->lineEdit();
+    if (!edit) return;
+    if (!edit->inputMask().isEmpty())
+        edit->setSelection(0, edit->maxLength());
+    else
+        edit->selectAll();
 }
 
 void MarkFocus(QWidget* window, QWidget* control, const QString& hint, FocusArrival arrival) {

@@ -57,6 +57,9 @@ void MarkFocus(QWidget* control, const QString& hint);
 // drops them, and the text selected whole; an empty masked box with the caret at its first
 // position. A box with room left, or with a selection, stays as the user left it.
 void RoomForTheNextKey(QWidget* control);
+// A refused value where it stays, selected whole (a masked box over all its positions, a
+// list's own text), so that the next key replaces it rather than joining it.
+void SelectRefused(QWidget* control);
 // A field that loses the focus: black text; the hint stays.
 void UnmarkFocus(QWidget* control);
 // The window's hint line (lblComentário) says `hint` (an empty one clears it); nothing

@@ -149,7 +149,7 @@ ExportGridData ExportDataOf(const ResultTable& table) {
                                     : table.column(c).alignment};
     }
     data.incomplete = !table.complete();
-    data.leftOut = table.leftOutLines();
+    data.leftOut = table.closingLines();
     return data;
 }
 

@@ -24,7 +24,7 @@ struct ExportGridData {
     std::vector<std::vector<ExportCell>> cells;  // [row][col]
     int captionRows = 1;      // the captions and the fixed rows below them (a second caption row)
     bool incomplete = false;  // cut short by the grid's capacity: said on the last line
-    QStringList leftOut;      // the lines saying what was left out, at the end
+    QStringList leftOut;      // the lines saying what was left out, and the notes, at the end
 
     int rows() const { return static_cast<int>(cells.size()); }
     int cols() const { return static_cast<int>(colWidths.size()); }

@@ -294,8 +294,9 @@ void ReportPage::printRows(const ResultTable& table, const GridReport& report) {
         endLine();
         used += 2;
     }
-    // A reader of the paper learns, as the screen told, what the result lacks.
-    const QStringList leftOut = table.leftOutLines();
+    // A reader of the paper learns, as the screen told, what the result lacks and what it
+    // names.
+    const QStringList leftOut = table.closingLines();
     for (qsizetype i = 0; i < leftOut.size(); ++i) {
         used = startPageIfFull(used, report.pageReserve + (i == 0 ? 1 : 0), report);
         if (i == 0) {

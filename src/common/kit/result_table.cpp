@@ -101,6 +101,13 @@ QStringList ResultTable::leftOutLines() const {
     return LeftOutMessage(leftOut_).split(u'\n');
 }
 
+QStringList ResultTable::closingLines() const {
+    QStringList lines = leftOutLines();
+    if (!lines.isEmpty() && !notes_.isEmpty()) lines << QString();
+    for (const QString& note : notes_) lines << note.split(u'\n');
+    return lines;
+}
+
 bool ResultTable::tellLeftOut() {
     if (leftOut_.isEmpty() || leftOutTold_) return false;
     leftOutTold_ = true;

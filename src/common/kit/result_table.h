@@ -244,6 +244,9 @@ class ResultTable {
     // The lines a printout and an export of the result end with: those of the message
     // the screen showed about what was left out (LeftOutMessage); none when nothing was.
     QStringList leftOutLines() const;
+    // Those lines, then the notes (below), each on a line of its own: what a printout and
+    // an export end with, as the screen told it.
+    QStringList closingLines() const;
     // ----- What the reader named that the user should know of (a quantity taken as it
     // stands for want of a factor): told once, in a box after the rows are shown.
     void setNotes(QStringList notes) {

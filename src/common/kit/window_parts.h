@@ -12,8 +12,11 @@ namespace common {
 
 class FormBuilder;
 
-// The red mark beside a code whose record is inactive ("Item Inativo").
-QLabel* InactiveMark(FormBuilder& form, const QString& name);
+// The red mark beside a code whose record is inactive, whose text is `text` ("Item
+// Inativo"): as wide as that text from the start, so that the fields beside and below it
+// keep their places as it shows.
+QLabel* InactiveMark(FormBuilder& form, const QString& name,
+                     const QString& text = QStringLiteral("Item Inativo"));
 // The labels that show what a code names (its description, a status) belong to the code
 // they were read for: the user changing the code's text (typing, a paste, a pick) clears
 // them, until the code's check shows the new one's. A field's check declares the labels

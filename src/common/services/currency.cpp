@@ -104,7 +104,7 @@ double usableRate(const QVariant& rate, const QString& code, const QString& rate
 
 }  // namespace
 
-double ExchangeRate(const QString& code, const QString& date) {
+ExchangeRateRead ReadExchangeRate(const QString& code, const QString& date) {
     return InContext(QStringLiteral("Erro na obtenção da cotação da moeda: ") + code, [&] {
         const QString day = dateAsNumber(date);
         const platform::RowSet rows = session().db().read(
@@ -119,11 +119,53 @@ double ExchangeRate(const QString& code, const QString& date) {
                            " GROUP BY ACOTA_MOEDA_COTA "
                            " ORDER BY ACOTA_MOEDA_COTA "),
             {code, code, day});
-        if (rows.isEmpty()) return 1.0;
+        ExchangeRateRead read;
+        if (rows.isEmpty()) {
+            // Taken as the base: whether the currency has rates after the date tells a
+            // currency that cannot be the base from one that may be.
+            read.atDate = false;
+            const platform::RowSet later = session().db().read(
+                QStringLiteral("SELECT MIN(ACOTA_DATA_COTA) AS DATA_COTA FROM GRLACOTA "
+                               "WHERE ACOTA_MOEDA_COTA = ?"),
+                {code});
+            if (!later.isEmpty()) read.firstDate = later.text(0, QStringLiteral("DATA_COTA"));
+            return read;
+        }
         const int last = rows.rowCount() - 1;
-        return usableRate(rows.value(last, QStringLiteral("COTACAO")), code,
-                          rows.text(last, QStringLiteral("DATA_COTA")));
+        read.rate = usableRate(rows.value(last, QStringLiteral("COTACAO")), code,
+                               rows.text(last, QStringLiteral("DATA_COTA")));
+        return read;
     });
+}
+
+double ExchangeRate(const QString& code, const QString& date) {
+    return ReadExchangeRate(code, date).rate;
+}
+
+QString UnratedConversionText(const QString& targetCode, const ExchangeRateRead& target,
+                              const QString& sourceCode, const ExchangeRateRead& source,
+                              const QString& date) {
+    // A blank code is no currency: what left it blank is named by the read checks.
+    if (targetCode.trimmed().isEmpty() || sourceCode.trimmed().isEmpty()) return {};
+    const QString shown = ShownDate(date.trimmed());
+    const auto rateLater = [&](const QString& code, const ExchangeRateRead& r) {
+        return QStringLiteral(
+                   "Nenhuma cotação de %1 na tabela GRLACOTA até %2 (a primeira é de %3): "
+                   "%1 é convertido à taxa 1")
+            .arg(code.trimmed(), shown, ShownDate(r.firstDate.trimmed()));
+    };
+    QStringList texts;
+    if (!source.atDate && !source.firstDate.trimmed().isEmpty())
+        texts << rateLater(sourceCode, source);
+    if (!target.atDate && !target.firstDate.trimmed().isEmpty())
+        texts << rateLater(targetCode, target);
+    // Neither has ever had a rate: both are taken as the base, which only one can be.
+    if (!source.atDate && !target.atDate && texts.isEmpty())
+        texts << QStringLiteral(
+                     "Nenhuma cotação de %1 nem de %2 na tabela GRLACOTA até %3: %1 1 é "
+                     "convertido em %2 1")
+                     .arg(sourceCode.trimmed(), targetCode.trimmed(), shown);
+    return texts.join(u'\n');
 }
 
 double CheckedConversion(double converted, const QString& targetCode, const QString& sourceCode) {
@@ -135,12 +177,16 @@ double CheckedConversion(double converted, const QString& targetCode, const QStr
 }
 
 double ConvertCurrency(const QString& targetCode, const QString& sourceCode, double value,
-                       const QString& date) {
+                       const QString& date, QStringList* unrated) {
     if (padTo(targetCode, 5) == padTo(sourceCode, 5)) return value;
-    const double targetRate = ExchangeRate(targetCode, date);
-    const double sourceRate = ExchangeRate(sourceCode, date);
-    if (sourceRate == targetRate) return value;
-    return CheckedConversion(value * sourceRate / targetRate, targetCode, sourceCode);
+    const ExchangeRateRead target = ReadExchangeRate(targetCode, date);
+    const ExchangeRateRead source = ReadExchangeRate(sourceCode, date);
+    if (unrated) {
+        const QString text = UnratedConversionText(targetCode, target, sourceCode, source, date);
+        if (!text.isEmpty() && !unrated->contains(text)) unrated->append(text);
+    }
+    if (source.rate == target.rate) return value;
+    return CheckedConversion(value * source.rate / target.rate, targetCode, sourceCode);
 }
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -46,10 +47,32 @@ bool CurrencyExists(const QString& code);
 // on or before the date.
 double ExchangeRate(const QString& code, const QString& date);
 
+// The same, and whether it was read: without a rate on or before the date the rate is
+// 1 (the currency taken as the base) and `firstDate` the currency's first rate date
+// (YYYYMMDD), empty when it has none at all.
+struct ExchangeRateRead {
+    double rate = 1.0;
+    bool atDate = true;
+    QString firstDate;
+};
+ExchangeRateRead ReadExchangeRate(const QString& code, const QString& date);
+
+// What a user reads of a conversion of the source currency into the target at the date
+// that took a rate of 1 for a currency that cannot be the base: one with rates only
+// after the date ("Nenhuma cotação de US$ na tabela GRLACOTA até 03/06/2024 (a primeira
+// é de 02/01/2025): US$ é convertido à taxa 1"), or both without any rate, where only
+// one can be the base ("Nenhuma cotação de US$ nem de R$ ..."). Empty when the rates
+// read are those of the table, or one side is the base: a currency that never had a
+// rate beside one that has, or a blank code (no currency).
+QString UnratedConversionText(const QString& targetCode, const ExchangeRateRead& target,
+                              const QString& sourceCode, const ExchangeRateRead& source,
+                              const QString& date);
+
 // The value, in the source currency, expressed in the target currency at the
 // date; unchanged when the codes are the same (padded to 5) or their rates are equal.
+// A rate of 1 taken as UnratedConversionText says is named in `unrated`, once.
 double ConvertCurrency(const QString& targetCode, const QString& sourceCode, double value,
-                       const QString& date);
+                       const QString& date, QStringList* unrated = nullptr);
 
 // A value converted (value times the source's rate over the target's), or the
 // failure of a conversion out of range, with its context.

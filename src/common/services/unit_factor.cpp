@@ -15,6 +15,14 @@ QString NoUnitText(const QString& column, const QString& where) {
     return QStringLiteral("Valor nulo ou em branco na coluna %1 do %2").arg(column, where);
 }
 
+QString UnitFactorMend(const QString& from, const QString& to) {
+    return QStringLiteral(
+               ". Cadastre o fator de %1 para %2 na conversão de unidades do sistema, ou "
+               "corrija a unidade da linha em 2.1.6 Estrutura para Orçamento, campo Unid. "
+               "Medida")
+        .arg(RightTrimmed(from), RightTrimmed(to));
+}
+
 UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString& from,
                         const QString& to, const std::function<QString()>& line) {
     UnitFactor f;
@@ -24,8 +32,11 @@ UnitFactor UnitFactorOf(const std::optional<QVariant>& registered, const QString
     const auto takenAsOne = [&](const QString& found) {
         const QString of = line ? line() : QString();
         f.takenAsOne = found;
+        // Where the user mends it: the factor in the suite's conversions, or the line's
+        // unit in the structure.
         f.unregistered = found + (of.isEmpty() ? QString() : QStringLiteral(" do ") + of) +
-                         QStringLiteral(": a quantidade é tomada como está");
+                         QStringLiteral(": a quantidade é tomada como está") +
+                         UnitFactorMend(from, to);
     };
     if (!registered) {
         takenAsOne(QStringLiteral("Nenhum fator na tabela GRLAFCNV de %1 para %2")

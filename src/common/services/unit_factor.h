@@ -27,7 +27,7 @@ struct UnitFactor {
     // factor is 1, and this names them for the reader to tell ("Nenhum fator na tabela
     // GRLAFCNV de G para KG do item MOTOR-01, componente FIO-CU-05: a quantidade é tomada
     // como está", "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do fator de conversão de G para
-    // KG do item ..."); empty otherwise.
+    // KG do item ..."), then UnitFactorMend; empty otherwise.
     QString unregistered;
     // What `unregistered` says was found, without the line or what follows from it ("Nenhum
     // fator na tabela GRLAFCNV de G para KG", "Valor 0 na coluna GRLAFCNV.AFCNV_FATOR do
@@ -35,6 +35,10 @@ struct UnitFactor {
     QString takenAsOne;
     bool usable() const { return unusable.isEmpty(); }
 };
+
+// What ends the naming of a factor taken as 1: where the user mends it (the factor in the
+// suite's conversions, or the line's unit in the budget structure).
+QString UnitFactorMend(const QString& from, const QString& to);
 
 // The factor of the pair from the value registered for it (`registered`, AFCNV_FATOR
 // as read; nullopt without a row). Without a row, and at 0, it is 1. A NULL, a value
