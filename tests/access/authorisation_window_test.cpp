@@ -68,8 +68,8 @@ TEST_F(AuthorisationWindowTest, NobodyEditsHisOwnAuthorisations) {
     typeInto(w->txtFuncao, "112");
     dialogs->expectMessage(MsgAnswer::Ok, access_control::SelfEditMessage);
     click(w->cmdExcluir);
-    dialogs->expectMessage(MsgAnswer::Ok, access_control::SelfEditMessage);
-    click(w->cmdExcluirT);
+    // "Excluir Todas" is not even on for a user his Enter did not confirm.
+    EXPECT_FALSE(w->cmdExcluirT->isEnabled());
     EXPECT_EQ(functionsOf("ADMIN"), own);
 }
 

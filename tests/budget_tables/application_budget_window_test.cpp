@@ -196,9 +196,7 @@ TEST_F(ApplicationBudgetWindowTest, ItemRevisionAndQuantityChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        // A quantity the case before refused is let go as the keys are typed again.
-        if (w->holdsUnwrittenTyping())
-            dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
+        // The keys name no stored line: typed again, they ask nothing.
         typeInto(w->txtCodigoItem, "ITEM-A");
         EXPECT_TRUE(dialogs->allAnswered());
         dialogs->clear();
@@ -307,7 +305,8 @@ TEST_F(ApplicationBudgetWindowTest, IncludeAlterAndDeleteOneLine) {
     EXPECT_EQ(lines(), QStringList({"APL-OK|ITEM-A|01|today|120.000|[ ]|00000000"}));
     EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
     EXPECT_EQ(w->txtAplicacao->text().trimmed(), QStringLiteral("APL-OK"));
-    EXPECT_TRUE(recordButtonsOn().isEmpty());
+    // Written, the line is writable at once.
+    EXPECT_EQ(recordButtonsOn(), QStringList({"cmdAlterar", "cmdExcluir", "cmdCopia"}));
     EXPECT_EQ(browse(),
               QStringList({"APL-OK|ITEM-A|01|120,000|Produto A|" + ShownDate(TodayText())}));
     EXPECT_TRUE(lockRows().isEmpty());
@@ -464,7 +463,7 @@ TEST_F(ApplicationBudgetWindowTest, NavigationStepsThroughTheLinesAndWraps) {
                                w->txtQuantidade->text()}),
                   QStringList({s.item, s.revision, s.quantity}));
         EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
-        EXPECT_TRUE(recordButtonsOn().isEmpty());
+        EXPECT_EQ(recordButtonsOn(), QStringList({"cmdAlterar", "cmdExcluir", "cmdCopia"}));
     }
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 

@@ -146,17 +146,15 @@ TEST_F(ItemBudgetWindowTest, EachKeyCheckRefusesWithItsMessageAndKeepsTheFocus) 
             SCOPED_TRACE(c.message);
             SCOPED_TRACE(late ? "activation back late" : "activation back at once");
             dialogs->clear();
-            // A value the case before left typed is let go as the keys are typed again.
-            const bool typedBefore = w->holdsUnwrittenTyping();
-            if (typedBefore)
-                dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
+            // The keys name no stored budget: typed again over what the case before left
+            // typed, they ask nothing.
             dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
             chooseType(1);
             typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
             if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
             if (*c.date) typeInto(w->txtDataOrc, QString::fromUtf8(c.date));
             if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
-            ASSERT_EQ(dialogs->messages().size(), typedBefore ? 2u : 1u)
+            ASSERT_EQ(dialogs->messages().size(), 1u)
                 << dialogs->messageTexts().join('\n').toStdString();
             EXPECT_EQ(dialogs->messages().back().text, QString::fromUtf8(c.message));
             EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::Warning);
@@ -775,9 +773,9 @@ TEST_F(ItemBudgetWindowTest, TheBrowseGridListsTheItemsBudgetsAndADoubleClickLoa
     EXPECT_EQ(cell(1, 2), QStringLiteral("2,00000"));
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
-    // Entering a key field again takes the record buttons away.
+    // Entering a key field changes nothing: the record stays writable.
     w->txtRevisao->setFocus();
-    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

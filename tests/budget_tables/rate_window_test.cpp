@@ -440,9 +440,9 @@ TEST_F(RateWindowTest, ExcluirDeletesThePeriodAsTheFieldsNameIt) {
     rateRow("SC2", "20240101", "20241231", "001", 9);
     open();
     typeKey("SC1", "01012024", "31122024");
-    // An end date changed without Enter names no stored period.
+    // An end date changed without Enter names no stored period: nothing to delete.
     w->txtDataFin->setText("30122024");
-    click(w->cmdExcluir);
+    EXPECT_FALSE(w->cmdExcluir->isEnabled());
     EXPECT_EQ(rateRows().size(), 4);
     typeKey("SC1", "01012024", "31122024");
     click(w->cmdExcluir);

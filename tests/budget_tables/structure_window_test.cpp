@@ -159,11 +159,9 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         dialogs->clear();
-        // A value the case before left typed is let go as the keys are typed again (one
-        // that is no quantity is cleared as the keys leave its box).
+        // The keys name no stored line: typed again over what the case before left typed,
+        // they ask nothing.
         w->txtProduto->setFocus();
-        const bool typedBefore = w->holdsUnwrittenTyping();
-        if (typedBefore) dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
         dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
         typeInto(w->txtProduto, QString::fromUtf8(c.product));
         if (*c.revision)
@@ -177,7 +175,7 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
         if (*c.sequence) typeInto(w->txtSequencia, QString::fromUtf8(c.sequence));
         if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
         if (*c.unit) typeInto(w->txtUnidMedida, QString::fromUtf8(c.unit));
-        ASSERT_EQ(dialogs->messages().size(), typedBefore ? 2u : 1u)
+        ASSERT_EQ(dialogs->messages().size(), 1u)
             << dialogs->messageTexts().join('\n').toStdString();
         EXPECT_EQ(dialogs->messages().back().text, QString::fromUtf8(c.message));
         EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::Warning);
@@ -292,10 +290,12 @@ TEST_F(StructureWindowTest, TheQuantityIsTypedInTheStockUnitAndStoredInTheProjec
     click(w->cmdIncluir);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_EQ(structureRows(), QStringList({"P 01|005|CHAPA 01|G|2000.0000"}));
-    // The grid shows the stored quantity in the project unit; the buttons are off.
+    // The grid shows the stored quantity in the project unit; the line written is
+    // writable at once.
     EXPECT_EQ(browse(), QStringList({"005|CHAPA|01|KG|2.000,0000000000|G|Item CHAPA|ADMIN"}));
-    for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    for (QPushButton* b : {w->cmdAlterar, w->cmdExcluir})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
 
     // Loaded again, the line shows the quantity in the stock unit.
@@ -526,16 +526,15 @@ TEST_F(StructureWindowTest, ADatabaseThatTakesNoWritesIsToldInTheUsersWords) {
         SCOPED_TRACE(c.name);
         if (!c.on()) continue;
         dialogs->clear();
-        // What the write refused before kept typed is let go as the keys are typed again.
-        const bool typedBefore = w->holdsUnwrittenTyping();
-        if (typedBefore) dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Outro registro"));
+        // The keys name no stored line: typed again over what the write refused before
+        // kept typed, they ask nothing.
         dialogs->expectMessage(MsgAnswer::Ok);  // the error box
         typeKey("P", "A", "1");
         typeInto(w->txtQuantidade, "2");
         enterOn(w->txtUnidMedida);
         click(w->cmdIncluir);
         c.off();
-        ASSERT_EQ(dialogs->messages().size(), typedBefore ? 2u : 1u);
+        ASSERT_EQ(dialogs->messages().size(), 1u);
         EXPECT_TRUE(dialogs->messages().back().text.startsWith(c.text))
             << dialogs->messages().back().text.toStdString();
         EXPECT_TRUE(structureRows().isEmpty());
@@ -745,7 +744,7 @@ TEST_F(StructureWindowTest, AlterarAndExcluirWriteTheLineTheKeyNames) {
     click(w->cmdAlterar);
     EXPECT_EQ(structureRows(), QStringList({"P 01|001|A 01|PC|2.5000", "P 01|002|B 01|PC|4.0000"}));
     EXPECT_EQ(browse().first(), QStringLiteral("001|A|01|PC|2,5000000000|PC|Item A|ADMIN"));
-    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
 
     typeKey("P", "B", "2");
     click(w->cmdExcluir);
@@ -799,12 +798,17 @@ TEST_F(StructureWindowTest, TheCopyButtonActsOnlyOnAConfirmedProduct) {
     typeKey("P", "A", "1");
     w->txtComponente->setFocus();
     EXPECT_TRUE(w->cmdCopia->isEnabled());
-    // Changing the product or its revision takes it away until confirmed again.
+    // Entering the product or its revision leaves it; changing either takes it away
+    // until confirmed again.
     w->txtRevProd->setFocus();
+    EXPECT_TRUE(w->cmdCopia->isEnabled());
+    QTest::keyClick(w->txtRevProd, Qt::Key_Backspace);
     EXPECT_FALSE(w->cmdCopia->isEnabled());
-    enterOn(w->txtRevProd);
+    typeInto(w->txtRevProd, "01");
     EXPECT_TRUE(w->cmdCopia->isEnabled());
     w->txtProduto->setFocus();
+    EXPECT_TRUE(w->cmdCopia->isEnabled());
+    QTest::keyClick(w->txtProduto, Qt::Key_X);
     EXPECT_FALSE(w->cmdCopia->isEnabled());
     // A refused revision leaves it off.
     dialogs->expectMessage(MsgAnswer::Ok, RevisionNotFoundMessage);
