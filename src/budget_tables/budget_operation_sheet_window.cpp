@@ -490,4 +490,13 @@ void frmMovQvTabFop::openCopy() {
 
 QString frmMovQvTabFop::storedRecord() { return store_->image(key()); }
 
+bool frmMovQvTabFop::keysNameStoredRecord() {
+    // The operation as its check takes it: "20" names operation 00020. One the check
+    // refuses names nothing stored; its check says why.
+    OperationKey k = key();
+    QString message;
+    k.operation = OperationSheetStore::OperationText(k.operation, &message);
+    return message.isEmpty() && !store_->image(k).isEmpty();
+}
+
 }  // namespace budget_tables

@@ -54,6 +54,7 @@ class frmMovQvTabFop : public MaintenanceWindow {
     std::optional<WriteRefusal> deleteRecord() override;
     void refreshRecord() override {}
     QString storedRecord() override;
+    bool keysNameStoredRecord() override;
     void openCopy() override;
     QWidget* homeField() const override { return txtCodigoItem; }
     void resetControls() override;
