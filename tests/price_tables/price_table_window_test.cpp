@@ -94,10 +94,11 @@ TEST_F(PriceTableWindowTest, IncluirStoresANewCodePaddedWithItsTexts) {
     EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
     click(w->cmdIncluir);
     EXPECT_EQ(stored("T 7"), (QStringList{padTo("Tabela d agua", 80), padTo("AGUA", 20)}));
-    // The code must be confirmed again before the next write.
+    // Written, the table is confirmed by its code and writable at once.
     EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);
     EXPECT_FALSE(w->cmdIncluir->isEnabled());
-    EXPECT_FALSE(isRed(w->lblCodigo));
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_TRUE(isRed(w->lblCodigo));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
@@ -221,7 +222,8 @@ TEST_F(PriceTableWindowTest, NavigationWrapsAroundTheCompanysCodes) {
     click(w->cmdProximo);
     EXPECT_EQ(w->txtCodigo->text(), "TB1  ");
     EXPECT_EQ(w->txtDescricao->text(), "Tabela padrao");
-    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    // The table stepped to is writable at once.
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
     click(w->cmdAnterior);
     EXPECT_EQ(w->txtCodigo->text(), "TB2  ");
     click(w->cmdAnterior);
